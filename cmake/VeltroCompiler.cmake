@@ -1,0 +1,19 @@
+# Warnings and sanitizers for every target of the project.
+add_compile_options(-Wall -Wextra)
+if(VELTRO_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(VELTRO_SANITIZE AND VELTRO_TSAN)
+  message(FATAL_ERROR "VELTRO_SANITIZE and VELTRO_TSAN cannot be combined")
+endif()
+
+if(VELTRO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+endif()
+
+if(VELTRO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

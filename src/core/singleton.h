@@ -1,0 +1,37 @@
+#pragma once
+
+// The two ways the program holds its long-lived service objects.
+//
+// Singleton<T>: the one T is created on first use (a static initialiser in the defining file makes that happen before
+// main runs) and is never destroyed, so objects that log or lock at exit can still reach it.
+//
+// SingletonEx<T>: a base of T whose constructor registers the enclosing object as the instance. The object itself is
+// created and owned by main; the pointer is not cleared on destruction.
+
+template <class T>
+class Singleton
+{
+public:
+    virtual ~Singleton() = default;
+
+    static T* instance()
+    {
+        static T* const object = new T;
+        return object;
+    }
+};
+
+template <class T>
+class SingletonEx
+{
+public:
+    SingletonEx() { s_instance = static_cast<T*>(this); }
+    virtual ~SingletonEx() = default;
+    SingletonEx(const SingletonEx&) = delete;
+    SingletonEx& operator=(const SingletonEx&) = delete;
+
+    static T* instance() { return s_instance; }
+
+private:
+    static inline T* s_instance = nullptr;
+};

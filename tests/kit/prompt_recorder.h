@@ -1,0 +1,28 @@
+#pragma once
+
+#include "prompt.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace testkit {
+
+// Takes over the message boxes while it lives: records every request and answers with scripted button texts (or the
+// default button when the script is empty).
+class PromptRecorder
+{
+public:
+    PromptRecorder();
+    ~PromptRecorder();
+
+    void answer(const QString& buttonText) { m_script << buttonText; }
+    const QList<prompt::Request>& requests() const { return m_requests; }
+    QStringList texts() const;
+    void clear() { m_requests.clear(); }
+
+private:
+    QList<prompt::Request> m_requests;
+    QStringList m_script;
+};
+
+} // namespace testkit
