@@ -1,0 +1,31 @@
+#pragma once
+
+#include "command_info.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text form of the parameter table: a comment header, then one line per parameter with eight tab-separated
+// fields (index, type, size, attribute, min, max, default, name). Numbers are always read and written in the C
+// locale, so the file means the same under every user locale.
+
+struct TableRow
+{
+    std::string name;
+    CommandInfo info;
+};
+
+constexpr std::size_t kMaxParameterName = 255;
+
+// Parses one line (without its line end; a trailing carriage return is ignored). Returns false for comments, short
+// lines, malformed lines, unknown types and over-long names.
+bool parseTableLine(std::string_view line, TableRow& row);
+
+// Every parameter line of a table text, in file order.
+std::vector<TableRow> parseTableText(std::string_view text);
+
+// The header line, without its line end.
+std::string tableHeaderLine();
+// One parameter line, without its line end; empty for a type outside 0..10.
+std::string formatTableLine(const TableRow& row);
