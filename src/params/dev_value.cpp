@@ -1,7 +1,6 @@
 #include "dev_value.h"
 
-#include <cstdio>
-#include <cwchar>
+#include <charconv>
 
 DevValue::DevValue(int number)
     : type(int32s)
@@ -48,16 +47,16 @@ double DevValue::toDouble() const
 
 std::wstring DevValue::toText() const
 {
-    wchar_t buffer[64];
     if (!isKnownType(type) || type == rawBytes)
         return L"Unknown";
+    // Through to_chars, so the text is the same under every user locale.
+    char buffer[64];
+    std::to_chars_result r;
     if (isFloatType(type))
-        std::swprintf(buffer, 64, L"%g", toDouble());
-    else if (type == int64u)
-        std::swprintf(buffer, 64, L"%llu", static_cast<unsigned long long>(toInt64()));
+        r = std::to_chars(buffer, buffer + sizeof buffer, toDouble(), std::chars_format::general, 6);
     else if (isSignedType(type))
-        std::swprintf(buffer, 64, L"%lld", static_cast<long long>(toInt64()));
+        r = std::to_chars(buffer, buffer + sizeof buffer, toInt64());
     else
-        std::swprintf(buffer, 64, L"%llu", static_cast<unsigned long long>(toInt64()) & ((1ull << (valueTypeWidth(type) * 8)) - 1));
-    return buffer;
+        r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(toInt64()));
+    return std::wstring(buffer, r.ptr);
 }
