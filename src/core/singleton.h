@@ -25,8 +25,7 @@ template <class T>
 class SingletonEx
 {
 public:
-    // The object is still being built here, which the sanitizer's dynamic type check cannot tell from a bad cast.
-    __attribute__((no_sanitize("vptr"))) SingletonEx() { s_instance = static_cast<T*>(this); }
+    SingletonEx() { s_instance = static_cast<T*>(this); }
     virtual ~SingletonEx() = default;
     SingletonEx(const SingletonEx&) = delete;
     SingletonEx& operator=(const SingletonEx&) = delete;

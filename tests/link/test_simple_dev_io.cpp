@@ -39,6 +39,19 @@ std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>
     return out;
 }
 
+// A link with a recorder, opened on a fresh pseudo-terminal. The link goes first, stopping its listener thread.
+struct OpenLink
+{
+    OpenLink()
+    {
+        link.addListener(&recorder);
+        link.onCommDeviceArrival(pty.slaveName());
+    }
+    testkit::PtyPair pty;
+    LinkRecorder recorder;
+    opu::SimpleDevIo link;
+};
+
 } // namespace
 
 class TestSimpleDevIo : public QObject
@@ -161,11 +174,8 @@ private slots:
 
     void removalClosesOnlyTheOpenPort()
     {
-        testkit::PtyPair pty;
-        opu::SimpleDevIo link;
-        LinkRecorder recorder;
-        link.addListener(&recorder);
-        link.onCommDeviceArrival(pty.slaveName());
+        OpenLink open;
+        auto& [pty, recorder, link] = open;
 
         link.onCommDeviceRemoval(L"/dev/ttyACM7");
         QCOMPARE(recorder.types(), Types{O});
@@ -225,11 +235,8 @@ private slots:
 
     void writeTimeoutRefusesWritesUntilReconnect()
     {
-        testkit::PtyPair pty;
-        opu::SimpleDevIo link;
-        LinkRecorder recorder;
-        link.addListener(&recorder);
-        link.onCommDeviceArrival(pty.slaveName());
+        OpenLink open;
+        auto& [pty, recorder, link] = open;
         testkit::StdoutCapture capture;
         int sent = 0;
         while (sent < 100000 && writeRequest(link, 0xA209)) // the peer never reads: the buffers fill up
@@ -250,9 +257,8 @@ private slots:
 
     void hangUpBreaksTheLink()
     {
-        testkit::PtyPair pty;
-        opu::SimpleDevIo link;
-        link.onCommDeviceArrival(pty.slaveName());
+        OpenLink open;
+        auto& [pty, recorder, link] = open;
         testkit::StdoutCapture capture;
         pty.hangUp();
         QTRY_VERIFY(capture.text().contains(QStringLiteral("] Exception catched when Read Serial port\n")));
@@ -264,41 +270,44 @@ private slots:
     // meet a closed or reused descriptor, and the listener must never run on a closed port (ASan, TSan).
     void lifecycleRacesWritesAndReads()
     {
-        testkit::PtyPair pty;
-        opu::SimpleDevIo link;
-        LinkRecorder recorder;
-        link.addListener(&recorder);
-        link.onCommDeviceArrival(pty.slaveName());
-        std::atomic<bool> stop{false};
+        OpenLink open;
+        auto& [pty, recorder, link] = open;
         std::atomic<int> written{0};
-        std::thread writer([&] {
-            while (!stop)
-                if (writeRequest(link, 0xA203))
-                    ++written;
-        });
-        std::thread device([&] {
-            const std::vector<std::uint8_t> frame = testkit::frameBytes(0xA204, 0, {1, 2});
-            while (!stop) {
-                pty.drain();
-                pty.send(frame, 100);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int reopenFailures = 0;
+        bool progressed = false; // after the last reconnect, both ways still work
+        {
+            // Declared after the link: stopped and joined before it goes.
+            std::jthread writer([&](std::stop_token stop) {
+                while (!stop.stop_requested())
+                    if (writeRequest(link, 0xA203))
+                        ++written;
+            });
+            std::jthread device([&](std::stop_token stop) {
+                const std::vector<std::uint8_t> frame = testkit::frameBytes(0xA204, 0, {1, 2});
+                while (!stop.stop_requested()) {
+                    pty.drain();
+                    pty.send(frame, 100);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+            for (int i = 0; i < 20; ++i) {
+                switch (i % 4) {
+                case 0: link.close(); break;
+                case 1: link.reconnect(); break;
+                case 2: link.onCommDeviceArrival(pty.slaveName()); break;
+                default: reopenFailures += link.reopen() ? 0 : 1; break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-        });
-        for (int i = 0; i < 20; ++i) {
-            switch (i % 4) {
-            case 0: link.close(); break;
-            case 1: link.reconnect(); break;
-            case 2: link.onCommDeviceArrival(pty.slaveName()); break;
-            default: QVERIFY(link.reopen()); break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            link.reconnect();
+            const int before = written;
+            const std::size_t framesBefore = recorder.commands().size();
+            progressed = QTest::qWaitFor(
+                [&] { return written > before && recorder.commands().size() > framesBefore; }, 5000);
         }
-        link.reconnect();
-        QTRY_VERIFY(written > 0);
-        QTRY_VERIFY(!recorder.commands().empty());
-        stop = true;
-        writer.join();
-        device.join();
+        QCOMPARE(reopenFailures, 0);
+        QVERIFY(progressed);
+        QVERIFY(link.isOpen());
     }
 };
 
