@@ -273,11 +273,14 @@ def write_icons():
     icon("icons/pause.svg", '<line x1="9" y1="6" x2="9" y2="18"/>\n<line x1="15" y1="6" x2="15" y2="18"/>\n')
     icon("icons/resume.svg", '<polygon points="8,5 19,12 8,19"/>\n')
     # link state and traffic
-    icon("icons/connect.svg",  # plug and socket joined
-         '<path d="M4 12 h5"/>\n<path d="M15 12 h5"/>\n<rect x="9" y="8" width="6" height="8" rx="1"/>\n')
-    icon("icons/disconnect.svg",  # plug and socket apart
-         '<path d="M3 12 h4"/>\n<path d="M17 12 h4"/>\n<path d="M7 8 v8 h2 v-8 z"/>\n<path d="M15 8 v8 h2 v-8 z"/>\n'
-         '<line x1="11" y1="9" x2="13" y2="15"/>\n')
+    icon("icons/connect.svg",  # a closed chain link
+         '<line x1="9" y1="15" x2="15" y2="9"/>\n'
+         '<path d="M11 7 L12.5 5.5 A3.5 3.5 0 0 1 18.5 11.5 L17 13"/>\n'
+         '<path d="M13 17 L11.5 18.5 A3.5 3.5 0 0 1 5.5 12.5 L7 11"/>\n')
+    icon("icons/disconnect.svg",  # the link broken apart
+         '<path d="M12 6 L13 5 A3.5 3.5 0 0 1 19 11 L18 12"/>\n'
+         '<path d="M12 18 L11 19 A3.5 3.5 0 0 1 5 13 L6 12"/>\n'
+         '<line x1="4" y1="4" x2="7" y2="7"/>\n<line x1="17" y1="17" x2="20" y2="20"/>\n')
     icon("icons/recv.svg", '<line x1="12" y1="4" x2="12" y2="16"/>\n<polyline points="7,11 12,16 17,11"/>\n'
          '<line x1="5" y1="20" x2="19" y2="20"/>\n')
     icon("icons/send.svg", '<line x1="12" y1="16" x2="12" y2="4"/>\n<polyline points="7,9 12,4 17,9"/>\n'
@@ -437,13 +440,13 @@ def write_failsafe():
         "fs_go_home": quad(200, 50, 1.4) + lost_signal(230, 135) + house(50, 138)
         + path([(185, 58), (70, 100)]),
         # climbs to the set height, flies home at that height, lands
-        "fs_alt_go_home": quad(205, 80, 1.4) + house(45, 138)
+        "fs_alt_go_home": quad(205, 80, 1.4) + lost_signal(230, 135) + house(45, 138)
         + path([(205, 70), (205, 30), (50, 30), (50, 108)])
         + f'<line x1="20" y1="30" x2="250" y2="30" stroke="{AMBER}" stroke-width="1" stroke-dasharray="2,4"/>\n',
         # lands where it is
         "fs_landing": quad(130, 40, 1.6) + lost_signal(40, 135) + path([(130, 58), (130, 130)]),
         # flies home, then lands there
-        "fs_go_home_landing": quad(205, 45, 1.4) + house(50, 138) + path([(190, 50), (50, 50), (50, 108)]),
+        "fs_go_home_landing": quad(205, 45, 1.4) + lost_signal(230, 135) + house(50, 138) + path([(190, 50), (50, 50), (50, 108)]),
     }
     for name, scene in scenes.items():
         write(f"failsafe/{name}.svg", w, h, frame + ground + scene)

@@ -201,19 +201,27 @@ QWidget* gallery()
     return page;
 }
 
-// Every embedded image with its path, on a grid, for a look at the art.
-QImage artSheet()
+// Every image of ours that is embedded (Qt's own are left out), sorted by path.
+QStringList artPaths()
 {
     QStringList paths;
-    QDirIterator it(QStringLiteral(":/"), QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".png")) || path.endsWith(QLatin1String(".ico")))
-            paths.append(path);
+    for (const char* root : {":/Utility", ":/mult", ":/res", ":/root"}) {
+        QDirIterator it(QLatin1String(root), QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".png")) || path.endsWith(QLatin1String(".ico")))
+                paths.append(path);
+        }
     }
     paths.sort();
-    const int cell = 230;
-    const int columns = 8;
+    return paths;
+}
+
+// A page of images with their paths and sizes, on a grid, for a look at the art.
+QImage artSheet(const QStringList& paths)
+{
+    const int cell = 200;
+    const int columns = 6;
     const int rows = int((paths.size() + columns - 1) / columns);
     QImage sheet(columns * cell, rows * cell, QImage::Format_ARGB32);
     sheet.fill(QColor("#11181e"));
@@ -262,10 +270,15 @@ int main(int argc, char** argv)
     page->show();
     QApplication::processEvents();
     const QString widgets = out.filePath(QStringLiteral("widgets.png"));
-    const QString art = out.filePath(QStringLiteral("art.png"));
     bool ok = page->grab().save(widgets);
-    ok = artSheet().save(art) && ok;
     delete page;
-    std::printf("%s\n%s\n", qPrintable(widgets), qPrintable(art));
+    std::printf("%s\n", qPrintable(widgets));
+    const QStringList paths = artPaths();
+    const int perSheet = 36;
+    for (int first = 0, sheet = 1; first < paths.size(); first += perSheet, ++sheet) {
+        const QString art = out.filePath(QStringLiteral("art-%1.png").arg(sheet));
+        ok = artSheet(paths.mid(first, perSheet)).save(art) && ok;
+        std::printf("%s\n", qPrintable(art));
+    }
     return ok ? 0 : 1;
 }
