@@ -64,7 +64,8 @@ void DropArea::dropEvent(QDropEvent* event)
     } else if (data->hasHtml()) {
         setText(data->html());
         setTextFormat(Qt::RichText);
-    } else if (data->hasText()) {
+    } else if (data->hasFormat(QStringLiteral("text/plain"))) {
+        // Not hasText(): it also answers for URLs, which must reach the path branch below.
         setText(data->text());
         setTextFormat(Qt::PlainText);
     } else if (data->hasUrls()) {
