@@ -20,60 +20,41 @@ void AttiControl::paintButtons(const QPixmap& left, const QPixmap& right)
     rightButton->update();
 }
 
-void AttiControl::receiveLeftEvent()
+void AttiControl::paintChoice(const QPixmap& leftChosen, const QPixmap& rightChosen)
+{
+    paintButtons(choice == Left ? leftChosen : leftGray, choice == Right ? rightChosen : rightGray);
+}
+
+void AttiControl::choose(int side)
 {
     if (!ready())
         return;
-    if (choice >= None && choice <= Right) {
-        choice = Left;
-        paintButtons(leftHighlight, rightGray);
-    } else {
-        choice = None;
-        paintButtons(leftGray, rightGray);
-    }
+    // Pressing a side always selects it; an unknown stored choice is cleared instead.
+    choice = (choice >= None && choice <= Right) ? side : None;
+    showChoice();
+}
+
+void AttiControl::receiveLeftEvent()
+{
+    choose(Left);
 }
 
 void AttiControl::receiveRightEvent()
 {
-    if (!ready())
-        return;
-    if (choice >= None && choice <= Right) {
-        choice = Right;
-        paintButtons(leftGray, rightHighlight);
-    } else {
-        choice = None;
-        paintButtons(leftGray, rightGray);
-    }
+    choose(Right);
 }
 
 void AttiControl::showChoice()
 {
-    if (!ready())
-        return;
-    if (choice == Left)
-        paintButtons(leftHighlight, rightGray);
-    else if (choice == Right)
-        paintButtons(leftGray, rightHighlight);
-    else
-        paintButtons(leftGray, rightGray);
+    if (ready())
+        paintChoice(leftHighlight, rightHighlight);
 }
 
 void AttiControl::showChoiceLocked()
 {
     if (!ready())
         return;
-    if (choice == Left) {
-        leftButton->setBackground(leftActive);
-        rightButton->setBackground(rightGray);
-    } else if (choice == Right) {
-        leftButton->setBackground(leftGray);
-        rightButton->setBackground(rightActive);
-    } else {
-        leftButton->setBackground(leftGray);
-        rightButton->setBackground(rightGray);
-    }
+    paintChoice(leftActive, rightActive);
     leftButton->setEnabled(false);
     rightButton->setEnabled(false);
-    leftButton->update();
-    rightButton->update();
 }

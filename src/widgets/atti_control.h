@@ -49,6 +49,8 @@ public slots:
 private:
     bool ready() const { return leftButton && rightButton; }
     void paintButtons(const QPixmap& left, const QPixmap& right);
+    void paintChoice(const QPixmap& leftChosen, const QPixmap& rightChosen);
+    void choose(int side);
 
     QPixmap leftHighlight, rightHighlight, leftGray, rightGray, leftActive, rightActive;
     int choice = None;
