@@ -88,6 +88,7 @@ int CSerial::open(const std::wstring& name)
         ::close(fd);
         return setResult(error);
     }
+    m_readFailure.store(0); // a failure of the port this object had before is not this one's
     m_fd.store(fd);
     return setResult(0);
 }
