@@ -137,17 +137,17 @@ void DeviceFinder::rescan()
             removals.push_back(record);
     // A device re-plugged under the same port name between two scans: its old record goes first, so the port that
     // the arrival opens is not closed again by the removal.
-    const auto returns = [&](const CommPortRecord& removed) {
+    const auto comesBack = [&](const CommPortRecord& removed) {
         return std::any_of(arrivals.begin(), arrivals.end(),
                            [&](const CommPortRecord& a) { return a.port == removed.port; });
     };
     for (const CommPortRecord& record : removals)
-        if (returns(record))
+        if (comesBack(record))
             report(record, false);
     for (const CommPortRecord& record : arrivals)
         report(record, true);
     for (const CommPortRecord& record : removals)
-        if (!returns(record))
+        if (!comesBack(record))
             report(record, false);
 }
 

@@ -12,11 +12,12 @@
 
 // Finds the controller's port: a thread of its own scans the present ports at start, on every change in the watched
 // folders (inotify) and every 500 ms, compares each scan with the one before by content, and reports the ports that
-// came and went to its listener (the serial link), on the finder thread. Each report is also written to standard
-// output as "Comm device arrival :<port>" or "Comm device remove complete :<port>".
+// came and went to its listener (the serial link), on the finder thread: arrivals before removals, except that a port
+// re-plugged under the same name is reported gone before it is reported back. Each report is also written to
+// standard output as "Comm device arrival :<port>" or "Comm device remove complete :<port>".
 //
-// A finder that cannot watch logs the error and goes on with the timed scans. Scans and reports are serialised, so
-// setListener can run while the thread does.
+// A finder that cannot watch logs the error and goes on with the timed scans. Scans and reports are serialised by the
+// finder's scan lock, taken before the link's locks, so setListener can run while the thread does.
 class DeviceFinder
 {
 public:

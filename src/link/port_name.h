@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Port names. A Linux port is a path ("/dev/ttyACM0"); the Windows device prefix "\\.\" in front of a bare name
+// Port names. A port is a path ("/dev/ttyACM0"); the device prefix "\\.\" in front of a bare name
 // ("\\.\ttyACM0") stands for "/dev/".
 
 inline constexpr wchar_t kDevicePrefix[] = L"\\\\.\\";
