@@ -18,11 +18,18 @@ namespace opu {
 // Locks: the lifecycle lock (arrival, removal, close, reopen, reconnect, and the opened/closed events they send) is
 // taken before the write lock. Every close joins the listener thread first, holding neither the write lock nor the
 // listener set, then closes the port under the write lock, so a write in flight finishes before the descriptor goes.
-class SimpleDevIo : public DevIo, public CSerialEx
+// Code on the listener thread (frame events) must not call arrival, removal, close, reopen or reconnect: it would
+// wait for itself. It posts them to the GUI thread.
+//
+// The port itself is reached only through the link, so its operations are not public.
+class SimpleDevIo : public DevIo, protected CSerialEx
 {
 public:
     SimpleDevIo();
     ~SimpleDevIo() override;
+
+    using CSerial::isOpen;
+    using CSerialEx::listenerHeld;
 
     // The process-wide link, made before main; start-up makes it current and hands it to the device finder.
     static SimpleDevIo* instance();
