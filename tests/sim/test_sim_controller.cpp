@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <set>
 
 using namespace simtest;
 using sim::Controller;
@@ -572,6 +574,72 @@ private slots:
         h.write(state, Bytes{6});
         h.clock.advance(600);
         QCOMPARE(h.value(state), 0.0);
+    }
+
+    void servesTheShippedTable()
+    {
+        sim::ManualClock clock;
+        std::ifstream in(VELTRO_SIM_SHIPPED_TABLE, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        Controller c(text, clock);
+        QCOMPARE(c.parameters().size(), std::size_t(345));
+        const auto exchange = [&c](std::uint16_t command, std::uint16_t sequence, const Bytes& payload) {
+            c.receive(testkit::frameBytes(command, sequence, payload));
+            return decodeAll(c.takeOutput());
+        };
+
+        // The device query hands out all 345 entries, then the end.
+        int entries = 0;
+        while (true) {
+            const auto replies = exchange(cmd::kTableEntry, static_cast<std::uint16_t>(entries),
+                                          le16(static_cast<std::uint16_t>(entries)));
+            QCOMPARE(replies.size(), std::size_t(1));
+            if (replies[0].records.empty())
+                break;
+            ++entries;
+        }
+        QCOMPARE(entries, 345);
+
+        // Reading everything as the program does (ten indexes a frame, 35 frames): every index has a value.
+        for (int first = 0; first < 345; first += 10) {
+            Bytes payload;
+            int count = 0;
+            for (int i = first; i < std::min(first + 10, 345); ++i, ++count)
+                payload = cat({payload, le16(static_cast<std::uint16_t>(i))});
+            const auto replies = exchange(cmd::kRead, static_cast<std::uint16_t>(first), payload);
+            QCOMPARE(replies.size(), std::size_t(1));
+            int records = 0;
+            for (std::size_t pos = 0; pos + 2 <= replies[0].records.size(); ++records)
+                pos += 2 + std::size_t(c.parameters().valueSize(readLe16(replies[0].records.data() + pos)));
+            QCOMPARE(records, count);
+        }
+        QCOMPARE(c.parameters().number("cfg_var_table_size_0"), 345.0);
+
+        // The status push as the program starts it: mode, motor state and status word on channel 3 from slot 40.
+        const auto at = [&c](const char* name) { return le16(static_cast<std::uint16_t>(c.parameters().indexOf(name))); };
+        exchange(cmd::kWrite, 1,
+                 cat({at("fix_send_index[40]_0"), at("g_real.status.control_real_mode_0"), at("fix_send_index[41]_0"),
+                      at("g_real.status.motor_status_0"), at("fix_send_index[42]_0"), at("global.status"),
+                      at("fix_send[3].send_frequency_0"), Bytes{10}, at("fix_send[3].send_start_index_0"), Bytes{40},
+                      at("fix_send[3].send_size_0"), Bytes{3}}));
+        std::vector<Reply> pushed;
+        std::set<double> modes;
+        double aileronMin = 0, aileronMax = 0;
+        for (int t = 0; t < 30000; t += 10) {
+            clock.set(t);
+            const auto out = decodeAll(c.takeOutput());
+            pushed.insert(pushed.end(), out.begin(), out.end());
+            modes.insert(c.parameters().number("g_real.status.control_real_mode_0"));
+            const double aileron = c.parameters().number("g_real.input.channel[COMMAND_AILERON]_0");
+            aileronMin = std::min(aileronMin, aileron);
+            aileronMax = std::max(aileronMax, aileron);
+        }
+        QCOMPARE(pushed.size(), std::size_t(299)); // from 100 ms after the write on, ten a second
+        QCOMPARE(int(pushed.front().command), cmd::kPushedValues);
+        QCOMPARE(pushed.front().records.size(), std::size_t(3 + 3 + 10));
+        // The pilot finds its names in the shipped table: the sticks swing and the mode switch picks the modes.
+        QVERIFY(aileronMin < -5000 && aileronMax > 5000);
+        QCOMPARE(modes, (std::set<double>{0, 1, 2}));
     }
 
     void logLinesAreJson()
