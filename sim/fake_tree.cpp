@@ -24,8 +24,14 @@ bool writeText(const fs::path& path, const std::string& text, std::string* error
 
 bool replaceSymlink(const std::string& target, const std::string& linkPath, std::string* error)
 {
-    const std::string temporary = linkPath + ".new" + std::to_string(::getpid());
     std::error_code ec;
+    const fs::file_status status = fs::symlink_status(linkPath, ec);
+    if (fs::exists(status) && !fs::is_symlink(status)) {
+        if (error)
+            *error = linkPath + " exists and is not a symbolic link; it is left alone";
+        return false;
+    }
+    const std::string temporary = linkPath + ".new" + std::to_string(::getpid());
     fs::remove(temporary, ec);
     fs::create_symlink(target, temporary, ec);
     if (!ec)
@@ -50,14 +56,25 @@ std::string FakeTree::devicePath() const
     return (fs::path(m_options.root) / "dev" / m_options.ttyName).string();
 }
 
+bool removeSymlink(const std::string& linkPath)
+{
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(linkPath, ec)) && fs::remove(linkPath, ec);
+}
+
 bool FakeTree::plug(const std::string& ptyPath, std::string* error)
 {
+    std::error_code ec;
+    if (fs::weakly_canonical(m_options.root, ec) == fs::path("/")) {
+        if (error)
+            *error = "the device tree needs a folder of its own, not /";
+        return false;
+    }
     m_devnum = m_options.firstDevnum + m_plugs++;
     const fs::path root(m_options.root);
     const fs::path usb = root / "sys/devices/usb1/1-1";
     const fs::path interface = usb / "1-1:1.0";
     const fs::path classEntry = root / "sys/class/tty" / m_options.ttyName;
-    std::error_code ec;
     fs::create_directories(interface / "tty" / m_options.ttyName, ec);
     if (!ec)
         fs::create_directories(classEntry, ec);
@@ -86,7 +103,7 @@ void FakeTree::unplug()
 {
     const fs::path root(m_options.root);
     std::error_code ec;
-    fs::remove(devicePath(), ec);
+    removeSymlink(devicePath());
     fs::remove_all(root / "sys/class/tty" / m_options.ttyName, ec);
     fs::remove_all(root / "sys/devices/usb1/1-1", ec);
 }

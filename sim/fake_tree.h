@@ -4,8 +4,11 @@
 
 namespace sim {
 
-// Points `linkPath` at `target`, replacing whatever link is there in one step.
+// Points `linkPath` at `target`, replacing a link that is there in one step. Anything else at that path is left alone
+// and reported.
 bool replaceSymlink(const std::string& target, const std::string& linkPath, std::string* error);
+// Removes `linkPath` when it is a symbolic link; anything else stays.
+bool removeSymlink(const std::string& linkPath);
 
 struct FakeTreeOptions
 {
@@ -24,7 +27,7 @@ struct FakeTreeOptions
 //   ROOT/dev/<tty> -> the pty
 //
 // Plugging in creates the sys entries, then the dev link; unplugging removes the dev link, then the sys entries.
-// Every plug takes the next device number, as a re-plugged USB device does.
+// Every plug takes the next device number, as a re-plugged USB device does. The root must be a folder of its own.
 class FakeTree
 {
 public:

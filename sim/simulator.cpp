@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <future>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -71,8 +70,8 @@ bool Simulator::plug(std::string* error)
         return false;
     }
     if (m_tree && !m_tree->plug(pty, error)) {
-        std::error_code ec;
-        std::filesystem::remove(m_options.linkPath, ec);
+        if (!m_options.linkPath.empty())
+            removeSymlink(m_options.linkPath);
         m_port.close();
         return false;
     }
@@ -92,10 +91,8 @@ void Simulator::unplug()
     m_port.close(); // the cable goes first: the program's end hangs up
     if (m_tree)
         m_tree->unplug();
-    if (!m_options.linkPath.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(m_options.linkPath, ec);
-    }
+    if (!m_options.linkPath.empty())
+        removeSymlink(m_options.linkPath);
     m_controller.resetSession();
     m_outBuffer.clear();
     {

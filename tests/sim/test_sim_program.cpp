@@ -105,6 +105,11 @@ private slots:
         QTest::newRow("module id") << QStringList{"--table", table, "--modules", "1,x"} << "bad module id 'x'";
         QTest::newRow("loader of a missing module") << QStringList{"--table", table, "--loader", "12"}
                                                     << "module 12 is not on the bus";
+        // @FILE@ is a file of the test's own, which must survive.
+        QTest::newRow("link over a file") << QStringList{"--table", table, "--link", "@FILE@"}
+                                          << "exists and is not a symbolic link; it is left alone";
+        QTest::newRow("tree at the root") << QStringList{"--table", table, "--tree", "/"}
+                                          << "the device tree needs a folder of its own";
     }
 
     void badArgumentsAreRefused()
@@ -112,6 +117,12 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         QTemporaryDir dir;
+        const QString keep = dir.filePath("keep.txt");
+        QFile file(keep);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+        file.close();
+        arguments.replaceInStrings("@FILE@", keep);
         arguments.prepend(dir.filePath("tree"));
         arguments.prepend("--tree");
         QProcess process;
@@ -120,7 +131,9 @@ private slots:
         QCOMPARE(process.exitCode(), 2);
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(err.contains(message), qPrintable(err));
-        QVERIFY(!std::filesystem::exists(dir.filePath("tree").toStdString())); // nothing plugged in
+        QVERIFY(!std::filesystem::exists(dir.filePath("tree/dev/ttyACM0").toStdString())); // nothing plugged in
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious"));
     }
 
     void sessionOverStandardInput()
