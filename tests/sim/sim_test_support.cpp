@@ -3,6 +3,13 @@
 #include "frame_builder.h"
 #include "receive_buffer.h"
 
+#include <QDeadlineTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -129,6 +136,82 @@ double Harness::value(const std::string& name)
 {
     controller.live().update(clock.nowMs());
     return controller.parameters().number(name);
+}
+
+bool PeerPort::open(const std::string& path)
+{
+    close();
+    m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0)
+        return false;
+    termios tio{};
+    ::tcgetattr(m_fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_fd, TCSANOW, &tio);
+    m_buffer.clear();
+    return true;
+}
+
+void PeerPort::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool PeerPort::send(const Bytes& bytes)
+{
+    return m_fd >= 0 && ::write(m_fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+std::vector<Reply> PeerPort::collect(std::size_t count, int timeoutMs)
+{
+    std::vector<Reply> frames;
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_fd >= 0 && frames.size() < count && !deadline.hasExpired()) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 50))) <= 0)
+            continue;
+        if (p.revents & POLLHUP)
+            break;
+        std::uint8_t data[4096];
+        const ssize_t n = ::read(m_fd, data, sizeof data);
+        if (n <= 0)
+            continue;
+        m_buffer.append(data, static_cast<std::size_t>(n), [&frames](const std::uint8_t* body, int length) {
+            frames.push_back(replyFromBody(body, length));
+        });
+    }
+    return frames;
+}
+
+bool PeerPort::hungUp(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_fd >= 0 && !deadline.hasExpired()) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        if (p.revents & POLLHUP)
+            return true;
+        std::uint8_t drain[256];
+        [[maybe_unused]] const ssize_t n = ::read(m_fd, drain, sizeof drain);
+    }
+    return false;
+}
+
+QString readLine(QProcess& process)
+{
+    QDeadlineTimer deadline(kTimeoutMs);
+    while (!process.canReadLine() && !deadline.hasExpired())
+        process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 100)));
+    return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+QString ask(QProcess& process, const QString& command)
+{
+    process.write((command + '\n').toUtf8());
+    return readLine(process);
 }
 
 } // namespace simtest

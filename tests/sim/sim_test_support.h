@@ -2,6 +2,10 @@
 
 #include "clock.h"
 #include "controller.h"
+#include "receive_buffer.h"
+
+#include <QProcess>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -54,5 +58,34 @@ struct Harness
     sim::Controller controller;
     std::uint16_t nextSequence = 100;
 };
+
+constexpr int kTimeoutMs = 10000;
+
+// The program's end of the port: the device path opened raw and non-blocking, as the serial layer opens it.
+class PeerPort
+{
+public:
+    PeerPort() = default;
+    ~PeerPort() { close(); }
+    PeerPort(const PeerPort&) = delete;
+    PeerPort& operator=(const PeerPort&) = delete;
+
+    bool open(const std::string& path);
+    void close();
+    bool send(const Bytes& bytes);
+    // Reads until `count` frames have arrived, the port hangs up or the time is up.
+    std::vector<Reply> collect(std::size_t count, int timeoutMs = kTimeoutMs);
+    // Waits for the port to hang up.
+    bool hungUp(int timeoutMs = kTimeoutMs);
+
+private:
+    int m_fd = -1;
+    ReceiveBuffer m_buffer;
+};
+
+// The next line a process writes on standard output, trimmed.
+QString readLine(QProcess& process);
+// Writes a command line to the process and returns the line it answers.
+QString ask(QProcess& process, const QString& command);
 
 } // namespace simtest

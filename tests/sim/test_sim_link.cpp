@@ -5,7 +5,6 @@
 #include "sim_test_support.h"
 #include "simple_dev_io.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,8 +16,6 @@ using namespace simtest;
 namespace cmd = sim::cmd;
 
 namespace {
-
-constexpr int kTimeoutMs = 10000;
 
 // Keeps a copy of every frame the link delivers, from the listener thread.
 class FrameRecorder : public opu::DevListener
@@ -59,20 +56,6 @@ private:
     mutable std::mutex m_lock;
     std::vector<Reply> m_frames;
 };
-
-QString readLine(QProcess& process)
-{
-    QDeadlineTimer deadline(kTimeoutMs);
-    while (!process.canReadLine() && !deadline.hasExpired())
-        process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 100)));
-    return QString::fromUtf8(process.readLine()).trimmed();
-}
-
-QString ask(QProcess& process, const QString& command)
-{
-    process.write((command + '\n').toUtf8());
-    return readLine(process);
-}
 
 bool send(opu::SimpleDevIo& link, std::uint16_t command, std::uint16_t sequence, const Bytes& payload)
 {

@@ -2,7 +2,6 @@
 #include "frame_codec.h"
 #include "sim_test_support.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,11 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 using namespace simtest;
@@ -23,50 +17,13 @@ namespace cmd = sim::cmd;
 
 namespace {
 
-constexpr int kTimeoutMs = 10000;
-
-// The next line the program writes on standard output.
-QString readLine(QProcess& process)
-{
-    QDeadlineTimer deadline(kTimeoutMs);
-    while (!process.canReadLine() && !deadline.hasExpired())
-        process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 100)));
-    return QString::fromUtf8(process.readLine()).trimmed();
-}
-
-QString ask(QProcess& process, const QString& command)
-{
-    process.write((command + '\n').toUtf8());
-    return readLine(process);
-}
-
 // One request over the port and its reply.
 std::vector<Reply> roundTrip(const std::string& port, const Bytes& request)
 {
-    const int fd = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    PeerPort peer;
+    if (!peer.open(port) || !peer.send(request))
         return {};
-    termios tio{};
-    ::tcgetattr(fd, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(fd, TCSANOW, &tio);
-    std::vector<Reply> replies;
-    if (::write(fd, request.data(), request.size()) == ssize_t(request.size())) {
-        Bytes stream;
-        QDeadlineTimer deadline(kTimeoutMs);
-        while (replies.empty() && !deadline.hasExpired()) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            std::uint8_t data[1024];
-            const ssize_t n = ::read(fd, data, sizeof data);
-            if (n > 0)
-                stream.insert(stream.end(), data, data + n);
-            replies = decodeAll(stream);
-        }
-    }
-    ::close(fd);
-    return replies;
+    return peer.collect(1);
 }
 
 } // namespace

@@ -4,14 +4,8 @@
 #include "sim_test_support.h"
 #include "simulator.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,77 +15,6 @@ namespace fs = std::filesystem;
 namespace cmd = sim::cmd;
 
 namespace {
-
-constexpr int kTimeoutMs = 5000;
-
-// The program's end of the port: the device path opened raw and non-blocking, as the serial layer opens it.
-class PeerPort
-{
-public:
-    ~PeerPort() { close(); }
-
-    bool open(const std::string& path)
-    {
-        close();
-        m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
-            return false;
-        termios tio{};
-        ::tcgetattr(m_fd, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_fd, TCSANOW, &tio);
-        m_buffer.clear();
-        return true;
-    }
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    bool send(const Bytes& bytes) { return ::write(m_fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()); }
-
-    // Reads until `count` frames have arrived or the time is up.
-    std::vector<Reply> collect(std::size_t count, int timeoutMs = kTimeoutMs)
-    {
-        std::vector<Reply> frames;
-        QDeadlineTimer deadline(timeoutMs);
-        while (frames.size() < count && !deadline.hasExpired()) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 50))) <= 0)
-                continue;
-            if (p.revents & POLLHUP)
-                break;
-            std::uint8_t data[4096];
-            const ssize_t n = ::read(m_fd, data, sizeof data);
-            if (n <= 0)
-                continue;
-            m_buffer.append(data, static_cast<std::size_t>(n), [&frames](const std::uint8_t* body, int length) {
-                frames.push_back(replyFromBody(body, length));
-            });
-        }
-        return frames;
-    }
-
-    bool hungUp(int timeoutMs = kTimeoutMs)
-    {
-        pollfd p{m_fd, POLLIN, 0};
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (::poll(&p, 1, 50) > 0 && (p.revents & POLLHUP))
-                return true;
-            if (p.revents & POLLIN) {
-                std::uint8_t drain[256];
-                [[maybe_unused]] const ssize_t n = ::read(m_fd, drain, sizeof drain);
-            }
-        }
-        return false;
-    }
-
-private:
-    int m_fd = -1;
-    ReceiveBuffer m_buffer;
-};
 
 std::string readText(const fs::path& path)
 {
@@ -108,6 +31,24 @@ sim::SimulatorOptions options(const QTemporaryDir& dir)
     o.linkPath = dir.filePath("link").toStdString();
     return o;
 }
+
+// A simulator on its own thread, with a device tree and a link in a folder of its own.
+struct RunningSimulator
+{
+    bool start()
+    {
+        std::string error;
+        if (!simulator.init(&error)) {
+            qWarning("%s", error.c_str());
+            return false;
+        }
+        simulator.start();
+        return true;
+    }
+
+    QTemporaryDir dir;
+    sim::Simulator simulator{options(dir)};
+};
 
 const Reply* find(const std::vector<Reply>& frames, std::uint16_t command)
 {
@@ -129,11 +70,10 @@ private slots:
 
     void deviceTreeAndLinksFollowThePlug()
     {
-        QTemporaryDir dir;
-        sim::Simulator simulator(options(dir));
-        std::string error;
-        QVERIFY2(simulator.init(&error), error.c_str());
-        simulator.start();
+        RunningSimulator running;
+        QVERIFY(running.start());
+        sim::Simulator& simulator = running.simulator;
+        const QTemporaryDir& dir = running.dir;
 
         const fs::path root = dir.filePath("tree").toStdString();
         const fs::path usb = root / "sys/devices/usb1/1-1";
@@ -176,11 +116,9 @@ private slots:
 
     void answersAndPushesOverThePty()
     {
-        QTemporaryDir dir;
-        sim::Simulator simulator(options(dir));
-        std::string error;
-        QVERIFY2(simulator.init(&error), error.c_str());
-        simulator.start();
+        RunningSimulator running;
+        QVERIFY(running.start());
+        sim::Simulator& simulator = running.simulator;
 
         PeerPort peer;
         QVERIFY(peer.open(simulator.devicePath()));
@@ -207,11 +145,9 @@ private slots:
 
     void reopenedPortStartsAFreshSession()
     {
-        QTemporaryDir dir;
-        sim::Simulator simulator(options(dir));
-        std::string error;
-        QVERIFY2(simulator.init(&error), error.c_str());
-        simulator.start();
+        RunningSimulator running;
+        QVERIFY(running.start());
+        sim::Simulator& simulator = running.simulator;
         const std::uint16_t scale = 33;
         const Bytes first = testkit::frameBytes(cmd::kWrite, 5, cat({le16(scale), le16(80)}));
 
@@ -234,11 +170,9 @@ private slots:
 
     void commandsFromAnotherThreadReachTheController()
     {
-        QTemporaryDir dir;
-        sim::Simulator simulator(options(dir));
-        std::string error;
-        QVERIFY2(simulator.init(&error), error.c_str());
-        simulator.start();
+        RunningSimulator running;
+        QVERIFY(running.start());
+        sim::Simulator& simulator = running.simulator;
         PeerPort peer;
         QVERIFY(peer.open(simulator.devicePath()));
 
