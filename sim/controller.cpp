@@ -1,7 +1,6 @@
 #include "controller.h"
 
 #include "frame_codec.h"
-#include "text_utils.h"
 
 #include <algorithm>
 #include <cstdio>
