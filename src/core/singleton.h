@@ -25,13 +25,14 @@ template <class T>
 class SingletonEx
 {
 public:
-    SingletonEx() { s_instance = static_cast<T*>(this); }
+    SingletonEx() { s_instance = this; }
     virtual ~SingletonEx() = default;
     SingletonEx(const SingletonEx&) = delete;
     SingletonEx& operator=(const SingletonEx&) = delete;
 
-    static T* instance() { return s_instance; }
+    // The cast waits until the object is asked for: in the base constructor the T part does not exist yet.
+    static T* instance() { return static_cast<T*>(s_instance); }
 
 private:
-    static inline T* s_instance = nullptr;
+    static inline SingletonEx* s_instance = nullptr;
 };
