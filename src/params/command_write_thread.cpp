@@ -43,19 +43,28 @@ void CommandWriteThread::sendPending()
     {
         CriticalSectionLocker lock(cache->pendingLock());
         auto& pending = cache->pendingLocked();
+        // Walk by id: an element may go while a write is under way (the lock is recursive), so no iterator is held
+        // across a write.
+        std::vector<std::uint64_t> ids;
+        ids.reserve(pending.size());
+        for (const auto& command : pending)
+            ids.push_back(command.id);
         try {
-            for (auto it = pending.begin(); it != pending.end();) {
+            for (std::uint64_t id : ids) {
+                auto it = cache->findPendingLocked(id);
+                if (it == pending.end())
+                    continue;
                 if (it->sendCount < kMaxSends) {
-                    // A failed write counts as a send: the frame runs out its sends and is reported.
-                    opu::currentDevIo()->write(it->frame.data(), static_cast<int>(it->frame.size()));
                     ++it->sendCount;
+                    const std::vector<std::uint8_t> frame = it->frame;
+                    // A failed write counts as a send: the frame runs out its sends and is reported.
+                    opu::currentDevIo()->write(frame.data(), static_cast<int>(frame.size()));
                     msleep(kFrameGapMs);
-                    ++it;
                 } else {
                     consoleOut("command write error! seq = %d \n", it->sequence);
                     givenUp.push_back(it->sequence);
-                    // Removed here, under the same lock hold, so a late reply cannot act on it as well.
-                    it = cache->erasePendingLocked(it);
+                    // Removed under the same lock hold, so a late reply cannot act on it as well.
+                    cache->erasePendingLocked(it);
                 }
             }
         } catch (const std::exception&) {

@@ -47,6 +47,7 @@ bool GlobalDataCache::addCommand(const unsigned char* body, std::vector<std::uin
                 ++it;
         }
     }
+    command.id = m_nextId++;
     m_pending.push_back(std::move(command));
     ++m_pendingCount;
     return true;
@@ -56,6 +57,11 @@ std::list<PendingCommand>::iterator GlobalDataCache::erasePendingLocked(std::lis
 {
     --m_pendingCount;
     return m_pending.erase(it);
+}
+
+std::list<PendingCommand>::iterator GlobalDataCache::findPendingLocked(std::uint64_t id)
+{
+    return std::find_if(m_pending.begin(), m_pending.end(), [id](const PendingCommand& command) { return command.id == id; });
 }
 
 bool GlobalDataCache::removeCommand(int seq)

@@ -20,6 +20,7 @@ namespace opu {
 // A request frame waiting for its reply: the whole frame from its sync bytes (L + 4 bytes).
 struct PendingCommand
 {
+    std::uint64_t id = 0; // unique for the life of the cache
     int sequence = 0;
     int sendCount = 0;
     std::vector<std::uint8_t> frame;
@@ -55,6 +56,8 @@ public:
     std::list<PendingCommand>& pendingLocked() { return m_pending; }
     // Erases one element of the pending list (pending lock held).
     std::list<PendingCommand>::iterator erasePendingLocked(std::list<PendingCommand>::iterator it);
+    // The pending frame with this id, or the list's end (pending lock held).
+    std::list<PendingCommand>::iterator findPendingLocked(std::uint64_t id);
 
     // A copy of the last value stored under name, or emptyValue when none arrived.
     DevValue value(const std::string& name) const;
@@ -81,6 +84,7 @@ private:
     CriticalSection m_pendingLock;
     std::list<PendingCommand> m_pending;
     std::atomic<int> m_pendingCount{0};
+    std::uint64_t m_nextId = 1; // under the pending lock
 
     mutable std::mutex m_valueLock; // leaf
     std::map<std::string, DevValue> m_values;
