@@ -12,6 +12,8 @@
 
 #include <functional>
 
+Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
+
 using opu::GlobalDataCache;
 using opu::QCommandTable;
 using paramskit::StdoutCapture;
@@ -348,6 +350,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 QTEST_GUILESS_MAIN(TestCommandManager)
 #include "test_command_manager.moc"
