@@ -109,7 +109,6 @@ private slots:
         qCmdManager manager;
         link.addListener(&manager);
         QSignalSpy errors(&manager, &qCmdManager::writeCmdError);
-        QSignalSpy updates(&manager, &qCmdManager::updateUI);
         manager.readCmd(3);
         QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 0, 3000);
         link.join();
