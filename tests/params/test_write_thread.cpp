@@ -163,7 +163,11 @@ private slots:
         opu::setCurrentDevIo(&link);
         auto manager = std::make_unique<qCmdManager>();
         QPointer<QThread> thread = manager->writeThread();
-        manager->readAllCmd(); // 35 frames: a pass of at least 175 ms
+        {
+            // All 35 frames are queued before a pass starts: a pass of at least 175 ms.
+            CriticalSectionLocker lock(m_cache->pendingLock());
+            manager->readAllCmd();
+        }
         QTRY_VERIFY(!link.written().empty());
         QElapsedTimer clock;
         clock.start();
