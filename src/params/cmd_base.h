@@ -24,7 +24,10 @@ public:
 
 protected:
     // A zero-filled frame of frameBytes bytes for the derived command to fill.
-    explicit cmd_base_t(int frameBytes) : m_frame(frameBytes > 0 ? static_cast<std::size_t>(frameBytes) : 0, 0) {}
+    explicit cmd_base_t(int frameBytes)
+        : m_frame(frameBytes > 0 ? static_cast<std::size_t>(frameBytes) : 0, 0)
+    {
+    }
 
     std::vector<std::uint8_t> m_frame;
 };

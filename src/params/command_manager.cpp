@@ -222,14 +222,14 @@ void qCmdManager::setFixSend(const std::vector<unsigned short>& indexes, bool on
     std::vector<WriteItem> items;
     if (on) {
         for (std::size_t slot = 0; slot < indexes.size(); ++slot)
-            items.push_back(WriteItem::of(indexOf(slotName(static_cast<int>(slot))),
-                                          static_cast<std::uint16_t>(indexes[slot])));
+            items.push_back(
+                WriteItem::of(indexOf(slotName(static_cast<int>(slot))), static_cast<std::uint16_t>(indexes[slot])));
     }
-    items.push_back(WriteItem::of(indexOf(channelName(channel, "send_frequency")),
-                                  static_cast<std::uint8_t>(on ? frequency : 0)));
+    items.push_back(
+        WriteItem::of(indexOf(channelName(channel, "send_frequency")), static_cast<std::uint8_t>(on ? frequency : 0)));
     items.push_back(WriteItem::of(indexOf(channelName(channel, "send_start_index")), std::uint8_t(0)));
-    items.push_back(WriteItem::of(indexOf(channelName(channel, "send_size")),
-                                  static_cast<std::uint8_t>(on ? indexes.size() : 0)));
+    items.push_back(
+        WriteItem::of(indexOf(channelName(channel, "send_size")), static_cast<std::uint8_t>(on ? indexes.size() : 0)));
     writeCmds(items);
 }
 

@@ -89,7 +89,8 @@ bool QCommandTable::dumpConfig(const QString& file)
         }
     }
     QSaveFile out(file);
-    const bool ok = out.open(QIODevice::WriteOnly) &&
+    // Unbuffered, so a short write shows in the count instead of vanishing in a flush.
+    const bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                     out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
                     out.commit();
     if (ok)
@@ -145,7 +146,7 @@ int QCommandTable::count() const
 }
 
 const std::pair<const std::string, CommandInfo>* QCommandTable::byIndexLocked(unsigned short index,
-                                                                               bool nonZeroSize) const
+                                                                              bool nonZeroSize) const
 {
     if (index >= m_count)
         return nullptr;
@@ -379,9 +380,9 @@ void QCommandTable::handleEntryReply(const std::uint8_t* body)
 
     // The record: type, size, attribute, min, max, default, then a NUL-terminated name inside the record.
     const std::uint8_t* record = body + frame::kRecordsOffset;
-    const void* nul = recordSize > kEntryHeadSize
-                          ? std::memchr(record + kEntryHeadSize, 0, static_cast<std::size_t>(recordSize - kEntryHeadSize))
-                          : nullptr;
+    const void* nul = recordSize > kEntryHeadSize ? std::memchr(record + kEntryHeadSize, 0,
+                                                                static_cast<std::size_t>(recordSize - kEntryHeadSize))
+                                                  : nullptr;
     const std::size_t nameLength =
         nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - (record + kEntryHeadSize)) : 0;
     if (nul == nullptr || nameLength == 0 || nameLength > kMaxParameterName) {

@@ -25,10 +25,7 @@ struct CommandRange
     std::uint32_t max = 0;
     std::uint32_t def = 0;
 
-    std::int32_t operator[](int i) const
-    {
-        return static_cast<std::int32_t>(i == 0 ? min : i == 1 ? max : def);
-    }
+    std::int32_t operator[](int i) const { return static_cast<std::int32_t>(i == 0 ? min : i == 1 ? max : def); }
 };
 
 // The parameter table: maps each parameter name to its wire index, type, size, attribute bits and range. Filled from

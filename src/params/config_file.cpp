@@ -177,14 +177,22 @@ bool parseValue(const std::string& text, int type, int size, WriteItem& item)
 {
     const std::uint16_t index = item.index;
     switch (type) {
-    case int8u: return parseInteger<std::uint8_t>(text, index, item);
-    case int16u: return parseInteger<std::uint16_t>(text, index, item);
-    case int32u: return parseInteger<std::uint32_t>(text, index, item);
-    case int64u: return parseInteger<std::uint64_t>(text, index, item);
-    case int8s: return parseInteger<std::int8_t>(text, index, item);
-    case int16s: return parseInteger<std::int16_t>(text, index, item);
-    case int32s: return parseInteger<std::int32_t>(text, index, item);
-    case int64s: return parseInteger<std::int64_t>(text, index, item);
+    case int8u:
+        return parseInteger<std::uint8_t>(text, index, item);
+    case int16u:
+        return parseInteger<std::uint16_t>(text, index, item);
+    case int32u:
+        return parseInteger<std::uint32_t>(text, index, item);
+    case int64u:
+        return parseInteger<std::uint64_t>(text, index, item);
+    case int8s:
+        return parseInteger<std::int8_t>(text, index, item);
+    case int16s:
+        return parseInteger<std::int16_t>(text, index, item);
+    case int32s:
+        return parseInteger<std::int32_t>(text, index, item);
+    case int64s:
+        return parseInteger<std::int64_t>(text, index, item);
     case float32: {
         float f = 0;
         if (!parseWhole(text, f) || !std::isfinite(f))
@@ -240,7 +248,18 @@ bool write(const QString& path, const Header& header, const QByteArray& compress
     bytes.append(descriptionBlock);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered, so a short write (disk full, size limit) shows in the count instead of vanishing in a flush.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = QStringLiteral("short write: ") + file.errorString();
+        return false; // the save file is dropped; an existing file stays as it was
+    }
+    if (!file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

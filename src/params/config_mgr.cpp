@@ -193,8 +193,8 @@ void qConfigMgr::showExport(QString)
 {
     m_browse->setEnabled(true);
     m_ok->setEnabled(true);
-    m_author->setStyleSheet(QStringLiteral(
-        "QLineEdit {padding: 1px;border-style: solid;border: 1px solid gray;border-radius: 3px;}"));
+    m_author->setStyleSheet(
+        QStringLiteral("QLineEdit {padding: 1px;border-style: solid;border: 1px solid gray;border-radius: 3px;}"));
     m_fwVersion->setText(opu::GlobalDataCache::instance()->firmwareVersionText(1));
     m_softwareVersion->setText(versionText(GlobalCfg::instance()->version));
     m_author->setEnabled(true);

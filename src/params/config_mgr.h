@@ -33,8 +33,8 @@ public:
 
     // Asks for a file: (parent, title, start folder, filter, save) -> the chosen path, empty when none. Tests replace
     // it; the default runs the platform's file dialog.
-    using FileChooser =
-        std::function<QString(QWidget* parent, const QString& title, const QString& dir, const QString& filter, bool save)>;
+    using FileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& dir,
+                                              const QString& filter, bool save)>;
     static void setFileChooser(FileChooser chooser);
     // The style sheets of the shared resource slots (179 group box, 101 scroll bar), bound by the application shell;
     // unbound, the dialog keeps Qt's look.

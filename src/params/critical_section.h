@@ -18,7 +18,11 @@ private:
 class CriticalSectionLocker
 {
 public:
-    explicit CriticalSectionLocker(CriticalSection& section) : m_section(section) { m_section.lock(); }
+    explicit CriticalSectionLocker(CriticalSection& section)
+        : m_section(section)
+    {
+        m_section.lock();
+    }
     ~CriticalSectionLocker() { m_section.unlock(); }
     CriticalSectionLocker(const CriticalSectionLocker&) = delete;
     CriticalSectionLocker& operator=(const CriticalSectionLocker&) = delete;

@@ -61,7 +61,8 @@ std::list<PendingCommand>::iterator GlobalDataCache::erasePendingLocked(std::lis
 
 std::list<PendingCommand>::iterator GlobalDataCache::findPendingLocked(std::uint64_t id)
 {
-    return std::find_if(m_pending.begin(), m_pending.end(), [id](const PendingCommand& command) { return command.id == id; });
+    return std::find_if(m_pending.begin(), m_pending.end(),
+                        [id](const PendingCommand& command) { return command.id == id; });
 }
 
 bool GlobalDataCache::removeCommand(int seq)
@@ -117,8 +118,7 @@ void GlobalDataCache::setValue(const std::string& name, int type, int size, cons
     if (data != nullptr) {
         if (type == rawBytes) {
             if (size > 0)
-                value.raw.assign(static_cast<const std::uint8_t*>(data),
-                                 static_cast<const std::uint8_t*>(data) + size);
+                value.raw.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
         } else if (const int width = valueTypeWidth(type); width > 0) {
             std::memcpy(value.bytes, data, static_cast<std::size_t>(width));
         }

@@ -15,7 +15,8 @@ struct WriteItem
     std::vector<std::uint8_t> raw;
 
     WriteItem() = default;
-    WriteItem(std::uint16_t at, const void* data, std::size_t width) : index(at)
+    WriteItem(std::uint16_t at, const void* data, std::size_t width)
+        : index(at)
     {
         std::memcpy(value, data, width < sizeof value ? width : sizeof value);
     }

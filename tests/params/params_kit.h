@@ -76,9 +76,8 @@ inline bool useGermanLocale()
         return true;
     const QString dir = QDir::temp().filePath(QStringLiteral("locales"));
     QDir().mkpath(dir);
-    QProcess::execute(QStringLiteral("localedef"),
-                      {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                       dir + QStringLiteral("/de_DE.UTF-8")});
+    QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                                    QStringLiteral("UTF-8"), dir + QStringLiteral("/de_DE.UTF-8")});
     setenv("LOCPATH", dir.toLocal8Bit().constData(), 1);
     return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }

@@ -89,54 +89,46 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<std::vector<std::uint8_t>>("firstPayload");
 
-        QTest::newRow("read {3, unknown, 4}")
-            << Request([](qCmdManager& m, QCommandTable&) { m.readCmds({3, 0xFFFF, 4}); }) << QList<int>{34} << 0xA202
-            << le16s({3, 4});
+        QTest::newRow("read {3, unknown, 4}") << Request([](qCmdManager& m, QCommandTable&) {
+            m.readCmds({3, 0xFFFF, 4});
+        }) << QList<int>{34} << 0xA202 << le16s({3, 4});
         QTest::newRow("read of only unknown indexes")
             << Request([](qCmdManager& m, QCommandTable&) { m.readCmds({0xFFFF}); }) << QList<int>{30} << 0xA202
             << std::vector<std::uint8_t>{};
-        QTest::newRow("eleven one-byte writes")
-            << Request([](qCmdManager& m, QCommandTable& t) {
-                   std::vector<WriteItem> items;
-                   for (int i = 0; i < 11; ++i)
-                       items.push_back(WriteItem::of(static_cast<std::uint16_t>(t.indexOf("fix_send[0].send_frequency_0") + i % 3),
-                                                     static_cast<std::uint8_t>(i)));
-                   m.writeCmds(items);
-               })
-            << QList<int>{60, 33} << 0xA204
-            << std::vector<std::uint8_t>{53, 0, 0, 54, 0, 1, 55, 0, 2, 53, 0, 3, 54, 0, 4, 55, 0, 5, 53, 0, 6, 54, 0, 7, 55, 0, 8, 53, 0, 9};
-        QTest::newRow("not writable in the middle")
-            << Request([](qCmdManager& m, QCommandTable& t) {
-                   m.writeCmds({WriteItem::of(t.indexOf("g_config.receiver.type_0"), std::uint8_t(3)),
-                                WriteItem::of(std::uint16_t(0), std::uint32_t(7)), // cfg_var_table_size_0, read only
-                                WriteItem::of(t.indexOf("g_config.control.basic_pitch_0"), std::int16_t(-2))});
-               })
-            << QList<int>{37} << 0xA204 << std::vector<std::uint8_t>{};
-        QTest::newRow("single int16s write")
-            << Request([](qCmdManager& m, QCommandTable&) {
-                   const std::int16_t gain = 321;
-                   m.writeCmd("g_config.control.atti_p_0", &gain);
-               })
-            << QList<int>{34} << 0xA204 << std::vector<std::uint8_t>{};
-        QTest::newRow("single write of a read-only raw value")
-            << Request([](qCmdManager& m, QCommandTable&) {
-                   const std::uint8_t status[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-                   const std::uint8_t* pointer = status;
-                   m.writeCmd(std::uint16_t(1), &pointer);
-               })
-            << QList<int>{40} << 0xA204 << std::vector<std::uint8_t>{1, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-        QTest::newRow("single write of an unknown name")
-            << Request([](qCmdManager& m, QCommandTable&) {
-                   const int v = 1;
-                   m.writeCmd("no_such_parameter_0", &v);
-                   m.writeCmd(std::uint16_t(0xFFFF), &v);
-               })
-            << QList<int>{} << 0 << std::vector<std::uint8_t>{};
+        QTest::newRow("eleven one-byte writes") << Request([](qCmdManager& m, QCommandTable& t) {
+            std::vector<WriteItem> items;
+            for (int i = 0; i < 11; ++i)
+                items.push_back(
+                    WriteItem::of(static_cast<std::uint16_t>(t.indexOf("fix_send[0].send_frequency_0") + i % 3),
+                                  static_cast<std::uint8_t>(i)));
+            m.writeCmds(items);
+        }) << QList<int>{60, 33} << 0xA204 << std::vector<std::uint8_t>{53, 0,  0,  54, 0,  1,  55, 0,  2,  53,
+                                                                        0,  3,  54, 0,  4,  55, 0,  5,  53, 0,
+                                                                        6,  54, 0,  7,  55, 0,  8,  53, 0,  9};
+        QTest::newRow("not writable in the middle") << Request([](qCmdManager& m, QCommandTable& t) {
+            m.writeCmds({WriteItem::of(t.indexOf("g_config.receiver.type_0"), std::uint8_t(3)),
+                         WriteItem::of(std::uint16_t(0), std::uint32_t(7)), // cfg_var_table_size_0, read only
+                         WriteItem::of(t.indexOf("g_config.control.basic_pitch_0"), std::int16_t(-2))});
+        }) << QList<int>{37} << 0xA204 << std::vector<std::uint8_t>{};
+        QTest::newRow("single int16s write") << Request([](qCmdManager& m, QCommandTable&) {
+            const std::int16_t gain = 321;
+            m.writeCmd("g_config.control.atti_p_0", &gain);
+        }) << QList<int>{34} << 0xA204 << std::vector<std::uint8_t>{};
+        QTest::newRow("single write of a read-only raw value") << Request([](qCmdManager& m, QCommandTable&) {
+            const std::uint8_t status[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+            const std::uint8_t* pointer = status;
+            m.writeCmd(std::uint16_t(1), &pointer);
+        }) << QList<int>{40} << 0xA204 << std::vector<std::uint8_t>{1, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("single write of an unknown name") << Request([](qCmdManager& m, QCommandTable&) {
+            const int v = 1;
+            m.writeCmd("no_such_parameter_0", &v);
+            m.writeCmd(std::uint16_t(0xFFFF), &v);
+        }) << QList<int>{} << 0 << std::vector<std::uint8_t>{};
         QTest::newRow("reset all") << Request([](qCmdManager& m, QCommandTable&) { m.resetAllCmd(); }) << QList<int>{30}
                                    << 0xA206 << std::vector<std::uint8_t>{};
-        QTest::newRow("reset {3, unknown}")
-            << Request([](qCmdManager& m, QCommandTable&) { m.resetCmds({3, 0xFFFF}); }) << QList<int>{34} << 0xA206
-            << le16s({3, 0xFFFF});
+        QTest::newRow("reset {3, unknown}") << Request([](qCmdManager& m, QCommandTable&) {
+            m.resetCmds({3, 0xFFFF});
+        }) << QList<int>{34} << 0xA206 << le16s({3, 0xFFFF});
         QTest::newRow("push channel 0 on, 16 indexes")
             << Request([](qCmdManager& m, QCommandTable&) {
                    std::vector<unsigned short> list;
@@ -146,15 +138,14 @@ private slots:
                })
             << QList<int>{70, 30 + 6 * 4 + 3 * 3} << 0xA204
             << le16s({5, 200, 6, 201, 7, 202, 8, 203, 9, 204, 10, 205, 11, 206, 12, 207, 13, 208, 14, 209});
-        QTest::newRow("push channel 2 off")
-            << Request([](qCmdManager& m, QCommandTable&) { m.setFixSend({7, 8}, false, 12, 2); }) << QList<int>{39}
-            << 0xA204 << std::vector<std::uint8_t>{59, 0, 0, 60, 0, 0, 61, 0, 0};
-        QTest::newRow("status push on")
-            << Request([](qCmdManager& m, QCommandTable&) { m.setStatusPush(true); }) << QList<int>{30 + 3 * 4 + 3 * 3}
-            << 0xA204 << std::vector<std::uint8_t>{};
+        QTest::newRow("push channel 2 off") << Request([](qCmdManager& m, QCommandTable&) {
+            m.setFixSend({7, 8}, false, 12, 2);
+        }) << QList<int>{39} << 0xA204 << std::vector<std::uint8_t>{59, 0, 0, 60, 0, 0, 61, 0, 0};
+        QTest::newRow("status push on") << Request([](qCmdManager& m, QCommandTable&) { m.setStatusPush(true); })
+                                        << QList<int>{30 + 3 * 4 + 3 * 3} << 0xA204 << std::vector<std::uint8_t>{};
         QTest::newRow("stop all push channels")
-            << Request([](qCmdManager& m, QCommandTable&) { m.stopAllFixSend(); }) << QList<int>{39, 39, 39, 39} << 0xA204
-            << std::vector<std::uint8_t>{53, 0, 0, 54, 0, 0, 55, 0, 0};
+            << Request([](qCmdManager& m, QCommandTable&) { m.stopAllFixSend(); }) << QList<int>{39, 39, 39, 39}
+            << 0xA204 << std::vector<std::uint8_t>{53, 0, 0, 54, 0, 0, 55, 0, 0};
     }
     void requestFrames()
     {
@@ -175,7 +166,8 @@ private slots:
             QCOMPARE(frames[0].payload, firstPayload);
     }
 
-    // Details the table of cases leaves out: the layout of a whole-table read, a batch with a refused item, status push.
+    // Details the table of cases leaves out: the layout of a whole-table read, a batch with a refused item, status
+    // push.
     void requestDetails()
     {
         m_manager->readAllCmd();
@@ -212,7 +204,8 @@ private slots:
 
         m_cache->clearCommands();
         m_manager->setStatusPush(false);
-        expected = le16s({45, idx("g_real.status.control_real_mode_0"), 46, idx("g_real.status.motor_status_0"), 47, 1});
+        expected =
+            le16s({45, idx("g_real.status.control_real_mode_0"), 46, idx("g_real.status.motor_status_0"), 47, 1});
         expected.insert(expected.end(), {62, 0, 0, 63, 0, 40, 64, 0, 3});
         QCOMPARE(queuedFrames()[0].payload, expected);
     }
@@ -222,7 +215,8 @@ private slots:
     {
         m_table.addCommand("odd_type_0", new CommandInfo{345, 12, 1, 1, 0, 1, 0});
         m_table.addCommand("good_0", new CommandInfo{346, 0, 1, 1, 0, 1, 0});
-        m_manager->writeCmds({WriteItem::of(std::uint16_t(345), std::uint8_t(1)), WriteItem::of(std::uint16_t(346), std::uint8_t(1))});
+        m_manager->writeCmds(
+            {WriteItem::of(std::uint16_t(345), std::uint8_t(1)), WriteItem::of(std::uint16_t(346), std::uint8_t(1))});
         const std::uint8_t one = 1;
         StdoutCapture capture;
         m_manager->writeCmd(std::uint16_t(345), &one);

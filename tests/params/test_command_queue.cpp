@@ -21,7 +21,8 @@ namespace {
 class TestCommand : public opu::cmd_base_t
 {
 public:
-    TestCommand(std::uint16_t command, std::uint16_t seq) : cmd_base_t(34)
+    TestCommand(std::uint16_t command, std::uint16_t seq)
+        : cmd_base_t(34)
     {
         std::memcpy(m_frame.data(), frameSyncWord, 4);
         initFrameHeader(body());
@@ -72,7 +73,8 @@ private slots:
         auto* late = new TestCommand(0x0A01, 2);
         QVERIFY(!queue.addCommand(late, 0x0A02));
         delete late;
-        QCOMPARE(capture.finish(), QStringLiteral("Cmmand Queue already started!\nCmmand Queue already started! not add\n"));
+        QCOMPARE(capture.finish(),
+                 QStringLiteral("Cmmand Queue already started!\nCmmand Queue already started! not add\n"));
         // An acknowledgement of another id changes nothing.
         link.injectFrame(0x0A03, 1, {});
         QVERIFY(queue.isStarted());
@@ -156,7 +158,8 @@ private slots:
         connect(&queue, &qCmdQueue::queuefinished, this, [&results](bool ok) { results << ok; });
         constexpr int n = 6;
         for (int i = 0; i < n; ++i)
-            queue.addCommand(new TestCommand(0x0A01, static_cast<std::uint16_t>(i)), static_cast<std::uint16_t>(0x0C00 + i));
+            queue.addCommand(new TestCommand(0x0A01, static_cast<std::uint16_t>(i)),
+                             static_cast<std::uint16_t>(0x0C00 + i));
         queue.start();
         std::thread listener([&link] {
             std::mt19937 random(7);

@@ -263,10 +263,10 @@ private slots:
     // Names built from the function list, the slot numbers and the mixer positions all resolve.
     void nameFamilies()
     {
-        const char* functions[] = {"AILERON", "ELEVATOR", "THROTTLE", "RUDDER",  "MODE",    "IOC",
-                                   "GO_HOME", "KNOB_X1",  "KNOB_X2",  "KNOB_X3", "KNOB_X4", "KNOB_X5",
-                                   "KNOB_X6", "PANTILT_PITCH", "PANTILT_ROLL", "PANTILT_YAW", "D1",
-                                   "D2", "D3", "D4", "GEAR"};
+        const char* functions[] = {
+            "AILERON",      "ELEVATOR",    "THROTTLE", "RUDDER",  "MODE",    "IOC",     "GO_HOME",
+            "KNOB_X1",      "KNOB_X2",     "KNOB_X3",  "KNOB_X4", "KNOB_X5", "KNOB_X6", "PANTILT_PITCH",
+            "PANTILT_ROLL", "PANTILT_YAW", "D1",       "D2",      "D3",      "D4",      "GEAR"};
         std::set<std::string> wanted;
         for (const char* f : functions) {
             wanted.insert(std::string("g_config.system_command.mapper[COMMAND_") + f + "]_0");
@@ -287,7 +287,8 @@ private slots:
                 wanted.insert(name);
             }
         }
-        for (const char* knob : {"BASIC_PITCH", "BASIC_ROLL", "BASIC_TAIL", "ATTI_PITCH", "ATTI_ROLL", "ATTI_VERTICAL"}) {
+        for (const char* knob :
+             {"BASIC_PITCH", "BASIC_ROLL", "BASIC_TAIL", "ATTI_PITCH", "ATTI_ROLL", "ATTI_VERTICAL"}) {
             wanted.insert(std::string("g_config.knob.control_channel[KNOB_") + knob + "]_0");
             wanted.insert(std::string("g_real.knob.scales[KNOB_") + knob + "]_0");
         }

@@ -127,7 +127,8 @@ private slots:
         const DevValue mix = m_cache->value("g_config.aircraft.custom_mix[0][0]_0");
         QVERIFY(m_cache->hasValue("g_config.aircraft.custom_mix[0][0]_0"));
         QCOMPARE(mix.type, 4);
-        QCOMPARE(std::vector<std::uint8_t>(mix.bytes, mix.bytes + 8), (std::vector<std::uint8_t>{0xFF, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(std::vector<std::uint8_t>(mix.bytes, mix.bytes + 8),
+                 (std::vector<std::uint8_t>{0xFF, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(mix.toInt64(), -1);
 
         m_cache->setValue("global.status", minusOne);
