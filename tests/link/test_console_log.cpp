@@ -1,43 +1,11 @@
 #include "console_log.h"
+#include "stdout_capture.h"
 
 #include <QTest>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <thread>
-#include <unistd.h>
 
-namespace {
-
-// Sends standard output to a file while it lives, then returns what was written.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        std::fflush(stdout);
-        m_path = QDir::temp().filePath(QStringLiteral("stdout-%1.txt").arg(getpid())).toStdString();
-        m_saved = dup(fileno(stdout));
-        const int fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, fileno(stdout));
-        ::close(fd);
-    }
-    QString finish()
-    {
-        std::fflush(stdout);
-        dup2(m_saved, fileno(stdout));
-        ::close(m_saved);
-        QFile file(QString::fromStdString(m_path));
-        file.open(QIODevice::ReadOnly);
-        return QString::fromLatin1(file.readAll());
-    }
-
-private:
-    std::string m_path;
-    int m_saved = -1;
-};
-
-} // namespace
+using testkit::StdoutCapture;
 
 class TestConsoleLog : public QObject
 {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "dev_io.h"
+#include "singleton.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class DevValue;
+
+// Turns the link's events into the connection state. At every port open it asks for the module information of the
+// LED module and, 20 ms apart, for the boot-loader state of the main controller and the LED module; the first frame
+// after an open marks the link connected; a boot-loader report of the main controller or the LED module asks the
+// main window to force an upgrade.
+//
+// onEvent runs on the delivering thread (finder, listener or GUI thread) and takes no lock; the flags are atomics
+// read from every thread, and the signals reach the GUI thread queued.
+class qConnector : public QObject, public opu::DevModelListener, public opu::DevListener, public SingletonEx<qConnector>
+{
+    Q_OBJECT
+public:
+    static constexpr std::uint16_t kQueryDeviceInfo = 0x0FB1;
+    static constexpr std::uint16_t kDeviceInfoReply = 0x0FB2;
+    static constexpr std::uint16_t kQueryLoaderState = 0x0101;
+    static constexpr int kQuerySpacingMs = 20;
+
+    explicit qConnector(QObject* parent = nullptr);
+    ~qConnector() override;
+
+    bool isConnected() const { return m_connected.load(); }
+    // Bit (id - 1) set while module id (1 to 32) runs its boot loader: bit 0 the main controller, bit 3 the LED module.
+    int loaderMask() const { return m_loaderMask.load(); }
+    // 1 from a port open until the first module-information reply, else 0.
+    int deviceInfoPending() const { return m_deviceInfoPending.load(); }
+
+    void queryDeviceInfo(unsigned char module, unsigned char arg);
+    bool queryLoaderState(unsigned char module, unsigned char sub);
+    // Module ids outside 1 to 32 have no bit and are ignored.
+    void setLoaderBit(unsigned char module, bool on);
+
+    void onEvent(DevEvent* event) override;
+    void checkLoaderMode(const std::uint8_t* body);
+    void onValueChanged(const std::wstring&, const DevValue&) override {}
+
+    // Stores a value in the developer tools' device model at "group/name" when a value of the same type is there.
+    bool setModelValue(const QString& path, const DevValue& value);
+    // Hands a line to the developer console; false without one.
+    bool runConsoleCommand(const std::wstring& line);
+
+signals:
+    void connectionChanged(bool connected);
+    void dataTransfer(bool sending);
+    void deviceAbnormal(int loaderMask);
+    void connectFail();
+
+private:
+    void onPortOpened();
+    void onFrame(const std::uint8_t* body);
+
+    std::atomic<bool> m_connected{false};
+    std::atomic<int> m_loaderMask{0};
+    std::atomic<bool> m_loaderLatch{false};
+    std::atomic<int> m_deviceInfoPending{0};
+};

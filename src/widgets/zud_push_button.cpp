@@ -1,0 +1,124 @@
+#include "zud_push_button.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+ZudPushButton::ZudPushButton(QWidget* parent) : QPushButton(parent)
+{
+    connect(this, &QPushButton::toggled, this, &ZudPushButton::checkStateChanged);
+}
+
+ZudPushButton::~ZudPushButton() = default;
+
+void ZudPushButton::showPicture(const QPixmap* picture)
+{
+    current = picture;
+    update();
+}
+
+void ZudPushButton::pickForEnableState()
+{
+    if (!isEnabled() && !bgDisabled.isNull())
+        showPicture(&bgDisabled);
+    else
+        showPicture(isChecked() ? &bgChecked : &bgNormal);
+}
+
+void ZudPushButton::setCheckedState(bool checked)
+{
+    setChecked(checked);
+    if (isCheckable())
+        pickForEnableState();
+}
+
+void ZudPushButton::clearSkin()
+{
+    bgEnabled = false;
+    bgNormal = QPixmap();
+    bgFocus = QPixmap();
+    bgPress = QPixmap();
+    bgChecked = QPixmap();
+    bgDisabled = QPixmap();
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setCheckedState(true);
+    current = nullptr;
+}
+
+void ZudPushButton::checkStateChanged(bool checked)
+{
+    if (bgEnabled)
+        return;
+    setText(checked ? tr("NORM") : tr("REV"));
+}
+
+void ZudPushButton::mousePressEvent(QMouseEvent* event)
+{
+    QPushButton::mousePressEvent(event);
+    if (isEnabled())
+        showPicture(&bgPress);
+}
+
+void ZudPushButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPushButton::mouseReleaseEvent(event);
+    if (!isEnabled())
+        return;
+    if (isChecked())
+        showPicture(&bgChecked);
+    else
+        showPicture(rect().contains(event->position().toPoint()) ? &bgFocus : &bgNormal);
+}
+
+void ZudPushButton::enterEvent(QEnterEvent* event)
+{
+    QPushButton::enterEvent(event);
+    if (isEnabled())
+        showPicture(isChecked() ? &bgChecked : &bgFocus);
+}
+
+void ZudPushButton::leaveEvent(QEvent* event)
+{
+    QPushButton::leaveEvent(event);
+    if (isEnabled())
+        showPicture(isChecked() ? &bgChecked : &bgNormal);
+}
+
+void ZudPushButton::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        pickForEnableState();
+}
+
+void ZudPushButton::paintEvent(QPaintEvent* event)
+{
+    if (!bgEnabled) {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    QPainter painter(this);
+    const QRect r = event->rect();
+    if (!current) {
+        painter.drawText(r, Qt::AlignCenter, text());
+        return;
+    }
+    const QRect p(0, 0, current->width(), current->height());
+    if (!current->isNull()) {
+        if (textBeside)
+            painter.drawPixmap(0, 0, *current);
+        else
+            painter.drawPixmap(r.x() + r.width() / 2 - current->width() / 2, 0, *current);
+    }
+    if (text().isEmpty())
+        return;
+    if (textBeside)
+        painter.drawText(QRect(p.width(), 0, r.width() - p.width(), p.height()), Qt::AlignCenter, text());
+    else
+        painter.drawText(QRect(0, p.height(), r.width(), r.height() - p.height()), Qt::AlignCenter, text());
+}

@@ -1,0 +1,48 @@
+#include "zud_tool_button.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+ZudToolButton::ZudToolButton(QWidget* parent) : QToolButton(parent) {}
+
+ZudToolButton::~ZudToolButton() = default;
+
+void ZudToolButton::mousePressEvent(QMouseEvent* event)
+{
+    QToolButton::mousePressEvent(event);
+    current = &bgPress;
+}
+
+void ZudToolButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    QToolButton::mouseReleaseEvent(event);
+    current = &bgFocus;
+}
+
+void ZudToolButton::enterEvent(QEnterEvent* event)
+{
+    QToolButton::enterEvent(event);
+    current = &bgFocus;
+}
+
+void ZudToolButton::leaveEvent(QEvent* event)
+{
+    QToolButton::leaveEvent(event);
+    current = &bgNormal;
+}
+
+void ZudToolButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        current = isEnabled() ? &bgNormal : &bgDisabled;
+}
+
+void ZudToolButton::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (current && !current->isNull())
+        painter.drawPixmap(0, 0, *current);
+    painter.drawText(event->rect(), Qt::AlignCenter, text());
+}

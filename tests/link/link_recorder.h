@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dev_io.h"
+#include "frame_codec.h"
+
+#include <mutex>
+#include <vector>
+
+// Records the events a link delivers, from whichever thread delivers them.
+class LinkRecorder : public opu::DevListener
+{
+public:
+    // Leaves the link before the lists go: the base class would unregister only after they are destroyed.
+    ~LinkRecorder() override
+    {
+        if (opu::DevIo* link = io())
+            link->removeListener(this);
+    }
+
+    void onEvent(DevEvent* event) override
+    {
+        std::lock_guard lock(m_lock);
+        m_types.push_back(event->type);
+        if (event->type == DevEventFrame)
+            m_commands.push_back(bodyCommand(static_cast<const std::uint8_t*>(event->data)));
+    }
+    std::vector<int> types() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_types;
+    }
+    std::vector<int> commands() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_commands;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<int> m_types;
+    std::vector<int> m_commands;
+};

@@ -1,0 +1,315 @@
+#include "frame_builder.h"
+#include "frame_codec.h"
+#include "link_recorder.h"
+#include "pty_pair.h"
+#include "serial_port.h"
+#include "simple_dev_io.h"
+#include "stdout_capture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using Types = std::vector<int>;
+constexpr int O = DevEventOpened;
+constexpr int C = DevEventClosed;
+constexpr int F = DevEventFrame;
+
+std::wstring wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+bool writeRequest(opu::DevIo& link, std::uint16_t command)
+{
+    RequestFrame frame(command);
+    return link.write(frame.data(), frame.size());
+}
+
+std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts)
+{
+    std::vector<std::uint8_t> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// A link with a recorder, opened on a fresh pseudo-terminal. The link goes first, stopping its listener thread.
+struct OpenLink
+{
+    OpenLink()
+    {
+        link.addListener(&recorder);
+        link.onCommDeviceArrival(pty.slaveName());
+    }
+    testkit::PtyPair pty;
+    LinkRecorder recorder;
+    opu::SimpleDevIo link;
+};
+
+} // namespace
+
+class TestSimpleDevIo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { frameCrcSeed = 0x3692; }
+
+    void arrivalOpensAndFramesGoOutWithChecksum()
+    {
+        testkit::PtyPair pty;
+        opu::SimpleDevIo link;
+        LinkRecorder recorder;
+        link.addListener(&recorder);
+        testkit::StdoutCapture capture;
+        link.onCommDeviceArrival(pty.slaveName());
+        QCOMPARE(recorder.types(), Types{O});
+        QVERIFY(link.isOpen());
+        QVERIFY(!link.isBroken());
+        QCOMPARE(link.portName(), pty.slaveName());
+        const QString log = capture.finish();
+        QVERIFY(log.contains(QStringLiteral("] Device Connected : %1\n").arg(QString::fromStdString(pty.slavePath()))));
+        QVERIFY(log.contains(QStringLiteral("] connect success\n")));
+
+        RequestFrame request(0xA203);
+        request.payload()[0] = 0x55; // a sync-looking payload byte goes out untouched
+        request.payload()[1] = 0xAA;
+        QVERIFY(link.write(request.data(), request.size()));
+        QVERIFY(pty.receive(36) == testkit::frameBytes(0xA203, 0, {0x55, 0xAA}));
+        link.query(0x0FB1);
+        QVERIFY(pty.receive(34) == testkit::frameBytes(0x0FB1, 0, {}));
+
+        // A frame whose length disagrees with its length field never reaches the port.
+        std::vector<std::uint8_t> longer(request.data(), request.data() + request.size());
+        longer.push_back(0);
+        QVERIFY(!link.write(longer.data(), static_cast<int>(longer.size())));
+        QVERIFY(pty.receive(1, 100).empty());
+        QVERIFY(!link.isBroken());
+    }
+
+    void failedOpenSendsNothingAndKeepsTheName()
+    {
+        opu::SimpleDevIo link;
+        LinkRecorder recorder;
+        link.addListener(&recorder);
+        testkit::StdoutCapture capture;
+        link.onCommDeviceArrival(L"veltro-no-such-tty");
+        const QString log = capture.finish();
+        QVERIFY(recorder.types().empty());
+        QVERIFY(link.isBroken());
+        QVERIFY(!link.isOpen());
+        QVERIFY(!link.listenerHeld());
+        QCOMPARE(link.portName(), std::wstring(L"\\\\.\\veltro-no-such-tty"));
+        QVERIFY(log.contains(QStringLiteral("] Device Connected : \\\\.\\veltro-no-such-tty\n")));
+        QVERIFY(!log.contains(QStringLiteral("connect success")));
+        QVERIFY(!writeRequest(link, 0xA203));
+
+        // A later good open is read.
+        testkit::PtyPair pty;
+        link.onCommDeviceArrival(pty.slaveName());
+        QVERIFY(pty.send(testkit::frameBytes(0x0FB2, 0, {0})));
+        QTRY_COMPARE(recorder.types(), (Types{O, F}));
+        QCOMPARE(recorder.commands(), std::vector<int>{0x0FB2});
+    }
+
+    void openPortLeftClosedByAFailedReopenSendsClosed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("arrival of a missing port") << "arrival";
+        QTest::newRow("reconnect after the node went") << "reconnect";
+        QTest::newRow("reopen after the node went") << "reopen";
+    }
+    void openPortLeftClosedByAFailedReopenSendsClosed()
+    {
+        QFETCH(QString, how);
+        testkit::PtyPair pty;
+        QTemporaryDir dir;
+        const std::string node = dir.filePath(QStringLiteral("ttyACM0")).toStdString();
+        std::filesystem::create_symlink(pty.slavePath(), node);
+        opu::SimpleDevIo link;
+        LinkRecorder recorder;
+        link.addListener(&recorder);
+        link.onCommDeviceArrival(wide(node));
+        QCOMPARE(recorder.types(), Types{O});
+
+        std::filesystem::remove(node);
+        if (how == "arrival") {
+            link.onCommDeviceArrival(L"/nonexistent/ttyACM1");
+        } else if (how == "reconnect") {
+            link.reconnect();
+        } else {
+            QVERIFY(!link.reopen());
+        }
+        QCOMPARE(recorder.types(), (Types{O, C}));
+        QVERIFY(!link.isOpen());
+        QVERIFY(!writeRequest(link, 0xA203));
+    }
+
+    void secondArrivalReplacesTheFirst()
+    {
+        testkit::PtyPair first, second;
+        opu::SimpleDevIo link;
+        LinkRecorder recorder;
+        link.addListener(&recorder);
+        testkit::StdoutCapture capture;
+        link.onCommDeviceArrival(first.slaveName());
+        link.onCommDeviceArrival(second.slaveName());
+        QVERIFY(capture.finish().contains(QStringLiteral("] Already opened,close it.\n")));
+        QCOMPARE(recorder.types(), (Types{O, O}));
+        QCOMPARE(link.portName(), second.slaveName());
+
+        CSerial other; // the first port was let go
+        QCOMPARE(other.open(first.slaveName()), 0);
+        QVERIFY(writeRequest(link, 0xA205));
+        QCOMPARE(second.receive(36).size(), std::size_t(36));
+        QVERIFY(second.send(testkit::frameBytes(0xA206, 0, {})));
+        QTRY_COMPARE(recorder.commands(), std::vector<int>{0xA206});
+    }
+
+    void removalClosesOnlyTheOpenPort()
+    {
+        OpenLink open;
+        auto& [pty, recorder, link] = open;
+
+        link.onCommDeviceRemoval(L"/dev/ttyACM7");
+        QCOMPARE(recorder.types(), Types{O});
+        QVERIFY(link.isOpen());
+        QVERIFY(writeRequest(link, 0xA203));
+
+        testkit::StdoutCapture capture;
+        link.onCommDeviceRemoval(pty.slaveName());
+        QVERIFY(capture.finish().contains(
+            QStringLiteral("] Device Remove Completed : %1\n").arg(QString::fromStdString(pty.slavePath()))));
+        QCOMPARE(recorder.types(), (Types{O, C}));
+        QVERIFY(!link.isOpen());
+        QVERIFY(link.isBroken());
+        QCOMPARE(link.portName(), pty.slaveName());
+    }
+
+    void closeAlwaysSendsClosedAndReopenOpensAgain()
+    {
+        opu::SimpleDevIo link;
+        LinkRecorder recorder;
+        link.addListener(&recorder);
+        QVERIFY(!link.reopen()); // nothing to reopen yet
+        testkit::StdoutCapture capture;
+        link.close();
+        QVERIFY(capture.finish().contains(QStringLiteral("] disconnect\n")));
+        QCOMPARE(recorder.types(), Types{C});
+
+        testkit::PtyPair pty;
+        link.onCommDeviceArrival(pty.slaveName());
+        link.close();
+        QVERIFY(!link.isOpen());
+        QVERIFY(!link.listenerHeld());
+        QVERIFY(link.reopen());
+        QCOMPARE(recorder.types(), (Types{C, O, C, O}));
+        QVERIFY(pty.send(testkit::frameBytes(0xA204, 0, {})));
+        QTRY_COMPARE(recorder.commands(), std::vector<int>{0xA204});
+    }
+
+    void framesOfOneReadReachEveryListenerInOrder()
+    {
+        testkit::PtyPair pty;
+        opu::SimpleDevIo link;
+        LinkRecorder one, two;
+        link.addListener(&one);
+        link.addListener(&two);
+        link.onCommDeviceArrival(pty.slaveName());
+        const std::vector<std::uint8_t> third = testkit::frameBytes(0xA207, 3, {7, 7, 7});
+        const std::vector<std::uint8_t> half(third.begin(), third.begin() + 20);
+        const std::vector<std::uint8_t> rest(third.begin() + 20, third.end());
+        QVERIFY(pty.send(concat({testkit::frameBytes(0xA203, 1, {1}), testkit::frameBytes(0xA205, 2, {2, 2}), half})));
+        QTRY_COMPARE(one.commands(), (std::vector<int>{0xA203, 0xA205}));
+        QTRY_COMPARE(two.commands(), (std::vector<int>{0xA203, 0xA205}));
+        QVERIFY(pty.send(rest));
+        QTRY_COMPARE(one.commands(), (std::vector<int>{0xA203, 0xA205, 0xA207}));
+        QTRY_COMPARE(two.commands(), (std::vector<int>{0xA203, 0xA205, 0xA207}));
+    }
+
+    void writeTimeoutRefusesWritesUntilReconnect()
+    {
+        OpenLink open;
+        auto& [pty, recorder, link] = open;
+        testkit::StdoutCapture capture;
+        int sent = 0;
+        while (sent < 100000 && writeRequest(link, 0xA209)) // the peer never reads: the buffers fill up
+            ++sent;
+        QVERIFY(sent > 0);
+        QVERIFY(capture.finish().contains(QStringLiteral("] Write Timeout !\n")));
+        QVERIFY(link.isBroken());
+        QVERIFY(link.isOpen());
+
+        pty.drain();
+        QVERIFY(!writeRequest(link, 0xA209));
+        link.reconnect();
+        QCOMPARE(recorder.types(), (Types{O, O}));
+        QVERIFY(!link.isBroken());
+        pty.drain();
+        QVERIFY(writeRequest(link, 0xA209));
+    }
+
+    void hangUpBreaksTheLink()
+    {
+        OpenLink open;
+        auto& [pty, recorder, link] = open;
+        testkit::StdoutCapture capture;
+        pty.hangUp();
+        QTRY_VERIFY(capture.text().contains(QStringLiteral("] Exception catched when Read Serial port\n")));
+        QTRY_VERIFY(link.isBroken());
+        QVERIFY(!writeRequest(link, 0xA203));
+    }
+
+    // Writes from one thread, frames from the device and opens and closes from another: a write in flight must never
+    // meet a closed or reused descriptor, and the listener must never run on a closed port (ASan, TSan).
+    void lifecycleRacesWritesAndReads()
+    {
+        OpenLink open;
+        auto& [pty, recorder, link] = open;
+        std::atomic<int> written{0};
+        int reopenFailures = 0;
+        bool progressed = false; // after the last reconnect, both ways still work
+        {
+            // Declared after the link: stopped and joined before it goes.
+            std::jthread writer([&](std::stop_token stop) {
+                while (!stop.stop_requested())
+                    if (writeRequest(link, 0xA203))
+                        ++written;
+            });
+            std::jthread device([&](std::stop_token stop) {
+                const std::vector<std::uint8_t> frame = testkit::frameBytes(0xA204, 0, {1, 2});
+                while (!stop.stop_requested()) {
+                    pty.drain();
+                    pty.send(frame, 100);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+            for (int i = 0; i < 20; ++i) {
+                switch (i % 4) {
+                case 0: link.close(); break;
+                case 1: link.reconnect(); break;
+                case 2: link.onCommDeviceArrival(pty.slaveName()); break;
+                default: reopenFailures += link.reopen() ? 0 : 1; break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            link.reconnect();
+            const int before = written;
+            const std::size_t framesBefore = recorder.commands().size();
+            progressed = QTest::qWaitFor(
+                [&] { return written > before && recorder.commands().size() > framesBefore; }, 5000);
+        }
+        QCOMPARE(reopenFailures, 0);
+        QVERIFY(progressed);
+        QVERIFY(link.isOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimpleDevIo)
+#include "test_simple_dev_io.moc"
