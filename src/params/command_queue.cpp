@@ -99,20 +99,12 @@ void qCmdQueue::onEvent(DevEvent* event)
         if (m_commands.empty()) {
             done = true;
         } else if (command == m_acks.front()) {
-            m_commands.pop_front();
-            m_acks.pop_front();
-            position = ++m_position;
+            position = popFrontLocked();
             m_tryCount = 0;
-            if (m_commands.empty())
-                done = true;
-            else
-                writeFrontLocked();
+            done = sendNextLocked();
         }
     }
-    if (position >= 0)
-        emit posChanged(position);
-    if (done)
-        finish(true);
+    report(position, done);
 }
 
 void qCmdQueue::handleTimeout()
@@ -134,21 +126,36 @@ void qCmdQueue::handleTimeout()
         if (tries >= m_tryLimit && !m_commands.empty()) {
             const std::uint8_t* body = m_commands.front()->body();
             debugPrint(3, "CmdQueue", "try 3 times! failed. ID = 0x%.4x", body ? bodyCommand(body) : 0);
-            m_commands.pop_front();
-            m_acks.pop_front();
+            position = popFrontLocked();
             m_tryCount = 1;
-            position = ++m_position;
             m_failed = true;
         }
-        if (m_commands.empty())
-            done = true;
-        else
-            writeFrontLocked();
+        done = sendNextLocked();
     }
+    report(position, done);
+}
+
+int qCmdQueue::popFrontLocked()
+{
+    m_commands.pop_front();
+    m_acks.pop_front();
+    return ++m_position;
+}
+
+bool qCmdQueue::sendNextLocked()
+{
+    if (m_commands.empty())
+        return true;
+    writeFrontLocked();
+    return false;
+}
+
+void qCmdQueue::report(int position, bool done)
+{
     if (position >= 0)
         emit posChanged(position);
     if (done)
-        finish(true);
+        finish(true); // success unless a command of the run was given up
 }
 
 void qCmdQueue::finish(bool success)

@@ -50,6 +50,12 @@ public slots:
 private:
     // Writes the front command (queue lock held).
     void writeFrontLocked();
+    // Drops the front command and returns the new position (queue lock held).
+    int popFrontLocked();
+    // Writes the next command; true when none is left (queue lock held).
+    bool sendNextLocked();
+    // After the lock: announces the position (when >= 0) and ends the run when done.
+    void report(int position, bool done);
     // Ends the run (queue lock not held).
     void finish(bool success);
 
