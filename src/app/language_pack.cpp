@@ -87,6 +87,7 @@ void loadLanguagePack(QTranslator& translator)
     }
     const int code = settings.value(QStringLiteral("language")).toInt();
     if (isEnglishLanguage(code)) {
+        currentLanguageName = QStringLiteral("en_US"); // the program's own English, whatever the system's variant
         say("Language :English \n");
         return;
     }

@@ -61,6 +61,8 @@ qPageTemplate::qPageTemplate(QWidget* parent, int width, int flag, int id) : qTa
 {
     docDir = QStringLiteral("doc");
     language = qAppModel::instance()->value("language");
+    // Gaps the frame leaves show the window colour, not whatever lies beneath the page.
+    setAutoFillBackground(true);
 
     mainLayout = new QVBoxLayout(this);
     mainLayout->setSpacing(0);

@@ -73,6 +73,7 @@ void qInfoPage::buildForm()
     textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textEdit->setReadOnly(true);
+    textEdit->viewport()->setAutoFillBackground(false);
     textEdit->setHtml(tr("Flight controller configuration for the T6 series."));
 
     label_tip = new QLabel(QStringLiteral("TextLabel"), this);
@@ -86,7 +87,7 @@ void qInfoPage::buildForm()
     label_onlinehelp->setOpenExternalLinks(true);
 
     pushButton_server_latest = linkButton(this, QStringLiteral("pushButton_server_latest"), tr("Latest Version"),
-                                          QStringLiteral("color: rgb(0, 0, 255);"));
+                                          QStringLiteral("color: rgb(47, 157, 224);"));
     pushButton_server_latest->setGeometry(120, 490, 92, 23);
 
     widget = new QWidget(this);
@@ -112,11 +113,12 @@ void qInfoPage::buildForm()
     qCurUser->setFocusPolicy(Qt::NoFocus);
     qCurUser->setFrame(false);
     qCurUser->setReadOnly(true);
-    qCurUser->setStyleSheet(QStringLiteral("color:green;"));
+    qCurUser->setStyleSheet(QStringLiteral("color:rgb(55, 178, 108); background:transparent;"));
     userRow->addWidget(qCurUser);
     pushButton_change_user =
         linkButton(groupBox_4, QStringLiteral("pushButton_change_user"), tr("Change User"),
-                   QStringLiteral("QPushButton {color: rgb(0, 0, 255);}\nQPushButton:pressed {color:blue;border:0px;}"));
+                   QStringLiteral("QPushButton {color: rgb(47, 157, 224);}\n"
+                                  "QPushButton:pressed {color:rgb(47, 157, 224);border:0px;}"));
     pushButton_change_user->setMinimumSize(60, 20);
     pushButton_change_user->setMaximumWidth(200);
     userRow->addWidget(pushButton_change_user);
@@ -130,7 +132,7 @@ void qInfoPage::buildForm()
     groupBox_Software = new QGroupBox(tr("Software Info"), widget);
     groupBox_Software->setObjectName(QStringLiteral("groupBox_Software"));
     groupBox_Software->setGeometry(0, 70, 791, 61);
-    groupBox_Software->setStyleSheet(QStringLiteral("QPushButton:pressed {color:blue;border:0px;}"));
+    groupBox_Software->setStyleSheet(QStringLiteral("QPushButton:pressed {color:rgb(47, 157, 224);border:0px;}"));
     auto* softwareRow = new QHBoxLayout(groupBox_Software);
     softwareRow->setObjectName(QStringLiteral("horizontalLayout"));
     softwareRow->setSpacing(13);
@@ -149,7 +151,7 @@ void qInfoPage::buildForm()
     software_version->setStyleSheet(QStringLiteral("padding-left:2px"));
     softwareRow->addWidget(software_version);
     pushButton_soft_update = linkButton(groupBox_Software, QStringLiteral("pushButton_soft_update"),
-                                        tr("Check Update"), QStringLiteral("color: rgb(0, 0, 255);"));
+                                        tr("Check Update"), QStringLiteral("color: rgb(47, 157, 224);"));
     pushButton_soft_update->setMinimumSize(150, 20);
     softwareRow->addWidget(pushButton_soft_update);
     softwareRow->addItem(new QSpacerItem(502, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
