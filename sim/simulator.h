@@ -1,0 +1,103 @@
+#pragma once
+
+#include "clock.h"
+#include "controller.h"
+#include "fake_tree.h"
+#include "pty_port.h"
+
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+struct SimulatorOptions
+{
+    std::vector<TableRow> table;
+    ControllerOptions controller;
+    std::string linkPath;  // a symlink kept pointing at the pty while plugged in
+    FakeTreeOptions tree;  // an empty root: no device tree
+    std::string logPath;   // one JSON line per frame, both ways
+    bool plugged = true;   // plug in at start
+};
+
+// The simulated controller on a pseudo-terminal: the Controller, the pty it answers on, the optional symlink and
+// fake device tree, the frame log and a loop that joins them. The loop runs on the caller's thread (run) or on a
+// thread of its own (start); text commands (see command_line.h) and calls from other threads go through the loop.
+class Simulator
+{
+public:
+    explicit Simulator(SimulatorOptions options);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Opens the log and plugs in when the options ask for it.
+    bool init(std::string* error);
+
+    // The loop, until quit, stop() or the end of the command input (commandFd < 0: none). Answers to commands go
+    // to `out` when given.
+    void run(int commandFd, std::FILE* out);
+    // The loop on a thread of its own, without command input.
+    void start();
+    // Ends the loop (and joins its thread). Safe in a signal handler as requestStop().
+    void stop();
+    void requestStop();
+
+    // Runs fn on the loop thread, or here when no loop runs, and waits for it.
+    void call(const std::function<void()>& fn);
+    // Runs a text command (any thread) and returns its answer.
+    std::string command(const std::string& line);
+
+    // On the loop thread (or through call):
+    bool plug(std::string* error);
+    void unplug();
+    Controller& controller() { return m_controller; }
+
+    // From any thread.
+    bool isPlugged() const;
+    std::string ptyPath() const;
+    bool peerPresent() const;
+    // The path the program opens: the device tree's dev link, else the symlink, else the pty.
+    std::string devicePath() const;
+
+private:
+    void loopOnce(int commandFd, std::string& commandLine);
+    void readPort();
+    void pumpOutput();
+    void setPeerPresent(bool present);
+    void runTasks();
+    void handleCommandLine(const std::string& line);
+    void say(const std::string& line);
+    void logFrame(const FrameEvent& event);
+
+    SimulatorOptions m_options;
+    SteadyClock m_clock;
+    Controller m_controller;
+    PtyPort m_port;
+    std::unique_ptr<FakeTree> m_tree;
+    std::FILE* m_log = nullptr;
+    std::FILE* m_out = nullptr;
+    std::vector<std::uint8_t> m_outBuffer;
+
+    int m_wakeFd = -1;
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<std::thread::id> m_loopThread{};
+    std::thread m_thread;
+    std::mutex m_taskLock;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_acceptingTasks = false;
+
+    mutable std::mutex m_stateLock; // the copies that other threads read
+    bool m_plugged = false;
+    bool m_peerPresent = false;
+    std::string m_ptyPath;
+};
+
+} // namespace sim
