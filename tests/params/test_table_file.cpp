@@ -1,8 +1,15 @@
 // The shipped parameter table: the facts the program and the simulated controller rely on.
+#include "command_table.h"
+#include "params_kit.h"
 #include "table_text.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <clocale>
+#include <cstring>
 
 #include <map>
 #include <set>
@@ -256,10 +263,10 @@ private slots:
     // Names built from the function list, the slot numbers and the mixer positions all resolve.
     void nameFamilies()
     {
-        const char* functions[] = {"AILERON", "ELEVATOR", "THROTTLE", "RUDDER",  "MODE",    "IOC",
-                                   "GO_HOME", "KNOB_X1",  "KNOB_X2",  "KNOB_X3", "KNOB_X4", "KNOB_X5",
-                                   "KNOB_X6", "PANTILT_PITCH", "PANTILT_ROLL", "PANTILT_YAW", "D1",
-                                   "D2", "D3", "D4", "GEAR"};
+        const char* functions[] = {
+            "AILERON",      "ELEVATOR",    "THROTTLE", "RUDDER",  "MODE",    "IOC",     "GO_HOME",
+            "KNOB_X1",      "KNOB_X2",     "KNOB_X3",  "KNOB_X4", "KNOB_X5", "KNOB_X6", "PANTILT_PITCH",
+            "PANTILT_ROLL", "PANTILT_YAW", "D1",       "D2",      "D3",      "D4",      "GEAR"};
         std::set<std::string> wanted;
         for (const char* f : functions) {
             wanted.insert(std::string("g_config.system_command.mapper[COMMAND_") + f + "]_0");
@@ -280,7 +287,8 @@ private slots:
                 wanted.insert(name);
             }
         }
-        for (const char* knob : {"BASIC_PITCH", "BASIC_ROLL", "BASIC_TAIL", "ATTI_PITCH", "ATTI_ROLL", "ATTI_VERTICAL"}) {
+        for (const char* knob :
+             {"BASIC_PITCH", "BASIC_ROLL", "BASIC_TAIL", "ATTI_PITCH", "ATTI_ROLL", "ATTI_VERTICAL"}) {
             wanted.insert(std::string("g_config.knob.control_channel[KNOB_") + knob + "]_0");
             wanted.insert(std::string("g_real.knob.scales[KNOB_") + knob + "]_0");
         }
@@ -303,6 +311,31 @@ private slots:
             QVERIFY2(row.name.ends_with(expected), row.name.c_str());
         }
         QCOMPARE(count, 74); // 271 rows are named by their callers
+    }
+
+    // The table loaded and dumped under a German locale (decimal comma) gives the shipped bytes back.
+    void loadDumpUnderGermanLocale()
+    {
+        QVERIFY2(paramskit::useGermanLocale(), "no German locale");
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%.1f", 1.5);
+        QCOMPARE(QByteArray(buffer), QByteArray("1,5")); // the locale is really in force
+
+        opu::QCommandTable table;
+        QCOMPARE(table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
+        const float scale = 0.001f;
+        std::uint32_t bits;
+        std::memcpy(&bits, &scale, sizeof bits);
+        QCOMPARE(table.rangeOf(std::string("g_config.compass.scale_x_0")).min, bits);
+        QTemporaryDir dir;
+        const QString dumped = dir.filePath(QStringLiteral("cmdTable.txt"));
+        QVERIFY(table.dumpConfig(dumped));
+        QFile file(dumped);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), shippedTable());
+        std::setlocale(LC_ALL, "C");
+        QLocale::setDefault(QLocale::c());
     }
 
     // The file is in the dump form: formatting the parsed rows gives the same bytes.

@@ -1,0 +1,78 @@
+#include "command_write_thread.h"
+
+#include "console_out.h"
+#include "dev_io.h"
+#include "link_state.h"
+#include "value_cache.h"
+
+#include <exception>
+#include <vector>
+
+namespace {
+constexpr int kIdleSleepMs = 100;
+constexpr int kFrameGapMs = 5;
+constexpr int kPassGapMs = 50;
+} // namespace
+
+CommandWriteThread::CommandWriteThread(QObject* parent)
+    : QThread(parent)
+{
+}
+
+void CommandWriteThread::run()
+{
+    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    while (m_running.load()) {
+        if (cache->pendingCount() == 0) {
+            msleep(kIdleSleepMs);
+            continue;
+        }
+        const opu::LinkState* link = opu::linkState();
+        if (!link->isConnected() || (link->loaderMask() & (opu::kLoaderMaskMain | opu::kLoaderMaskLed)) != 0) {
+            cache->clearCommands();
+            continue;
+        }
+        sendPending();
+    }
+}
+
+void CommandWriteThread::sendPending()
+{
+    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    std::vector<int> givenUp;
+    {
+        CriticalSectionLocker lock(cache->pendingLock());
+        auto& pending = cache->pendingLocked();
+        // Walk by id: an element may go while a write is under way (the lock is recursive), so no iterator is held
+        // across a write.
+        std::vector<std::uint64_t> ids;
+        ids.reserve(pending.size());
+        for (const auto& command : pending)
+            ids.push_back(command.id);
+        try {
+            for (std::uint64_t id : ids) {
+                auto it = cache->findPendingLocked(id);
+                if (it == pending.end())
+                    continue;
+                if (it->sendCount < kMaxSends) {
+                    ++it->sendCount;
+                    const std::vector<std::uint8_t> frame = it->frame;
+                    // A failed write counts as a send: the frame runs out its sends and is reported.
+                    opu::currentDevIo()->write(frame.data(), static_cast<int>(frame.size()));
+                    msleep(kFrameGapMs);
+                } else {
+                    consoleOut("command write error! seq = %d \n", it->sequence);
+                    givenUp.push_back(it->sequence);
+                    // Removed under the same lock hold, so a late reply cannot act on it as well.
+                    cache->erasePendingLocked(it);
+                }
+            }
+        } catch (const std::exception&) {
+            consoleOut("Exception catched!\n");
+        }
+    }
+    // Reported after the lock is released.
+    for (int seq : givenUp)
+        emit cmdWriteError(seq);
+    msleep(kPassGapMs);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "critical_section.h"
+#include "dev_value.h"
+#include "device_info.h"
+#include "singleton.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace opu {
+
+// A request frame waiting for its reply: the whole frame from its sync bytes (L + 4 bytes).
+struct PendingCommand
+{
+    std::uint64_t id = 0; // unique for the life of the cache
+    int sequence = 0;
+    int sendCount = 0;
+    std::vector<std::uint8_t> frame;
+    // For write frames: the parameter indexes the frame writes, sorted (a newer write of all of them supersedes it).
+    std::vector<std::uint16_t> writes;
+};
+
+// Where the parameter traffic meets: the last value received for every parameter, the pending request frames and
+// the module records.
+//
+// Threads: values are written on the listener thread and read on the GUI thread; each access copies under a leaf
+// mutex, so value() hands out a copy, never a reference into the map. Pending frames are guarded by the recursive
+// pending lock, which the writer thread holds for a whole pass (lock order: pending lock before the link's write
+// lock). Module records have their own leaf mutex.
+class GlobalDataCache : public Singleton<GlobalDataCache>
+{
+public:
+    // What value() answers for a name without a value: an int32s 0.
+    static const DevValue emptyValue;
+
+    static constexpr int kMaxPending = 257;
+
+    // Queues a copy of the frame whose body (from its length word) lies at body. Refused while more than 256 frames
+    // are pending or while the link is down. writes lists the indexes of a write frame: pending write frames that
+    // only write indexes among them are dropped first, so an older value can never follow a newer one.
+    bool addCommand(const unsigned char* body, std::vector<std::uint16_t> writes = {});
+    // Removes the oldest pending frame with this sequence number; false when none.
+    bool removeCommand(int seq);
+    void clearCommands();
+    int pendingCount() const { return m_pendingCount.load(); }
+    // The pending list and its lock; hold the lock while touching the list.
+    CriticalSection& pendingLock() { return m_pendingLock; }
+    std::list<PendingCommand>& pendingLocked() { return m_pending; }
+    // Erases one element of the pending list (pending lock held).
+    std::list<PendingCommand>::iterator erasePendingLocked(std::list<PendingCommand>::iterator it);
+    // The pending frame with this id, or the list's end (pending lock held).
+    std::list<PendingCommand>::iterator findPendingLocked(std::uint64_t id);
+
+    // A copy of the last value stored under name, or emptyValue when none arrived.
+    DevValue value(const std::string& name) const;
+    bool hasValue(const std::string& name) const;
+    // A copy of every stored value, in byte order of the names.
+    std::map<std::string, DevValue> values() const;
+    // Stores the value data points at, typed and sized by the parameter table (type -1, nothing copied, for a name
+    // the table lacks).
+    void setValue(const std::string& name, const void* data);
+    // The same with type and size already looked up.
+    void setValue(const std::string& name, int type, int size, const void* data);
+
+    // The module's record, created as zeros when none exists.
+    DeviceInfoRecord deviceInfo(unsigned char id);
+    void setDeviceInfo(const unsigned char* record);
+    std::uint32_t firmwareVersion(unsigned char id);
+    // "%1.%2" of the two top bytes of the version.
+    QString firmwareVersionText(unsigned char id);
+    QString loaderVersionText(unsigned char id);
+    // The ten hardware-id bytes as ten characters.
+    QString hardwareIdText(unsigned char id);
+
+private:
+    CriticalSection m_pendingLock;
+    std::list<PendingCommand> m_pending;
+    std::atomic<int> m_pendingCount{0};
+    std::uint64_t m_nextId = 1; // under the pending lock
+
+    mutable std::mutex m_valueLock; // leaf
+    std::map<std::string, DevValue> m_values;
+
+    std::mutex m_deviceLock; // leaf
+    std::map<std::uint8_t, DeviceInfoRecord> m_devices;
+};
+
+} // namespace opu

@@ -1,0 +1,389 @@
+// The configuration-file dialog: export, import with its digest check, the echo count and every refusal.
+#include "app_model.h"
+#include "command_manager.h"
+#include "command_table.h"
+#include "config_file.h"
+#include "config_mgr.h"
+#include "fake_dev_io.h"
+#include "frame_codec.h"
+#include "global_cfg.h"
+#include "md5.h"
+#include "params_kit.h"
+#include "prompt_recorder.h"
+#include "value_cache.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+
+using opu::GlobalDataCache;
+
+namespace {
+
+// Answers every write the way the controller does: a write reply echoing the records.
+class EchoingDevIo : public testkit::FakeDevIo
+{
+public:
+    bool write(const void* frame, int length) override
+    {
+        const bool ok = FakeDevIo::write(frame, length);
+        const auto* body = static_cast<const std::uint8_t*>(frame) + frame::kSyncSize;
+        if (bodyCommand(body) == 0xA204 && echo) {
+            std::vector<std::uint8_t> payload{0};
+            payload.insert(payload.end(), body + frame::kPayloadOffset, body + bodyLength(body) - frame::kTrailerSize);
+            injectFrame(0xA205, bodySequence(body), payload);
+        }
+        return ok;
+    }
+    std::atomic<bool> echo{true};
+};
+
+// The records of every write frame written, as index -> value bytes.
+std::map<int, std::vector<std::uint8_t>> writtenValues(const testkit::FakeDevIo& link, opu::QCommandTable& table)
+{
+    std::map<int, std::vector<std::uint8_t>> out;
+    for (const auto& frame : link.written()) {
+        if (frame.command != 0xA204)
+            continue;
+        std::size_t at = 0;
+        while (at + 2 <= frame.payload.size()) {
+            const int index = readLe16(frame.payload.data() + at);
+            const int size = table.sizeOf(static_cast<unsigned short>(index));
+            out[index].assign(frame.payload.begin() + static_cast<long>(at + 2),
+                              frame.payload.begin() + static_cast<long>(at + 2 + static_cast<std::size_t>(size)));
+            at += 2 + static_cast<std::size_t>(size);
+        }
+    }
+    return out;
+}
+
+// A configuration file with this payload text.
+void writeConfig(const QString& path, const QByteArray& text, std::uint32_t product = 1)
+{
+    const QByteArray payload = configfile::compressBlock(text);
+    configfile::Header header;
+    header.productId = product;
+    header.appVersion = GlobalCfg::instance()->version;
+    header.payloadLength = static_cast<std::uint32_t>(payload.size());
+    MD5 md5(payload.constData(), static_cast<std::size_t>(payload.size()));
+    std::memcpy(header.digest, md5.digest(), 16);
+    configfile::write(path, header, payload, QStringLiteral("someone"), QStringLiteral("a description"), nullptr);
+}
+
+} // namespace
+
+class TestConfigMgr : public QObject
+{
+    Q_OBJECT
+
+private:
+    opu::QCommandTable m_table;
+    paramskit::FakeLinkState m_link;
+    EchoingDevIo m_dev;
+    qCmdManager* m_manager = nullptr;
+    GlobalDataCache* m_cache = GlobalDataCache::instance();
+    QTemporaryDir m_dir;
+    QString m_chosen; // what the file dialog answers
+    int m_asked = 0;
+
+    QString path(const char* name) { return m_dir.filePath(QLatin1String(name)); }
+    template <class T>
+    T* child(qConfigMgr& dialog, const char* name)
+    {
+        return dialog.findChild<T*>(QLatin1String(name));
+    }
+    // Runs what while the dialog is open (its event loop), then makes sure it closes.
+    void whileOpen(qConfigMgr& dialog, std::function<void()> what)
+    {
+        QTimer::singleShot(0, &dialog, [&dialog, what] {
+            what();
+            if (dialog.isVisible())
+                QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
+        opu::setCurrentDevIo(&m_dev);
+        m_manager = new qCmdManager(this);
+        m_dev.addListener(m_manager);
+        qConfigMgr::setFileChooser([this](QWidget*, const QString&, const QString&, const QString& filter, bool) {
+            ++m_asked;
+            return filter == QStringLiteral("Config(*.t6.cfg)") ? m_chosen : QString();
+        });
+    }
+    void cleanupTestCase()
+    {
+        delete m_manager;
+        opu::setCurrentDevIo(nullptr);
+    }
+    void init()
+    {
+        m_cache->clearCommands();
+        m_dev.clearWritten();
+        m_dev.echo = true;
+    }
+
+    void exportWritesCachedSettings()
+    {
+        const std::uint8_t type = 4;
+        m_cache->setValue("g_config.receiver.type_0", &type);
+        const std::int16_t gain = 140;
+        m_cache->setValue("g_config.control.basic_pitch_0", &gain);
+        const float scale = 0.5f;
+        m_cache->setValue("g_config.compass.scale_x_0", &scale);
+        qAppModel::instance()->value("currentloginUser") = QStringLiteral("pilot@example.org");
+
+        qConfigMgr dialog;
+        m_chosen = path("export.t6.cfg");
+        whileOpen(dialog, [&] {
+            QCOMPARE(child<QLineEdit>(dialog, "lineEdit_author")->text(), QStringLiteral("pilot@example.org"));
+            QCOMPARE(child<QPushButton>(dialog, "BTN_OK")->text(), QStringLiteral("Export"));
+            child<QPlainTextEdit>(dialog, "textEdit_descript")->setPlainText(QStringLiteral("描述: summer set-up"));
+            child<QPushButton>(dialog, "BTN_OK")->click();
+        });
+        dialog.showExport();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        configfile::Contents contents;
+        QVERIFY(configfile::read(m_chosen, contents));
+        QCOMPARE(contents.header.productId, 1u);
+        QCOMPARE(contents.header.appVersion, GlobalCfg::instance()->version);
+        QCOMPARE(contents.author, QStringLiteral("pilot@example.org"));
+        QCOMPARE(contents.description, QStringLiteral("描述: summer set-up"));
+        const QByteArray text = configfile::uncompressBlock(contents.payload);
+        QCOMPARE(text, configfile::buildPayload(m_cache->values()));
+        QVERIFY(text.contains("g_config.control.basic_pitch_0,140\n"));
+        QVERIFY(text.contains("g_config.compass.scale_x_0,0.500000\n"));
+        QCOMPARE(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).value(QStringLiteral("path/config")).toString(),
+                 m_dir.path());
+
+        // No file chosen: the dialog is not shown.
+        m_chosen.clear();
+        const int asked = m_asked;
+        dialog.showExport();
+        QCOMPARE(m_asked, asked + 1);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void exportRefusals()
+    {
+        testkit::PromptRecorder prompts;
+        qConfigMgr dialog;
+        m_chosen = path("refused.t6.cfg");
+        whileOpen(dialog, [&] {
+            auto* ok = child<QPushButton>(dialog, "BTN_OK");
+            auto* status = child<QLabel>(dialog, "label_status");
+            auto* description = child<QPlainTextEdit>(dialog, "textEdit_descript");
+            description->setPlainText(QString(513, QChar(0x4E2D)));
+            ok->click();
+            QCOMPARE(status->text(), QStringLiteral("<font color=red>Description text too long!!!</font>"));
+            QVERIFY(!QFile::exists(m_chosen));
+
+            description->setPlainText(QString(512, QChar(0x4E2D)));
+            child<QLineEdit>(dialog, "lineEdit_path")->clear();
+            ok->click();
+            QCOMPARE(status->text(), QStringLiteral("<font color=red>Please set save location first!!!</font>"));
+            QVERIFY(child<QPushButton>(dialog, "BTN_BROWSER")->isDefault());
+
+            child<QLineEdit>(dialog, "lineEdit_path")->setText(path("no/such/folder/x.t6.cfg"));
+            ok->click();
+            QCOMPARE(status->text(), QStringLiteral("<font color=red>File save failed!</font>"));
+            QCOMPARE(prompts.texts(), QStringList{QStringLiteral("File save failed!")});
+            QCOMPARE(prompts.requests().at(0).title, QStringLiteral("Error"));
+            QVERIFY(dialog.isVisible()); // the user may choose another place
+
+            child<QLineEdit>(dialog, "lineEdit_path")->setText(m_chosen);
+            ok->click(); // 512 characters are written
+        });
+        dialog.showExport();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        configfile::Contents contents;
+        QVERIFY(configfile::read(m_chosen, contents));
+        QCOMPARE(contents.description.size(), 512);
+    }
+
+    // Export, change the controller's values, import: the file's values go out and are echoed.
+    void importRoundTrip()
+    {
+        testkit::PromptRecorder prompts;
+        const std::uint8_t idle = 3;
+        m_cache->setValue("g_config.engine.idle_level_0", &idle);
+        const std::int32_t travel = -9000;
+        m_cache->setValue("g_config.pantilt.roll_travel.travel_min_0", &travel);
+        qConfigMgr dialog;
+        m_chosen = path("roundtrip.t6.cfg");
+        whileOpen(dialog, [&] { child<QPushButton>(dialog, "BTN_OK")->click(); });
+        dialog.showExport();
+        const QByteArray exported = configfile::buildPayload(m_cache->values());
+        const int lines = static_cast<int>(exported.count('\n'));
+
+        const std::uint8_t other = 1;
+        m_cache->setValue("g_config.engine.idle_level_0", &other);
+        whileOpen(dialog, [&] {
+            QCOMPARE(child<QLabel>(dialog, "label_status")->text(),
+                     QStringLiteral("<font color=green>Config file load OK,press Import button to start...</font>"));
+            QCOMPARE(child<QLabel>(dialog, "label_product")->text(), QStringLiteral("<font color=green>t6</font>"));
+            QCOMPARE(child<QPushButton>(dialog, "BTN_OK")->text(), QStringLiteral("Import"));
+            child<QPushButton>(dialog, "BTN_OK")->click();
+            QVERIFY(!child<QPushButton>(dialog, "BTN_OK")->isEnabled());
+            QVERIFY(dialog.isImporting());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
+        });
+        dialog.showImport();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
+        QCOMPARE(prompts.requests().at(0).title, QStringLiteral("finished"));
+        QCOMPARE(int(dialog.importResults().size()), lines);
+        for (const auto& [name, result] : dialog.importResults())
+            QVERIFY2(result == qConfigMgr::Success, name.c_str());
+        QCOMPARE(m_cache->value("g_config.engine.idle_level_0").toInt64(), 3);
+        const auto values = writtenValues(m_dev, m_table);
+        QCOMPARE(int(values.size()), lines);
+        QCOMPARE(values.at(m_table.indexOf("g_config.pantilt.roll_travel.travel_min_0")),
+                 (std::vector<std::uint8_t>{0xD8, 0xDC, 0xFF, 0xFF}));
+    }
+
+    // Values that are no number of their type, or out of its range, are counted as failed and never written.
+    void importRefusesBadValues()
+    {
+        testkit::PromptRecorder prompts;
+        writeConfig(path("bad.t6.cfg"), "g_config.engine.idle_level_0,2\n"
+                                        "g_config.receiver.type_0,300\n"
+                                        "g_config.fail_safe.protect_action_0,abc\n"
+                                        "g_config.control.atti_p_0,-40000\n"
+                                        "not_a_parameter_0,1\n"
+                                        "three,fields,here\n"
+                                        "g_config.knob.enabled_bits_0,7\n");
+        qConfigMgr dialog;
+        m_chosen = path("bad.t6.cfg");
+        whileOpen(dialog, [&] {
+            child<QPushButton>(dialog, "BTN_OK")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
+        });
+        dialog.showImport();
+        QCOMPARE(prompts.texts(),
+                 QStringList{QStringLiteral("Data import is complete,but there are some data failed to import!")});
+        const auto& results = dialog.importResults();
+        QCOMPARE(results.at("g_config.engine.idle_level_0"), qConfigMgr::Success);
+        QCOMPARE(results.at("g_config.knob.enabled_bits_0"), qConfigMgr::Success);
+        QCOMPARE(results.at("g_config.receiver.type_0"), qConfigMgr::Error_Invalid_Value);
+        QCOMPARE(results.at("g_config.fail_safe.protect_action_0"), qConfigMgr::Error_Invalid_Value);
+        QCOMPARE(results.at("g_config.control.atti_p_0"), qConfigMgr::Error_Invalid_Value);
+        QCOMPARE(results.at("not_a_parameter_0"), qConfigMgr::Error_Not_Exist);
+        QCOMPARE(results.size(), std::size_t(6));
+        QCOMPARE(dialog.invalidCount(), 3);
+        QCOMPARE(dialog.unknownCount(), 1);
+        const auto values = writtenValues(m_dev, m_table);
+        QCOMPARE(values.size(), std::size_t(2));
+        QVERIFY(values.count(m_table.indexOf("g_config.engine.idle_level_0")));
+        QVERIFY(values.count(m_table.indexOf("g_config.knob.enabled_bits_0")));
+    }
+
+    // Without echoes within the wait, the result is the warning.
+    void importWithoutEchoWarns()
+    {
+        testkit::PromptRecorder prompts;
+        m_dev.echo = false;
+        writeConfig(path("silent.t6.cfg"), "g_config.engine.idle_level_0,2\ng_config.engine.idle_level_0,2\n");
+        qConfigMgr dialog;
+        m_chosen = path("silent.t6.cfg");
+        whileOpen(dialog, [&] {
+            child<QPushButton>(dialog, "BTN_OK")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
+        });
+        dialog.showImport();
+        QCOMPARE(dialog.pendingIndexes().size(), std::size_t(2)); // a name twice needs two echoes
+        QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Warning);
+        m_cache->clearCommands();
+    }
+
+    void importOfAnEmptyPayloadSucceeds()
+    {
+        testkit::PromptRecorder prompts;
+        writeConfig(path("empty.t6.cfg"), QByteArray());
+        QFile file(path("empty.t6.cfg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(16).mid(12, 4), QByteArray::fromHex("04000000")); // P = 4
+        qConfigMgr dialog;
+        m_chosen = path("empty.t6.cfg");
+        whileOpen(dialog, [&] {
+            child<QPushButton>(dialog, "BTN_OK")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
+        });
+        dialog.showImport();
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
+        QVERIFY(m_dev.written().empty());
+    }
+
+    // A file that fails its digest (or cannot be read) stops at the browse: red status, critical box, no dialog run.
+    void importVerifyFailure_data()
+    {
+        QTest::addColumn<int>("flip");
+        QTest::addColumn<int>("cut");
+        QTest::newRow("flipped payload byte") << 33 << -1;
+        QTest::newRow("flipped digest byte") << 16 << -1;
+        QTest::newRow("short file") << -1 << 36;
+        QTest::newRow("no file") << -1 << -2;
+    }
+    void importVerifyFailure()
+    {
+        QFETCH(int, flip);
+        QFETCH(int, cut);
+        testkit::PromptRecorder prompts;
+        writeConfig(path("damaged.t6.cfg"), "g_config.engine.idle_level_0,2\n");
+        QFile file(path("damaged.t6.cfg"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        if (flip >= 0)
+            bytes[flip] = static_cast<char>(bytes[flip] ^ 0x10);
+        if (cut >= 0)
+            bytes.truncate(cut);
+        file.resize(0);
+        file.write(bytes);
+        file.close();
+        if (cut == -2)
+            file.remove();
+
+        qConfigMgr dialog;
+        m_chosen = path("damaged.t6.cfg");
+        dialog.showImport(); // returns at once: nothing to run
+        QCOMPARE(dialog.result(), 0);
+        QCOMPARE(child<QLabel>(dialog, "label_status")->text(),
+                 QStringLiteral("<font color=red>File verify failed!</font>"));
+        QVERIFY(!child<QPushButton>(dialog, "BTN_OK")->isEnabled());
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("File verify failed!")});
+        QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Critical);
+        QVERIFY(m_dev.written().empty());
+    }
+
+    // Another product or version is shown in red but does not block the import.
+    void otherProductIsShownNotBlocked()
+    {
+        writeConfig(path("other.t6.cfg"), "g_config.engine.idle_level_0,2\n", 7);
+        qConfigMgr dialog;
+        m_chosen = path("other.t6.cfg");
+        whileOpen(dialog, [&] {
+            QCOMPARE(child<QLabel>(dialog, "label_product")->text(),
+                     QStringLiteral("<font color=red>Error Product</font>"));
+            QCOMPARE(child<QLabel>(dialog, "label_software_version")->text(),
+                     QStringLiteral("<font color=green>1.0</font>"));
+            QCOMPARE(child<QLabel>(dialog, "label_fw_version")->text(), QStringLiteral("<font color=green>0.0</font>"));
+            QVERIFY(child<QPushButton>(dialog, "BTN_OK")->isEnabled());
+        });
+        dialog.showImport();
+    }
+};
+
+QTEST_MAIN(TestConfigMgr)
+#include "test_config_mgr.moc"
