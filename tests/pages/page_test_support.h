@@ -1,0 +1,27 @@
+#pragma once
+
+#include "fake_dev_io.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pagetest {
+
+// The (index, value) records of a parameter write frame (command 0xA204), sized by the loaded parameter table.
+std::vector<std::pair<std::uint16_t, std::int64_t>> writeRecords(const testkit::WrittenFrame& frame);
+
+// The values written to one parameter, request after request (a frame sent again counts once), in the order they
+// went out.
+std::vector<std::int64_t> valuesWritten(const std::vector<testkit::WrittenFrame>& frames, const std::string& name);
+
+// The module ids of the module-information queries (0x0FB1) among the frames.
+std::vector<int> moduleQueries(const std::vector<testkit::WrittenFrame>& frames);
+
+// Waits (processing events) until the fake link has had `count` write frames written, or the time is up.
+bool waitForWrites(testkit::FakeDevIo& link, std::size_t count, int timeoutMs = 5000);
+
+} // namespace pagetest
