@@ -262,11 +262,9 @@ void qMainFrame::_porcessheardbeat()
         return;
     const unsigned short watchdog = shellIndex(kWatchdogName);
     const unsigned short motorLock = shellIndex(kMotorLockName);
-    std::vector<WriteItem> items;
-    if (watchdog != opu::QCommandTable::kInvalidIndex)
-        items.push_back(WriteItem::of(watchdog, kWatchdogValue));
-    if (motorLock != opu::QCommandTable::kInvalidIndex)
-        items.push_back(WriteItem::of(motorLock, kWatchdogValue));
+    // A name the table lacks is left out: index 0xFFFF never reaches the controller.
+    std::vector<WriteItem> items{WriteItem::of(watchdog, kWatchdogValue), WriteItem::of(motorLock, kWatchdogValue)};
+    std::erase_if(items, [](const WriteItem& item) { return item.index == opu::QCommandTable::kInvalidIndex; });
     if (!items.empty())
         manager->writeCmds(items);
 }
