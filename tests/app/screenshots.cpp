@@ -72,9 +72,6 @@ int main(int argc, char** argv)
         basic->focusPage(2);
         pump(400);
         ok &= save(window, out + QStringLiteral("/main-1-basic-rc.png"));
-        for (QWidget* w : basic->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            std::printf("%s %s %d,%d %dx%d\n", w->metaObject()->className(), qPrintable(w->objectName()), w->x(), w->y(), w->width(), w->height());
-        std::printf("container %d,%d %dx%d\n", basic->x(), basic->y(), basic->width(), basic->height());
     }
     ok &= save(window->messageWindow(), out + QStringLiteral("/error-popup.png"));
     window->close();

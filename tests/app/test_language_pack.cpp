@@ -19,8 +19,9 @@ QString listPath()
 
 QByteArray list(const QByteArray& shortName, const QByteArray& file, const QByteArray& count = "1")
 {
-    return "<?xml version=\"1.0\"?><languages count=\"" + count + "\"><language value=\"1\" MenuText=\"X\" shortName=\"" +
-           shortName + "\" file=\"" + file + "\"/></languages>";
+    return "<?xml version=\"1.0\"?><languages count=\"" + count +
+           "\"><language value=\"1\" MenuText=\"X\" shortName=\"" + shortName + "\" file=\"" + file +
+           "\"/></languages>";
 }
 
 } // namespace
@@ -76,8 +77,8 @@ private slots:
                                  << "en_US";
         QTest::newRow("no count") << chinese << QByteArray("<l><e shortName=\"zh_CN\" file=\"veltro_zh_CN.qm\"/></l>")
                                   << "" << false << "en_US" << "en_US";
-        QTest::newRow("not XML") << chinese << QByteArray("<languages count=\"1\">") << "[language]config file parse error:"
-                                 << false << "en_US" << "en_US";
+        QTest::newRow("not XML") << chinese << QByteArray("<languages count=\"1\">")
+                                 << "[language]config file parse error:" << false << "en_US" << "en_US";
         QTest::newRow("no list") << chinese << QByteArray() << "Error:Language config file not found!\n" << false
                                  << "en_US" << "en_US";
     }

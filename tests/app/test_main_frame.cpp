@@ -230,7 +230,8 @@ private slots:
         Window w;
         w.frame->move(100, 100);
         const QPoint start = w.frame->pos();
-        const QPoint inPage = w.frame->pageCur->geometry().center() + w.frame->bodyContent->pos() + w.frame->body->pos();
+        const QPoint inPage =
+            w.frame->pageCur->geometry().center() + w.frame->bodyContent->pos() + w.frame->body->pos();
         sendMouse(w.frame.get(), QEvent::MouseButtonPress, inPage, start + inPage);
         sendMouse(w.frame.get(), QEvent::MouseMove, inPage, start + inPage + QPoint(30, 20));
         sendMouse(w.frame.get(), QEvent::MouseButtonRelease, inPage, start + inPage + QPoint(30, 20));

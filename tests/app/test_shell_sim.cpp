@@ -218,11 +218,13 @@ private slots:
                    {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot")});
         QVERIFY(demo.waitForStarted(kTimeoutMs));
         QString output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromLocal8Bit(demo.readAll())).contains(QStringLiteral("connect success")),
-                                 kTimeoutMs);
+        const auto seen = [&](const char* text) {
+            output += QString::fromLocal8Bit(demo.readAll());
+            return output.contains(QLatin1String(text));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(seen("connect success"), kTimeoutMs);
         demo.write("state\n");
-        QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromLocal8Bit(demo.readAll())).contains(QStringLiteral("plugged")),
-                                 kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(seen("plugged"), kTimeoutMs);
         demo.write("quit\n");
         QVERIFY(demo.waitForFinished(kTimeoutMs));
         output += QString::fromLocal8Bit(demo.readAll());

@@ -2,7 +2,8 @@
 
 #include "page_template.h"
 
-// The setup page of the low-voltage protection. Its container relies on the title, the key and the template's arguments.
+// The setup page of the low-voltage protection. Its container relies on the title, the key and the template's
+// arguments.
 class qVoltage : public qPageTemplate
 {
     Q_OBJECT

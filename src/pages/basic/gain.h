@@ -2,7 +2,8 @@
 
 #include "page_template.h"
 
-// The setup page of the basic and attitude gains. Its container relies on the title, the key and the template's arguments.
+// The setup page of the basic and attitude gains. Its container relies on the title, the key and the template's
+// arguments.
 class qGain : public qPageTemplate
 {
     Q_OBJECT

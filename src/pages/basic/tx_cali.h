@@ -2,7 +2,8 @@
 
 #include "page_template.h"
 
-// The setup page of the receiver type and control-mode switch. Its container relies on the title, the key and the template's arguments.
+// The setup page of the receiver type and control-mode switch. Its container relies on the title, the key and the
+// template's arguments.
 class qTxCali : public qPageTemplate
 {
     Q_OBJECT

@@ -181,8 +181,8 @@ void qPageTemplate::buildScrollButtons()
     scrollDownButton->setHoverEnabled(false);
 
     const int width = tabBar->width() - helpWidth;
-    const int height = pageId > 14 ? 448
-                                   : 448 - scrollDownButton->sizeHint().height() - 2 * tabBarBorder->sizeHint().height();
+    const int tabRow = scrollDownButton->sizeHint().height() + 2 * tabBarBorder->sizeHint().height();
+    const int height = pageId > 14 ? 448 : 448 - tabRow;
     pageCur->setFixedSize(width, height);
     pageRect = QRect(0, 0, width, height);
     tabBar->hide();
@@ -265,7 +265,8 @@ QString qPageTemplate::tipText(const QString& key) const
     const qPageTemplate* page = subPages.value(current);
     if (page == nullptr)
         return QString();
-    const QString folder = QStringLiteral("/tips/") + page->whatsThis() + QLatin1Char('/') + key + QStringLiteral(".tips");
+    const QString folder =
+        QStringLiteral("/tips/") + page->whatsThis() + QLatin1Char('/') + key + QStringLiteral(".tips");
     const QString base = QCoreApplication::applicationDirPath() + QLatin1Char('/') + docDir + QLatin1Char('/');
     const QString chosen = base + language + folder;
     if (QFile::exists(chosen))

@@ -15,9 +15,10 @@ class qWebView;
 // touching a widget on the listener thread.
 //
 // A frame is tested by acceptsDevEvent on the listener thread; an accepted one raises the refresh-pending flag and
-// queues one refreshFromDevice on the GUI thread. Frames accepted while a refresh is queued are covered by it; the flag
-// drops as the refresh starts, so a frame accepted during the refresh queues one more. What acceptsDevEvent copies for the refresh must be handed over under a lock (ListenerMailbox) or published by
-// an atomic flag set after the copy (takePendingFlag).
+// queues one refreshFromDevice on the GUI thread. Frames accepted while a refresh is queued are covered by it; the
+// flag drops as the refresh starts, so a frame accepted during the refresh queues one more. What acceptsDevEvent
+// copies for the refresh must be handed over under a lock (ListenerMailbox) or published by an atomic flag set after
+// the copy (takePendingFlag).
 //
 // A page is a listener only when its container registers it; it leaves the link when destroyed.
 class qTabPage : public QWidget, public opu::DevListener
