@@ -140,11 +140,14 @@ Rig::Rig()
     manager->writeThread()->stop();
     manager->writeThread()->wait();
     resources.loadResources();
+    // Record the list each time a frame is about to join it, so a frame that a newer write drops is seen first.
+    link.onAsked = [this] { collect(); };
     clearQueue();
 }
 
 Rig::~Rig()
 {
+    link.onAsked = nullptr;
     delete manager;
     opu::setCurrentDevIo(nullptr);
     opu::GlobalDataCache::instance()->clearCommands();
@@ -160,17 +163,23 @@ std::vector<Frame> Rig::pending() const
     return out;
 }
 
-std::vector<Frame> Rig::takeQueued()
+void Rig::collect()
 {
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
     CriticalSectionLocker lock(cache->pendingLock());
-    std::vector<Frame> out;
     for (const opu::PendingCommand& command : cache->pendingLocked()) {
         if (command.id <= m_lastId)
             continue;
         m_lastId = command.id;
-        out.push_back(decodeBody(command.frame.data() + frame::kSyncSize, frame::kPayloadOffset));
+        m_log.push_back(decodeBody(command.frame.data() + frame::kSyncSize, frame::kPayloadOffset));
     }
+}
+
+std::vector<Frame> Rig::takeQueued()
+{
+    collect();
+    std::vector<Frame> out;
+    out.swap(m_log);
     return out;
 }
 

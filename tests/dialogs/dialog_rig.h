@@ -42,15 +42,23 @@ std::vector<Frame> pushChannel0(const std::vector<std::string>& names, bool on);
 // The read frames of these parameters, ten a frame.
 std::vector<Frame> reads(const std::vector<std::string>& names);
 
+// The link state the test sets. The value cache asks it once for every frame it is given, before the frame goes into
+// the list and before a newer write takes older frames off it; onAsked runs there.
 class LinkSwitch : public opu::LinkState
 {
 public:
     LinkSwitch() { opu::setLinkState(this); }
     ~LinkSwitch() override { opu::setLinkState(nullptr); }
-    bool isConnected() const override { return up.load(); }
+    bool isConnected() const override
+    {
+        if (onAsked)
+            onAsked();
+        return up.load();
+    }
     int loaderMask() const override { return 0; }
     void reconnect() override {}
     std::atomic<bool> up{true};
+    std::function<void()> onAsked;
 };
 
 class Rig
@@ -59,7 +67,8 @@ public:
     Rig();
     ~Rig();
 
-    // The frames queued since the last call (or since the start), oldest first.
+    // The frames queued since the last call (or since the start), oldest first, also those a newer write of the same
+    // parameters has taken off the list since.
     std::vector<Frame> takeQueued();
     // The frames waiting for their reply now, oldest first.
     std::vector<Frame> pending() const;
@@ -79,7 +88,10 @@ public:
     qResources resources;
 
 private:
+    void collect();
+
     std::uint64_t m_lastId = 0;
+    std::vector<Frame> m_log;
 };
 
 // Decodes the records of a request or reply body (from its length word) with the table.
