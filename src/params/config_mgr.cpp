@@ -31,13 +31,15 @@ constexpr int kMaxDescription = 512;
 constexpr int kMaxAuthor = 128;
 constexpr int kImportWaitMs = 1000;
 
+QString platformFileDialog(QWidget* parent, const QString& title, const QString& dir, const QString& filter, bool save)
+{
+    return save ? QFileDialog::getSaveFileName(parent, title, dir, filter)
+                : QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
 qConfigMgr::FileChooser& fileChooser()
 {
-    static qConfigMgr::FileChooser chooser = [](QWidget* parent, const QString& title, const QString& dir,
-                                                const QString& filter, bool save) {
-        return save ? QFileDialog::getSaveFileName(parent, title, dir, filter)
-                    : QFileDialog::getOpenFileName(parent, title, dir, filter);
-    };
+    static qConfigMgr::FileChooser chooser = platformFileDialog;
     return chooser;
 }
 
@@ -64,7 +66,7 @@ QLabel* captionLabel(const char* name, const QString& text, QWidget* parent)
 
 void qConfigMgr::setFileChooser(FileChooser chooser)
 {
-    fileChooser() = std::move(chooser);
+    fileChooser() = chooser ? std::move(chooser) : FileChooser(platformFileDialog);
 }
 
 void qConfigMgr::setStyleLookup(std::function<QString(int)> lookup)

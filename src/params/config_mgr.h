@@ -32,7 +32,7 @@ public:
     };
 
     // Asks for a file: (parent, title, start folder, filter, save) -> the chosen path, empty when none. Tests replace
-    // it; the default runs the platform's file dialog.
+    // it; the default (and an empty chooser) runs the platform's file dialog.
     using FileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& dir,
                                               const QString& filter, bool save)>;
     static void setFileChooser(FileChooser chooser);

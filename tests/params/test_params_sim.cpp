@@ -1,0 +1,296 @@
+// The parameter service against the simulated controller, over the real serial link on a pseudo-terminal.
+#include "command_manager.h"
+#include "command_table.h"
+#include "config_file.h"
+#include "config_mgr.h"
+#include "connector.h"
+#include "connector_link_state.h"
+#include "frame_codec.h"
+#include "prompt_recorder.h"
+#include "simple_dev_io.h"
+#include "simulator.h"
+#include "table_text.h"
+#include "value_cache.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <set>
+
+using opu::GlobalDataCache;
+using opu::QCommandTable;
+
+namespace {
+
+constexpr int kTimeoutMs = 15000;
+const QString kShipped = QStringLiteral(":/Config/cmdTable.txt");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Counts the link's open events (on the thread that sends them).
+class OpenCounter : public opu::DevListener
+{
+public:
+    ~OpenCounter() override
+    {
+        if (opu::DevIo* link = io())
+            link->removeListener(this);
+    }
+    void onEvent(DevEvent* event) override
+    {
+        if (event->type == DevEventOpened)
+            ++opened;
+    }
+    std::atomic<int> opened{0};
+};
+
+// The program's side as start-up wires it, and the simulated controller plugged in on a pty.
+struct Session
+{
+    Session()
+    {
+        frameCrcSeed = 0x3692; // the program's build seed, which the controller checks
+        table.loadConfig(kShipped);
+        const QByteArray text = readAll(kShipped);
+        sim::SimulatorOptions options;
+        options.table = parseTableText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        options.controller.pilot = false;
+        simulator = std::make_unique<sim::Simulator>(std::move(options));
+    }
+    ~Session()
+    {
+        link.close();
+        simulator->stop();
+        delete manager;
+        delete connector;
+        opu::setCurrentDevIo(nullptr);
+        opu::setLinkState(nullptr);
+        GlobalDataCache::instance()->clearCommands();
+    }
+
+    bool start()
+    {
+        std::string error;
+        if (!simulator->init(&error))
+            return false;
+        simulator->start();
+        opu::setCurrentDevIo(&link);
+        opu::setLinkState(&state);
+        link.addListener(connector);
+        link.addListener(&table);
+        link.addListener(manager);
+        link.addListener(&opens);
+        const std::string pty = simulator->ptyPath();
+        link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
+        return link.isOpen();
+    }
+
+    double simValue(const char* name)
+    {
+        double v = 0;
+        simulator->call([&] { v = simulator->controller().parameters().number(name); });
+        return v;
+    }
+
+    QCommandTable table;
+    opu::SimpleDevIo link;
+    qConnector* connector = new qConnector;
+    qCmdManager* manager = new qCmdManager;
+    opu::ConnectorLinkState state{connector, &link};
+    OpenCounter opens;
+    std::unique_ptr<sim::Simulator> simulator;
+};
+
+// Every index announced by updateUI, received on this thread as a window receives it.
+struct Announcements
+{
+    explicit Announcements(qCmdManager* manager)
+    {
+        QObject::connect(manager, &qCmdManager::updateUI, &receiver, [this](int index) {
+            seen.insert(index);
+            ++count;
+            last = index;
+        });
+    }
+    QObject receiver;
+    std::set<int> seen;
+    int count = 0;
+    int last = -1;
+};
+
+} // namespace
+
+class TestParamsSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readWriteReset()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
+        Announcements news(s.manager);
+        GlobalDataCache* cache = GlobalDataCache::instance();
+
+        // All 345 parameters, in 35 frames.
+        s.manager->readAllCmd();
+        QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
+        for (const auto& name : {"g_config.system_command.reverse_input_0", "g_config.receiver.type_0",
+                                 "g_config.compass.scale_x_0", "g_config.voltage.level_1_protect_0"})
+            QCOMPARE(cache->value(name).toDouble(), s.simValue(name));
+        QCOMPARE(cache->value("g_config.system_command.reverse_input_0").toInt64(), 4294967286);
+        QCOMPARE(cache->value("global.status").raw.size(), std::size_t(8));
+
+        // A write comes back as the controller kept it.
+        const std::uint16_t type = s.table.indexOf("g_config.receiver.type_0");
+        const std::uint8_t five = 5;
+        s.manager->writeCmd("g_config.receiver.type_0", &five);
+        QTRY_COMPARE_WITH_TIMEOUT(cache->value("g_config.receiver.type_0").toInt64(), 5, kTimeoutMs);
+        QCOMPARE(s.simValue("g_config.receiver.type_0"), 5.0);
+        const std::int16_t gains[2] = {250, -3};
+        s.manager->writeCmds({WriteItem::of(s.table.indexOf("g_config.control.atti_p_0"), gains[0]),
+                              WriteItem::of(s.table.indexOf("g_config.control.atti_i_0"), gains[1])});
+        QTRY_COMPARE_WITH_TIMEOUT(cache->value("g_config.control.atti_p_0").toInt64(), 250, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(int(news.last), int(s.table.indexOf("g_config.control.atti_i_0")), kTimeoutMs);
+        QCOMPARE(cache->value("g_config.control.atti_i_0").toInt64(), 0); // below the range: the controller kept 0
+
+        // Reset one, then all: the table's defaults come back.
+        s.manager->resetCmd(type);
+        QTRY_COMPARE_WITH_TIMEOUT(cache->value("g_config.receiver.type_0").toInt64(), 3, kTimeoutMs);
+        s.manager->writeCmd("g_config.receiver.type_0", &five);
+        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.receiver.type_0"), 5.0, kTimeoutMs);
+        s.manager->resetAllCmd();
+        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.receiver.type_0"), 3.0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.control.atti_p_0"), 100.0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(GlobalDataCache::instance()->pendingCount(), 0, kTimeoutMs);
+    }
+
+    void pushChannels()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
+        Announcements news(s.manager);
+        std::vector<unsigned short> raw;
+        char name[32];
+        for (int i = 0; i < 16; ++i) {
+            std::snprintf(name, sizeof name, "g_raw.input.channel[%2d]_0", i);
+            raw.push_back(s.table.indexOf(name));
+        }
+        s.manager->setFixSend(raw, true, 12, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("fix_send[0].send_frequency_0"), 12.0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(news.seen.count(raw.back()) && news.count > 16 * 3, kTimeoutMs);
+        QCOMPARE(GlobalDataCache::instance()->pendingCount(), 0);
+
+        // Off: the stream stops.
+        s.manager->setFixSend(raw, false, 12, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("fix_send[0].send_frequency_0"), 0.0, kTimeoutMs);
+        QTest::qWait(300);
+        const int settled = news.count;
+        QTest::qWait(400);
+        QCOMPARE(news.count, settled);
+
+        // The status push streams the flight mode, the motor state and the status word on channel 3.
+        news.seen.clear();
+        s.manager->setStatusPush(true);
+        QTRY_VERIFY_WITH_TIMEOUT(news.seen.count(1) && news.seen.count(s.table.indexOf("g_real.status.motor_status_0")),
+                                 kTimeoutMs);
+        s.manager->stopAllFixSend();
+        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("fix_send[3].send_frequency_0"), 0.0, kTimeoutMs);
+    }
+
+    // The table read from the controller entry by entry is the shipped table.
+    void tableQuery()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
+        QList<int> finished; // emitted on the listener thread, received here queued
+        connect(&s.table, &QCommandTable::queryAllCommandFinished, this, [&finished](int n) { finished << n; });
+        s.table.queryAllCommand();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.at(0), 345);
+        QTemporaryDir dir;
+        QVERIFY(s.table.dumpConfig(dir.filePath(QStringLiteral("queried.txt"))));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("queried.txt"))), readAll(kShipped));
+    }
+
+    // Fourteen requests given up in a row reopen the port once; the traffic then flows again.
+    void reconnectAfterFourteenDrops()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
+        QSignalSpy errors(s.manager, &qCmdManager::writeCmdError);
+        const int opened = s.opens.opened;
+        QCOMPARE(s.simulator->command("fault read silent=on").rfind("ok", 0), std::size_t(0));
+        std::vector<unsigned short> indexes;
+        for (unsigned short i = 100; i < 240; ++i)
+            indexes.push_back(i); // 14 read frames
+        s.manager->readCmds(indexes);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 14, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.opens.opened.load(), opened + 1, kTimeoutMs);
+        QTest::qWait(300);
+        QCOMPARE(s.opens.opened.load(), opened + 1);
+
+        s.simulator->command("fault read off");
+        Announcements news(s.manager);
+        s.manager->readCmd(100);
+        QTRY_VERIFY_WITH_TIMEOUT(news.seen.count(100), kTimeoutMs);
+        QCOMPARE(errors.size(), 14);
+    }
+
+    // Export the controller's settings, change them, import the file: the controller has them back.
+    void configurationRoundTrip()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
+        Announcements news(s.manager);
+        testkit::PromptRecorder prompts;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("controller.t6.cfg"));
+        qConfigMgr::setFileChooser([file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
+
+        const std::int16_t gain = 180;
+        s.manager->writeCmd("g_config.control.basic_roll_0", &gain);
+        s.manager->readAllCmd();
+        QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
+
+        qConfigMgr dialog;
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
+        dialog.showExport();
+        configfile::Contents contents;
+        QVERIFY(configfile::read(file, contents));
+        const QByteArray text = configfile::uncompressBlock(contents.payload);
+        QCOMPARE(text.count('\n'), 196);
+        QVERIFY(text.contains("g_config.control.basic_roll_0,180\n"));
+
+        const std::int16_t other = 120;
+        s.manager->writeCmd("g_config.control.basic_roll_0", &other);
+        const std::uint8_t mode = 4;
+        s.manager->writeCmd("g_config.engine.idle_level_0", &mode);
+        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.control.basic_roll_0"), 120.0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.engine.idle_level_0"), 4.0, kTimeoutMs);
+
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
+        dialog.showImport();
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
+        QCOMPARE(s.simValue("g_config.control.basic_roll_0"), 180.0);
+        QCOMPARE(s.simValue("g_config.engine.idle_level_0"), 2.0);
+        qConfigMgr::setFileChooser({});
+    }
+};
+
+QTEST_MAIN(TestParamsSim)
+#include "test_params_sim.moc"
