@@ -417,12 +417,16 @@ void ChannelMapDlg::onRefreshUI(int index)
 
 void ChannelMapDlg::showMappedChannel(QAbstractButton* button, int channel)
 {
+    // A raised button paints its colour, and its text must be dark on it: the program's text is light. A flat one
+    // paints no background, so its text keeps the light colour.
+    const auto* push = qobject_cast<QPushButton*>(button);
+    const QString text = push && push->isFlat() ? QString() : QStringLiteral("color:#1e2a33;");
     if (channel == kUnmappedChannel) {
         button->setText(tr("Unmapped"));
-        setStyleSheetIfChanged(button, QStringLiteral("background-color:yellow;"));
+        setStyleSheetIfChanged(button, QStringLiteral("background-color:yellow;") + text);
     } else {
         button->setText(tr("CH %1").arg(channel + 1));
-        setStyleSheetIfChanged(button, QStringLiteral("background-color:lightgreen;"));
+        setStyleSheetIfChanged(button, QStringLiteral("background-color:lightgreen;") + text);
     }
 }
 

@@ -5,9 +5,7 @@
 #include "link_state.h"
 #include "value_cache.h"
 
-#include <QColor>
 #include <QDialog>
-#include <QPalette>
 
 namespace dialogs {
 
@@ -16,18 +14,6 @@ void skinDialog(QDialog* dialog)
     dialog->setAttribute(Qt::WA_TranslucentBackground);
     dialog->setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     dialog->setStyleSheet(QStringLiteral("QWidget#widget{border-image:url(:/res/dlg_bg.png);}"));
-    // The skin is dark whatever the application's palette: text and controls in the program's dark palette.
-    QPalette p = dialog->palette();
-    p.setColor(QPalette::WindowText, QColor(0xe6, 0xed, 0xf3));
-    p.setColor(QPalette::Text, QColor(0x1e, 0x2a, 0x33));
-    p.setColor(QPalette::Base, QColor(0xf4, 0xf7, 0xfa));
-    p.setColor(QPalette::Button, QColor(0x31, 0x41, 0x4e));
-    p.setColor(QPalette::ButtonText, QColor(0xe6, 0xed, 0xf3));
-    p.setColor(QPalette::Highlight, QColor(0x2f, 0x9d, 0xe0));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9f, 0xb0, 0xbf));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7a, 0x8a, 0x99));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x5a, 0x6a, 0x78));
-    dialog->setPalette(p);
 }
 
 bool linkIsUp()

@@ -9,7 +9,8 @@ class QDialog;
 // even before the table or the command manager exist.
 namespace dialogs {
 
-// Frameless, translucent, skinned with the dialog background; light text on it.
+// Frameless, translucent, skinned with the dialog background. Text colours come from the application's (dark)
+// palette: a style sheet gives the widgets it styles the application's palette, not their parent's.
 void skinDialog(QDialog* dialog);
 
 // The link to the controller is up (as the connector reports it to the parameter service).

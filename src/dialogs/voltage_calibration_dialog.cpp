@@ -2,6 +2,7 @@
 
 #include "command_table.h"
 #include "dialog_support.h"
+#include "resources_table.h"
 #include "ui_voltage_calibration_dialog.h"
 
 #include <cmath>
@@ -12,6 +13,11 @@ voltageCalibrationDialog::voltageCalibrationDialog(QWidget* parent)
 {
     ui->setupUi(this);
     dialogs::skinDialog(this);
+    // Readable on the dark skin: the program's group-box look, and dark text in the display-only field, which the
+    // style would grey out on its light base.
+    if (const qResources* resources = qResources::instance())
+        ui->groupBox->setStyleSheet(resources->text(179));
+    ui->CNTVOLTAGE->setStyleSheet(QStringLiteral("color:#1e2a33;"));
     connect(ui->sbCalibration, &QDoubleSpinBox::valueChanged, this, &voltageCalibrationDialog::OnCalibrationChanged);
 }
 

@@ -112,15 +112,15 @@ private slots:
         QTest::addColumn<int>("input");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("unmapped") << int(COMMAND_IOC) << "IOC" << 16 << 0 << "Unmapped" << "background-color:yellow;";
-        QTest::newRow("channel 1") << int(COMMAND_AILERON) << "A" << 0 << -14000 << "CH 1"
-                                   << "background-color:lightgreen;";
+        QTest::newRow("unmapped") << int(COMMAND_IOC) << "IOC" << 16 << 0 << "Unmapped" << "background-color:yellow;color:#1e2a33;";
+        QTest::newRow("channel 1, flat button") << int(COMMAND_AILERON) << "A" << 0 << -14000 << "CH 1"
+                                               << "background-color:lightgreen;";
         QTest::newRow("channel 16") << int(COMMAND_GEAR) << "IG" << 15 << 14000 << "CH 16"
-                                    << "background-color:lightgreen;";
+                                    << "background-color:lightgreen;color:#1e2a33;";
         QTest::newRow("out of range") << int(COMMAND_KNOB_X1) << "X1" << 200 << 7 << "CH 201"
-                                      << "background-color:lightgreen;";
+                                      << "background-color:lightgreen;color:#1e2a33;";
         QTest::newRow("hidden row") << int(COMMAND_PANTILT_ROLL) << "Roll" << 3 << -5 << "CH 4"
-                                    << "background-color:lightgreen;";
+                                    << "background-color:lightgreen;color:#1e2a33;";
     }
     void refreshShowsTheCache()
     {
