@@ -2,6 +2,7 @@
 
 #include "channel_list.h"
 #include "command_manager.h"
+#include "console_out.h"
 #include "dialog_support.h"
 #include "main_window_ref.h"
 #include "resources_table.h"
@@ -22,7 +23,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -389,7 +389,7 @@ void ChannelMapDlg::onTimeout()
 void ChannelMapDlg::onRefreshUI(int index)
 {
     if (refreshDone == 0)
-        std::printf("Refresh not finished..ignore...%d\n", index);
+        consoleOut("Refresh not finished..ignore...%d\n", index);
     refreshDone = 0;
     const std::string name = dialogs::nameOf(static_cast<std::uint16_t>(index));
     const auto& targets = refreshTargets();
