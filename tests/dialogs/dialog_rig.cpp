@@ -3,9 +3,13 @@
 #include "command_write_thread.h"
 #include "frame_builder.h"
 #include "frame_codec.h"
+#include "system_command.h"
 #include "value_cache.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -92,6 +96,49 @@ std::vector<Frame> reads(const std::vector<std::string>& names)
         frames.push_back(read(std::vector<std::string>(names.begin() + static_cast<long>(first),
                                                        names.begin() + static_cast<long>(std::min(names.size(), first + 10)))));
     return frames;
+}
+
+std::vector<Frame> concat(std::initializer_list<std::vector<Frame>> parts)
+{
+    std::vector<Frame> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+namespace {
+// Every receiver function but AUTO_TAKE_OFF, which has no row.
+const int kRowFunctions[] = {COMMAND_AILERON,  COMMAND_ELEVATOR, COMMAND_THROTTLE, COMMAND_RUDDER,  COMMAND_MODE,
+                             COMMAND_IOC,      COMMAND_GO_HOME,  COMMAND_KNOB_X1,  COMMAND_KNOB_X2, COMMAND_KNOB_X3,
+                             COMMAND_KNOB_X4,  COMMAND_KNOB_X5,  COMMAND_KNOB_X6,  COMMAND_PANTILT_PITCH,
+                             COMMAND_PANTILT_ROLL, COMMAND_PANTILT_YAW, COMMAND_D1, COMMAND_D2, COMMAND_D3, COMMAND_D4,
+                             COMMAND_GEAR};
+} // namespace
+
+std::vector<std::string> channelMapReads()
+{
+    std::vector<std::string> names;
+    for (int f : kRowFunctions)
+        names.push_back(syscmd::mapperName(f));
+    names.insert(names.end(), {syscmd::kReverseWord, syscmd::kStandardRangeMin, syscmd::kStandardRangeMax});
+    return names;
+}
+
+std::vector<std::string> channelMapStream()
+{
+    std::vector<std::string> names;
+    for (int f : kRowFunctions)
+        names.push_back(syscmd::inputName(f));
+    names.push_back(syscmd::kStickCalibrationState);
+    return names;
+}
+
+std::vector<std::string> rawInputs()
+{
+    std::vector<std::string> names;
+    for (int n = 0; n < kReceiverChannels; ++n)
+        names.push_back(syscmd::rawInputName(n));
+    return names;
 }
 
 QString describe(const std::vector<Frame>& frames)
@@ -225,6 +272,18 @@ void whenModal(std::function<void(QWidget*)> action)
 void whenPopup(std::function<void(QWidget*)> action)
 {
     when([] { return QApplication::activePopupWidget(); }, std::move(action));
+}
+
+void chooseFromMenu(QWidget* button, const QString& letter)
+{
+    whenPopup([letter](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == letter)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        }
+    });
+    QTest::mousePress(button, Qt::LeftButton);
 }
 
 } // namespace dialogtest

@@ -41,6 +41,13 @@ QString describe(const std::vector<Frame>& frames);
 std::vector<Frame> pushChannel0(const std::vector<std::string>& names, bool on);
 // The read frames of these parameters, ten a frame.
 std::vector<Frame> reads(const std::vector<std::string>& names);
+std::vector<Frame> concat(std::initializer_list<std::vector<Frame>> parts);
+
+// What the channel map dialog reads when entered (24 parameters) and streams (22), and the 16 raw receiver inputs
+// the picker streams, written out here as the tests expect them.
+std::vector<std::string> channelMapReads();
+std::vector<std::string> channelMapStream();
+std::vector<std::string> rawInputs();
 
 // The link state the test sets. The value cache asks it once for every frame it is given, before the frame goes into
 // the list and before a newer write takes older frames off it; onAsked runs there.
@@ -102,5 +109,7 @@ void when(std::function<QWidget*()> find, std::function<void(QWidget*)> action);
 // Runs action on the modal dialog or pop-up menu once it is up; returns at once.
 void whenModal(std::function<void(QWidget*)> action);
 void whenPopup(std::function<void(QWidget*)> action);
+// Picks a letter from the menu of a channel button, as the user does: press the button, click the letter.
+void chooseFromMenu(QWidget* button, const QString& letter);
 
 } // namespace dialogtest

@@ -18,38 +18,9 @@ using namespace dialogtest;
 
 namespace {
 
-std::vector<std::string> rawNames()
-{
-    std::vector<std::string> names;
-    for (int n = 0; n < kReceiverChannels; ++n)
-        names.push_back(syscmd::rawInputName(n));
-    return names;
-}
-
-std::vector<Frame> concat(std::initializer_list<std::vector<Frame>> parts)
-{
-    std::vector<Frame> out;
-    for (const auto& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 QPushButton* channelButton(const ChannelList& list, int channel)
 {
     return list.findChild<QPushButton*>(QStringLiteral("BTN_CH_%1").arg(channel));
-}
-
-// Picks a letter from the menu of a channel button, as the user does: press the button, click the letter.
-void choose(const ChannelList& list, int channel, const QString& letter)
-{
-    whenPopup([letter](QWidget* popup) {
-        auto* menu = qobject_cast<QMenu*>(popup);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == letter)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        }
-    });
-    QTest::mousePress(channelButton(list, channel), Qt::LeftButton);
 }
 
 } // namespace
@@ -89,11 +60,11 @@ private slots:
         ChannelList list;
         QStringList buttonTexts;
         whenModal([&](QWidget*) {
-            choose(list, 0, "A");
-            choose(list, 1, "E");
-            choose(list, 2, "T");
-            choose(list, 3, "R");
-            choose(list, 5, "U");
+            chooseFromMenu(channelButton(list, 0), "A");
+            chooseFromMenu(channelButton(list, 1), "E");
+            chooseFromMenu(channelButton(list, 2), "T");
+            chooseFromMenu(channelButton(list, 3), "R");
+            chooseFromMenu(channelButton(list, 5), "U");
             for (int n = 0; n < 8; ++n)
                 buttonTexts << channelButton(list, n)->text();
             QTest::mouseClick(list.findChild<QPushButton*>("BTN_OK"), Qt::LeftButton);
@@ -103,14 +74,14 @@ private slots:
         QCOMPARE(list.result(), int(QDialog::Accepted));
         QCOMPARE(buttonTexts, QStringList({"A", "E", "T", "R", "Vacancy", "U", "Vacancy", "Vacancy"}));
         const std::vector<Frame> expected = concat(
-            {pushChannel0(rawNames(), true),
+            {pushChannel0(rawInputs(), true),
              {write({{syscmd::mapperName(COMMAND_AILERON), 0},
                      {syscmd::mapperName(COMMAND_ELEVATOR), 1},
                      {syscmd::mapperName(COMMAND_THROTTLE), 2},
                      {syscmd::mapperName(COMMAND_RUDDER), 3},
                      {syscmd::mapperName(COMMAND_MODE), 5},
                      {syscmd::kNeedCheckMapping, 1}})},
-             pushChannel0(rawNames(), false)});
+             pushChannel0(rawInputs(), false)});
         const std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == expected, qPrintable(describe(queued)));
     }
@@ -149,7 +120,7 @@ private slots:
         QStringList texts;
         whenModal([&](QWidget*) {
             for (const QString& choice : choices)
-                choose(list, choice.section(':', 0, 0).toInt(), choice.section(':', 1));
+                chooseFromMenu(channelButton(list, choice.section(':', 0, 0).toInt()), choice.section(':', 1));
             QTest::mouseClick(list.findChild<QPushButton*>("BTN_OK"), Qt::LeftButton);
             shown = list.findChild<QLabel*>("label_Info")->text();
             stayedOpen = list.isVisible();
@@ -165,7 +136,7 @@ private slots:
         QCOMPARE(list.result(), int(QDialog::Rejected));
         // Nothing but the raw stream going on and off: neither OK nor Close wrote a mapping.
         const std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == concat({pushChannel0(rawNames(), true), pushChannel0(rawNames(), false)}),
+        QVERIFY2(queued == concat({pushChannel0(rawInputs(), true), pushChannel0(rawInputs(), false)}),
                  qPrintable(describe(queued)));
     }
 
@@ -224,22 +195,22 @@ private slots:
         });
         list.setup(false, "IOC");
         QVERIFY(openAfterPress);
-        QVERIFY2(afterPress == concat({pushChannel0(rawNames(), true), {write({{ioc, 2}})}}),
+        QVERIFY2(afterPress == concat({pushChannel0(rawInputs(), true), {write({{ioc, 2}})}}),
                  qPrintable(describe(afterPress)));
         QCOMPARE(list.result(), int(QDialog::Accepted));
-        QVERIFY(rig.takeQueued() == pushChannel0(rawNames(), false));
+        QVERIFY(rig.takeQueued() == pushChannel0(rawInputs(), false));
 
         // A channel among 9 to 16, then "Unmap". (Each run's frames are taken at its end: a later write of the same
         // parameter would take an unsent earlier one off the list.)
         whenModal([&](QWidget*) { QTest::mouseClick(channelButton(list, 15), Qt::LeftButton); });
         list.setup(false, "IOC");
         std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == concat({pushChannel0(rawNames(), true), {write({{ioc, 15}})}, pushChannel0(rawNames(), false)}),
+        QVERIFY2(queued == concat({pushChannel0(rawInputs(), true), {write({{ioc, 15}})}, pushChannel0(rawInputs(), false)}),
                  qPrintable(describe(queued)));
         whenModal([&](QWidget*) { QTest::mouseClick(list.findChild<QPushButton*>("BTN_OK"), Qt::LeftButton); });
         list.setup(false, "IOC");
         queued = rig.takeQueued();
-        QVERIFY2(queued == concat({pushChannel0(rawNames(), true), {write({{ioc, 16}})}, pushChannel0(rawNames(), false)}),
+        QVERIFY2(queued == concat({pushChannel0(rawInputs(), true), {write({{ioc, 16}})}, pushChannel0(rawInputs(), false)}),
                  qPrintable(describe(queued)));
         QCOMPARE(list.function(), rig.table.indexOf(ioc));
     }

@@ -21,50 +21,6 @@ using namespace dialogtest;
 
 namespace {
 
-std::vector<int> rowFunctions()
-{
-    std::vector<int> out;
-    for (int f = 0; f < COMMAND_COUNT; ++f) {
-        if (f != COMMAND_AUTO_TAKE_OFF)
-            out.push_back(f);
-    }
-    return out;
-}
-
-std::vector<std::string> enterReads()
-{
-    std::vector<std::string> names;
-    for (int f : rowFunctions())
-        names.push_back(syscmd::mapperName(f));
-    names.insert(names.end(), {syscmd::kReverseWord, syscmd::kStandardRangeMin, syscmd::kStandardRangeMax});
-    return names;
-}
-
-std::vector<std::string> streamed()
-{
-    std::vector<std::string> names;
-    for (int f : rowFunctions())
-        names.push_back(syscmd::inputName(f));
-    names.push_back(syscmd::kStickCalibrationState);
-    return names;
-}
-
-std::vector<std::string> rawNames()
-{
-    std::vector<std::string> names;
-    for (int n = 0; n < kReceiverChannels; ++n)
-        names.push_back(syscmd::rawInputName(n));
-    return names;
-}
-
-std::vector<Frame> concat(std::initializer_list<std::vector<Frame>> parts)
-{
-    std::vector<Frame> out;
-    for (const auto& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 QCheckBox* reverseBox(const ChannelMapDlg& dlg, const QString& suffix)
 {
     return dlg.findChild<QCheckBox*>(QStringLiteral("checkBox_") + suffix);
@@ -97,11 +53,11 @@ private slots:
         ChannelMapDlg dlg;
         dlg.onDialogEnter();
         std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == concat({reads(enterReads()), pushChannel0(streamed(), true)}), qPrintable(describe(queued)));
+        QVERIFY2(queued == concat({reads(channelMapReads()), pushChannel0(channelMapStream(), true)}), qPrintable(describe(queued)));
         QCOMPARE(queued.size(), std::size_t(6)); // 10 + 10 + 4 reads, 10 + 10 + 5 push items
         dlg.onDialogLeave();
         queued = rig.takeQueued();
-        QVERIFY2(queued == pushChannel0(streamed(), false), qPrintable(describe(queued)));
+        QVERIFY2(queued == pushChannel0(channelMapStream(), false), qPrintable(describe(queued)));
     }
 
     void refreshShowsTheCache_data()
@@ -281,10 +237,10 @@ private slots:
         QCOMPARE(sliderMax, 2000);
         QCOMPARE(list->function(),
                  function < 0 ? before : rig.table.indexOf(syscmd::mapperName(function)));
-        QVERIFY2(whileOpen == concat({pushChannel0(streamed(), false), pushChannel0(rawNames(), true)}),
+        QVERIFY2(whileOpen == concat({pushChannel0(channelMapStream(), false), pushChannel0(rawInputs(), true)}),
                  qPrintable(describe(whileOpen)));
         const std::vector<Frame> after = rig.takeQueued();
-        QVERIFY2(after == concat({pushChannel0(rawNames(), false), reads(enterReads()), pushChannel0(streamed(), true)}),
+        QVERIFY2(after == concat({pushChannel0(rawInputs(), false), reads(channelMapReads()), pushChannel0(channelMapStream(), true)}),
                  qPrintable(describe(after)));
         dlg.onDialogLeave();
     }
@@ -340,7 +296,7 @@ private slots:
         QVERIFY(qAbs(centre.x() - mainWindow.geometry().center().x()) <= 1);
         QVERIFY(qAbs(centre.y() - mainWindow.geometry().center().y()) <= 1);
         const std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == concat({reads(enterReads()), pushChannel0(streamed(), true), pushChannel0(streamed(), false)}),
+        QVERIFY2(queued == concat({reads(channelMapReads()), pushChannel0(channelMapStream(), true), pushChannel0(channelMapStream(), false)}),
                  qPrintable(describe(queued)));
         setMainWindowWidget(nullptr);
     }

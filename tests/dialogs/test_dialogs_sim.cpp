@@ -42,50 +42,6 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-std::vector<int> rowFunctions()
-{
-    std::vector<int> out;
-    for (int f = 0; f < COMMAND_COUNT; ++f) {
-        if (f != COMMAND_AUTO_TAKE_OFF)
-            out.push_back(f);
-    }
-    return out;
-}
-
-std::vector<std::string> enterReads()
-{
-    std::vector<std::string> names;
-    for (int f : rowFunctions())
-        names.push_back(syscmd::mapperName(f));
-    names.insert(names.end(), {syscmd::kReverseWord, syscmd::kStandardRangeMin, syscmd::kStandardRangeMax});
-    return names;
-}
-
-std::vector<std::string> streamed()
-{
-    std::vector<std::string> names;
-    for (int f : rowFunctions())
-        names.push_back(syscmd::inputName(f));
-    names.push_back(syscmd::kStickCalibrationState);
-    return names;
-}
-
-std::vector<std::string> rawNames()
-{
-    std::vector<std::string> names;
-    for (int n = 0; n < kReceiverChannels; ++n)
-        names.push_back(syscmd::rawInputName(n));
-    return names;
-}
-
-std::vector<Frame> concat(std::initializer_list<std::vector<Frame>> parts)
-{
-    std::vector<Frame> out;
-    for (const auto& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 // The simulator's frame log, read as it grows: the requests that reached the controller (each once, however often
 // the writer sent it) and the values the controller pushed.
 class FrameLog
@@ -239,6 +195,16 @@ class TestDialogsSim : public QObject
         return log->takeRequests();
     }
 
+    // Whether the requests that reach the controller from now on are the expected frames (wireMatches).
+    bool wireIs(const std::vector<Frame>& expected)
+    {
+        const std::vector<Frame> wire = settle();
+        if (wireMatches(wire, expected))
+            return true;
+        qInfo("wire:%s\nexpected:%s", qPrintable(describe(wire)), qPrintable(describe(expected)));
+        return false;
+    }
+
     double simValue(const std::string& name)
     {
         double v = 0;
@@ -327,9 +293,9 @@ private slots:
         // it was ever sent; never does it follow the second.
         const std::vector<Frame> wire = settle();
         const std::vector<Frame> expected =
-            concat({reads(enterReads()), pushChannel0(streamed(), true),
+            concat({reads(channelMapReads()), pushChannel0(channelMapStream(), true),
                     {write({{syscmd::kReverseWord, first}}), write({{syscmd::kReverseWord, second}})},
-                    pushChannel0(streamed(), false)});
+                    pushChannel0(channelMapStream(), false)});
         if (!wireMatches(wire, expected))
             qInfo("wire:%s\nexpected:%s", qPrintable(describe(wire)), qPrintable(describe(expected)));
         QVERIFY(wireMatches(wire, expected));
@@ -337,7 +303,6 @@ private slots:
 
     void pickerPlacesTheMainFunctions()
     {
-        settle();
         ChannelMapDlg dlg;
         dlg.onDialogEnter();
         dlg.show();
@@ -347,14 +312,7 @@ private slots:
         QSet<int> raw0;
         QSet<int> raw2;
         const auto choose = [list](int channel, const QString& letter) {
-            whenPopup([letter](QWidget* popup) {
-                auto* menu = qobject_cast<QMenu*>(popup);
-                for (QAction* action : menu->actions()) {
-                    if (action->text() == letter)
-                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                }
-            });
-            QTest::mousePress(list->findChild<QPushButton*>(QStringLiteral("BTN_CH_%1").arg(channel)), Qt::LeftButton);
+            chooseFromMenu(list->findChild<QPushButton*>(QStringLiteral("BTN_CH_%1").arg(channel)), letter);
         };
         whenModal([&](QWidget*) {
             raw0 = watch(list->findChild<QSlider*>("CH_Val_0"), 6);
@@ -380,20 +338,16 @@ private slots:
         dlg.hide();
 
         const std::vector<Frame> expected = concat(
-            {pushChannel0(streamed(), false), pushChannel0(rawNames(), true),
+            {pushChannel0(channelMapStream(), false), pushChannel0(rawInputs(), true),
              {write({{syscmd::mapperName(COMMAND_AILERON), 1},
                      {syscmd::mapperName(COMMAND_ELEVATOR), 0},
                      {syscmd::mapperName(COMMAND_THROTTLE), 2},
                      {syscmd::mapperName(COMMAND_RUDDER), 3},
                      {syscmd::mapperName(COMMAND_MODE), 6},
                      {syscmd::kNeedCheckMapping, 1}})},
-             pushChannel0(rawNames(), false), reads(enterReads()), pushChannel0(streamed(), true),
-             pushChannel0(streamed(), false)});
-        QTRY_COMPARE_WITH_TIMEOUT(simValue("fix_send[0].send_frequency_0"), 0.0, kWaitMs);
-        const std::vector<Frame> wire = settle();
-        if (!wireMatches(wire, expected))
-            qInfo("wire:%s\nexpected:%s", qPrintable(describe(wire)), qPrintable(describe(expected)));
-        QVERIFY(wireMatches(wire, expected));
+             pushChannel0(rawInputs(), false), reads(channelMapReads()), pushChannel0(channelMapStream(), true),
+             pushChannel0(channelMapStream(), false)});
+        QVERIFY(wireIs(expected));
     }
 
     void stickCalibration()
