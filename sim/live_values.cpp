@@ -39,11 +39,14 @@ constexpr int kVoltageWarningL2Bit = 38;
 constexpr int kVeltroConnectBit = 43;
 constexpr int kDeviceLockedBit = 53;
 
-// Stick calibration progress as the controller reports it.
-enum CalibrationState { CalibrationIdle = 0, CalibrationStart = 1, CalibrationMoving = 2, CalibrationDone = 5,
-                        CalibrationFinish = 6 };
+// Stick calibration progress as the controller reports it: started (1), the pilot moves the sticks (2), a short
+// check (3), the sticks again (4), done (5) until the program finishes it (6), then idle.
+enum CalibrationState { CalibrationIdle = 0, CalibrationStart = 1, CalibrationMoving = 2, CalibrationChecking = 3,
+                        CalibrationMovingAgain = 4, CalibrationDone = 5, CalibrationFinish = 6 };
 constexpr std::int64_t kCalibrationAnswerMs = 500;
-constexpr std::int64_t kCalibrationMoveMs = 6000;
+constexpr std::int64_t kCalibrationMoveMs = 1500;
+constexpr std::int64_t kCalibrationCheckMs = 300;
+constexpr std::int64_t kCalibrationMoveAgainMs = 1200;
 
 std::string rawName(int n)
 {
@@ -200,6 +203,10 @@ void LiveValues::updateCalibration(std::int64_t nowMs)
     if (state == CalibrationStart && since >= kCalibrationAnswerMs)
         next = CalibrationMoving;
     else if (state == CalibrationMoving && since >= kCalibrationMoveMs)
+        next = CalibrationChecking;
+    else if (state == CalibrationChecking && since >= kCalibrationCheckMs)
+        next = CalibrationMovingAgain;
+    else if (state == CalibrationMovingAgain && since >= kCalibrationMoveAgainMs)
         next = CalibrationDone;
     else if (state == CalibrationFinish && since >= kCalibrationAnswerMs)
         next = CalibrationIdle;

@@ -569,7 +569,11 @@ private slots:
         h.write(state, Bytes{1});
         h.clock.advance(600);
         QCOMPARE(h.value(state), 2.0); // the user moves the sticks
-        h.clock.advance(6000);
+        h.clock.advance(1500);
+        QCOMPARE(h.value(state), 3.0);
+        h.clock.advance(300);
+        QCOMPARE(h.value(state), 4.0); // the sticks once more
+        h.clock.advance(1200);
         QCOMPARE(h.value(state), 5.0); // done: the user clicks Finish
         h.write(state, Bytes{6});
         h.clock.advance(600);

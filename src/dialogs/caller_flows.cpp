@@ -1,0 +1,98 @@
+#include "caller_flows.h"
+
+#include "channel_map_dlg.h"
+#include "console_log.h"
+#include "dialog_support.h"
+#include "main_window_ref.h"
+#include "motor_test_dlg.h"
+#include "prompt.h"
+#include "resources_table.h"
+#include "voltage_calibration_dialog.h"
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+
+namespace dialogs {
+
+namespace {
+
+QString resourceText(int slot)
+{
+    const qResources* resources = qResources::instance();
+    return resources ? resources->text(slot) : QString();
+}
+
+void showLinkDownError(QWidget* parent, const char* context)
+{
+    prompt::show(prompt::Icon::Critical, parent, QCoreApplication::translate(context, "Error"), resourceText(189));
+}
+
+} // namespace
+
+void runMotorTest(qMotorTestDlg* dialog, int aircraftType, QWidget* boxParent)
+{
+    if (!linkIsUp()) {
+        showLinkDownError(boxParent, "qAircraft");
+        return;
+    }
+    const int answer = prompt::show(prompt::Icon::Warning, boxParent,
+                                    QCoreApplication::translate("qAircraft", "Warnings"), resourceText(185),
+                                    {QCoreApplication::translate("qAircraft", "Agree"),
+                                     QCoreApplication::translate("qAircraft", "Decline")},
+                                    1, 1);
+    if (answer != 0)
+        return;
+    centerOnMainWindow(dialog);
+    dialog->setAircraftType(aircraftType);
+    dialog->exec();
+}
+
+bool runVoltageCalibration(voltageCalibrationDialog* dialog, const QString& currentVoltageText)
+{
+    bool ok = false;
+    const double reading = QString(currentVoltageText).remove(QStringLiteral(" V")).toDouble(&ok);
+    dialog->calibrationBox()->setValue(ok ? reading : 0.0);
+    centerOnMainWindow(dialog);
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    const double volts = dialog->calibrationBox()->value();
+    const std::optional<std::uint16_t> millivolts = voltageCalibrationDialog::millivoltsFor(volts);
+    if (!millivolts) {
+        debugPrint(3, "Voltage", "calibration value %.2f V out of range, nothing written", volts);
+        return false;
+    }
+    const std::uint8_t start = 1;
+    writeValue(voltageCalibrationDialog::kTargetParameter, &*millivolts);
+    writeValue(voltageCalibrationDialog::kStateParameter, &start);
+    return true;
+}
+
+QString batteryVoltageText()
+{
+    const double volts = cachedU16("g_real.status.main_battery_voltage_0") / 1000.0;
+    return QString::number(volts, 'f', 1) + QStringLiteral(" V");
+}
+
+void showBatteryVoltage(QLineEdit* pageField, voltageCalibrationDialog* dialog)
+{
+    const QString text = batteryVoltageText();
+    if (pageField)
+        pageField->setText(text);
+    if (dialog)
+        dialog->currentVoltageField()->setText(text);
+}
+
+void showChannelMapDialog(ChannelMapDlg* dialog)
+{
+    if (!linkIsUp()) {
+        showLinkDownError(mainWindowWidget(), "qMainFrame");
+        return;
+    }
+    dialog->onDialogEnter();
+    centerOnMainWindow(dialog);
+    dialog->exec();
+    dialog->onDialogLeave();
+}
+
+} // namespace dialogs

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class ChannelMapDlg;
+class QLineEdit;
+class QWidget;
+class qMotorTestDlg;
+class voltageCalibrationDialog;
+
+// What the pages and the main window do around the receiver and test dialogs, each in one call.
+namespace dialogs {
+
+// The frame-type page's motor test button: with the link up, the safety warning ("Agree" / "Decline"), and on
+// "Agree" the dialog, prepared for the frame type last read (-1: none yet) and run modally; with the link down, the
+// error box. Message boxes are parented to boxParent.
+void runMotorTest(qMotorTestDlg* dialog, int aircraftType, QWidget* boxParent);
+
+// The voltage page's calibration button: the page's reading ("12.4 V") into the dialog, the dialog run modally, and
+// on OK the measured value in millivolts and the calibration request written. Returns whether it wrote.
+bool runVoltageCalibration(voltageCalibrationDialog* dialog, const QString& currentVoltageText);
+
+// The cached battery voltage as the voltage page shows it: "12.4 V".
+QString batteryVoltageText();
+// The voltage page's tick: the reading into the page's field and into the dialog's.
+void showBatteryVoltage(QLineEdit* pageField, voltageCalibrationDialog* dialog);
+
+// The main window's channel-map entry: with the link up, the dialog entered, centred, run modally and left; with
+// the link down, the error box on the main window.
+void showChannelMapDialog(ChannelMapDlg* dialog);
+
+} // namespace dialogs

@@ -1,0 +1,373 @@
+#include "channel_list.h"
+
+#include "command_manager.h"
+#include "console_out.h"
+#include "dialog_support.h"
+#include "system_command.h"
+
+#include <QAction>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpacerItem>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr int kMainFunctions = 5;
+constexpr int kBasicChannels = 8;
+constexpr int kFrequency = 12;
+constexpr int kPushChannel = 0;
+
+// A, E, T, R, U: the main functions in the order of pendingMap and of the bits of assignedBits.
+constexpr int kMainFunction[kMainFunctions] = {COMMAND_AILERON, COMMAND_ELEVATOR, COMMAND_THROTTLE, COMMAND_RUDDER,
+                                               COMMAND_MODE};
+const char* const kMainLetter[kMainFunctions] = {"A", "E", "T", "R", "U"};
+
+// The functions whose channel among 1 to 8 is taken away from basic mode (not AUTO_TAKE_OFF, not GEAR).
+constexpr int kOtherFunctions[] = {COMMAND_IOC,     COMMAND_GO_HOME, COMMAND_KNOB_X1,       COMMAND_KNOB_X2,
+                                   COMMAND_KNOB_X3, COMMAND_KNOB_X4, COMMAND_KNOB_X5,       COMMAND_KNOB_X6,
+                                   COMMAND_PANTILT_PITCH, COMMAND_PANTILT_ROLL, COMMAND_PANTILT_YAW,
+                                   COMMAND_D1,      COMMAND_D2,      COMMAND_D3,            COMMAND_D4};
+
+const std::map<std::string, int>& rawChannelByName()
+{
+    static const std::map<std::string, int> names = [] {
+        std::map<std::string, int> m;
+        for (int n = 0; n < kReceiverChannels; ++n)
+            m.emplace(syscmd::rawInputName(n), n);
+        return m;
+    }();
+    return names;
+}
+
+std::vector<unsigned short> rawInputIndexes()
+{
+    std::vector<unsigned short> list;
+    for (int n = 0; n < kReceiverChannels; ++n)
+        list.push_back(dialogs::indexOf(syscmd::rawInputName(n)));
+    return list;
+}
+
+} // namespace
+
+ChannelList::ChannelList(QWidget* parent)
+    : QDialog(parent)
+{
+    buildForm();
+    dialogs::skinDialog(this);
+
+    freeText = tr("Select");
+    collectChannelButtons();
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button == buttonOk || button == buttonCancel)
+            continue;
+        connect(button, &QPushButton::pressed, this, &ChannelList::onChannelButtonPressed);
+        connect(button, &QPushButton::released, this, &ChannelList::onChannelButtonReleased);
+    }
+    buildFunctionMenu();
+
+    refreshTimer = new QTimer(this);
+    connect(refreshTimer, &QTimer::timeout, this, &ChannelList::onTimeout);
+}
+
+ChannelList::~ChannelList() = default;
+
+void ChannelList::buildForm()
+{
+    setObjectName(QStringLiteral("ChannelList"));
+    setWindowTitle(tr("ChannelList"));
+    resize(434, 334);
+
+    auto* skin = new QWidget(this);
+    skin->setObjectName(QStringLiteral("widget"));
+    skin->setGeometry(0, 0, 431, 331);
+    auto* grid = new QGridLayout(skin);
+    grid->setObjectName(QStringLiteral("gridLayout_3"));
+    grid->setSpacing(6);
+    grid->setHorizontalSpacing(19);
+    const QMargins m = grid->contentsMargins();
+    grid->setContentsMargins(m.left(), 18, m.right(), 18);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    titleRow->setSpacing(0);
+    labelTitle = new QLabel(tr("Please select a Channel for "), skin);
+    labelTitle->setObjectName(QStringLiteral("label_Title"));
+    labelFunc = new QLabel(tr("A"), skin);
+    labelFunc->setObjectName(QStringLiteral("label_Func"));
+    QFont bold = labelFunc->font();
+    bold.setBold(true);
+    labelFunc->setFont(bold);
+    labelFunc->setStyleSheet(QStringLiteral("color:red;"));
+    titleRow->addWidget(labelTitle);
+    titleRow->addWidget(labelFunc);
+    titleRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    grid->addLayout(titleRow, 0, 1, 1, 2);
+
+    grid->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
+    // Two columns of eight channels: 1 to 8 (the basic channels) and 9 to 16.
+    for (int column = 0; column < 2; ++column) {
+        auto* area = new QWidget(skin);
+        area->setObjectName(column == 0 ? QStringLiteral("widget_basic") : QStringLiteral("widget_exp"));
+        auto* rows = new QGridLayout(area);
+        rows->setObjectName(column == 0 ? QStringLiteral("gridLayout") : QStringLiteral("gridLayout_2"));
+        rows->setHorizontalSpacing(3);
+        rows->setVerticalSpacing(2);
+        rows->setContentsMargins(2, 5, 2, 5);
+        for (int row = 0; row < kBasicChannels; ++row) {
+            const int channel = column * kBasicChannels + row;
+            auto* label = new QLabel(tr("%1.").arg(channel + 1), area);
+            label->setObjectName(QStringLiteral("label_%1").arg(channel + 1));
+            auto* slider = new QSlider(Qt::Horizontal, area);
+            slider->setObjectName(QStringLiteral("CH_Val_%1").arg(channel));
+            slider->setRange(-1000, 1000);
+            slider->setTickPosition(QSlider::TicksAbove);
+            slider->setTickInterval(200);
+            slider->setFixedSize(78, 24);
+            slider->setFocusPolicy(Qt::NoFocus);
+            auto* button = new QPushButton(tr("CH %1").arg(channel + 1), area);
+            button->setObjectName(QStringLiteral("BTN_CH_%1").arg(channel));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setAutoDefault(false);
+            button->setMinimumWidth(72);
+            rows->addWidget(label, row, 0);
+            rows->addWidget(slider, row, 1);
+            rows->addWidget(button, row, 2);
+            channelSliders[static_cast<std::size_t>(channel)] = slider;
+        }
+        grid->addWidget(area, 1, 1 + column);
+        if (column == 1)
+            widgetExp = area;
+    }
+    grid->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 3);
+
+    labelInfo = new QLabel(tr("-----------"), skin);
+    labelInfo->setObjectName(QStringLiteral("label_Info"));
+    labelInfo->setStyleSheet(QStringLiteral("color:red"));
+    grid->addWidget(labelInfo, 2, 1, 1, 2);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setSpacing(13);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    buttonOk = new QPushButton(tr("OK"), skin);
+    buttonOk->setObjectName(QStringLiteral("BTN_OK"));
+    buttonOk->setDefault(true);
+    buttonOk->setAutoDefault(false);
+    buttonCancel = new QPushButton(tr("Close"), skin);
+    buttonCancel->setObjectName(QStringLiteral("BTN_CANCEL"));
+    buttons->addWidget(buttonOk);
+    buttons->addWidget(buttonCancel);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    grid->addLayout(buttons, 3, 1, 1, 2);
+
+    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void ChannelList::collectChannelButtons()
+{
+    for (int n = 0; n < kReceiverChannels; ++n) {
+        QPushButton* button = findChild<QPushButton*>(QStringLiteral("BTN_CH_%1").arg(n));
+        channelButtons[static_cast<std::size_t>(n)] = button;
+        button->setText(freeText);
+    }
+}
+
+void ChannelList::buildFunctionMenu()
+{
+    functionMenu = new QMenu(this);
+    for (int f = 0; f < kMainFunctions; ++f) {
+        QAction* action = functionMenu->addAction(
+            QIcon(QStringLiteral(":/mult/res/mult/%1.png").arg(QLatin1String(kMainLetter[f]))),
+            QString::fromLatin1(kMainLetter[f]));
+        connect(action, &QAction::triggered, this, &ChannelList::onMenuItemToggled);
+    }
+}
+
+void ChannelList::setSliderRange(int maximum, int minimum)
+{
+    consoleOut("Set slider range (%d,%d)\n", minimum, maximum);
+    // The bounds are any two 32-bit numbers: their distance is taken in 64 bits.
+    const long long span = std::llabs(static_cast<long long>(maximum) - static_cast<long long>(minimum));
+    const int interval = static_cast<int>(std::min<long long>(span / 10, std::numeric_limits<int>::max()));
+    for (QSlider* slider : findChildren<QSlider*>()) {
+        slider->setMinimum(minimum);
+        slider->setMaximum(maximum);
+        slider->setTickInterval(interval);
+    }
+}
+
+void ChannelList::setup(bool basic, QString functionName)
+{
+    prepare(basic, functionName);
+    refreshTimer->start(100);
+    setRawStreaming(true);
+    exec();
+    setRawStreaming(false);
+    refreshTimer->stop();
+}
+
+void ChannelList::prepare(bool basic, const QString& functionName)
+{
+    basicMode = basic;
+    widgetExp->setVisible(!basic);
+    labelFunc->setVisible(!basic);
+    for (int n = 0; n < kBasicChannels; ++n)
+        channelButtons[static_cast<std::size_t>(n)]->setMenu(basic ? functionMenu : nullptr);
+    if (basic) {
+        buttonOk->setText(tr("OK"));
+        labelTitle->setText(tr("Basic channel map"));
+        freeText = tr("Vacancy");
+    } else {
+        labelFunc->setText(functionName);
+        buttonOk->setText(tr("Unmap"));
+        labelTitle->setText(tr("Select a channel for "));
+        freeText = tr("Select");
+    }
+    for (int f = 0; f < kMainFunctions; ++f)
+        pendingMap[static_cast<std::size_t>(f)] = dialogs::cachedU8(syscmd::mapperName(kMainFunction[f]));
+    showBasicAssignments();
+}
+
+void ChannelList::showBasicAssignments()
+{
+    assignedBits = 0;
+    labelInfo->clear();
+    for (int n = 0; n < kBasicChannels; ++n) {
+        channelButtons[static_cast<std::size_t>(n)]->setText(freeText);
+        channelButtons[static_cast<std::size_t>(n)]->setEnabled(true);
+    }
+    for (int f = 0; f < kMainFunctions; ++f) {
+        const std::uint8_t channel = pendingMap[static_cast<std::size_t>(f)];
+        if (channel >= kBasicChannels)
+            continue;
+        QPushButton* button = channelButtons[channel];
+        button->setText(QString::fromLatin1(kMainLetter[f]));
+        button->setEnabled(basicMode);
+        assignedBits = static_cast<std::uint8_t>(assignedBits | (1u << f));
+    }
+    markOccupiedChannels();
+}
+
+void ChannelList::markOccupiedChannels()
+{
+    for (int function : kOtherFunctions) {
+        const std::uint8_t channel = dialogs::cachedU8(syscmd::mapperName(function));
+        if (channel >= kBasicChannels)
+            continue;
+        QPushButton* button = channelButtons[channel];
+        if (basicMode) {
+            button->setEnabled(false);
+            button->setText(tr("Occupied"));
+        } else {
+            // A channel that carries a main function stays closed to single mode even when another function
+            // already shares it: a switch function must never be put on a stick channel from here.
+            const bool main = std::find(pendingMap.begin(), pendingMap.end(), channel) != pendingMap.end();
+            button->setEnabled(!main);
+        }
+    }
+}
+
+void ChannelList::onChannelButtonPressed()
+{
+    const auto it = std::find(channelButtons.begin(), channelButtons.end(), sender());
+    pressedChannel = static_cast<std::uint8_t>(it - channelButtons.begin());
+    if (!basicMode)
+        dialogs::writeValue(functionIndex, &pressedChannel);
+}
+
+void ChannelList::onChannelButtonReleased()
+{
+    if (!basicMode)
+        accept();
+}
+
+void ChannelList::onMenuItemToggled()
+{
+    const auto* action = qobject_cast<QAction*>(sender());
+    if (action == nullptr || pressedChannel >= kBasicChannels)
+        return;
+    int chosen = -1;
+    for (int f = 0; f < kMainFunctions; ++f) {
+        if (action->text() == QLatin1String(kMainLetter[f]))
+            chosen = f;
+    }
+    if (chosen < 0)
+        return;
+    pendingMap[static_cast<std::size_t>(chosen)] = pressedChannel;
+    for (int f = 0; f < kMainFunctions; ++f) {
+        if (f != chosen && pendingMap[static_cast<std::size_t>(f)] == pressedChannel)
+            pendingMap[static_cast<std::size_t>(f)] = kUnmappedChannel;
+    }
+    showBasicAssignments();
+}
+
+void ChannelList::on_BTN_OK_clicked()
+{
+    if (!basicMode) {
+        const std::uint8_t none = kUnmappedChannel;
+        dialogs::writeValue(functionIndex, &none);
+        accept();
+        return;
+    }
+    if (assignedBits == 0x1F) {
+        writeBasicMap();
+        accept();
+        return;
+    }
+    static const char* const kMissing[kMainFunctions] = {
+        QT_TR_NOOP("A channel not mapped!"), QT_TR_NOOP("E channel not mapped!"), QT_TR_NOOP("T channel not mapped!"),
+        QT_TR_NOOP("R channel not mapped!"), QT_TR_NOOP("U channel not mapped!")};
+    for (int f = 0; f < kMainFunctions; ++f) {
+        if ((assignedBits & (1u << f)) == 0) {
+            labelInfo->setText(tr(kMissing[f]));
+            break;
+        }
+    }
+}
+
+void ChannelList::writeBasicMap()
+{
+    std::vector<WriteItem> items;
+    for (int f = 0; f < kMainFunctions; ++f)
+        items.push_back(WriteItem::of(dialogs::indexOf(syscmd::mapperName(kMainFunction[f])),
+                                      pendingMap[static_cast<std::size_t>(f)]));
+    items.push_back(WriteItem::of(dialogs::indexOf(syscmd::kNeedCheckMapping), std::uint8_t(1)));
+    if (qCmdManager* manager = qCmdManager::instance())
+        manager->writeCmds(items);
+}
+
+void ChannelList::setRawStreaming(bool on)
+{
+    if (qCmdManager* manager = qCmdManager::instance())
+        manager->setFixSend(rawInputIndexes(), on, on ? kFrequency : 0, kPushChannel);
+}
+
+void ChannelList::onTimeout()
+{
+    if (!dialogs::linkIsUp())
+        return;
+    for (unsigned short index : rawInputIndexes())
+        onRefreshUI(index);
+}
+
+void ChannelList::onRefreshUI(int index)
+{
+    const std::string name = dialogs::nameOf(static_cast<std::uint16_t>(index));
+    const auto& names = rawChannelByName();
+    const auto it = names.find(name);
+    if (it == names.end())
+        return;
+    channelSliders[static_cast<std::size_t>(it->second)]->setValue(dialogs::cachedI32(name));
+}

@@ -1,0 +1,106 @@
+// The stick calibration of the channel map dialog: the dialog starts (1) and finishes (6) a calibration through the
+// controller's calibration state, and follows the state the controller reports with its views.
+#include "channel_map_dlg.h"
+
+#include "dialog_support.h"
+#include "main_window_ref.h"
+#include "prompt.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr std::uint8_t kStart = 1;
+constexpr std::uint8_t kFinish = 6;
+} // namespace
+
+void ChannelMapDlg::setCalibrationView(int view)
+{
+    if (view == lastView)
+        return;
+    lastView = static_cast<std::uint8_t>(view);
+    calibrationView = static_cast<std::uint8_t>(view);
+
+    switch (view) {
+    case 0:
+        labelTip->clear();
+        buttonOk->show();
+        buttonCalibration->setText(tr("Calibration"));
+        buttonCalibration->setEnabled(true);
+        break;
+    case 5:
+        labelTip->setText(tr("Please click Finish button ..."));
+        buttonCalibration->setText(tr("Finish"));
+        buttonCalibration->setEnabled(true);
+        break;
+    case 1:
+        labelTip->setText(tr("Please move the stick to center and click the start Button..."));
+        buttonCalibration->setText(tr("Start"));
+        break;
+    case 2:
+    case 4:
+        labelTip->setText(tr("Move all TX sticks throughout their complete travel range several times..."));
+        buttonCalibration->setEnabled(false);
+        buttonCalibration->setText(tr("Finish"));
+        break;
+    default:
+        break;
+    }
+
+    const bool map = view == 0;
+    const int width = map ? kMapWidth : kCalibrationWidth;
+    const int height = map ? kMapHeight : kCalibrationHeight;
+    skin->setGeometry(0, 0, width, height);
+    resize(width, height);
+    rightColumn->setVisible(map);
+    knobColumn->setVisible(map);
+    closeRow->setVisible(map);
+    buttonMap->setText(map ? tr("Map") : tr("Close"));
+    buttonMap->setEnabled(true);
+    centerOnMainWindow(this);
+    if (view == 2 || view == 4 || view == 5)
+        buttonMap->setEnabled(false);
+
+    functions[COMMAND_MODE].row->setVisible(map);
+    for (int f : {COMMAND_AILERON, COMMAND_ELEVATOR, COMMAND_THROTTLE, COMMAND_RUDDER})
+        functions[static_cast<std::size_t>(f)].reverse->setEnabled(map);
+}
+
+void ChannelMapDlg::on_BTN_CALIBRATION_clicked()
+{
+    switch (calibrationView) {
+    case 0:
+        setCalibrationView(1);
+        break;
+    case 1: {
+        const int answer = prompt::show(
+            prompt::Icon::Warning, this, tr("Warning"),
+            tr("Put all transmitter sticks at the mid point before you click the “Start” button. During calibrating, "
+               "make sure to operate by strictly following the prompts; otherwise may lead to calibration failure."),
+            {tr("OK"), tr("Cancel")}, 1, 1);
+        if (answer != 0)
+            break;
+        dialogs::writeValue(syscmd::kStickCalibrationState, &kStart);
+        buttonCalibration->setEnabled(false);
+        labelTip->setText(tr("Waitting for device responding..."));
+        break;
+    }
+    case 5:
+        dialogs::writeValue(syscmd::kStickCalibrationState, &kFinish);
+        close();
+        setCalibrationView(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void ChannelMapDlg::pollCalibration()
+{
+    const std::uint8_t state = dialogs::cachedU8(syscmd::kStickCalibrationState);
+    if (state == 5 || state == 4 || state == 2)
+        setCalibrationView(state);
+    else if (state == 0 && calibrationView != 1)
+        setCalibrationView(0);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <optional>
+
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class DlgVoltageCalibration;
+}
+
+// Asks for the battery voltage measured with a meter, to calibrate the controller's own reading against it. Shows
+// the voltage the controller measures ("CNTVOLTAGE", written by the owner) and takes the user's value in volts
+// ("sbCalibration"); OK is enabled only for a value the controller can take.
+class voltageCalibrationDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kTargetParameter = "g_real.config_status.voltage_temp_for_calibrate_0";
+    static constexpr const char* kStateParameter = "g_real.config_status.voltage_calibrate_state_0";
+
+    explicit voltageCalibrationDialog(QWidget* parent = nullptr);
+    ~voltageCalibrationDialog() override;
+
+    QDoubleSpinBox* calibrationBox() const;
+    QLineEdit* currentVoltageField() const;
+    QPushButton* okButton() const;
+
+    // The millivolts to write for a value in volts, rounded to the nearest; none for a value outside 5.9 to 30.1 V
+    // (both excluded) or outside the range the parameter table gives the calibration value.
+    static std::optional<std::uint16_t> millivoltsFor(double volts);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void OnCalibrationChanged(double value);
+
+private:
+    Ui::DlgVoltageCalibration* ui;
+};

@@ -1,0 +1,167 @@
+// Renders each receiver and test dialog, filled with live-looking values, to PNG files that a person can open
+// (scripts/screenshot-dialogs). Runs on the offscreen platform.
+//
+//   veltro_dialog_gallery OUT_DIR
+#include "channel_list.h"
+#include "channel_map_dlg.h"
+#include "command_table.h"
+#include "motor_test_dlg.h"
+#include "resources_table.h"
+#include "system_command.h"
+#include "value_cache.h"
+#include "voltage_calibration_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void store(const std::string& name, long long value)
+{
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<unsigned char>(static_cast<unsigned long long>(value) >> (8 * i));
+    opu::GlobalDataCache::instance()->setValue(name, bytes);
+}
+
+void fillCache()
+{
+    const int mapping[COMMAND_COUNT] = {0, 1, 2, 3, 6, 4, 5, 16, 7, 8, 16, 16, 16, 16, 9, 16, 16, 10, 16, 16, 16, 11};
+    const int inputs[COMMAND_COUNT] = {-4200, 2600, -9800, 700, 8250, 0, -9000, 0, 3100, -6000, 0, 0, 0, 0, 1200,
+                                       0, 0, -8000, 0, 0, 0, 9000};
+    for (int f = 0; f < COMMAND_COUNT; ++f) {
+        store(syscmd::mapperName(f), mapping[f]);
+        store(syscmd::inputName(f), inputs[f]);
+    }
+    store(syscmd::kReverseWord, 0xFFFFFFF6u);
+    store(syscmd::kStandardRangeMin, -10000);
+    store(syscmd::kStandardRangeMax, 10000);
+    const int raw[kReceiverChannels] = {-4200, 2600, -9800, 700, -8000, 0, 8250, 3100, -6000, 1200, 9000, 0, 0, 0, 0, 0};
+    for (int n = 0; n < kReceiverChannels; ++n)
+        store(syscmd::rawInputName(n), raw[n]);
+    store(syscmd::kStickCalibrationState, 0);
+}
+
+// The program's palette (dark panels, light text), as the application sets it.
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor("#1e2a33"));
+    p.setColor(QPalette::WindowText, QColor("#e6edf3"));
+    p.setColor(QPalette::Base, QColor("#f4f7fa"));
+    p.setColor(QPalette::Text, QColor("#1e2a33"));
+    p.setColor(QPalette::Button, QColor("#27343f"));
+    p.setColor(QPalette::ButtonText, QColor("#e6edf3"));
+    p.setColor(QPalette::Highlight, QColor("#2f9de0"));
+    p.setColor(QPalette::Dark, QColor("#162028"));
+    p.setColor(QPalette::Light, QColor("#9fb0bf"));
+    return p;
+}
+
+// The dialog on a plain backdrop, so its rounded, translucent skin shows as it does over the main window.
+bool save(QWidget* dialog, const QDir& out, const QString& name)
+{
+    QApplication::processEvents();
+    const QPixmap shot = dialog->grab();
+    QImage canvas(shot.size() + QSize(32, 32), QImage::Format_ARGB32);
+    canvas.fill(QColor("#5b6770"));
+    QPainter painter(&canvas);
+    painter.drawPixmap(16, 16, shot);
+    painter.end();
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    const bool ok = canvas.save(path);
+    std::printf("%s\n", qPrintable(path));
+    return ok;
+}
+
+// Saves a dialog that runs its own modal loop, from inside that loop.
+void whileModal(QWidget* dialog, const std::function<void()>& inside)
+{
+    QTimer::singleShot(0, dialog, [dialog, inside] {
+        inside();
+        dialog->close();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setPalette(darkPalette());
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    qResources resources(&app);
+    resources.loadResources();
+    opu::QCommandTable table;
+    table.loadConfig(QStringLiteral(":/Config/cmdTable.txt"));
+    fillCache();
+
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+    bool ok = true;
+
+    ChannelMapDlg map;
+    map.show();
+    map.onDialogEnter();
+    map.onTimeout();
+    ok = save(&map, out, QStringLiteral("channel_map")) && ok;
+    map.findChild<QPushButton*>(QStringLiteral("BTN_CALIBRATION"))->click();
+    ok = save(&map, out, QStringLiteral("channel_map_calibration_start")) && ok;
+    store(syscmd::kStickCalibrationState, 2);
+    map.onTimeout();
+    ok = save(&map, out, QStringLiteral("channel_map_calibration_moving")) && ok;
+    store(syscmd::kStickCalibrationState, 5);
+    map.onTimeout();
+    ok = save(&map, out, QStringLiteral("channel_map_calibration_done")) && ok;
+    map.onDialogLeave();
+    map.hide();
+
+    ChannelList* list = map.picker();
+    list->setSliderRange(10000, -10000);
+    whileModal(list, [&] {
+        list->onTimeout();
+        ok = save(list, out, QStringLiteral("channel_list_basic")) && ok;
+    });
+    list->setup(true, QString());
+    list->setFunction(table.indexOf(syscmd::mapperName(COMMAND_IOC)));
+    whileModal(list, [&] {
+        list->onTimeout();
+        ok = save(list, out, QStringLiteral("channel_list_single")) && ok;
+    });
+    list->setup(false, QStringLiteral("IOC"));
+
+    qMotorTestDlg motor;
+    for (const auto& [type, name] : {std::pair{1, "motor_test_quad_x"}, std::pair{5, "motor_test_hexa_x"},
+                                     std::pair{9, "motor_test_x8"}, std::pair{8, "motor_test_custom"}}) {
+        motor.setAircraftType(type);
+        motor.show();
+        ok = save(&motor, out, QString::fromLatin1(name)) && ok;
+        motor.hide();
+    }
+
+    voltageCalibrationDialog voltage;
+    voltage.calibrationBox()->setValue(12.35);
+    voltage.show();
+    voltage.currentVoltageField()->setText(QStringLiteral("12.4 V"));
+    ok = save(&voltage, out, QStringLiteral("voltage_calibration")) && ok;
+    voltage.calibrationBox()->setValue(31.0);
+    voltage.currentVoltageField()->setText(QStringLiteral("DISCONNECTED"));
+    ok = save(&voltage, out, QStringLiteral("voltage_calibration_refused")) && ok;
+    return ok ? 0 : 1;
+}
