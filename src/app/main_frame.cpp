@@ -222,29 +222,28 @@ void qMainFrame::layoutNavigator()
     scrollFinished();
 }
 
-void qMainFrame::scrollPageDown()
+void qMainFrame::slideScreen(int first, const QRect& off, bool inward)
 {
-    const QRect target(-buttonSize.width(), (pageTabContent->height() + buttonSize.height()) / 2, buttonSize.width(),
-                       buttonSize.height());
-    const int first = currentScreen * pagesPerScreen;
     const int count = int(navButtons.size());
-    for (int n = 0; n < pagesPerScreen && first + n < count; ++n) {
+    for (int n = 0; n < pagesPerScreen && first + n >= 0 && first + n < count; ++n) {
         qPageButton* button = navButtons[static_cast<std::size_t>(first + n)];
-        button->clearFocus();
+        if (!inward)
+            button->clearFocus();
         auto* animation = new QPropertyAnimation(button, "geometry");
         animation->setDuration(kAnimationMs);
-        animation->setStartValue(navigatorSlot(n));
-        animation->setEndValue(target);
+        animation->setStartValue(inward ? off : navigatorSlot(n));
+        animation->setEndValue(inward ? navigatorSlot(n) : off);
         scrollGroup.addAnimation(animation);
     }
-    const int next = first + pagesPerScreen;
-    for (int n = 0; n < pagesPerScreen && next + n < count; ++n) {
-        auto* animation = new QPropertyAnimation(navButtons[static_cast<std::size_t>(next + n)], "geometry");
-        animation->setDuration(kAnimationMs);
-        animation->setStartValue(target);
-        animation->setEndValue(navigatorSlot(n));
-        scrollGroup.addAnimation(animation);
-    }
+}
+
+void qMainFrame::scrollPageDown()
+{
+    const QRect off(-buttonSize.width(), (pageTabContent->height() + buttonSize.height()) / 2, buttonSize.width(),
+                    buttonSize.height());
+    const int first = currentScreen * pagesPerScreen;
+    slideScreen(first, off, false);
+    slideScreen(first + pagesPerScreen, off, true);
     scrollGroup.start();
     scrollDownButton->setEnabled(false);
     ++currentScreen;
@@ -252,27 +251,11 @@ void qMainFrame::scrollPageDown()
 
 void qMainFrame::scrollPageUp()
 {
-    const QRect target((pageTabContent->width() + buttonSize.width()) / 2, -buttonSize.height(), buttonSize.width(),
-                       buttonSize.height());
+    const QRect off((pageTabContent->width() + buttonSize.width()) / 2, -buttonSize.height(), buttonSize.width(),
+                    buttonSize.height());
     const int first = currentScreen * pagesPerScreen;
-    const int count = int(navButtons.size());
-    for (int n = 0; n < pagesPerScreen && first + n < count; ++n) {
-        qPageButton* button = navButtons[static_cast<std::size_t>(first + n)];
-        button->clearFocus();
-        auto* animation = new QPropertyAnimation(button, "geometry");
-        animation->setDuration(kAnimationMs);
-        animation->setStartValue(navigatorSlot(n));
-        animation->setEndValue(target);
-        scrollGroup.addAnimation(animation);
-    }
-    const int previous = first - pagesPerScreen;
-    for (int n = 0; n < pagesPerScreen && previous + n >= 0 && previous + n < count; ++n) {
-        auto* animation = new QPropertyAnimation(navButtons[static_cast<std::size_t>(previous + n)], "geometry");
-        animation->setDuration(kAnimationMs);
-        animation->setStartValue(target);
-        animation->setEndValue(navigatorSlot(n));
-        scrollGroup.addAnimation(animation);
-    }
+    slideScreen(first, off, false);
+    slideScreen(first - pagesPerScreen, off, true);
     scrollGroup.start();
     scrollUpButton->setEnabled(false);
     --currentScreen;

@@ -140,6 +140,8 @@ private:
     // The table index of a name the shell writes; a name the table lacks is logged once and answers 0xFFFF.
     unsigned short shellIndex(const char* name);
     QRect navigatorSlot(int n) const;
+    // Slides the buttons of one screen (from `first`) between their slots and `off`, inward or outward.
+    void slideScreen(int first, const QRect& off, bool inward);
     void closeChannelMapDialog();
 
     bool dragging = false;

@@ -719,19 +719,8 @@ private slots:
     }
 
 private:
-    void linkUp()
-    {
-        if (m_connector->isConnected())
-            return;
-        m_link.injectOpened();
-        m_link.injectFrame(0x0102, 1, {0});
-        QVERIFY(m_connector->isConnected());
-    }
-    void linkDown()
-    {
-        m_link.injectClosed();
-        QVERIFY(!m_connector->isConnected());
-    }
+    void linkUp() { QVERIFY(pagetest::linkUp(m_link, *m_connector)); }
+    void linkDown() { QVERIFY(pagetest::linkDown(m_link, *m_connector)); }
 
     testkit::FakeDevIo m_link;
     qResources m_resources;

@@ -1,10 +1,7 @@
 #include "page_test_support.h"
 
 #include "command_table.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include "connector.h"
 
 #include <set>
 
@@ -65,20 +62,19 @@ std::vector<int> moduleQueries(const std::vector<testkit::WrittenFrame>& frames)
     return out;
 }
 
-bool waitForWrites(testkit::FakeDevIo& link, std::size_t count, int timeoutMs)
+bool linkUp(testkit::FakeDevIo& link, qConnector& connector)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        std::size_t writes = 0;
-        for (const testkit::WrittenFrame& frame : link.written())
-            writes += frame.command == kWrite ? 1 : 0;
-        if (writes >= count)
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
+    if (!connector.isConnected()) {
+        link.injectOpened();
+        link.injectFrame(0x0102, 1, {0}); // the first frame after the open
     }
-    return false;
+    return connector.isConnected();
+}
+
+bool linkDown(testkit::FakeDevIo& link, qConnector& connector)
+{
+    link.injectClosed();
+    return !connector.isConnected();
 }
 
 } // namespace pagetest

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class qConnector;
+
 namespace pagetest {
 
 // The (index, value) records of a parameter write frame (command 0xA204), sized by the loaded parameter table.
@@ -21,7 +23,9 @@ std::vector<std::int64_t> valuesWritten(const std::vector<testkit::WrittenFrame>
 // The module ids of the module-information queries (0x0FB1) among the frames.
 std::vector<int> moduleQueries(const std::vector<testkit::WrittenFrame>& frames);
 
-// Waits (processing events) until the fake link has had `count` write frames written, or the time is up.
-bool waitForWrites(testkit::FakeDevIo& link, std::size_t count, int timeoutMs = 5000);
+// Brings the connector's link up (a port open and a first frame) or down (a port close) on the fake link; true when
+// the connector then reports it so.
+bool linkUp(testkit::FakeDevIo& link, qConnector& connector);
+bool linkDown(testkit::FakeDevIo& link, qConnector& connector);
 
 } // namespace pagetest

@@ -364,19 +364,8 @@ private slots:
     }
 
 private:
-    void linkUp()
-    {
-        if (m_connector->isConnected())
-            return;
-        m_link.injectOpened();
-        m_link.injectFrame(0x0102, 1, {0});
-        QVERIFY(m_connector->isConnected());
-    }
-    void linkDown()
-    {
-        m_link.injectClosed();
-        QVERIFY(!m_connector->isConnected());
-    }
+    void linkUp() { QVERIFY(pagetest::linkUp(m_link, *m_connector)); }
+    void linkDown() { QVERIFY(pagetest::linkDown(m_link, *m_connector)); }
     static QString readFile(const QString& path)
     {
         QFile file(path);

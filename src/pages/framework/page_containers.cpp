@@ -2,6 +2,7 @@
 
 #include "aircraft.h"
 #include "fail_safe.h"
+#include "fly_limit.h"
 #include "gain.h"
 #include "gimbal.h"
 #include "global_status.h"
@@ -12,7 +13,6 @@
 #include "main_page.h"
 #include "motor.h"
 #include "mounting.h"
-#include "fly_limit.h"
 #include "resources_table.h"
 #include "tx_cali.h"
 #include "upgrade_page.h"
@@ -32,36 +32,63 @@ PageInfo containerInfo(int titleSlot, int iconSlot)
 
 // Containers keep their context help for their own life (its parent is the container).
 
-qBasicPageBase::qBasicPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+void qTabPagesBase::addTabs(const QList<qPageTemplate*>& pages)
 {
-    setPageInfo(containerInfo(4, 19));
     contextHelp = new qHtmlHelper(this);
     connect(contextHelp, &qHtmlHelper::helpChanged, this, &qPageTemplate::showHtmlHelp);
     connect(contextHelp, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
-    aircraft = new qAircraft(this, 0, 0, PageId::Aircraft);
-    mounting = new qMounting(this, 0, 0, PageId::Mounting);
-    txCali = new qTxCali(this, 0, 0, PageId::TxCali);
-    gain = new qGain(this, 0, 0, PageId::Gain);
-    const QList<qPageTemplate*> pages{aircraft, mounting, txCali, gain};
     for (qPageTemplate* page : pages)
         addTabPage(page, -1);
     for (qPageTemplate* page : pages)
         contextHelp->registerWidgets(page);
     layoutTabs();
+    // The first tab is shown and entered at once, while the link is still down at start-up.
     focusPage(0);
 }
 
-void qBasicPageBase::enterPage()
+void qTabPagesBase::enterPage()
 {
     if (qPageTemplate* page = subPages.value(current))
         page->enterPage();
 }
 
-void qBasicPageBase::leavePage()
+void qTabPagesBase::leavePage()
 {
     if (qPageTemplate* page = subPages.value(current))
         page->leavePage();
+}
+
+qHtmlHelper* qSinglePageBase::addSinglePage(qPageTemplate* page)
+{
+    // Hovering shows tips but never changes a help page.
+    auto* helper = new qHtmlHelper(this);
+    connect(helper, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
+    helper->registerWidgets(page);
+    addTabPage(page, -1);
+    return helper;
+}
+
+void qSinglePageBase::enterPage()
+{
+    current = -1;
+    focusPage(0);
+}
+
+void qSinglePageBase::leavePage()
+{
+    if (qPageTemplate* page = subPages.value(current))
+        page->leavePage();
+}
+
+qBasicPageBase::qBasicPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
+    : qTabPagesBase(parent, helpWidth, flag, pageId)
+{
+    setPageInfo(containerInfo(4, 19));
+    aircraft = new qAircraft(this, 0, 0, PageId::Aircraft);
+    mounting = new qMounting(this, 0, 0, PageId::Mounting);
+    txCali = new qTxCali(this, 0, 0, PageId::TxCali);
+    gain = new qGain(this, 0, 0, PageId::Gain);
+    addTabs({aircraft, mounting, txCali, gain});
 }
 
 void qBasicPageBase::slotAddPage(int) {}
@@ -87,36 +114,18 @@ void qBasicPageBase::slot_showFirstPage()
 }
 
 qMainPageBase::qMainPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+    : qSinglePageBase(parent, helpWidth, flag, pageId)
 {
     setPageInfo(containerInfo(3, 16));
     mainPage = new qMainPage(nullptr, 0, 1, PageId::MainPage);
-    addTabPage(mainPage, -1);
-    contextHelp = new qHtmlHelper(this);
-    contextHelp->registerWidgets(mainPage);
-    connect(contextHelp, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
+    contextHelp = addSinglePage(mainPage);
     layoutTabs();
 }
 
-void qMainPageBase::enterPage()
-{
-    current = -1;
-    focusPage(0);
-}
-
-void qMainPageBase::leavePage()
-{
-    if (qPageTemplate* page = subPages.value(current))
-        page->leavePage();
-}
-
 qAdvancedPageBase::qAdvancedPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+    : qTabPagesBase(parent, helpWidth, flag, pageId)
 {
     setPageInfo(containerInfo(5, 22));
-    contextHelp = new qHtmlHelper(this);
-    connect(contextHelp, &qHtmlHelper::helpChanged, this, &qPageTemplate::showHtmlHelp);
-    connect(contextHelp, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
     motor = new qMotor(this, 0, 0, PageId::Motor);
     failSafe = new qFailSafe(this, 0, 0, PageId::FailSafe);
     ioc = new qIOC(this, 0, 0, PageId::Ioc);
@@ -124,99 +133,35 @@ qAdvancedPageBase::qAdvancedPageBase(QWidget* parent, int helpWidth, int flag, i
     voltage = new qVoltage(this, 0, 0, PageId::Voltage);
     flyLimit = new qFlyLimit(this, 0, 0, PageId::FlyLimit);
     gear = new qIntelligenceGear(this, 0, 0, PageId::IntelligenceGear);
-    const QList<qPageTemplate*> pages{motor, failSafe, ioc, gimbal, voltage, flyLimit, gear};
-    for (qPageTemplate* page : pages)
-        addTabPage(page, -1);
-    for (qPageTemplate* page : pages)
-        contextHelp->registerWidgets(page);
-    layoutTabs();
-    focusPage(0);
+    addTabs({motor, failSafe, ioc, gimbal, voltage, flyLimit, gear});
 }
-
-void qAdvancedPageBase::enterPage()
-{
-    if (qPageTemplate* page = subPages.value(current))
-        page->enterPage();
-}
-
-void qAdvancedPageBase::leavePage()
-{
-    if (qPageTemplate* page = subPages.value(current))
-        page->leavePage();
-}
-
-// The three single-page containers enter their page anew on every entry, so its help key is requested again.
 
 qUpgradePageBase::qUpgradePageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+    : qSinglePageBase(parent, helpWidth, flag, pageId)
 {
     setPageInfo(containerInfo(6, 25));
     upgradePage = new qUpgradePage(this, 0, 1, PageId::SinglePage);
-    helper = new qHtmlHelper(this);
-    connect(helper, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
-    helper->registerWidgets(upgradePage);
-    addTabPage(upgradePage, -1);
+    helper = addSinglePage(upgradePage);
+    // The page takes the module records of the bus.
     if (opu::DevIo* link = upgradePage->io())
         link->addListener(upgradePage);
     layoutTabs();
 }
 
-void qUpgradePageBase::enterPage()
-{
-    current = -1;
-    focusPage(0);
-}
-
-void qUpgradePageBase::leavePage()
-{
-    if (qPageTemplate* page = subPages.value(current))
-        page->leavePage();
-}
-
 qInfoPageBase::qInfoPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+    : qSinglePageBase(parent, helpWidth, flag, pageId)
 {
     setPageInfo(containerInfo(7, 28));
     infoPage = new qInfoPage(this, 0, 1, PageId::SinglePage);
-    helper = new qHtmlHelper(this);
-    connect(helper, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
-    helper->registerWidgets(infoPage);
-    addTabPage(infoPage, -1);
+    helper = addSinglePage(infoPage);
     layoutTabs();
-}
-
-void qInfoPageBase::enterPage()
-{
-    current = -1;
-    focusPage(0);
-}
-
-void qInfoPageBase::leavePage()
-{
-    if (qPageTemplate* page = subPages.value(current))
-        page->leavePage();
 }
 
 qGlobalStatusBase::qGlobalStatusBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+    : qSinglePageBase(parent, helpWidth, flag, pageId)
 {
     setPageInfo(containerInfo(8, 31));
     statusPage = new qGlobalStatus(this, 0, 1, PageId::SinglePage);
-    helper = new qHtmlHelper(this);
-    connect(helper, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
-    helper->registerWidgets(statusPage);
-    addTabPage(statusPage, -1);
+    helper = addSinglePage(statusPage);
     layoutTabs();
-}
-
-void qGlobalStatusBase::enterPage()
-{
-    current = -1;
-    focusPage(0);
-}
-
-void qGlobalStatusBase::leavePage()
-{
-    if (qPageTemplate* page = subPages.value(current))
-        page->leavePage();
 }

@@ -19,17 +19,45 @@ class qUpgradePage;
 class qGlobalStatus;
 
 // The top-level pages of the navigator. Each stacks its pages behind its tab bar, hands their widgets to its context
-// help so that hovering them shows help and tips, and passes entering and leaving on to the page it shows.
+// help so that hovering them shows help and tips, and passes entering and leaving on to the page it shows. A
+// container's own tick never runs.
+
+// A container of tab pages: entering enters the current tab page, leaving leaves it; the current tab stays.
+class qTabPagesBase : public qPageTemplate
+{
+    Q_OBJECT
+public:
+    using qPageTemplate::qPageTemplate;
+
+    void enterPage() override;
+    void leavePage() override;
+
+protected:
+    // Adds the pages as tabs, hands them to the context help and shows the first one.
+    void addTabs(const QList<qPageTemplate*>& pages);
+};
+
+// A container of one page: every entry shows, enters and requests the help of its page anew.
+class qSinglePageBase : public qPageTemplate
+{
+    Q_OBJECT
+public:
+    using qPageTemplate::qPageTemplate;
+
+    void enterPage() override;
+    void leavePage() override;
+
+protected:
+    // Adds the page as the only tab, with a context help object of the container's own that shows tips only.
+    qHtmlHelper* addSinglePage(qPageTemplate* page);
+};
 
 // "Basic": the four basic setup pages as tabs, with the help pane on the left and an image border.
-class qBasicPageBase : public qPageTemplate
+class qBasicPageBase : public qTabPagesBase
 {
     Q_OBJECT
 public:
     qBasicPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
-
-    void enterPage() override;
-    void leavePage() override;
 
 public slots:
     void slotAddPage(int index);
@@ -46,28 +74,22 @@ private:
 };
 
 // "View": the summary page.
-class qMainPageBase : public qPageTemplate
+class qMainPageBase : public qSinglePageBase
 {
     Q_OBJECT
 public:
     qMainPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
-
-    void enterPage() override;
-    void leavePage() override;
 
 private:
     qMainPage* mainPage;
 };
 
 // "Advanced": the seven advanced setup pages as tabs, with the help pane on the left and an image border.
-class qAdvancedPageBase : public qPageTemplate
+class qAdvancedPageBase : public qTabPagesBase
 {
     Q_OBJECT
 public:
     qAdvancedPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
-
-    void enterPage() override;
-    void leavePage() override;
 
 private:
     qMotor* motor;
@@ -80,14 +102,11 @@ private:
 };
 
 // "Tools": the upgrade page, which also listens to the device link for module records.
-class qUpgradePageBase : public qPageTemplate
+class qUpgradePageBase : public qSinglePageBase
 {
     Q_OBJECT
 public:
     qUpgradePageBase(QWidget* parent, int helpWidth, int flag, int pageId);
-
-    void enterPage() override;
-    void leavePage() override;
     qUpgradePage* page() const { return upgradePage; }
 
 private:
@@ -96,14 +115,11 @@ private:
 };
 
 // "Info": the info page.
-class qInfoPageBase : public qPageTemplate
+class qInfoPageBase : public qSinglePageBase
 {
     Q_OBJECT
 public:
     qInfoPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
-
-    void enterPage() override;
-    void leavePage() override;
     qInfoPage* page() const { return infoPage; }
 
 private:
@@ -112,14 +128,11 @@ private:
 };
 
 // "Status": the status list; built for its error names, never added to the navigator.
-class qGlobalStatusBase : public qPageTemplate
+class qGlobalStatusBase : public qSinglePageBase
 {
     Q_OBJECT
 public:
     qGlobalStatusBase(QWidget* parent, int helpWidth, int flag, int pageId);
-
-    void enterPage() override;
-    void leavePage() override;
     qGlobalStatus* page() const { return statusPage; }
 
 private:

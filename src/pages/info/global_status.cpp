@@ -22,20 +22,36 @@
 
 namespace {
 
-QScrollArea* scrollArea(QGroupBox* box, const QString& name)
+// One of the two lists: a group box holding a scroll area whose contents receive the rows. kind is "status" or
+// "error"; the grid of the status list is "gridLayout_2".
+struct RowList
 {
-    auto* grid = new QGridLayout(box);
+    QGroupBox* box;
+    QScrollArea* area;
+    QWidget* contents;
+};
+
+RowList rowList(QWidget* parent, const QString& title, const QString& kind, int x, const QString& gridName)
+{
+    RowList list;
+    list.box = new QGroupBox(title, parent);
+    list.box->setObjectName(QStringLiteral("groupBox_") + kind);
+    list.box->setGeometry(x, 20, 381, 401);
+    auto* grid = new QGridLayout(list.box);
+    grid->setObjectName(gridName);
     grid->setSpacing(6);
     grid->setContentsMargins(11, 11, 11, 11);
-    grid->setObjectName(name == QLatin1String("scrollArea_status") ? QStringLiteral("gridLayout_2")
-                                                                    : QStringLiteral("gridLayout"));
-    auto* area = new QScrollArea(box);
-    area->setObjectName(name);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    grid->addWidget(area, 0, 0);
-    return area;
+    list.area = new QScrollArea(list.box);
+    list.area->setObjectName(QStringLiteral("scrollArea_") + kind);
+    list.area->setFrameShape(QFrame::NoFrame);
+    list.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.area->setWidgetResizable(true);
+    grid->addWidget(list.area, 0, 0);
+    list.contents = new QWidget;
+    list.contents->setObjectName(QStringLiteral("scrollAreaWidgetContents_") + kind);
+    list.contents->setGeometry(0, 0, 361, 369);
+    list.area->setWidget(list.contents);
+    return list;
 }
 
 QGridLayout* rowGrid(QWidget* contents)
@@ -111,23 +127,14 @@ void qGlobalStatus::buildForm()
     tabExp->setObjectName(QStringLiteral("tab_exp"));
     tabWidget->addTab(tabExp, tr("Tab 2"));
 
-    groupBox_status = new QGroupBox(tr("Status"), tabExp);
-    groupBox_status->setObjectName(QStringLiteral("groupBox_status"));
-    groupBox_status->setGeometry(20, 20, 381, 401);
-    scrollArea_status = scrollArea(groupBox_status, QStringLiteral("scrollArea_status"));
-    scrollAreaWidgetContents_status = new QWidget;
-    scrollAreaWidgetContents_status->setObjectName(QStringLiteral("scrollAreaWidgetContents_status"));
-    scrollAreaWidgetContents_status->setGeometry(0, 0, 361, 369);
-    scrollArea_status->setWidget(scrollAreaWidgetContents_status);
-
-    groupBox_error = new QGroupBox(tr("Error"), tabExp);
-    groupBox_error->setObjectName(QStringLiteral("groupBox_error"));
-    groupBox_error->setGeometry(420, 20, 381, 401);
-    scrollArea_error = scrollArea(groupBox_error, QStringLiteral("scrollArea_error"));
-    scrollAreaWidgetContents_error = new QWidget;
-    scrollAreaWidgetContents_error->setObjectName(QStringLiteral("scrollAreaWidgetContents_error"));
-    scrollAreaWidgetContents_error->setGeometry(0, 0, 361, 369);
-    scrollArea_error->setWidget(scrollAreaWidgetContents_error);
+    const RowList status = rowList(tabExp, tr("Status"), QStringLiteral("status"), 20, QStringLiteral("gridLayout_2"));
+    groupBox_status = status.box;
+    scrollArea_status = status.area;
+    scrollAreaWidgetContents_status = status.contents;
+    const RowList error = rowList(tabExp, tr("Error"), QStringLiteral("error"), 420, QStringLiteral("gridLayout"));
+    groupBox_error = error.box;
+    scrollArea_error = error.area;
+    scrollAreaWidgetContents_error = error.contents;
 
     tabWidget->setCurrentWidget(tabExp);
 }
