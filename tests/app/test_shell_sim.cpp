@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QSettings>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +206,25 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Veltro is already running!")});
         QCOMPARE(prompts.requests().at(0).title, QStringLiteral("t6"));
         QVERIFY(shell.mainWindow() == nullptr);
+        QVERIFY(!currentDeviceFinder()->isRunning());
+        shell.stop();
+    }
+
+    void aDisabledVersionOnlyWarns()
+    {
+        QTemporaryDir dir;
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).setValue(QStringLiteral("1.0.4.0"), 1);
+        ShellOptions options;
+        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        AppShell shell(options);
+        testkit::PromptRecorder prompts;
+        QCOMPARE(shell.start(), 0);
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).remove(QStringLiteral("1.0.4.0"));
+        QCOMPARE(prompts.texts(),
+                 QStringList{"Current version of application has been disabled,Please download the latest version!"});
+        QVERIFY(shell.mainWindow() == nullptr);
+        QVERIFY(shell.splash() == nullptr);
+        QVERIFY(qCmdManager::instance() == nullptr);
         QVERIFY(!currentDeviceFinder()->isRunning());
         shell.stop();
     }
