@@ -28,4 +28,105 @@
     <message><source>&lt;drag Hex in here&gt;</source><translation>&lt;将 Hex 文件拖到此处&gt;</translation></message>
     <message><source>Cannot display data</source><translation>无法显示数据</translation></message>
 </context>
+<context>
+    <name>qMainFrame</name>
+    <message><source>Minimize</source><translation>最小化</translation></message>
+    <message><source>Close</source><translation>关闭</translation></message>
+    <message><source>MODE:</source><translation>模式:</translation></message>
+    <message><source>MC OUTPUT:</source><translation>主控输出:</translation></message>
+    <message><source>Version mismatch</source><translation>版本不匹配</translation></message>
+    <message><source>Click here for details</source><translation>点击查看详情</translation></message>
+    <message><source>Controller was locked</source><translation>飞控已锁定</translation></message>
+    <message><source>Click to unlock</source><translation>点击解锁</translation></message>
+    <message><source>Manual</source><translation>手动</translation></message>
+    <message><source>Atti.</source><translation>姿态</translation></message>
+    <message><source>GPS Atti.</source><translation>GPS 姿态</translation></message>
+    <message><source>GPS Cruise</source><translation>GPS 巡航</translation></message>
+    <message><source>Navigation</source><translation>导航</translation></message>
+    <message><source>Error</source><translation>错误</translation></message>
+    <message><source>ON</source><translation>开</translation></message>
+    <message><source>OFF</source><translation>关</translation></message>
+    <message><source>The main controller must be upgraded !</source><translation>主控必须升级！</translation></message>
+    <message><source>The LED must must be upgraded !</source><translation>LED 必须升级！</translation></message>
+    <message><source>Main controller firmware mis-match, please update you firmware!</source><translation>主控固件不匹配，请升级固件！</translation></message>
+    <message><source>Main controller firmware mis-match, your application need update!</source><translation>主控固件不匹配，请升级本软件！</translation></message>
+    <message><source>Error: ( %1 )</source><translation>错误: ( %1 )</translation></message>
+    <message><source>Info</source><translation>信息</translation></message>
+    <message><source>Please restart the application!</source><translation>请重新启动本软件！</translation></message>
+    <message><source>No newsletter!</source><translation>暂无公告！</translation></message>
+    <message><source>Warning</source><translation>警告</translation></message>
+    <message><source>Current version of application has been disabled,Please download the latest version!</source><translation>当前软件版本已停用，请下载最新版本！</translation></message>
+    <message><source>Ok</source><translation>确定</translation></message>
+</context>
+<context>
+    <name>qMessageWin</name>
+    <message><source>Error</source><translation>错误</translation></message>
+</context>
+<context>
+    <name>qWelcome</name>
+    <message><source>Veltro configures the T6 flight controller and its modules.</source><translation>Veltro 用于配置 T6 飞控及其模块。</translation></message>
+</context>
+<context>
+    <name>qUpgradePage</name>
+    <message><source>Modules</source><translation>模块</translation></message>
+    <message><source>Module</source><translation>模块</translation></message>
+    <message><source>Loader</source><translation>引导程序</translation></message>
+    <message><source>Hardware ID</source><translation>硬件 ID</translation></message>
+    <message><source>Firmware</source><translation>固件</translation></message>
+    <message><source>Main Controller</source><translation>主控</translation></message>
+    <message><source>Receiver</source><translation>接收机</translation></message>
+</context>
+<context>
+    <name>qInfoPage</name>
+    <message><source>User Info</source><translation>用户信息</translation></message>
+    <message><source>Current Login User:</source><translation>当前登录用户:</translation></message>
+    <message><source>Login</source><translation>登录</translation></message>
+    <message><source>Change User</source><translation>切换用户</translation></message>
+    <message><source>newsletter</source><translation>公告</translation></message>
+    <message><source>Software Info</source><translation>软件信息</translation></message>
+    <message><source>Curren version:</source><translation>当前版本:</translation></message>
+    <message><source>No updates</source><translation>没有更新</translation></message>
+    <message><source>Please login first! </source><translation>请先登录！ </translation></message>
+    <message><source>Flight controller configuration for the T6 series.</source><translation>T6 系列飞控配置软件。</translation></message>
+</context>
+<context>
+    <name>qAircraft</name>
+    <message><source>Aircraft</source><translation>机型</translation></message>
+</context>
+<context>
+    <name>qMounting</name>
+    <message><source>Mounting</source><translation>安装</translation></message>
+</context>
+<context>
+    <name>qTxCali</name>
+    <message><source>RC</source><translation>遥控器</translation></message>
+</context>
+<context>
+    <name>qGain</name>
+    <message><source>Gain</source><translation>感度</translation></message>
+</context>
+<context>
+    <name>qMotor</name>
+    <message><source>Motor</source><translation>电机</translation></message>
+</context>
+<context>
+    <name>qFailSafe</name>
+    <message><source>F/S</source><translation>失控保护</translation></message>
+</context>
+<context>
+    <name>qGimbal</name>
+    <message><source>Gimbal</source><translation>云台</translation></message>
+</context>
+<context>
+    <name>qVoltage</name>
+    <message><source>Voltage</source><translation>电压</translation></message>
+</context>
+<context>
+    <name>qFlyLimit</name>
+    <message><source>Limits</source><translation>限制</translation></message>
+</context>
+<context>
+    <name>qIntelligenceGear</name>
+    <message><source>Gear</source><translation>起落架</translation></message>
+</context>
 </TS>

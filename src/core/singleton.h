@@ -6,7 +6,7 @@
 // main runs) and is never destroyed, so objects that log or lock at exit can still reach it.
 //
 // SingletonEx<T>: a base of T whose constructor registers the enclosing object as the instance. The object itself is
-// created and owned by main; the pointer is not cleared on destruction.
+// created and owned by main; its destruction clears the pointer, so nothing reaches a destroyed instance.
 
 template <class T>
 class Singleton
@@ -26,7 +26,11 @@ class SingletonEx
 {
 public:
     SingletonEx() { s_instance = this; }
-    virtual ~SingletonEx() = default;
+    virtual ~SingletonEx()
+    {
+        if (s_instance == this)
+            s_instance = nullptr;
+    }
     SingletonEx(const SingletonEx&) = delete;
     SingletonEx& operator=(const SingletonEx&) = delete;
 

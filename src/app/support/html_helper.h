@@ -25,6 +25,8 @@ public:
 
     // The stack depth, innermost first; for tests and diagnostics.
     int depth() const { return int(m_stack.size()); }
+    // Every help key registered so far.
+    const QSet<QString>& keys() const { return m_keys; }
 
 signals:
     void helpChanged(QString key);

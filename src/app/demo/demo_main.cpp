@@ -1,0 +1,127 @@
+// veltro-demo: the application against the simulated controller (started here on a pseudo-terminal and found by the
+// real device finder in a fake device tree), or against an existing port.
+#include "app_shell.h"
+#include "connector.h"
+#include "demo_console.h"
+#include "demo_session.h"
+#include "main_frame_base.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: veltro-demo [options]\n"
+    "Runs Veltro against the simulated T6 controller, or against an existing port.\n"
+    "\n"
+    "  --port PATH        use this port (e.g. /dev/ttyACM0 or a veltro-sim link) instead of the simulator\n"
+    "  --log FILE         the simulator's frame log, one JSON line per frame\n"
+    "  --no-pilot         nobody moves the transmitter's sticks\n"
+    "  --exec COMMAND     a simulator command to run before it is plugged in (may be repeated),\n"
+    "                     e.g. --exec \"status 2 on\" or --exec \"loader 1 on\"\n"
+    "  --lock PATH        the single-instance lock file (default: the one veltro uses)\n"
+    "  --startup-report   print link-up, window-shown and ready (with the resident memory), then close\n"
+    "  --help             this text\n"
+    "\n"
+    "Standard input takes the simulator's commands (\"help\" lists them); \"quit\" closes the window.\n";
+
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    DemoOptions demo;
+    ShellOptions shell;
+    bool report = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--port" && hasValue) {
+            demo.port = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--log" && hasValue) {
+            demo.logPath = argv[++i];
+        } else if (arg == "--exec" && hasValue) {
+            demo.startCommands.emplace_back(argv[++i]);
+        } else if (arg == "--lock" && hasValue) {
+            shell.lockPath = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--no-pilot") {
+            demo.pilot = false;
+        } else if (arg == "--startup-report") {
+            report = true;
+        } else {
+            std::fprintf(stderr, "veltro-demo: unknown or incomplete option '%s'\n\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    DemoSession session(demo);
+    QString error;
+    if (!session.prepare(&error)) {
+        std::fprintf(stderr, "veltro-demo: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+    if (report) {
+        // Reported from the thread that notices the link, the moment it does.
+        shell.beforeFinder = [] {
+            qConnector* connector = qConnector::instance();
+            QObject::connect(
+                connector, &qConnector::connectionChanged, connector,
+                [](bool up) {
+                    if (up)
+                        say("link-up");
+                },
+                Qt::DirectConnection);
+        };
+    }
+    int code = 0;
+    {
+        AppShell appShell(shell);
+        code = appShell.start();
+        if (code == AppShell::kRun) {
+            DemoConsole console(session);
+            if (report) {
+                say("window-shown");
+                // Connected and settled: every parameter read, the heartbeat running.
+                QTimer::singleShot(1500, [] {
+                    std::printf("ready rss-kb %ld\n", residentKilobytes());
+                    std::fflush(stdout);
+                    if (mainFrame)
+                        mainFrame->close();
+                });
+            }
+            QApplication::exec();
+            appShell.stop();
+            code = 0;
+        }
+    }
+    return code;
+}

@@ -1,0 +1,120 @@
+#include "language_pack.h"
+
+#include "app_model.h"
+#include "global_cfg.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QLocale>
+#include <QSettings>
+#include <QTextStream>
+#include <QTranslator>
+
+#include <cstdio>
+
+QString currentLanguageName = QStringLiteral("en_US");
+QString languageListPath;
+
+namespace {
+
+void say(const char* format, const QString& argument = QString())
+{
+    std::printf(format, argument.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+bool isSafeFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QStringLiteral(".."));
+}
+
+bool isEnglishLanguage(int code)
+{
+    return code == QLocale::English || code == QLocale::C || code == QLocale::AnyLanguage;
+}
+
+int languageCode(const QLocale& locale)
+{
+    return int(locale.language());
+}
+
+LanguageListResult readLanguageList(const QString& path, std::vector<LanguageEntry>& entries, QString* error)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return LanguageListResult::Missing;
+    QTextStream in(&file);
+    QDomDocument document;
+    QString message;
+    if (!document.setContent(in.readAll(), false, &message)) {
+        if (error)
+            *error = message;
+        return LanguageListResult::ParseError;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.attribute(QStringLiteral("count")).toInt() <= 0)
+        return LanguageListResult::Read;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        LanguageEntry entry{e.attribute(QStringLiteral("MenuText")), e.attribute(QStringLiteral("shortName")),
+                            e.attribute(QStringLiteral("file"))};
+        if (!isSafeFileName(entry.shortName))
+            continue;
+        if (!entry.file.isEmpty() && !isSafeFileName(entry.file))
+            entry.file.clear(); // counts as a missing pack
+        entries.push_back(entry);
+    }
+    return LanguageListResult::Read;
+}
+
+void loadLanguagePack(QTranslator& translator)
+{
+    qAppModel* model = qAppModel::instance();
+    model->value("language") = QStringLiteral("en_US");
+    QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
+    const QString appDir = QCoreApplication::applicationDirPath();
+    languageListPath = appDir + QStringLiteral("/config.xml");
+
+    if (!settings.contains(QStringLiteral("language"))) {
+        const QLocale system = QLocale::system();
+        currentLanguageName = system.name();
+        settings.setValue(QStringLiteral("language"), languageCode(system));
+        say("Default language : %s\n", QLocale::languageToString(system.language()));
+    }
+    const int code = settings.value(QStringLiteral("language")).toInt();
+    if (isEnglishLanguage(code)) {
+        currentLanguageName = QStringLiteral("en_US"); // the program's own English, whatever the system's variant
+        say("Language :English \n");
+        return;
+    }
+    if (!QFile::exists(languageListPath)) {
+        say("Error:Language config file not found!\n");
+        return;
+    }
+    std::vector<LanguageEntry> entries;
+    QString error;
+    if (readLanguageList(languageListPath, entries, &error) == LanguageListResult::ParseError) {
+        say("[language]config file parse error:%s\n", error);
+        return;
+    }
+    for (const LanguageEntry& entry : entries) {
+        const QLocale locale(entry.shortName);
+        if (int(locale.language()) != code)
+            continue;
+        currentLanguageName = entry.shortName;
+        const QString name = QLocale::languageToString(locale.language());
+        const QString path = appDir + QStringLiteral("/language/") + entry.file;
+        if (!entry.file.isEmpty() && QFile::exists(path) && translator.load(path)) {
+            QCoreApplication::installTranslator(&translator);
+            model->value("language") = currentLanguageName;
+            say("App set language : %s\n", name);
+        } else {
+            say("Error:Language pack \xe3\x80\x90%s\xe3\x80\x91not found!\n", name);
+        }
+        return;
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "page_template.h"
+
+// The setup page of the flight limits. Its container relies on the title, the key and the template's arguments.
+class qFlyLimit : public qPageTemplate
+{
+    Q_OBJECT
+public:
+    qFlyLimit(QWidget* parent, int helpWidth, int flag, int pageId);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "page_template.h"
+
+// The setup page of the gimbal. Its container relies on the title, the key and the template's arguments.
+class qGimbal : public qPageTemplate
+{
+    Q_OBJECT
+public:
+    qGimbal(QWidget* parent, int helpWidth, int flag, int pageId);
+};

@@ -1,0 +1,7 @@
+#include "motor.h"
+
+qMotor::qMotor(QWidget* parent, int helpWidth, int flag, int pageId)
+    : qPageTemplate(parent, helpWidth, flag, pageId)
+{
+    setPageInfo({tr("Motor"), nullptr, QStringLiteral("Motor")});
+}

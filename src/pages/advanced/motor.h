@@ -1,0 +1,11 @@
+#pragma once
+
+#include "page_template.h"
+
+// The setup page of the motor idle speed. Its container relies on the title, the key and the template's arguments.
+class qMotor : public qPageTemplate
+{
+    Q_OBJECT
+public:
+    qMotor(QWidget* parent, int helpWidth, int flag, int pageId);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "page_template.h"
+
+// The setup page of the IMU and GPS mounting. Its container relies on the title, the key and the template's arguments.
+class qMounting : public qPageTemplate
+{
+    Q_OBJECT
+public:
+    qMounting(QWidget* parent, int helpWidth, int flag, int pageId);
+};

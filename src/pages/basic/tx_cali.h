@@ -1,0 +1,12 @@
+#pragma once
+
+#include "page_template.h"
+
+// The setup page of the receiver type and control-mode switch. Its container relies on the title, the key and the
+// template's arguments.
+class qTxCali : public qPageTemplate
+{
+    Q_OBJECT
+public:
+    qTxCali(QWidget* parent, int helpWidth, int flag, int pageId);
+};

@@ -1,0 +1,3 @@
+#include "main_frame_base.h"
+
+qMainFrameBase* mainFrame = nullptr;

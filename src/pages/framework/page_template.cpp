@@ -1,0 +1,342 @@
+#include "page_template.h"
+
+#include "app_model.h"
+#include "command_manager.h"
+#include "connector.h"
+#include "console_log.h"
+#include "frame_widget.h"
+#include "html_helper.h"
+#include "image_button.h"
+#include "resources_table.h"
+#include "tip_label.h"
+#include "web_view.h"
+#include "widget_background.h"
+#include "zud_spin_box.h"
+
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOption>
+#include <QTextStream>
+#include <QTimer>
+#include <QVBoxLayout>
+
+qPageTemplate* basicPageBase = nullptr;
+
+namespace {
+
+QString s_lastHelpKey;
+
+QString resourceText(int slot)
+{
+    const qResources* resources = qResources::instance();
+    return resources ? resources->text(slot) : QString();
+}
+
+bool hasBorder(int pageId)
+{
+    return pageId == PageId::BasicPageBase || pageId == PageId::AdvancedPageBase;
+}
+
+// The whole text of a file, or nothing when it cannot be read.
+QString readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream in(&file);
+    return in.readAll();
+}
+
+} // namespace
+
+qPageTemplate::qPageTemplate(QWidget* parent, int width, int flag, int id) : qTabPage(parent), pageId(id)
+{
+    docDir = QStringLiteral("doc");
+    language = qAppModel::instance()->value("language");
+    // Gaps the frame leaves show the window colour, not whatever lies beneath the page.
+    setAutoFillBackground(true);
+
+    mainLayout = new QVBoxLayout(this);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+
+    tabGrid = new QGridLayout;
+    tabGrid->setSpacing(0);
+    tabBar = new qFrameWidget(this);
+    tabBarBorder = new qFrameWidget(this);
+    tabGrid->addWidget(tabBar, 0, 0);
+    tabGrid->addWidget(tabBarBorder, 1, 0);
+    mainLayout->addLayout(tabGrid);
+
+    contentRow = new QHBoxLayout;
+    contentRow->setSpacing(0);
+    contentRow->setContentsMargins(-1, -1, -1, 0); // the style's margins but at the bottom
+    mainLayout->addLayout(contentRow);
+
+    buildFrame(width, flag);
+
+    tipTimer = new QTimer(this);
+    tipTimer->setSingleShot(true);
+    connect(tipTimer, &QTimer::timeout, this, &qPageTemplate::onTipsNeedHide);
+    connect(&scrollGroup, &QParallelAnimationGroup::finished, this, &qPageTemplate::scrollFinished);
+
+    if (pageId > 13 || width != 0)
+        buildScrollButtons();
+
+    tick = new QTimer(this);
+    connect(tick, &QTimer::timeout, this, &qPageTemplate::doPageTick);
+
+    if (qCmdManager* manager = qCmdManager::instance())
+        connect(manager, &qCmdManager::updateUI, this, &qPageTemplate::onUpdateUI, Qt::AutoConnection);
+}
+
+qPageTemplate::~qPageTemplate()
+{
+    if (basicPageBase == this)
+        basicPageBase = nullptr;
+    scrollGroup.stop();
+    scrollGroup.clear();
+}
+
+void qPageTemplate::buildFrame(int width, int flag)
+{
+    helpWidth = width;
+    contentRow->setObjectName(QStringLiteral("content"));
+    pageCur = new qFrameWidget(this);
+    pageCur->setObjectName(QStringLiteral("pageCur"));
+    auto* view = new qTextWebView(this);
+    view->setObjectName(QStringLiteral("HelpView"));
+    view->load(QUrl(QStringLiteral("about:blank")));
+    helpView = view;
+
+    const bool border = hasBorder(pageId);
+    if (border) {
+        auto* left = new qFrameWidget(this);
+        left->setObjectName(QStringLiteral("borderLeft"));
+        setBackgroundFromPixmap(left, resourceText(89), true);
+        contentRow->addWidget(left);
+    }
+    if (flag == 0) {
+        contentRow->addWidget(helpView);
+        contentRow->addWidget(pageCur);
+    } else {
+        contentRow->addWidget(pageCur);
+        contentRow->addWidget(helpView);
+    }
+    if (border) {
+        auto* right = new qFrameWidget(this);
+        right->setObjectName(QStringLiteral("borderRight"));
+        setBackgroundFromPixmap(right, resourceText(91), true);
+        contentRow->addWidget(right);
+        auto* bottom = new qFrameWidget(this);
+        bottom->setObjectName(QStringLiteral("borderBottom"));
+        setBackgroundFromPixmap(bottom, resourceText(92), true);
+        mainLayout->addWidget(bottom);
+        setBackgroundFromPixmap(tabBarBorder, resourceText(90), true);
+    }
+
+    const QSize paneSize(helpWidth, QPixmap(resourceText(89)).height());
+    helpView->setMinimumSize(paneSize);
+    helpView->setMaximumSize(paneSize);
+    helpView->resize(paneSize);
+    adjustSize();
+    helpView->setFocusPolicy(Qt::NoFocus);
+    connect(helpView, &qWebView::linkClicked, this, &qPageTemplate::onOpenUrl);
+}
+
+void qPageTemplate::buildScrollButtons()
+{
+    scrollUpButton = new qImageButton(tabBar);
+    scrollDownButton = new qImageButton(tabBar);
+    auto* grid = new QGridLayout(tabBar);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    tabArea = new qFrameWidget(tabBar);
+
+    scrollUpButton->setPixmaps(resourceText(71), resourceText(72), resourceText(73));
+    scrollDownButton->setPixmaps(resourceText(74), resourceText(75), resourceText(76));
+    scrollUpButton->setFocusPolicy(Qt::NoFocus);
+    scrollDownButton->setFocusPolicy(Qt::NoFocus);
+    connect(scrollUpButton, &QAbstractButton::released, this, &qPageTemplate::scrollPageUp);
+    connect(scrollDownButton, &QAbstractButton::released, this, &qPageTemplate::scrollPageDown);
+
+    setBackgroundFromPixmap(tabBar, resourceText(64), true);
+    tabArea->setFixedSize(tabBar->width() - scrollUpButton->width() - scrollDownButton->width(),
+                          scrollDownButton->sizeHint().height());
+    grid->addWidget(scrollUpButton, 0, 0);
+    grid->addWidget(tabArea, 0, 1);
+    grid->addWidget(scrollDownButton, 0, 2);
+
+    scrollUpButton->setEnabled(false);
+    scrollDownButton->setEnabled(false);
+    scrollUpButton->setHoverEnabled(false);
+    scrollDownButton->setHoverEnabled(false);
+
+    const int width = tabBar->width() - helpWidth;
+    const int tabRow = scrollDownButton->sizeHint().height() + 2 * tabBarBorder->sizeHint().height();
+    const int height = pageId > 14 ? 448 : 448 - tabRow;
+    pageCur->setFixedSize(width, height);
+    pageRect = QRect(0, 0, width, height);
+    tabBar->hide();
+}
+
+void qPageTemplate::paintEvent(QPaintEvent*)
+{
+    // Lets the page's own style sheet paint its background, as it would for a plain widget.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void qPageTemplate::setPageInfo(const PageInfo& info)
+{
+    title = info.title;
+    icons = info.icons;
+    setWhatsThis(info.key.isEmpty() ? info.title : info.key);
+}
+
+bool qPageTemplate::isTicking() const
+{
+    return tick->isActive();
+}
+
+void qPageTemplate::enterPage()
+{
+    if (!tick->isActive())
+        tick->start(100);
+    onPageEnter();
+}
+
+void qPageTemplate::leavePage()
+{
+    if (tick->isActive())
+        tick->stop();
+    onPageLeave();
+}
+
+void qPageTemplate::doPageTick()
+{
+    const qConnector* connector = qConnector::instance();
+    if (connector != nullptr && connector->isConnected())
+        onPageTick();
+}
+
+void qPageTemplate::onPageTick() {}
+void qPageTemplate::onPageEnter() {}
+void qPageTemplate::onPageLeave() {}
+void qPageTemplate::onZudSpinBoxValueChanged(int) {}
+void qPageTemplate::onZudDoubleSpinBoxValueChanged(double) {}
+void qPageTemplate::onUpdateUI(int) {}
+
+void qPageTemplate::markValueDiffers(bool same, QAbstractSpinBox* widget)
+{
+    setValueStyleSheet(widget, same ? 1 : 0);
+}
+
+void qPageTemplate::bindSpinBoxes()
+{
+    for (ZudSpinBox* box : findChildren<ZudSpinBox*>())
+        connect(box, &QSpinBox::valueChanged, this, &qPageTemplate::onZudSpinBoxValueChanged);
+    for (ZudDoubleSpinBox* box : findChildren<ZudDoubleSpinBox*>())
+        connect(box, &QDoubleSpinBox::valueChanged, this, &qPageTemplate::onZudDoubleSpinBoxValueChanged);
+}
+
+QString qPageTemplate::helpFilePath(const QString& key) const
+{
+    const QString base = QCoreApplication::applicationDirPath() + QLatin1Char('/') + docDir + QLatin1Char('/');
+    const QString chosen = base + language + QLatin1Char('/') + key + QStringLiteral(".html");
+    if (QFile::exists(chosen))
+        return chosen;
+    const QString english = base + QStringLiteral("en_US/") + key + QStringLiteral(".html");
+    return QFile::exists(english) ? english : chosen;
+}
+
+QString qPageTemplate::tipText(const QString& key) const
+{
+    const qPageTemplate* page = subPages.value(current);
+    if (page == nullptr)
+        return QString();
+    const QString folder =
+        QStringLiteral("/tips/") + page->whatsThis() + QLatin1Char('/') + key + QStringLiteral(".tips");
+    const QString base = QCoreApplication::applicationDirPath() + QLatin1Char('/') + docDir + QLatin1Char('/');
+    const QString chosen = base + language + folder;
+    if (QFile::exists(chosen))
+        return readWhole(chosen);
+    const QString english = base + QStringLiteral("en_US") + folder;
+    return QFile::exists(english) ? readWhole(english) : QString();
+}
+
+QString qPageTemplate::lastHelpKey()
+{
+    return s_lastHelpKey;
+}
+
+void qPageTemplate::showHtmlHelp(QString key)
+{
+    if (key == s_lastHelpKey)
+        return;
+    const QString path = helpFilePath(key);
+    if (!QFile::exists(path))
+        return; // a later request for the same key looks again
+    helpView->stop();
+    helpView->load(QUrl::fromLocalFile(path));
+    s_lastHelpKey = key;
+}
+
+void qPageTemplate::showToolTip(QString key)
+{
+    const QString text = tipText(key);
+    if (!text.isEmpty())
+        QTipLabel::showTip(QCursor::pos(), text, nullptr, QRect());
+}
+
+void qPageTemplate::checkHelpFiles()
+{
+    if (contextHelp == nullptr)
+        return;
+    for (const QString& key : contextHelp->keys()) {
+        const QString path = helpFilePath(key);
+        if (!QFile::exists(path))
+            debugPrint(2, "Help", "%s", path.toLocal8Bit().constData());
+    }
+}
+
+void qPageTemplate::onOpenUrl(QUrl url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void qPageTemplate::setTipLabel(QLabel* label)
+{
+    tipLabel = label;
+    if (tipLabel == nullptr)
+        return;
+    tipLabel->setStyleSheet(resourceText(160));
+    tipLabel->clear();
+}
+
+void qPageTemplate::showTip(const QString& text, int milliseconds)
+{
+    if (tipLabel == nullptr)
+        return;
+    tipLabel->setText(text);
+    tipLabel->show();
+    tipTimer->start(milliseconds);
+}
+
+void qPageTemplate::onTipsNeedHide()
+{
+    if (tipLabel == nullptr)
+        return;
+    tipLabel->hide();
+    tipLabel->clear();
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "tab_page.h"
+
+#include <QList>
+#include <QParallelAnimationGroup>
+#include <QRect>
+#include <QSize>
+#include <QUrl>
+
+class QAbstractSpinBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+class qHtmlHelper;
+class qImageButton;
+class qPageButton;
+
+// What a page shows of itself on its tab or navigator button, and its help key.
+struct PageInfo
+{
+    QString title;
+    const QString* icons = nullptr; // three resource texts, or null
+    QString key;                    // empty: the title is the key
+};
+
+// The page ids: they decide a page's frame and look.
+namespace PageId {
+constexpr int Aircraft = 0, Mounting = 1, TxCali = 2, Gain = 3;
+constexpr int Motor = 4, FailSafe = 5, Ioc = 6, Voltage = 7, Gimbal = 8, FlyLimit = 9, IntelligenceGear = 10;
+constexpr int MainPageBase = 17, MainPage = 18, BasicPageBase = 19, AdvancedPageBase = 21;
+constexpr int SinglePageBase = 25; // the info, upgrade and status containers
+constexpr int SinglePage = 26;     // the info, upgrade and status pages
+constexpr int InternalPage = 28;
+} // namespace PageId
+
+// The base of every page and page container: a frame (tab bar with paged tab buttons and scroll buttons, help pane,
+// content area, and for the two setup containers an image border), a stack of sub-pages behind the tab buttons, the
+// page life cycle (enter starts the 100 ms tick and calls onPageEnter; each tick calls onPageTick while the link is
+// up; leave stops the tick and calls onPageLeave; every page gets every parameter update through onUpdateUI) and help
+// pages and tips, looked up by key and language with an English fallback below the application directory.
+class qPageTemplate : public qTabPage
+{
+    Q_OBJECT
+public:
+    // flag 0 puts the help pane left of the content area, any other value right of it.
+    qPageTemplate(QWidget* parent, int helpWidth, int flag, int pageId);
+    ~qPageTemplate() override;
+
+    void setPageInfo(const PageInfo& info);
+    void layoutTabs();
+    void setTipLabel(QLabel* label);
+    void showTip(const QString& text, int milliseconds);
+    // The value widget's look: black when it agrees with the device, red when it differs.
+    void markValueDiffers(bool same, QAbstractSpinBox* widget);
+    void bindSpinBoxes();
+    void checkHelpFiles();
+    QString helpFilePath(const QString& key) const;
+    QString tipText(const QString& key) const;
+
+    void enterPage() override;
+    void leavePage() override;
+
+    int pageIdentifier() const { return pageId; }
+    int currentIndex() const { return current; }
+    int pageCount() const { return int(subPages.size()); }
+    qPageTemplate* subPage(int index) const { return subPages.value(index); }
+    qPageButton* tabButton(int index) const { return tabs.value(index); }
+    int tabsOnScreen() const { return tabsPerScreen; }
+    int lastScreenIndex() const { return lastScreen; }
+    int screenIndex() const { return currentScreen; }
+    bool isTicking() const;
+    QWidget* tabBarWidget() const { return tabBar; }
+    QWidget* contentArea() const { return pageCur; }
+    qImageButton* scrollUp() const { return scrollUpButton; }
+    qImageButton* scrollDown() const { return scrollDownButton; }
+    QLabel* tipLabelWidget() const { return tipLabel; }
+    qHtmlHelper* contextHelper() const { return contextHelp; }
+
+    // The help key last loaded into any page's help pane, and the next tab image triple (shared by all pages).
+    static QString lastHelpKey();
+    static int nextTabColor();
+
+public slots:
+    void scrollPageUp();
+    void scrollPageDown();
+    void scrollFinished();
+    void focusPage(int index);
+    void showPage(int index);
+    void addTabPage(qPageTemplate* page, int position);
+    void addTabPage(qPageTemplate* page);
+    void removePage(int index);
+    void showToolTip(QString key);
+    void showHtmlHelp(QString key);
+    void doPageTick();
+    void onOpenUrl(QUrl url);
+    void onTipsNeedHide();
+
+    // The hooks of derived pages, empty here.
+    virtual void onPageTick();
+    virtual void onPageEnter();
+    virtual void onPageLeave();
+    virtual void onZudSpinBoxValueChanged(int value);
+    virtual void onZudDoubleSpinBoxValueChanged(double value);
+    virtual void onUpdateUI(int index);
+
+signals:
+    void signal_AddPage(int index);
+    void signal_DelPage(int index);
+    void showNextPage();
+    void showPreviousPage();
+    void showFirstPage();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+    qHtmlHelper* contextHelp = nullptr;
+    qImageButton* scrollUpButton = nullptr;
+    qImageButton* scrollDownButton = nullptr;
+    int tabsPerScreen = 0;
+    int currentScreen = 0;
+    int lastScreen = 0;
+    QList<qPageButton*> tabs;
+    QWidget* tabArea = nullptr;
+    QSize tabSize;
+    QParallelAnimationGroup scrollGroup;
+    QList<qPageTemplate*> subPages;
+    int current = -1;
+    QRect pageRect;
+    int helpWidth = 0;
+    int pageId = 0;
+    QWidget* pageCur = nullptr;
+    QTimer* tick = nullptr;
+    QTimer* tipTimer = nullptr;
+    QVBoxLayout* mainLayout = nullptr;
+    QGridLayout* tabGrid = nullptr;
+    QWidget* tabBar = nullptr;
+    QWidget* tabBarBorder = nullptr;
+    QHBoxLayout* contentRow = nullptr;
+    QLabel* tipLabel = nullptr;
+
+private:
+    void buildFrame(int width, int flag);
+    void buildScrollButtons();
+    void animate(qPageButton* button, const QRect& from, const QRect& to);
+    QRect slotRect(int k) const;
+};
+
+// The basic setup container; its receiver and gain pages show help pages through it.
+extern qPageTemplate* basicPageBase;
+
+// The two style sheets of pages shown in a container: the sub-page look (ids below 14) and the full-page look.
+QString subPageStyleSheet();
+QString fullPageStyleSheet();

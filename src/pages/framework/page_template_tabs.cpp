@@ -1,0 +1,205 @@
+#include "page_template.h"
+
+#include "image_button.h"
+#include "page_button.h"
+#include "resources_table.h"
+
+#include <QPixmap>
+#include <QPropertyAnimation>
+
+#include <algorithm>
+
+namespace {
+
+int s_tabColorCounter = 0;
+
+constexpr int kAnimationMs = 200;
+
+bool takesFullPageLook(int id)
+{
+    return id == 16 || id == 18 || id == 20 || id == 24 || id == 26 || id == 28;
+}
+
+} // namespace
+
+int qPageTemplate::nextTabColor()
+{
+    return s_tabColorCounter;
+}
+
+void qPageTemplate::addTabPage(qPageTemplate* page)
+{
+    addTabPage(page, -1);
+}
+
+void qPageTemplate::addTabPage(qPageTemplate* page, int position)
+{
+    const qResources* resources = qResources::instance();
+    if (page == nullptr || resources == nullptr)
+        return;
+    // A plain page has no tab area; its buttons stay in the (empty) tab bar.
+    auto* button = new qPageButton(tabArea ? tabArea : tabBar, int(tabs.size()), false);
+    connect(button, &qPageButton::click, this, &qPageTemplate::focusPage);
+
+    const QString* images = nullptr;
+    if (page->pageId < 14) {
+        if (s_tabColorCounter > 12)
+            s_tabColorCounter = 0;
+        images = resources->triple(109 + 3 * s_tabColorCounter);
+        ++s_tabColorCounter;
+    } else {
+        images = resources->triple(80);
+    }
+    button->setup(page->pageTitle(), resources->triple(54), images, page->pageIcons());
+    const QSize hint = button->sizeHint();
+    button->setGeometry(-hint.width(), -hint.height(), hint.width(), hint.height());
+
+    page->setParent(pageCur);
+    page->setGeometry(pageRect);
+    if (page->pageId < 14) {
+        page->setStyleSheet(subPageStyleSheet());
+        page->setFixedSize(QPixmap(QStringLiteral(":/Utility/res/subpage_body_content.png")).width(),
+                           page->sizeHint().height());
+        page->adjustSize();
+    } else if (takesFullPageLook(page->pageId)) {
+        page->setStyleSheet(fullPageStyleSheet());
+        page->setFixedSize(QPixmap(QStringLiteral(":/Utility/res/parameter_background.png")).size());
+        page->adjustSize();
+    }
+    page->hide();
+
+    if (position >= 0 && position <= tabs.size()) {
+        tabs.insert(position, button);
+        subPages.insert(position, page);
+    } else {
+        tabs.append(button);
+        subPages.append(page);
+    }
+    tabBar->setVisible(tabs.size() > 1);
+
+    if (tabsPerScreen == 0) {
+        tabSize = hint;
+        // A button whose image failed to load has width 0: still one per screen, never a division by zero.
+        tabsPerScreen = buttonsPerScreen(tabArea ? tabArea->width() : 0, tabSize.width());
+    }
+    lastScreen = ::lastScreenIndex(int(tabs.size()), tabsPerScreen);
+}
+
+void qPageTemplate::removePage(int index)
+{
+    if (tabs.size() < 2 || index < 0 || index >= tabs.size())
+        return;
+    qPageButton* button = tabs.takeAt(index);
+    button->setParent(nullptr);
+    button->deleteLater();
+    subPages.removeAt(index);
+    if (current >= subPages.size())
+        current = int(subPages.size()) - 1;
+    lastScreen = ::lastScreenIndex(int(tabs.size()), tabsPerScreen);
+    layoutTabs();
+}
+
+QRect qPageTemplate::slotRect(int k) const
+{
+    return QRect(k * tabSize.width(), 0, tabSize.width(), tabSize.height());
+}
+
+void qPageTemplate::layoutTabs()
+{
+    const int first = currentScreen * tabsPerScreen;
+    for (int k = 0; k < tabsPerScreen && first + k < tabs.size(); ++k) {
+        qPageButton* button = tabs[first + k];
+        button->setButtonIndex(first + k);
+        button->setGeometry(slotRect(k));
+        button->show();
+    }
+    scrollFinished();
+}
+
+void qPageTemplate::focusPage(int index)
+{
+    if (index < 0 || index >= subPages.size())
+        return;
+    for (int i = 0; i < tabs.size(); ++i)
+        tabs[i]->setFocused(i == index);
+    showPage(index);
+    showHtmlHelp(subPages[index]->whatsThis());
+}
+
+void qPageTemplate::showPage(int index)
+{
+    if (index == current || subPages.isEmpty())
+        return;
+    index = std::clamp(index, 0, int(subPages.size()) - 1);
+    if (index == current)
+        return;
+    if (qPageTemplate* old = subPages.value(current)) {
+        old->leavePage();
+        old->hide();
+    }
+    qPageTemplate* page = subPages[index];
+    page->show();
+    page->setFocus();
+    page->enterPage();
+    current = index;
+}
+
+void qPageTemplate::animate(qPageButton* button, const QRect& from, const QRect& to)
+{
+    auto* animation = new QPropertyAnimation(button, "geometry");
+    animation->setDuration(kAnimationMs);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    scrollGroup.addAnimation(animation);
+}
+
+void qPageTemplate::scrollPageDown()
+{
+    const int n = tabsPerScreen;
+    const int w = tabSize.width();
+    const int h = tabSize.height();
+    const QRect off(-w, (tabBar->height() + h) / 2, w, h);
+    const int first = currentScreen * n;
+    for (int k = 0; k < n && first + k < tabs.size(); ++k) {
+        tabs[first + k]->clearFocus();
+        animate(tabs[first + k], slotRect(k), off);
+    }
+    const int next = first + n;
+    for (int k = 0; k < n && next + k < tabs.size(); ++k)
+        animate(tabs[next + k], off, slotRect(k));
+    scrollGroup.start();
+    scrollDownButton->setEnabled(false);
+    ++currentScreen;
+}
+
+void qPageTemplate::scrollPageUp()
+{
+    const int n = tabsPerScreen;
+    const int w = tabSize.width();
+    const int h = tabSize.height();
+    const QRect off((tabBar->width() + w) / 2, -h, w, h);
+    const int first = currentScreen * n;
+    for (int k = 0; k < n && first + k < tabs.size(); ++k) {
+        tabs[first + k]->clearFocus();
+        animate(tabs[first + k], slotRect(k), off);
+    }
+    const int previous = first - n;
+    for (int k = 0; k < n && previous + k >= 0 && previous + k < tabs.size(); ++k)
+        animate(tabs[previous + k], off, slotRect(k));
+    scrollGroup.start();
+    scrollUpButton->setEnabled(false);
+    --currentScreen;
+}
+
+void qPageTemplate::scrollFinished()
+{
+    if (scrollUpButton != nullptr && currentScreen != 0) {
+        scrollUpButton->setHoverEnabled(true);
+        scrollUpButton->setEnabled(true);
+    }
+    if (scrollDownButton != nullptr && currentScreen < lastScreen) {
+        scrollDownButton->setHoverEnabled(true);
+        scrollDownButton->setEnabled(true);
+    }
+    scrollGroup.clear();
+}

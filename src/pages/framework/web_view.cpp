@@ -1,0 +1,41 @@
+#include "web_view.h"
+
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+qTextWebView::qTextWebView(QWidget* parent) : qWebView(parent), m_browser(new QTextBrowser(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_browser);
+    m_browser->setOpenLinks(false);
+    m_browser->setOpenExternalLinks(false);
+    m_browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_browser->setFocusPolicy(Qt::NoFocus);
+    m_browser->setFrameShape(QFrame::NoFrame);
+    // Help text on the panel colour of the pages beside it.
+    QPalette palette = m_browser->palette();
+    palette.setColor(QPalette::Base, QColor(0x27, 0x34, 0x3f));
+    palette.setColor(QPalette::Text, QColor(0xe6, 0xed, 0xf3));
+    palette.setColor(QPalette::Link, QColor(0x2f, 0x9d, 0xe0));
+    m_browser->setPalette(palette);
+    setFocusPolicy(Qt::NoFocus);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &qWebView::linkClicked);
+}
+
+void qTextWebView::load(const QUrl& url)
+{
+    m_url = url;
+    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc"))
+        m_browser->setSource(url, QTextDocument::HtmlResource);
+    else
+        m_browser->clear(); // a text browser reads no remote pages
+}
+
+void qTextWebView::setHtml(const QString& html)
+{
+    m_url = QUrl();
+    m_browser->setHtml(html);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QTextBrowser;
+
+// A pane that shows an HTML page and hands every clicked link to its owner (linkClicked) instead of following it.
+// The help panes show local pages in a text browser; remote pages (announcements, release notes) may use another
+// implementation behind the same interface.
+class qWebView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit qWebView(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    virtual void load(const QUrl& url) = 0;
+    virtual void setHtml(const QString& html) = 0;
+    // Abandons a load in progress (nothing for a pane that loads synchronously).
+    virtual void stop() = 0;
+    virtual QUrl url() const = 0;
+
+signals:
+    void linkClicked(const QUrl& url);
+};
+
+// The help pane: local HTML files in a QTextBrowser, without scroll bars, focus or link following.
+class qTextWebView : public qWebView
+{
+    Q_OBJECT
+public:
+    explicit qTextWebView(QWidget* parent = nullptr);
+
+    void load(const QUrl& url) override;
+    void setHtml(const QString& html) override;
+    void stop() override {}
+    QUrl url() const override { return m_url; }
+
+    QTextBrowser* browser() const { return m_browser; }
+
+private:
+    QTextBrowser* m_browser;
+    QUrl m_url;
+};

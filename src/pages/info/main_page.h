@@ -1,0 +1,12 @@
+#pragma once
+
+#include "page_template.h"
+
+// The summary page of the whole configuration, the page the user sees first. Its container relies on the title (the
+// resource text "View"), the key "view" and the template's arguments.
+class qMainPage : public qPageTemplate
+{
+    Q_OBJECT
+public:
+    qMainPage(QWidget* parent, int helpWidth, int flag, int pageId);
+};

@@ -1,0 +1,6 @@
+#include "software_updater.h"
+
+qSoftwareUpdater::qSoftwareUpdater(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(tr("Software Update"));
+}

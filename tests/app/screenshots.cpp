@@ -1,0 +1,80 @@
+// Renders the main window connected to the simulated controller, one PNG per navigator page (and the pop-up of the
+// error list), to files a person can open (scripts/screenshot). Runs on the offscreen platform or under Xvfb.
+//
+//   veltro_screenshots OUT_DIR
+#include "app_shell.h"
+#include "connector.h"
+#include "demo_session.h"
+#include "main_frame.h"
+#include "message_win.h"
+#include "page_template.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+void pump(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(QWidget* widget, const QString& path)
+{
+    const bool ok = widget->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData());
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+    QTemporaryDir scratch;
+
+    DemoOptions demo;
+    demo.startCommands = {"status 2 on", "status 13 on"};
+    DemoSession session(demo);
+    QString error;
+    if (!session.prepare(&error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    ShellOptions options;
+    options.lockPath = scratch.filePath(QStringLiteral("lock"));
+    AppShell shell(options);
+    if (shell.start() != AppShell::kRun)
+        return 1;
+    qMainFrame* window = shell.mainWindow();
+    window->move(0, 0);
+    pump(3500); // every parameter read, live values and the error list in
+
+    bool ok = true;
+    static const char* const names[] = {"summary", "basic", "advanced", "upgrade", "info"};
+    for (int i = 0; i < window->pageCount(); ++i) {
+        window->focusPage(i);
+        pump(400);
+        ok &= save(window, out + QStringLiteral("/main-%1-%2.png").arg(i).arg(QLatin1String(names[i])));
+    }
+    window->focusPage(1);
+    if (qPageTemplate* basic = shell.container(1)) {
+        basic->focusPage(2);
+        pump(400);
+        ok &= save(window, out + QStringLiteral("/main-1-basic-rc.png"));
+    }
+    ok &= save(window->messageWindow(), out + QStringLiteral("/error-popup.png"));
+    window->close();
+    shell.stop();
+    return ok ? 0 : 1;
+}

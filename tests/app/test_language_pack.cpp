@@ -1,0 +1,142 @@
+// The language pack at start-up: the setting, the language list beside the program and its translation files.
+#include "app_model.h"
+#include "language_pack.h"
+#include "stdout_capture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+#include <QSettings>
+#include <QTest>
+#include <QTranslator>
+
+namespace {
+
+QString listPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/config.xml");
+}
+
+QByteArray list(const QByteArray& shortName, const QByteArray& file, const QByteArray& count = "1")
+{
+    return "<?xml version=\"1.0\"?><languages count=\"" + count +
+           "\"><language value=\"1\" MenuText=\"X\" shortName=\"" + shortName + "\" file=\"" + file +
+           "\"/></languages>";
+}
+
+} // namespace
+
+class TestLanguagePack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QFile original(listPath());
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        m_original = original.readAll();
+        QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
+    }
+    void cleanupTestCase() { writeList(m_original); }
+    void init()
+    {
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).clear();
+        currentLanguageName = QStringLiteral("en_US");
+        qAppModel::instance()->value("language").clear();
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<int>("setting"); // -1: none stored
+        QTest::addColumn<QByteArray>("list"); // empty: no list
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("model");
+        const int chinese = int(QLocale::Chinese);
+        // The test runs in the C locale (main below), which counts as English.
+        QTest::newRow("first start, C locale") << -1 << list("zh_CN", "veltro_zh_CN.qm")
+                                               << "Default language : C\nLanguage :English \n" << false << "en_US"
+                                               << "en_US";
+        QTest::newRow("English") << int(QLocale::English) << list("zh_CN", "veltro_zh_CN.qm")
+                                 << "Language :English \n" << false << "en_US" << "en_US";
+        QTest::newRow("any language") << 0 << list("zh_CN", "veltro_zh_CN.qm") << "Language :English \n" << false
+                                      << "en_US" << "en_US";
+        QTest::newRow("a pack") << chinese << list("zh_CN", "veltro_zh_CN.qm") << "App set language : Chinese\n"
+                                << true << "zh_CN" << "zh_CN";
+        QTest::newRow("pack missing") << chinese << list("zh_CN", "nothing.qm")
+                                      << "Error:Language pack \xe3\x80\x90" "Chinese\xe3\x80\x91not found!\n" << false
+                                      << "zh_CN" << "en_US";
+        QTest::newRow("pack outside the folder") << chinese << list("zh_CN", "../language/veltro_zh_CN.qm")
+                                                 << "Error:Language pack \xe3\x80\x90" "Chinese\xe3\x80\x91not found!\n"
+                                                 << false << "zh_CN" << "en_US";
+        QTest::newRow("name outside the folders") << chinese << list("../zh_CN", "veltro_zh_CN.qm") << "" << false
+                                                  << "en_US" << "en_US";
+        QTest::newRow("count 0") << chinese << list("zh_CN", "veltro_zh_CN.qm", "0") << "" << false << "en_US"
+                                 << "en_US";
+        QTest::newRow("no count") << chinese << QByteArray("<l><e shortName=\"zh_CN\" file=\"veltro_zh_CN.qm\"/></l>")
+                                  << "" << false << "en_US" << "en_US";
+        QTest::newRow("not XML") << chinese << QByteArray("<languages count=\"1\">")
+                                 << "[language]config file parse error:" << false << "en_US" << "en_US";
+        QTest::newRow("no list") << chinese << QByteArray() << "Error:Language config file not found!\n" << false
+                                 << "en_US" << "en_US";
+    }
+    void load()
+    {
+        QFETCH(int, setting);
+        QFETCH(QByteArray, list);
+        QFETCH(QString, printed);
+        QFETCH(bool, installed);
+        QFETCH(QString, current);
+        QFETCH(QString, model);
+        if (setting >= 0)
+            QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).setValue(QStringLiteral("language"), setting);
+        writeList(list);
+
+        QTranslator translator;
+        testkit::StdoutCapture capture;
+        loadLanguagePack(translator);
+        const QString out = QString::fromUtf8(capture.finish().toLatin1()); // the capture reads bytes as Latin-1
+        if (printed.isEmpty())
+            QCOMPARE(out, QString());
+        else
+            QVERIFY2(out.startsWith(printed), qPrintable(out));
+        QCOMPARE(!translator.isEmpty(), installed);
+        QCOMPARE(currentLanguageName, current);
+        QCOMPARE(qAppModel::instance()->value("language"), model);
+        QCOMPARE(languageListPath, listPath());
+        if (setting < 0)
+            QVERIFY(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).contains(QStringLiteral("language")));
+        if (installed) {
+            QCOMPARE(QCoreApplication::translate("qResources", "Basic"), translator.translate("qResources", "Basic"));
+            QVERIFY(QCoreApplication::translate("qResources", "Basic") != QStringLiteral("Basic"));
+            QCoreApplication::removeTranslator(&translator);
+        }
+    }
+
+private:
+    static void writeList(const QByteArray& text)
+    {
+        QFile::remove(listPath());
+        if (text.isEmpty())
+            return;
+        QFile file(listPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QByteArray m_original;
+};
+
+int main(int argc, char** argv)
+{
+    // The system locale of this test is C, whatever the machine's.
+    qputenv("LC_ALL", "C");
+    qputenv("LANG", "C");
+    QApplication app(argc, argv);
+    TestLanguagePack test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_language_pack.moc"

@@ -1,0 +1,734 @@
+// The main window on a fake link with the real connector, parameter table and command manager: navigation and its
+// lock, the drag, the channel map's refusal, the status bar, heartbeat, read-all, forced upgrade, version check,
+// unlock, the error list and its pop-up, the language menu and the web glue.
+#include "app_model.h"
+#include "channel_map_seam.h"
+#include "command_manager.h"
+#include "command_table.h"
+#include "command_write_thread.h"
+#include "connector.h"
+#include "data_uploader.h"
+#include "fake_dev_io.h"
+#include "frame_codec.h"
+#include "global_cfg.h"
+#include "image_button.h"
+#include "language_pack.h"
+#include "main_frame.h"
+#include "message_win.h"
+#include "newsletter.h"
+#include "page_button.h"
+#include "page_test_support.h"
+#include "prompt_recorder.h"
+#include "resources_table.h"
+#include "slider_style.h"
+#include "status_word.h"
+#include "stdout_capture.h"
+#include "tab_page.h"
+#include "value_cache.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// A navigator page that counts its entries and leaves.
+class StubPage : public qTabPage
+{
+public:
+    explicit StubPage(const QString& name) { title = name; }
+    void enterPage() override { ++enters; }
+    void leavePage() override { ++leaves; }
+    int enters = 0;
+    int leaves = 0;
+};
+
+const QStringList kTitles{"View", "Basic", "Advanced", "Tools", "Info"};
+
+// A main window with navigator pages, as start-up builds it.
+struct Window
+{
+    explicit Window(const QStringList& titles = kTitles)
+    {
+        frame = std::make_unique<qMainFrame>();
+        mainFrame = frame.get();
+        for (const QString& t : titles) {
+            auto* page = new StubPage(t);
+            pages << page;
+            frame->addPage(page);
+        }
+        frame->layoutNavigator();
+        frame->focusPage(0);
+    }
+    ~Window()
+    {
+        if (mainFrame == frame.get())
+            mainFrame = nullptr;
+    }
+    std::unique_ptr<qMainFrame> frame;
+    QList<StubPage*> pages;
+};
+
+void setCached(const std::string& name, std::uint64_t value)
+{
+    opu::GlobalDataCache::instance()->setValue(name, &value);
+}
+
+void setStatusBits(std::initializer_list<int> bits)
+{
+    std::vector<std::uint8_t> bytes(8, 0);
+    for (int bit : bits)
+        bytes[std::size_t(bit / 8)] |= std::uint8_t(1 << (bit % 8));
+    opu::GlobalDataCache::instance()->setValue("global.status", rawBytes, 8, bytes.data());
+}
+
+int indexOf(const char* name)
+{
+    CommandInfo info;
+    return opu::QCommandTable::instance()->find(name, info) ? info.index : -1;
+}
+
+QImage imageOf(QLabel* label)
+{
+    return label->palette().brush(label->backgroundRole()).texture().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage imageAt(const QString& path)
+{
+    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, QPoint global)
+{
+    QMouseEvent event(type, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        frameCrcSeed = 0x3692;
+        opu::setCurrentDevIo(&m_link);
+        m_resources.loadResources();
+        qAppModel::instance()->value("language") = QStringLiteral("en_US");
+        qAppModel::instance()->value("software") = QStringLiteral("1.0.4.0");
+        qAppModel::instance()->value("request_xml_url").clear(); // no web service in these tests
+        m_table = new opu::QCommandTable;
+        QVERIFY(m_table->loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 300);
+        m_connector = new qConnector;
+        m_link.addListener(m_connector);
+        m_manager = new qCmdManager;
+        m_web = new DataUploader;
+        setNavigatorDisabledNotifier([] {
+            if (mainFrame)
+                mainFrame->notifyNavigatorDisabled();
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        setNavigatorDisabledNotifier({});
+        delete m_web;
+        delete m_manager;
+        delete m_connector;
+        delete m_table;
+        opu::setCurrentDevIo(nullptr);
+    }
+
+    void init()
+    {
+        navigationEnabled = true;
+        qAppModel::instance()->setAppState(qAppModel::Idle);
+        m_connector->setLoaderBit(1, false);
+        m_connector->setLoaderBit(4, false);
+        // Requests of earlier tests are never answered here: drop them.
+        opu::GlobalDataCache::instance()->clearCommands();
+        m_link.clearWritten();
+    }
+
+    void navigatorScreens_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastScreen");
+        // The strip holds 800 / 80 = 10 buttons of the shipped art.
+        QTest::newRow("five") << 5 << 0;
+        QTest::newRow("a full screen") << 10 << 0;
+        QTest::newRow("one more") << 11 << 1;
+    }
+    void navigatorScreens()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, lastScreen);
+        QStringList titles;
+        for (int i = 0; i < pages; ++i)
+            titles << QStringLiteral("P%1").arg(i);
+        Window w(titles);
+        QCOMPARE(w.frame->buttonsOnScreen(), 10);
+        QCOMPARE(w.frame->lastScreenIndex(), lastScreen);
+        QVERIFY(!w.frame->navigatorScrollUp()->isEnabled());
+        QCOMPARE(w.frame->navigatorScrollDown()->isEnabled(), lastScreen > 0);
+        QCOMPARE(w.frame->navigatorButton(0)->geometry(), QRect(0, 0, 80, 70));
+    }
+
+    void focusingPages()
+    {
+        Window w;
+        QCOMPARE(w.frame->currentPageIndex(), 0);
+        QCOMPARE(w.pages[0]->enters, 1);
+        w.frame->focusPage(-1);
+        w.frame->focusPage(0);
+        w.frame->focusPage(5);
+        QCOMPARE(w.frame->currentPageIndex(), 0);
+        QCOMPARE(w.pages[0]->enters, 1);
+        QCOMPARE(w.pages[0]->leaves, 0);
+        w.frame->focusPage(2);
+        QCOMPARE(w.pages[0]->leaves, 1);
+        QCOMPARE(w.pages[2]->enters, 1);
+        QVERIFY(w.frame->navigatorButton(2)->isFocused());
+        QVERIFY(!w.frame->navigatorButton(0)->isFocused());
+        QVERIFY(w.pages[0]->isHidden());
+        QVERIFY(!w.pages[2]->isHidden());
+    }
+
+    void theNavigatorLockLeavesOnlyToolsAndInfo()
+    {
+        Window w;
+        QSignalSpy refused(w.frame.get(), &qMainFrameBase::s_navigator_disabled);
+        navigationEnabled = false;
+        QTest::mousePress(w.frame->navigatorButton(1), Qt::LeftButton);
+        QCOMPARE(w.frame->currentPageIndex(), 0);
+        QCOMPARE(refused.count(), 1);
+        QTest::mousePress(w.frame->navigatorButton(3), Qt::LeftButton);
+        QCOMPARE(w.frame->currentPageIndex(), 3);
+        QTest::mousePress(w.frame->navigatorButton(4), Qt::LeftButton);
+        QCOMPARE(w.frame->currentPageIndex(), 4);
+        QCOMPARE(refused.count(), 1);
+        navigationEnabled = true;
+        QTest::mousePress(w.frame->navigatorButton(1), Qt::LeftButton);
+        QCOMPARE(w.frame->currentPageIndex(), 1);
+    }
+
+    void theWindowIsDraggedByItsBarsOnly()
+    {
+        Window w;
+        w.frame->move(100, 100);
+        const QPoint start = w.frame->pos();
+        const QPoint inPage =
+            w.frame->pageCur->geometry().center() + w.frame->bodyContent->pos() + w.frame->body->pos();
+        sendMouse(w.frame.get(), QEvent::MouseButtonPress, inPage, start + inPage);
+        sendMouse(w.frame.get(), QEvent::MouseMove, inPage, start + inPage + QPoint(30, 20));
+        sendMouse(w.frame.get(), QEvent::MouseButtonRelease, inPage, start + inPage + QPoint(30, 20));
+        QCOMPARE(w.frame->pos(), start);
+
+        const QPoint inTitle(300, 20);
+        sendMouse(w.frame.get(), QEvent::MouseButtonPress, inTitle, start + inTitle);
+        sendMouse(w.frame.get(), QEvent::MouseMove, inTitle, start + inTitle + QPoint(30, 20));
+        sendMouse(w.frame.get(), QEvent::MouseButtonRelease, inTitle, start + inTitle + QPoint(30, 20));
+        QCOMPARE(w.frame->pos(), start + QPoint(30, 20));
+
+        const QPoint inStatus(300, w.frame->barStatus->y() + 10);
+        const QPoint now = w.frame->pos();
+        sendMouse(w.frame.get(), QEvent::MouseButtonPress, inStatus, now + inStatus);
+        sendMouse(w.frame.get(), QEvent::MouseMove, inStatus, now + inStatus - QPoint(10, 10));
+        sendMouse(w.frame.get(), QEvent::MouseButtonRelease, inStatus, now + inStatus - QPoint(10, 10));
+        QCOMPARE(w.frame->pos(), now - QPoint(10, 10));
+    }
+
+    void theChannelMapRunsOnlyWhileTheLinkIsUp()
+    {
+        QStringList calls;
+        QDialog* dialog = nullptr;
+        setChannelMapDialogFactory([&](QWidget* parent) {
+            dialog = new QDialog(parent);
+            return ChannelMapDialogHooks{dialog, [&] { calls << "enter"; }, [&] { calls << "leave"; }};
+        });
+        Window w;
+        setChannelMapDialogFactory({});
+        QVERIFY(dialog != nullptr && dialog->parent() == w.frame.get());
+
+        linkDown();
+        {
+            testkit::PromptRecorder prompts;
+            w.frame->showChannelMapDialog();
+            QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Please connect to the controller!")});
+            QCOMPARE(prompts.requests().at(0).title, QStringLiteral("Error"));
+            QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Critical);
+        }
+        QVERIFY(calls.isEmpty());
+
+        linkUp();
+        QTimer::singleShot(0, dialog, [&] {
+            calls << (dialog->isVisible() ? "shown" : "not shown");
+            linkDown(); // the link drops while the dialog is open: the window closes it
+        });
+        w.frame->showChannelMapDialog();
+        QCOMPARE(calls, (QStringList{"enter", "shown", "leave"}));
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void theLinkIconAndTheLiveLabels()
+    {
+        Window w;
+        linkDown();
+        QCOMPARE(imageOf(w.frame->linkIndicator()), imageAt(m_resources.text(103)));
+        linkUp();
+        QCOMPARE(imageOf(w.frame->linkIndicator()), imageAt(m_resources.text(102)));
+
+        const char* const modes[] = {"Manual", "Atti.", "GPS Atti.", "GPS Cruise", "Navigation", "Error", "Error"};
+        const int values[] = {0, 1, 2, 3, 4, 5, 7};
+        for (int i = 0; i < 7; ++i) {
+            setCached("g_real.status.control_real_mode_0", std::uint64_t(values[i]));
+            w.frame->onUpdateUI(indexOf("g_real.status.control_real_mode_0"));
+            QCOMPARE(w.frame->modeLabel()->text(), QString::fromLatin1(modes[i]));
+        }
+        setCached("g_real.status.motor_status_0", 2);
+        w.frame->onUpdateUI(indexOf("g_real.status.motor_status_0"));
+        QCOMPARE(w.frame->outputLabel()->text(), QStringLiteral("ON"));
+        QCOMPARE(w.frame->outputLabel()->styleSheet(), QStringLiteral("color:red;"));
+        setCached("g_real.status.motor_status_0", 0);
+        w.frame->onUpdateUI(indexOf("g_real.status.motor_status_0"));
+        QCOMPARE(w.frame->outputLabel()->text(), QStringLiteral("OFF"));
+
+        // The lock row follows bit 53; the stick styles bits 14 to 17.
+        setStatusBits({53, 15});
+        w.frame->onUpdateUI(indexOf("global.status"));
+        QVERIFY(!w.frame->unlockButtonWidget()->parentWidget()->isHidden());
+        QVERIFY(m_resources.sliderStyle(182)->isCentered());
+        QVERIFY(!m_resources.sliderStyle(181)->isCentered());
+        setStatusBits({});
+        w.frame->onUpdateUI(indexOf("global.status"));
+        QVERIFY(w.frame->unlockButtonWidget()->parentWidget()->isHidden());
+
+        // Link loss: labels back to "--", the status word zeroed.
+        w.frame->modeLabel()->setText(QStringLiteral("Atti."));
+        setStatusBits({53});
+        linkDown();
+        QCOMPARE(w.frame->modeLabel()->text(), QStringLiteral("--"));
+        QCOMPARE(w.frame->outputLabel()->text(), QStringLiteral("--"));
+        QVERIFY(!w.frame->heartbeat()->isActive());
+        QVERIFY(!StatusWord::fromCache().bit(53));
+    }
+
+    void aFrameFlashesTheTrafficIconFor40Ms()
+    {
+        Window w;
+        const QImage idle = imageAt(m_resources.text(105));
+        const QImage flash = imageAt(m_resources.text(104));
+        QCOMPARE(imageOf(w.frame->trafficIndicator()), idle);
+        w.frame->_dataTransfer(false);
+        QCOMPARE(imageOf(w.frame->trafficIndicator()), flash);
+        QTest::qWait(20);
+        w.frame->_dataTransfer(false); // does not extend the flash
+        QTRY_COMPARE_WITH_TIMEOUT(imageOf(w.frame->trafficIndicator()), idle, 35);
+    }
+
+    void theHeartbeatQueriesModulesThenFeedsTheWatchdog()
+    {
+        Window w;
+        linkUp();
+        QVERIFY(w.frame->heartbeat()->isActive());
+        QCOMPARE(w.frame->heartbeat()->interval(), 500);
+        w.frame->heartbeat()->stop(); // the beats below are counted by hand
+        QVERIFY(m_link.takeWritten().size() > 0);
+        for (int beat = 1; beat <= 8; ++beat) {
+            w.frame->_porcessheardbeat();
+            // A newer batch of the same values replaces one not yet sent: let each go out.
+            QTRY_COMPARE(pagetest::valuesWritten(m_link.written(), "config_parameter.veltro_timeout_0").size(),
+                         std::size_t(beat));
+        }
+        const auto frames = m_link.written();
+        QCOMPARE(pagetest::moduleQueries(frames), (std::vector<int>{11, 11, 2, 2, 1, 1}));
+        QCOMPARE(pagetest::valuesWritten(frames, "config_parameter.veltro_timeout_0"),
+                 std::vector<std::int64_t>(8, 100));
+        QCOMPARE(pagetest::valuesWritten(frames, "config_parameter.motor_stop_lock_0"),
+                 std::vector<std::int64_t>(8, 100));
+    }
+
+    void readAllOnConnectionUnlessABootLoaderRuns_data()
+    {
+        QTest::addColumn<int>("loaderModule");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<bool>("prints");
+        QTest::newRow("plain") << 0 << 0 << true << false;
+        QTest::newRow("main controller in its loader") << 1 << 0 << false << true;
+        QTest::newRow("LED in its loader") << 4 << 0 << false << false;
+        QTest::newRow("upload running") << 0 << 1 << false << true;
+    }
+    void readAllOnConnectionUnlessABootLoaderRuns()
+    {
+        QFETCH(int, loaderModule);
+        QFETCH(int, state);
+        QFETCH(bool, reads);
+        QFETCH(bool, prints);
+        Window w;
+        w.frame->_changeConnection(false);
+        m_link.clearWritten();
+        m_connector->setLoaderBit(std::uint8_t(loaderModule), true);
+        qAppModel::instance()->setAppState(state);
+        const int enters = w.pages[0]->enters;
+        testkit::StdoutCapture capture;
+        w.frame->_loadAllParameters();
+        const QString out = capture.finish();
+        QCOMPARE(out.contains(QStringLiteral("_loadAllParameters not invoked,APP_STATUS = ")), prints);
+        QCOMPARE(w.pages[0]->enters, enters + (reads ? 1 : 0));
+        if (!reads) {
+            QTest::qWait(300);
+            for (const testkit::WrittenFrame& frame : m_link.written())
+                QVERIFY(frame.command != 0xA202);
+            return;
+        }
+        // Every index asked for, ten a frame, and the status push on channel 3.
+        QTRY_VERIFY(pagetest::valuesWritten(m_link.written(), "fix_send[3].send_frequency_0").size() == 1);
+        std::set<int> asked;
+        for (const testkit::WrittenFrame& frame : m_link.written()) {
+            if (frame.command != 0xA202)
+                continue;
+            for (std::size_t at = 0; at + 1 < frame.payload.size(); at += 2)
+                asked.insert(frame.payload[at] | frame.payload[at + 1] << 8);
+        }
+        QCOMPARE(int(asked.size()), m_table->count());
+        QCOMPARE(pagetest::valuesWritten(m_link.written(), "fix_send[3].send_frequency_0"),
+                 std::vector<std::int64_t>{10});
+    }
+
+    void aBootLoaderAtConnectForcesTheUpgradePage_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("tips");
+        QTest::newRow("main controller") << 1 << 0 << QStringList{"The main controller must be upgraded !"};
+        QTest::newRow("LED") << 8 << 0 << QStringList{"The LED must must be upgraded !"};
+        QTest::newRow("during an upload") << 1 << 1 << QStringList{};
+    }
+    void aBootLoaderAtConnectForcesTheUpgradePage()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, state);
+        QFETCH(QStringList, tips);
+        Window w;
+        QSignalSpy shown(w.frame.get(), &qMainFrameBase::signal_showTipText);
+        qAppModel::instance()->setAppState(state);
+        w.frame->enterForceUpgrade(mask);
+        QCOMPARE(w.frame->currentPageIndex(), upgradePageIndex);
+        QVERIFY(!navigationEnabled);
+        QStringList texts;
+        for (const QList<QVariant>& args : shown)
+            texts << args.at(0).toString();
+        QCOMPARE(texts, tips);
+    }
+
+    void theFirmwareVersionCheck_data()
+    {
+        QTest::addColumn<quint32>("firmware");
+        QTest::addColumn<int>("difference");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("older") << quint32(0x01000300) << 1
+                               << "Main controller firmware mis-match, please update you firmware!";
+        QTest::newRow("same") << quint32(0x01000402) << 0 << "";
+        QTest::newRow("newer") << quint32(0x01000500) << -1
+                               << "Main controller firmware mis-match, your application need update!";
+    }
+    void theFirmwareVersionCheck()
+    {
+        QFETCH(quint32, firmware);
+        QFETCH(int, difference);
+        QFETCH(QString, tip);
+        Window w;
+        std::uint8_t record[32] = {1};
+        writeLe32(record + 12, firmware);
+        opu::GlobalDataCache::instance()->setDeviceInfo(record);
+        QSignalSpy checked(w.frame.get(), &qMainFrameBase::fwVersionCheck);
+        QSignalSpy tips(w.frame.get(), &qMainFrameBase::signal_showTipText);
+        navigationEnabled = difference == 0 ? false : true;
+        w.frame->checkFirmwareVersion();
+        QCOMPARE(checked.count(), 1);
+        QCOMPARE(checked.at(0).at(0).toInt(), difference);
+        QCOMPARE(!w.frame->versionWarningLabel()->isHidden(), difference != 0);
+        QCOMPARE(navigationEnabled, difference == 0);
+        QCOMPARE(w.frame->currentPageIndex(), difference == 0 ? 0 : upgradePageIndex);
+        QCOMPARE(tips.isEmpty() ? QString() : tips.at(0).at(0).toString(), tip);
+    }
+
+    void unlockingAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("confirm") << "Confirm" << true;
+        QTest::newRow("no") << "No" << false;
+    }
+    void unlockingAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        Window w;
+        linkUp();
+        m_link.clearWritten();
+        testkit::PromptRecorder prompts;
+        prompts.answer(answer);
+        w.frame->onUnlockButtonClicked();
+        QCOMPARE(prompts.requests().size(), 1);
+        const prompt::Request& request = prompts.requests().at(0);
+        QCOMPARE(request.title, QStringLiteral("Warnings"));
+        QCOMPARE(request.text, m_resources.text(190));
+        QCOMPARE(request.buttons, (QStringList{"Confirm", "No"}));
+        QCOMPARE(request.defaultButton, 1);
+        QCOMPARE(request.escapeButton, 1);
+        if (written)
+            QTRY_COMPARE(pagetest::valuesWritten(m_link.written(), "g_config.device.is_locked_0"),
+                         std::vector<std::int64_t>{0});
+        QTest::qWait(300);
+        QCOMPARE(pagetest::valuesWritten(m_link.written(), "g_config.device.is_locked_0"),
+                 written ? std::vector<std::int64_t>{0} : std::vector<std::int64_t>{});
+    }
+
+    void namesMissingFromTheTableAreNeverWritten()
+    {
+        // A table without the watchdog and the lock parameters, as a controller's own table might be.
+        QTemporaryDir dir;
+        QFile original(QStringLiteral(":/Config/cmdTable.txt"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray reduced;
+        for (const QByteArray& line : original.readAll().split('\n')) {
+            if (!line.contains("veltro_timeout") && !line.contains("is_locked"))
+                reduced += line + '\n';
+        }
+        const QString path = dir.filePath(QStringLiteral("table.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reduced);
+        file.close();
+        QVERIFY(m_table->loadConfig(path) > 300);
+
+        Window w;
+        linkUp();
+        w.frame->heartbeat()->stop();
+        m_link.clearWritten();
+        testkit::StdoutCapture capture;
+        for (int beat = 1; beat <= 3; ++beat) {
+            w.frame->_porcessheardbeat();
+            QTRY_COMPARE(pagetest::valuesWritten(m_link.written(), "config_parameter.motor_stop_lock_0").size(),
+                         std::size_t(beat));
+        }
+        testkit::PromptRecorder prompts;
+        prompts.answer(QStringLiteral("Confirm"));
+        w.frame->onUnlockButtonClicked();
+        QTest::qWait(200);
+        const QString log = capture.finish();
+        QCOMPARE(int(log.count(QStringLiteral("\"config_parameter.veltro_timeout_0\" is not in the parameter table"))),
+                 1);
+        QCOMPARE(int(log.count(QStringLiteral("\"g_config.device.is_locked_0\" is not in the parameter table"))), 1);
+        for (const testkit::WrittenFrame& frame : m_link.written()) {
+            for (const auto& [index, value] : pagetest::writeRecords(frame))
+                QVERIFY(index != 0xFFFF);
+            QVERIFY(frame.payload.size() < 2 || (frame.payload[0] != 0xFF || frame.payload[1] != 0xFF));
+        }
+        QVERIFY(m_table->loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 300);
+    }
+
+    void theErrorListNamesEachSetBit()
+    {
+        Window w;
+        w.frame->errorNames = {{2, "ERROR_IMU_DISCONNECT"}, {13, "ERROR_WITHOUT_TEXT"}, {20, "../../etc/passwd"},
+                               {40, "ERROR_GPS_DISCONNECT"}};
+        setStatusBits({});
+        QVERIFY(!w.frame->buildErrorList());
+        QCOMPARE(w.frame->errorText(), QString());
+
+        setStatusBits({2, 13, 20});
+        QVERIFY(w.frame->buildErrorList());
+        const QString html = w.frame->errorText();
+        QVERIFY(html.startsWith(QStringLiteral("<p><font color=red><b>1.  IMU not connected</b></font><br />"
+                                               "&nbsp;&nbsp;&nbsp;&nbsp;The controller receives no data")));
+        QVERIFY(html.contains(QStringLiteral("<p><font color=red><b>2.  Error: ( 13 )</b></font></p>")));
+        // A name that would leave the error folder names no file.
+        QVERIFY(html.endsWith(QStringLiteral("<p><font color=red><b>3.  Error: ( 20 )</b></font></p>")));
+        QString title;
+        QString body;
+        QCOMPARE(w.frame->errorHelpFile(QStringLiteral("../en_US/error/ERROR_IMU_DISCONNECT"), title, body), -1);
+        QCOMPARE(w.frame->errorHelpFile(QStringLiteral("ERROR_IMU_DISCONNECT"), title, body), 0);
+        QCOMPARE(title, QStringLiteral("IMU not connected"));
+    }
+
+    void thePopUpAlwaysShowsTheCurrentList()
+    {
+        Window w;
+        linkUp();
+        w.frame->heartbeat()->stop();
+        w.frame->errorNames = {{13, "ERROR_WITHOUT_TEXT"}, {14, "ERROR_WITHOUT_TEXT_EITHER"}};
+        qMessageWin* popup = w.frame->messageWindow();
+
+        setStatusBits({13});
+        w.frame->blinkIndicators();
+        QVERIFY(!w.frame->errorIndicator()->isHidden());
+        QVERIFY(popup->isVisible());
+        QVERIFY(popup->message().contains(QStringLiteral("Error: ( 13 )")));
+
+        // Another list of the same length reaches the pop-up too.
+        setStatusBits({14});
+        w.frame->blinkIndicators();
+        QVERIFY(popup->message().contains(QStringLiteral("Error: ( 14 )")));
+        QVERIFY(!popup->message().contains(QStringLiteral("Error: ( 13 )")));
+
+        // The button shows the list as it is now.
+        popup->setMessage(QStringLiteral("stale"));
+        QTest::mouseClick(w.frame->errorIndicator(), Qt::LeftButton);
+        QVERIFY(popup->message().contains(QStringLiteral("Error: ( 14 )")));
+
+        // The link drops: no error button, and the pop-up slides away.
+        linkDown();
+        QVERIFY(w.frame->errorIndicator()->isHidden());
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(w.frame->errorText(), QString());
+
+        // Cleared and set again, the same error opens the pop-up again.
+        linkUp();
+        w.frame->heartbeat()->stop();
+        setStatusBits({14});
+        w.frame->blinkIndicators();
+        QVERIFY(popup->isVisible());
+        setStatusBits({});
+        w.frame->blinkIndicators();
+        QVERIFY(w.frame->errorIndicator()->isHidden());
+        QTRY_VERIFY(!popup->isVisible());
+    }
+
+    void theLanguageMenu_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("button"); // empty: hidden
+        const QByteArray both = "<l count=\"2\"><e MenuText=\"English\" shortName=\"en_US\" file=\"\"/>"
+                                "<e MenuText=\"Deutsch\" shortName=\"de_DE\" file=\"de.qm\"/></l>";
+        QTest::newRow("English") << both << "en_US" << "English ";
+        QTest::newRow("another language") << both << "de_DE" << "Deutsch(Language) ";
+        QTest::newRow("no count") << QByteArray("<l><e MenuText=\"English\" shortName=\"en_US\"/></l>") << "en_US"
+                                  << "";
+        QTest::newRow("unreadable") << QByteArray("<l count=\"1\">") << "en_US" << "";
+        QTest::newRow("missing") << QByteArray() << "en_US" << "";
+    }
+    void theLanguageMenu()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, current);
+        QFETCH(QString, button);
+        QTemporaryDir dir;
+        languageListPath = dir.filePath(QStringLiteral("config.xml"));
+        if (!list.isEmpty()) {
+            QFile file(languageListPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(list);
+        }
+        currentLanguageName = current;
+        Window w;
+        currentLanguageName = QStringLiteral("en_US");
+        QCOMPARE(w.frame->languageButtonWidget()->isHidden(), button.isEmpty());
+        if (button.isEmpty())
+            return;
+        QCOMPARE(w.frame->languageButtonWidget()->text(), button);
+        QCOMPARE(int(w.frame->languageMenuActions().size()), 2);
+
+        // Choosing stores the language for the next start and asks for a restart.
+        testkit::PromptRecorder prompts;
+        w.frame->languageMenuActions()[1]->trigger();
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Please restart the application!")});
+        QSettings settings(QStringLiteral("ZUD"), QStringLiteral("T6"));
+        QCOMPARE(settings.value(QStringLiteral("language")).toInt(), int(QLocale::German));
+        w.frame->languageMenuActions()[0]->trigger();
+        QCOMPARE(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).value(QStringLiteral("language")).toInt(),
+                 int(QLocale::English));
+    }
+
+    void theServerConfigurationIsFetchedTwiceMoreAtMost()
+    {
+        Window w;
+        testkit::StdoutCapture capture;
+        for (int failure = 0; failure < 4; ++failure)
+            w.frame->doAutoLogin(1);
+        const QString out = capture.finish();
+        QCOMPARE(int(out.count(QStringLiteral("Server URL1 can not be null!"))), 2); // the two retries
+        QCOMPARE(int(out.count(QStringLiteral("Cann't get Server config, offline..."))), 2);
+    }
+
+    void showLoginWithoutServerConfigurationTips()
+    {
+        Window w;
+        QSignalSpy tips(w.frame.get(), &qMainFrameBase::signal_showTipText);
+        w.frame->showLogin();
+        QCOMPARE(tips.count(), 1);
+        QCOMPARE(tips.at(0).at(0).toString(), m_resources.text(177));
+    }
+
+    void announcementsOnlyNewerOnesOpenTheWindow()
+    {
+        Window w;
+        newsletter* news = w.frame->newsWindowDialog();
+        news->dontShowAgain()->setChecked(true);
+        int opened = 0;
+        const auto offer = [&](const QString& url, int version) {
+            QTimer::singleShot(0, news, [&] {
+                if (news->isVisible()) {
+                    ++opened;
+                    news->reject();
+                }
+            });
+            w.frame->onShowNewsLetter(url, version);
+            QCoreApplication::processEvents();
+        };
+        offer(QString(), 0);
+        QCOMPARE(opened, 0);
+        QVERIFY(news->isRefreshEnabled());
+        offer(QStringLiteral("http://127.0.0.1:9/news/3"), 3);
+        QCOMPARE(opened, 1);
+        QCOMPARE(news->savedNewsVersion(), 3);
+        offer(QStringLiteral("http://127.0.0.1:9/news/3"), 3);
+        QCOMPARE(opened, 1);
+        offer(QStringLiteral("http://127.0.0.1:9/news/4"), 4);
+        QCOMPARE(opened, 2);
+        QCOMPARE(news->savedNewsVersion(), 4);
+    }
+
+    // Last: ending the run stops the writer thread for good.
+    void aDisabledVersionEndsTheRun()
+    {
+        Window w;
+        testkit::PromptRecorder prompts;
+        w.frame->onSoftwareDisabled();
+        QCOMPARE(prompts.texts(),
+                 QStringList{"Current version of application has been disabled,Please download the latest version!"});
+        QSettings settings(QStringLiteral("ZUD"), QStringLiteral("T6"));
+        QCOMPARE(settings.value(QStringLiteral("1.0.4.0")).toInt(), 1);
+        QVERIFY(m_manager->writeThread()->isFinished());
+    }
+
+private:
+    void linkUp() { QVERIFY(pagetest::linkUp(m_link, *m_connector)); }
+    void linkDown() { QVERIFY(pagetest::linkDown(m_link, *m_connector)); }
+
+    testkit::FakeDevIo m_link;
+    qResources m_resources;
+    opu::QCommandTable* m_table = nullptr;
+    qConnector* m_connector = nullptr;
+    qCmdManager* m_manager = nullptr;
+    DataUploader* m_web = nullptr;
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "test_main_frame.moc"

@@ -1,0 +1,132 @@
+// The error-list pop-up's slide, the splash screen's skip button and the single-instance lock.
+#include "instance_lock.h"
+#include "message_win.h"
+#include "resources_table.h"
+#include "stdout_capture.h"
+#include "welcome.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+// Takes the links the pop-up hands to the desktop.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
+};
+
+} // namespace
+
+class TestPopupSplash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_resources.loadResources(); }
+
+    void thePopUpSlidesUpAndDown()
+    {
+        qMessageWin popup;
+        popup.show();
+        QVERIFY(popup.isVisible());
+        QVERIFY(popup.isSliding());
+        QTest::qWait(100);
+        const QRect midway = popup.geometry();
+        popup.show(); // while it opens: ignored, the slide goes on
+        QVERIFY(popup.geometry().height() >= midway.height());
+        QTRY_COMPARE(popup.geometry(), qMessageWin::openRect());
+        QTRY_VERIFY(!popup.isSliding());
+
+        popup.hide();
+        QVERIFY(popup.isVisible()); // until the slide ends
+        popup.hide(); // while it closes: ignored
+        QTRY_VERIFY(!popup.isVisible());
+        QCOMPARE(popup.geometry().height(), 0);
+    }
+
+    void hidingWhileItOpensReverses()
+    {
+        qMessageWin popup;
+        popup.show();
+        QTest::qWait(80);
+        popup.hide();
+        QVERIFY(popup.geometry().height() > 150); // the closing slide starts from the open rectangle
+        QTRY_VERIFY(!popup.isVisible());
+        QVERIFY(!popup.isShownState());
+    }
+
+    void theCloseButtonSlidesItAway()
+    {
+        qMessageWin popup;
+        popup.show();
+        QTRY_VERIFY(!popup.isSliding());
+        QTest::mouseClick(popup.closeButton(), Qt::LeftButton);
+        QVERIFY(popup.isSliding());
+        QTest::mouseClick(popup.closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!popup.isVisible());
+    }
+
+    void linksOpenInTheBrowserAndLeaveTheText()
+    {
+        UrlSink sink;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
+        qMessageWin popup;
+        const QString html = QStringLiteral("<p>See <a href=\"https://example.invalid/help\">help</a></p>");
+        popup.setMessage(html);
+        const QString before = popup.message();
+        emit popup.textView()->anchorClicked(QUrl(QStringLiteral("https://example.invalid/help")));
+        QCOMPARE(sink.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.invalid/help"))});
+        QCOMPARE(popup.message(), before);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    void theSplashOffersSkipAfterOneSecond()
+    {
+        qWelcome splash;
+        splash.show();
+        QVERIFY(splash.skipButton()->isHidden());
+        QCOMPARE(splash.skipButton()->styleSheet(), m_resources.text(100));
+        QTest::mouseClick(&splash, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QVERIFY(splash.isVisible()); // a click elsewhere does nothing
+        QTest::qWait(700);
+        QVERIFY(splash.skipButton()->isHidden());
+        QTRY_VERIFY(!splash.skipButton()->isHidden());
+        QTest::mouseClick(splash.skipButton(), Qt::LeftButton);
+        QVERIFY(!splash.isVisible());
+    }
+
+    void oneInstanceHoldsTheLock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("veltro.lock"));
+        auto first = std::make_unique<InstanceLock>(path);
+        QVERIFY(first->acquire());
+        QVERIFY(first->held());
+        InstanceLock second(path);
+        QVERIFY(!second.acquire());
+        first.reset(); // the first instance ends
+        QVERIFY(second.acquire());
+
+        // A lock file that cannot be made does not stop the program.
+        testkit::StdoutCapture capture;
+        InstanceLock nowhere(dir.filePath(QStringLiteral("missing/folder/veltro.lock")));
+        QVERIFY(nowhere.acquire());
+        QVERIFY(!nowhere.held());
+        QVERIFY(capture.finish().contains(QStringLiteral("Cannot open the lock file")));
+    }
+
+private:
+    qResources m_resources;
+};
+
+QTEST_MAIN(TestPopupSplash)
+#include "test_popup_splash.moc"

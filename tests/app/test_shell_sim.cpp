@@ -1,0 +1,259 @@
+// The whole application against the simulated controller on a real pseudo-terminal, found by the real device
+// finder: start-up with the splash, connection, read-all, heartbeat, live values, the error list, a forced upgrade,
+// a second instance, and a shutdown that stops every thread; and veltro-demo as a process ending with code 0.
+#include "app_model.h"
+#include "app_shell.h"
+#include "command_manager.h"
+#include "command_write_thread.h"
+#include "connector.h"
+#include "demo_session.h"
+#include "device_finder.h"
+#include "instance_lock.h"
+#include "main_frame.h"
+#include "message_win.h"
+#include "page_button.h"
+#include "page_containers.h"
+#include "prompt_recorder.h"
+#include "simple_dev_io.h"
+#include "simulator.h"
+#include "upgrade_page.h"
+#include "welcome.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QSettings>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+constexpr int kTimeoutMs = 15000;
+
+QList<QJsonObject> frameLog(const QString& path)
+{
+    QList<QJsonObject> out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            out << QJsonDocument::fromJson(line).object();
+    }
+    return out;
+}
+
+bool writes(const QJsonObject& frame, const QString& name)
+{
+    for (const auto record : frame.value(QStringLiteral("records")).toArray()) {
+        if (record.toObject().value(QStringLiteral("name")).toString() == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestShellSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        navigationEnabled = true;
+        qAppModel::instance()->setAppState(qAppModel::Idle);
+    }
+
+    void startUpRunsAndShutsDownAgainstTheSimulator()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("frames.jsonl"));
+        DemoOptions demo;
+        demo.logPath = log.toStdString();
+        demo.pilot = false;
+        auto session = std::make_unique<DemoSession>(demo);
+        QString error;
+        QVERIFY2(session->prepare(&error), qPrintable(error));
+
+        ShellOptions options;
+        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        bool splashBeforeLink = false;
+        AppShell* shellPtr = nullptr;
+        options.beforeFinder = [&] {
+            splashBeforeLink = shellPtr->splash()->isVisible() && !shellPtr->mainWindow()->isVisible() &&
+                               !qConnector::instance()->isConnected();
+        };
+        AppShell shell(options);
+        shellPtr = &shell;
+        QCOMPARE(shell.start(), AppShell::kRun);
+        QVERIFY(splashBeforeLink);
+        // The splash waited for the link, then gave way to the main window.
+        QVERIFY(qConnector::instance()->isConnected());
+        qMainFrame* window = shell.mainWindow();
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(!shell.splash()->isVisible());
+        QCOMPARE(window->currentPageIndex(), 0);
+
+        // Live values on the status bar, pushed by the controller.
+        QTRY_VERIFY_WITH_TIMEOUT(window->modeLabel()->text() != QStringLiteral("--"), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window->outputLabel()->text() == QStringLiteral("OFF"), kTimeoutMs);
+        // The main controller's record reached the upgrade page and the version check, which matched.
+        auto* upgrade = static_cast<qUpgradePageBase*>(shell.container(upgradePageIndex));
+        QTRY_COMPARE_WITH_TIMEOUT(upgrade->page()->moduleTexts(1).value(1), QStringLiteral("T6MC000001"), kTimeoutMs);
+        QVERIFY(window->versionWarningLabel()->isHidden());
+        QVERIFY(navigationEnabled);
+
+        // An error bit switched on in the controller appears by name, and goes away.
+        QCOMPARE(session->command("status 2 on").substr(0, 2), std::string("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(window->errorText().contains(QStringLiteral("IMU not connected")), kTimeoutMs);
+        QVERIFY(!window->errorIndicator()->isHidden());
+        QVERIFY(window->messageWindow()->isVisible());
+        QCOMPARE(session->command("status 2 off").substr(0, 2), std::string("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(window->errorIndicator()->isHidden(), kTimeoutMs);
+        QCOMPARE(window->errorText(), QString());
+        QTRY_VERIFY(!window->messageWindow()->isVisible());
+
+        // Closing the window closes the port; shutdown stops every thread before anything is destroyed.
+        CommandWriteThread* writer = qCmdManager::instance()->writeThread();
+        window->close();
+        QVERIFY(!opu::SimpleDevIo::instance()->isOpen());
+        QVERIFY(!opu::SimpleDevIo::instance()->listenerHeld());
+        QVERIFY(!qConnector::instance()->isConnected());
+        shell.stop();
+        QVERIFY(!currentDeviceFinder()->isRunning());
+        Q_UNUSED(writer); // deleted with the command manager, after it had finished
+        QVERIFY(qCmdManager::instance() == nullptr);
+        QVERIFY(mainFrame == nullptr);
+        session.reset();
+
+        // What the controller saw: every parameter read, then the heartbeat every 500 ms.
+        const QList<QJsonObject> frames = frameLog(log);
+        std::set<int> read;
+        QList<qint64> beats;
+        for (const QJsonObject& f : frames) {
+            if (f.value(QStringLiteral("dir")).toString() != QStringLiteral("in"))
+                continue;
+            const QString kind = f.value(QStringLiteral("kind")).toString();
+            if (kind == QStringLiteral("read")) {
+                for (const auto record : f.value(QStringLiteral("records")).toArray())
+                    read.insert(record.toObject().value(QStringLiteral("index")).toInt());
+            }
+            if (kind == QStringLiteral("write") && writes(f, QStringLiteral("config_parameter.veltro_timeout_0")) &&
+                writes(f, QStringLiteral("config_parameter.motor_stop_lock_0")))
+                beats << qint64(f.value(QStringLiteral("t")).toDouble());
+        }
+        QCOMPARE(int(read.size()), 345);
+        QVERIFY2(beats.size() >= 4, qPrintable(QString::number(beats.size())));
+        for (int i = 1; i < beats.size(); ++i) {
+            const qint64 gap = beats[i] - beats[i - 1];
+            QVERIFY2(gap >= 300 && gap <= 800, qPrintable(QStringLiteral("beat gap %1 ms").arg(gap)));
+        }
+    }
+
+    void aBootLoaderAtConnectForcesTheUpgradePage_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("main controller") << "loader 1 on" << "The main controller must be upgraded !";
+        QTest::newRow("LED") << "loader 4 on" << "The LED must must be upgraded !";
+    }
+    void aBootLoaderAtConnectForcesTheUpgradePage()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, tip);
+        QTemporaryDir dir;
+        DemoOptions demo;
+        demo.pilot = false;
+        demo.startCommands = {command.toStdString()};
+        DemoSession session(demo);
+        QString error;
+        QVERIFY2(session.prepare(&error), qPrintable(error));
+        ShellOptions options;
+        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        AppShell shell(options);
+        QCOMPARE(shell.start(), AppShell::kRun);
+        qMainFrame* window = shell.mainWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->currentPageIndex(), upgradePageIndex, kTimeoutMs);
+        QVERIFY(!navigationEnabled);
+        auto* upgrade = static_cast<qUpgradePageBase*>(shell.container(upgradePageIndex));
+        QTRY_COMPARE_WITH_TIMEOUT(upgrade->page()->tipLabelWidget()->text(), tip, kTimeoutMs);
+        QVERIFY(upgrade->page()->tipLabelWidget()->isVisible());
+        // The navigator refuses "Basic" and the page repeats why.
+        QTest::mousePress(window->navigatorButton(1), Qt::LeftButton);
+        QCOMPARE(window->currentPageIndex(), upgradePageIndex);
+        window->close();
+        shell.stop();
+    }
+
+    void aSecondInstanceIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(QStringLiteral("lock"));
+        InstanceLock first(lock);
+        QVERIFY(first.acquire());
+        ShellOptions options;
+        options.lockPath = lock;
+        AppShell shell(options);
+        testkit::PromptRecorder prompts;
+        QCOMPARE(shell.start(), 1);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Veltro is already running!")});
+        QCOMPARE(prompts.requests().at(0).title, QStringLiteral("t6"));
+        QVERIFY(shell.mainWindow() == nullptr);
+        QVERIFY(!currentDeviceFinder()->isRunning());
+        shell.stop();
+    }
+
+    void aDisabledVersionOnlyWarns()
+    {
+        QTemporaryDir dir;
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).setValue(QStringLiteral("1.0.4.0"), 1);
+        ShellOptions options;
+        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        AppShell shell(options);
+        testkit::PromptRecorder prompts;
+        QCOMPARE(shell.start(), 0);
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).remove(QStringLiteral("1.0.4.0"));
+        QCOMPARE(prompts.texts(),
+                 QStringList{"Current version of application has been disabled,Please download the latest version!"});
+        QVERIFY(shell.mainWindow() == nullptr);
+        QVERIFY(shell.splash() == nullptr);
+        QVERIFY(qCmdManager::instance() == nullptr);
+        QVERIFY(!currentDeviceFinder()->isRunning());
+        shell.stop();
+    }
+
+    void theDemoProgramEndsWithCodeZeroWhenItsWindowCloses()
+    {
+        QTemporaryDir dir;
+        QProcess demo;
+        demo.setProcessChannelMode(QProcess::MergedChannels);
+        demo.start(QStringLiteral(VELTRO_DEMO_PROGRAM),
+                   {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot")});
+        QVERIFY(demo.waitForStarted(kTimeoutMs));
+        QString output;
+        const auto seen = [&](const char* text) {
+            output += QString::fromLocal8Bit(demo.readAll());
+            return output.contains(QLatin1String(text));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(seen("connect success"), kTimeoutMs);
+        demo.write("state\n");
+        QTRY_VERIFY_WITH_TIMEOUT(seen("plugged"), kTimeoutMs);
+        demo.write("quit\n");
+        QVERIFY(demo.waitForFinished(kTimeoutMs));
+        output += QString::fromLocal8Bit(demo.readAll());
+        QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(demo.exitCode() == 0, qPrintable(output.right(3000)));
+        QVERIFY(output.contains(QStringLiteral("ok closing")));
+        QVERIFY(output.contains(QStringLiteral("disconnect")));
+    }
+};
+
+QTEST_MAIN(TestShellSim)
+#include "test_shell_sim.moc"

@@ -1,0 +1,97 @@
+// Renders a page container built on the page template (help pane, tab bar, image border) with a page of a few
+// widgets, as the setup containers show their pages, to a PNG file (scripts/screenshot).
+//
+//   veltro_page_template_shot OUT_DIR
+#include "app_style.h"
+#include "page_template.h"
+#include "resources_table.h"
+#include "zud_spin_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+// A setup page as the later pages build theirs: a form of group boxes, bound spin boxes and a tip label.
+class SamplePage : public qPageTemplate
+{
+public:
+    SamplePage(QWidget* parent, const QString& title, const QString& key) : qPageTemplate(parent, 0, 0, 0)
+    {
+        setPageInfo({title, nullptr, key});
+        auto* widget = new QWidget(this);
+        widget->setObjectName(QStringLiteral("widget"));
+        widget->setGeometry(0, 0, 608, 400);
+
+        auto* gains = new QGroupBox(QStringLiteral("Basic Gain"), widget);
+        gains->setGeometry(20, 20, 270, 150);
+        const char* const axes[] = {"Pitch", "Roll", "Yaw", "Vertical"};
+        const int values[] = {120, 120, 100, 95};
+        for (int i = 0; i < 4; ++i) {
+            auto* label = new QLabel(QLatin1String(axes[i]), gains);
+            label->setGeometry(20, 28 + 28 * i, 80, 22);
+            auto* box = new ZudSpinBox(gains);
+            box->setRange(0, 300);
+            box->setSuffix(QStringLiteral("%"));
+            box->setValue(values[i]);
+            box->setGeometry(120, 28 + 28 * i, 120, 22);
+            markValueDiffers(i != 2, box); // the yaw gain differs from the controller's
+        }
+
+        auto* mode = new QGroupBox(QStringLiteral("Receiver"), widget);
+        mode->setGeometry(310, 20, 270, 150);
+        const char* const kinds[] = {"Traditional", "S-Bus", "PPM"};
+        for (int i = 0; i < 3; ++i) {
+            auto* radio = new QRadioButton(QLatin1String(kinds[i]), mode);
+            radio->setGeometry(20, 30 + 34 * i, 200, 24);
+            radio->setChecked(i == 1);
+        }
+
+        auto* tip = new QLabel(widget);
+        tip->setGeometry(20, 190, 560, 22);
+        setTipLabel(tip);
+        showTip(QStringLiteral("Press Enter to write a value to the controller."), 60000);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+    applyApplicationStyle();
+    qResources resources;
+    resources.loadResources();
+
+    // The container in a page area of the main window's size, as the navigator shows it.
+    QWidget area;
+    area.setFixedSize(848, 447);
+    auto* containerPtr = new qPageTemplate(&area, 240, 0, PageId::BasicPageBase);
+    qPageTemplate& container = *containerPtr;
+    container.setPageInfo({resources.text(4), resources.triple(19), QString()});
+    container.addTabPage(new SamplePage(&container, QStringLiteral("Gain"), QStringLiteral("Gain")));
+    container.addTabPage(new SamplePage(&container, QStringLiteral("RC"), QStringLiteral("Remote_Control")));
+    container.addTabPage(new SamplePage(&container, QStringLiteral("Mounting"), QStringLiteral("Mounting")));
+    container.layoutTabs();
+    container.focusPage(0);
+    container.setGeometry(0, 0, 848, 447);
+    area.show();
+    QTimer::singleShot(300, &app, &QApplication::quit);
+    QApplication::exec();
+
+    const QString path = out + QStringLiteral("/page-template.png");
+    const bool ok = area.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData());
+    container.enterPage();
+    container.leavePage();
+    return ok ? 0 : 1;
+}

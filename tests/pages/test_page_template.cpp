@@ -1,0 +1,385 @@
+// The page template: life cycle and tick, the push channel a page drives from enter and leave, value marking, help
+// pages and tips with the English fallback, the tab bar and the switching of sub-pages.
+#include "app_model.h"
+#include "command_manager.h"
+#include "command_table.h"
+#include "connector.h"
+#include "fake_dev_io.h"
+#include "frame_codec.h"
+#include "page_button.h"
+#include "page_template.h"
+#include "page_test_support.h"
+#include "image_button.h"
+#include "resources_table.h"
+#include "web_view.h"
+#include "zud_spin_box.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+// A page as the setup pages are: it drives push channel 0 from enter and leave and counts its hooks.
+class LifePage : public qPageTemplate
+{
+public:
+    LifePage(QWidget* parent, const QString& key, int id = PageId::Aircraft, bool pushes = false)
+        : qPageTemplate(parent, 0, 0, id)
+        , pushes(pushes)
+    {
+        setPageInfo({key, nullptr, key});
+    }
+
+    void onPageEnter() override
+    {
+        ++enters;
+        if (pushes)
+            qCmdManager::instance()->setFixSend({5, 6}, true, 12, 0);
+    }
+    void onPageLeave() override
+    {
+        ++leaves;
+        if (pushes)
+            qCmdManager::instance()->setFixSend({}, false, 12, 0);
+    }
+    void onPageTick() override { ++ticks; }
+    void onUpdateUI(int index) override { updates << index; }
+
+    bool pushes;
+    int enters = 0;
+    int leaves = 0;
+    int ticks = 0;
+    QList<int> updates;
+};
+
+// A setup container as start-up builds one: help pane, image border, tab bar.
+struct Container
+{
+    Container() : frame(nullptr, 240, 0, PageId::BasicPageBase) {}
+    LifePage* add(const QString& key, int id = PageId::Aircraft, bool pushes = false)
+    {
+        auto* page = new LifePage(&frame, key, id, pushes);
+        frame.addTabPage(page);
+        return page;
+    }
+    qPageTemplate frame;
+};
+
+void wait(int ms)
+{
+    QTest::qWait(ms);
+}
+
+} // namespace
+
+class TestPageTemplate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        frameCrcSeed = 0x3692;
+        opu::setCurrentDevIo(&m_link);
+        m_resources.loadResources();
+        qAppModel::instance()->value("language") = QStringLiteral("zh_CN");
+        m_table = new opu::QCommandTable;
+        QVERIFY(m_table->loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 300);
+        m_connector = new qConnector;
+        m_link.addListener(m_connector);
+        m_manager = new qCmdManager;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_manager;
+        delete m_connector;
+        delete m_table;
+        opu::setCurrentDevIo(nullptr);
+    }
+
+    // First: nothing has been loaded into any help pane yet.
+    void anEmptyHelpKeyDoesNothingBeforeAnyHelpWasLoaded()
+    {
+        LifePage page(nullptr, QStringLiteral("Aircraft"));
+        page.showHtmlHelp(QString());
+        QCOMPARE(qPageTemplate::lastHelpKey(), QString());
+        QCOMPARE(page.helpPane()->url(), QUrl(QStringLiteral("about:blank")));
+    }
+
+    void theTickRunsWhileEnteredAndWorksOnlyWhileTheLinkIsUp()
+    {
+        linkDown();
+        LifePage page(nullptr, QStringLiteral("Aircraft"));
+        page.enterPage();
+        QVERIFY(page.isTicking());
+        QCOMPARE(page.enters, 1);
+        wait(350);
+        QCOMPARE(page.ticks, 0);
+
+        linkUp();
+        QTRY_VERIFY(page.ticks >= 2);
+        page.enterPage(); // entering again keeps the tick and calls the hook again
+        QVERIFY(page.isTicking());
+        QCOMPARE(page.enters, 2);
+
+        page.leavePage();
+        QVERIFY(!page.isTicking());
+        QCOMPARE(page.leaves, 1);
+        const int ticks = page.ticks;
+        wait(250);
+        QCOMPARE(page.ticks, ticks);
+        page.leavePage(); // leaving a page that is not entered calls the hook again
+        QCOMPARE(page.leaves, 2);
+    }
+
+    void thePushChannelBelongsToThePageEnteredLast()
+    {
+        linkUp();
+        Container c;
+        LifePage* pushing = c.add(QStringLiteral("Aircraft"), PageId::Aircraft, true);
+        LifePage* quiet = c.add(QStringLiteral("Mounting"));
+        c.frame.layoutTabs();
+        m_link.clearWritten();
+        const auto frequencies = [this] {
+            return pagetest::valuesWritten(m_link.written(), "fix_send[0].send_frequency_0");
+        };
+
+        c.frame.focusPage(0);
+        QCOMPARE(pushing->enters, 1);
+        QTRY_COMPARE(frequencies(), (std::vector<std::int64_t>{12}));
+        c.frame.focusPage(1);
+        QCOMPARE(pushing->leaves, 1);
+        QCOMPARE(quiet->enters, 1);
+        QTRY_COMPARE(frequencies(), (std::vector<std::int64_t>{12, 0}));
+        c.frame.focusPage(1); // the current tab: no leave, no enter
+        QCOMPARE(quiet->enters, 1);
+        QCOMPARE(quiet->leaves, 0);
+        c.frame.focusPage(0);
+        QTRY_COMPARE(frequencies(), (std::vector<std::int64_t>{12, 0, 12}));
+        QCOMPARE(pagetest::valuesWritten(m_link.written(), "fix_send[0].send_size_0"),
+                 (std::vector<std::int64_t>{2, 0, 2}));
+    }
+
+    void everyPageReceivesEveryUpdate()
+    {
+        Container c;
+        LifePage* shown = c.add(QStringLiteral("Aircraft"));
+        LifePage* hidden = c.add(QStringLiteral("Mounting"));
+        c.frame.focusPage(0);
+        emit m_manager->updateUI(42);
+        QCOMPARE(shown->updates, QList<int>{42});
+        QCOMPARE(hidden->updates, QList<int>{42});
+    }
+
+    void valuesAreMarkedByTheirAgreement()
+    {
+        LifePage page(nullptr, QStringLiteral("Aircraft"));
+        ZudSpinBox box(&page);
+        page.markValueDiffers(false, &box);
+        QCOMPARE(box.styleSheet(), m_resources.text(97));
+        page.markValueDiffers(true, &box);
+        QCOMPARE(box.styleSheet(), m_resources.text(98));
+    }
+
+    void helpPagesFallBackToEnglish_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("folder"); // empty: no help page
+        QTest::newRow("in the page's language") << "Aircraft" << "zh_CN";
+        QTest::newRow("English only") << "FailSafe" << "en_US";
+        QTest::newRow("nowhere") << "NoSuchPage" << "";
+    }
+    void helpPagesFallBackToEnglish()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, folder);
+        LifePage other(nullptr, QStringLiteral("Gain"));
+        other.showHtmlHelp(QStringLiteral("Gain")); // some other key was loaded last
+        LifePage page(nullptr, QStringLiteral("Aircraft"));
+        const QString doc = QCoreApplication::applicationDirPath() + QStringLiteral("/doc/");
+        const QString expected = doc + (folder.isEmpty() ? QStringLiteral("zh_CN") : folder) + QLatin1Char('/') + key +
+                                 QStringLiteral(".html");
+        QCOMPARE(page.helpFilePath(key), expected);
+
+        const QString before = qPageTemplate::lastHelpKey();
+        page.showHtmlHelp(key);
+        if (folder.isEmpty()) {
+            QCOMPARE(qPageTemplate::lastHelpKey(), before);
+            QCOMPARE(page.helpPane()->url(), QUrl(QStringLiteral("about:blank")));
+        } else {
+            QCOMPARE(qPageTemplate::lastHelpKey(), key);
+            QCOMPARE(page.helpPane()->url(), QUrl::fromLocalFile(expected));
+            QVERIFY(!page.helpPane()->findChild<QTextBrowser*>()->toPlainText().isEmpty());
+        }
+    }
+
+    void theHelpKeyLastLoadedAnywhereIsNotLoadedAgain()
+    {
+        LifePage first(nullptr, QStringLiteral("Aircraft"));
+        LifePage second(nullptr, QStringLiteral("Aircraft"));
+        first.showHtmlHelp(QStringLiteral("Mounting"));
+        QCOMPARE(qPageTemplate::lastHelpKey(), QStringLiteral("Mounting"));
+        second.showHtmlHelp(QStringLiteral("Mounting"));
+        QCOMPARE(second.helpPane()->url(), QUrl(QStringLiteral("about:blank")));
+    }
+
+    void tipsOfTheCurrentSubPageFallBackToEnglish()
+    {
+        Container c;
+        c.add(QStringLiteral("Aircraft"));
+        c.add(QStringLiteral("Mounting"));
+        QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_QuadRotorX")), QString()); // no current sub-page
+        c.frame.focusPage(0);
+        const QString doc = QCoreApplication::applicationDirPath() + QStringLiteral("/doc/");
+        QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_QuadRotorX")),
+                 readFile(doc + QStringLiteral("zh_CN/tips/Aircraft/Aircraft_QuadRotorX.tips")));
+        QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_OctoRotorX")),
+                 readFile(doc + QStringLiteral("en_US/tips/Aircraft/Aircraft_OctoRotorX.tips")));
+        QVERIFY(!c.frame.tipText(QStringLiteral("Aircraft_OctoRotorX")).isEmpty());
+        QCOMPARE(c.frame.tipText(QStringLiteral("NoSuchTip")), QString());
+        c.frame.focusPage(1); // the folder follows the current sub-page
+        QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_QuadRotorX")), QString());
+    }
+
+    void aSecondTipRestartsTheTime()
+    {
+        LifePage page(nullptr, QStringLiteral("Aircraft"));
+        page.showTip(QStringLiteral("ignored"), 100); // no tip label yet
+        QLabel label(&page);
+        page.setTipLabel(&label);
+        QCOMPARE(label.styleSheet(), m_resources.text(160));
+        QCOMPARE(label.text(), QString());
+        page.show();
+        page.showTip(QStringLiteral("first"), 400);
+        wait(250);
+        page.showTip(QStringLiteral("second"), 400);
+        wait(250);
+        QVERIFY(label.isVisible());
+        QCOMPARE(label.text(), QStringLiteral("second"));
+        QTRY_VERIFY(!label.isVisible());
+        QCOMPARE(label.text(), QString());
+    }
+
+    void theTabBarShowsFromTheSecondTab()
+    {
+        Container c;
+        c.add(QStringLiteral("Aircraft"));
+        QVERIFY(c.frame.tabBarWidget()->isHidden());
+        c.add(QStringLiteral("Mounting"));
+        QVERIFY(!c.frame.tabBarWidget()->isHidden());
+        QCOMPARE(c.frame.contentArea()->size(), QSize(608, 448));
+        QCOMPARE(c.frame.helpPane()->size(), QSize(240, 396));
+    }
+
+    void screensOfTabs_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("lastScreen");
+        QTest::newRow("4") << 4 << 0;
+        QTest::newRow("7") << 7 << 0;
+        QTest::newRow("10") << 10 << 0;
+        QTest::newRow("11") << 11 << 1;
+    }
+    void screensOfTabs()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, lastScreen);
+        Container c;
+        for (int i = 0; i < tabs; ++i)
+            c.add(QStringLiteral("Tab%1").arg(i), PageId::MainPage); // one look for all: 80 pixels wide
+        c.frame.layoutTabs();
+        QCOMPARE(c.frame.tabsOnScreen(), 10);
+        QCOMPARE(c.frame.lastScreenIndex(), lastScreen);
+        QVERIFY(!c.frame.scrollUp()->isEnabled());
+        QCOMPARE(c.frame.scrollDown()->isEnabled(), lastScreen > 0);
+        if (lastScreen == 0)
+            return;
+        c.frame.scrollPageDown();
+        QVERIFY(!c.frame.scrollDown()->isEnabled());
+        QTRY_VERIFY(c.frame.scrollUp()->isEnabled());
+        QCOMPARE(c.frame.screenIndex(), 1);
+        QCOMPARE(c.frame.tabButton(10)->geometry(), QRect(0, 0, 80, 37));
+        c.frame.scrollPageUp();
+        QTRY_COMPARE(c.frame.tabButton(0)->geometry(), QRect(0, 0, 80, 37));
+        QCOMPARE(c.frame.screenIndex(), 0);
+        QTRY_VERIFY(c.frame.scrollDown()->isEnabled());
+    }
+
+    void tabImagesRotateAndAnEmptyImageStillPlacesTabs()
+    {
+        // The shared counter: eleven looks (slots 109 to 139), two empty ones (142, 145), then the first again.
+        Container c;
+        while (qPageTemplate::nextTabColor() != 11)
+            c.add(QStringLiteral("Before"));
+        Container empty;
+        empty.add(QStringLiteral("Empty1")); // slot 142: no image, width 0
+        QCOMPARE(empty.frame.tabButton(0)->sizeHint().width(), 0);
+        QCOMPARE(empty.frame.tabsOnScreen(), 1); // never a division by zero
+        empty.add(QStringLiteral("Empty2"));     // slot 145
+        QCOMPARE(empty.frame.tabButton(1)->sizeHint().width(), 0);
+        QCOMPARE(empty.frame.lastScreenIndex(), 1);
+        empty.frame.layoutTabs();
+        QCOMPARE(qPageTemplate::nextTabColor(), 13);
+        empty.add(QStringLiteral("Wrapped")); // wraps to slot 109
+        QCOMPARE(qPageTemplate::nextTabColor(), 1);
+        QCOMPARE(empty.frame.tabButton(2)->sizeHint(), QSize(80, 37));
+    }
+
+    void showingAndFocusingSubPages()
+    {
+        Container c;
+        LifePage* a = c.add(QStringLiteral("Aircraft"));
+        c.add(QStringLiteral("Mounting"));
+        LifePage* last = c.add(QStringLiteral("Gain"));
+        c.frame.showPage(99);
+        QCOMPARE(c.frame.currentIndex(), 2);
+        QCOMPARE(last->enters, 1);
+        c.frame.showPage(-4);
+        QCOMPARE(c.frame.currentIndex(), 0);
+        QCOMPARE(last->leaves, 1);
+        c.frame.showPage(0);
+        QCOMPARE(a->enters, 1);
+        c.frame.focusPage(7);
+        c.frame.focusPage(-1);
+        QCOMPARE(c.frame.currentIndex(), 0);
+
+        c.frame.tabButton(0)->setFocused(false);
+        c.frame.focusPage(0); // the current index: the tab is focused again, the page is not entered again
+        QVERIFY(c.frame.tabButton(0)->isFocused());
+        QCOMPARE(a->enters, 1);
+
+        c.frame.removePage(5);
+        QCOMPARE(c.frame.pageCount(), 3);
+        c.frame.removePage(1);
+        QCOMPARE(c.frame.pageCount(), 2);
+        QCOMPARE(c.frame.subPage(1), last);
+        c.frame.removePage(0);
+        c.frame.removePage(0); // one tab left: kept
+        QCOMPARE(c.frame.pageCount(), 1);
+    }
+
+private:
+    void linkUp() { QVERIFY(pagetest::linkUp(m_link, *m_connector)); }
+    void linkDown() { QVERIFY(pagetest::linkDown(m_link, *m_connector)); }
+    static QString readFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QStringLiteral("<missing %1>").arg(path);
+        return QString::fromUtf8(file.readAll());
+    }
+
+    testkit::FakeDevIo m_link;
+    qResources m_resources;
+    opu::QCommandTable* m_table = nullptr;
+    qConnector* m_connector = nullptr;
+    qCmdManager* m_manager = nullptr;
+};
+
+QTEST_MAIN(TestPageTemplate)
+#include "test_page_template.moc"

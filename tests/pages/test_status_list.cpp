@@ -1,0 +1,176 @@
+// The status list: the built-in list and one beside the program that replaces it, the error names it gives the
+// main window, its rows and their refresh from "global.status".
+#include "command_info.h"
+#include "global_status.h"
+#include "main_frame_base.h"
+#include "resources_table.h"
+#include "stdout_capture.h"
+#include "value_cache.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// The main window as the status list sees it: only its error-name map matters here.
+class NameHolder : public qMainFrameBase
+{
+public:
+    void centerWidget(QWidget*) override {}
+    void showChannelMapDialog() override {}
+    void showConfigManager(bool) override {}
+    void showLogin() override {}
+    void showSoftwareUpdater() override {}
+    void checkFirmwareVersion() override {}
+    void notifyNavigatorDisabled() override {}
+    void showTipText(const QString&, int, int) override {}
+    void quitApplication(int) override {}
+    void _loadAllParameters() override {}
+    void focusPage(int) override {}
+    void onShowNewsLetter() override {}
+};
+
+QString ownListPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/status.xml");
+}
+
+void writeOwnList(const QByteArray& text)
+{
+    QFile file(ownListPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+void setStatus(std::vector<std::uint8_t> bytes)
+{
+    opu::GlobalDataCache::instance()->setValue("global.status", rawBytes, int(bytes.size()), bytes.data());
+}
+
+const StatusRow* rowNamed(const qGlobalStatus& page, const QString& name)
+{
+    for (const StatusRow* row : page.rows()) {
+        if (row->label->text() == name)
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestStatusList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_resources.loadResources();
+        mainFrame = &m_frame;
+        QFile::remove(ownListPath());
+    }
+    void cleanupTestCase()
+    {
+        mainFrame = nullptr;
+        QFile::remove(ownListPath());
+    }
+    void init() { m_frame.errorNames.clear(); }
+    void cleanup() { QFile::remove(ownListPath()); }
+
+    void theBuiltInListNamesEveryErrorBit()
+    {
+        testkit::StdoutCapture capture;
+        qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
+        QVERIFY(capture.finish().contains(QStringLiteral("status Config file: :/Config/status.xml")));
+        QCOMPARE(page.rows().size(), 56);
+        QCOMPARE(int(m_frame.errorNames.size()), 30);
+        QCOMPARE(m_frame.errorNames.at(2), QStringLiteral("ERROR_IMU_DISCONNECT"));
+        QCOMPARE(m_frame.errorNames.at(56), QStringLiteral("ERROR_VOLTAGE_WARNING_L2"));
+        QVERIFY(!m_frame.errorNames.count(53)); // STATUS_DEVICE_LOCKED is a status bit
+        int errors = 0;
+        for (const StatusRow* row : page.rows())
+            errors += row->isError ? 1 : 0;
+        QCOMPARE(errors, 30);
+    }
+
+    void rowsShowTheirBitInColour()
+    {
+        qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
+        setStatus({0x04, 0, 0, 0, 0, 0, 0, 0}); // bit 2
+        page.refreshStatusBits();
+        const StatusRow* imu = rowNamed(page, QStringLiteral("ERROR_IMU_DISCONNECT"));
+        QCOMPARE(imu->valueField->text(), QStringLiteral("1"));
+        QCOMPARE(imu->valueField->styleSheet(), QStringLiteral("color:red;"));
+        QCOMPARE(imu->label->styleSheet(), QStringLiteral("color:red;"));
+        const StatusRow* pmu = rowNamed(page, QStringLiteral("ERROR_PMU_DISCONNECT"));
+        QCOMPARE(pmu->valueField->text(), QStringLiteral("0"));
+        QCOMPARE(pmu->valueField->styleSheet(), QStringLiteral("color:green;"));
+        const StatusRow* lost = rowNamed(page, QStringLiteral("STATUS_RC_SIGNAL_COMPLETELY_LOST"));
+        QCOMPARE(lost->valueField->text(), QStringLiteral("0"));
+        QCOMPARE(lost->valueField->styleSheet(), QStringLiteral("color:blue;"));
+    }
+
+    void aListBesideTheProgramReplacesTheBuiltInOne()
+    {
+        writeOwnList("<?xml version=\"1.0\"?>\n<anything>\n"
+                     "  <item name=\"FIRST\" type=\"error\" offset=\"3\"/>\n"
+                     "  <!-- a comment -->\n"
+                     "  <row name=\"HIDDEN\" type=\"error\" offset=\"4\" hide=\"true\"/>\n"
+                     "  <item name=\"LATER\" type=\"error\" offset=\"3\"/>\n"
+                     "  <item name=\"CAPITAL\" type=\"Error\" offset=\"5\"/>\n"
+                     "  <item name=\"NO_OFFSET\" type=\"status\"/>\n"
+                     "  <item name=\"FAR\" type=\"error\" offset=\"70\"/>\n"
+                     "  <item name=\"AFTER_FAR\" type=\"error\" offset=\"6\"/>\n"
+                     "</anything>\n");
+        testkit::StdoutCapture capture;
+        qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
+        QVERIFY(capture.finish().contains(QStringLiteral("status Config file: ") + ownListPath()));
+        // The later name of a bit wins; a hidden error still names its bit; an unknown type counts for nothing.
+        const std::map<int, QString> expected{
+            {3, "LATER"}, {4, "HIDDEN"}, {6, "AFTER_FAR"}, {70, "FAR"}};
+        QCOMPARE(m_frame.errorNames, expected);
+        QStringList labels;
+        for (const StatusRow* row : page.rows())
+            labels << row->label->text();
+        QCOMPARE(labels, (QStringList{"FIRST", "LATER", "NO_OFFSET", "FAR", "AFTER_FAR"}));
+        QCOMPARE(rowNamed(page, QStringLiteral("NO_OFFSET"))->offset, 0u);
+
+        // The pass ends at the row beyond the 64 bits.
+        setStatus({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+        page.refreshStatusBits();
+        QCOMPARE(rowNamed(page, QStringLiteral("LATER"))->valueField->text(), QStringLiteral("1"));
+        QCOMPARE(rowNamed(page, QStringLiteral("FAR"))->valueField->text(), QString());
+        QCOMPARE(rowNamed(page, QStringLiteral("AFTER_FAR"))->valueField->text(), QString());
+    }
+
+    void aShortStatusValueEndsThePassAtItsEnd()
+    {
+        qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
+        setStatus({0, 0, 0, 0, 0, 0, 0, 0});
+        page.refreshStatusBits();
+        setStatus({0x04}); // one byte: bits 8 and up are not in it
+        page.refreshStatusBits();
+        QCOMPARE(rowNamed(page, QStringLiteral("ERROR_IMU_DISCONNECT"))->valueField->text(), QStringLiteral("1"));
+        QCOMPARE(rowNamed(page, QStringLiteral("ERROR_COMPASS_RECALI"))->valueField->text(), QStringLiteral("0"));
+    }
+
+    void aListThatDoesNotParseNamesNothing()
+    {
+        writeOwnList("<globalstatus><item name=\"X\" type=\"error\" offset=\"1\"></globalstatus>");
+        testkit::StdoutCapture capture;
+        qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
+        QVERIFY(capture.finish().contains(QStringLiteral("[status]config file parse error:")));
+        QVERIFY(m_frame.errorNames.empty());
+        QVERIFY(page.rows().isEmpty());
+    }
+
+private:
+    qResources m_resources;
+    NameHolder m_frame;
+};
+
+QTEST_MAIN(TestStatusList)
+#include "test_status_list.moc"
