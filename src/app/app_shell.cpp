@@ -1,5 +1,8 @@
 #include "app_shell.h"
 
+#include "channel_map_dlg.h"
+#include "channel_map_seam.h"
+
 #include "app_model.h"
 #include "app_style.h"
 #include "command_manager.h"
@@ -124,6 +127,10 @@ int AppShell::start()
     frameCrcEnabled = cfg->checksumOn;
     m_table->loadConfig(QStringLiteral(":/Config/cmdTable.txt"));
 
+    setChannelMapDialogFactory([](QWidget* parent) {
+        auto* dialog = new ChannelMapDlg(parent);
+        return ChannelMapDialogHooks{dialog, [dialog] { dialog->onDialogEnter(); }, [dialog] { dialog->onDialogLeave(); }};
+    });
     m_mainFrame = new qMainFrame;
     mainFrame = m_mainFrame;
     setMainWindowWidget(m_mainFrame);

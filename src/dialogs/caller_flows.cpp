@@ -1,6 +1,5 @@
 #include "caller_flows.h"
 
-#include "channel_map_dlg.h"
 #include "console_log.h"
 #include "dialog_support.h"
 #include "main_window_ref.h"
@@ -81,18 +80,6 @@ void showBatteryVoltage(QLineEdit* pageField, voltageCalibrationDialog* dialog)
         pageField->setText(text);
     if (dialog)
         dialog->currentVoltageField()->setText(text);
-}
-
-void showChannelMapDialog(ChannelMapDlg* dialog)
-{
-    if (!linkIsUp()) {
-        showLinkDownError(mainWindowWidget(), "qMainFrame");
-        return;
-    }
-    dialog->onDialogEnter();
-    centerOnMainWindow(dialog);
-    dialog->exec();
-    dialog->onDialogLeave();
 }
 
 } // namespace dialogs

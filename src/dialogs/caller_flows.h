@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class ChannelMapDlg;
 class QLineEdit;
 class QWidget;
 class qMotorTestDlg;
@@ -24,9 +23,5 @@ bool runVoltageCalibration(voltageCalibrationDialog* dialog, const QString& curr
 QString batteryVoltageText();
 // The voltage page's tick: the reading into the page's field and into the dialog's.
 void showBatteryVoltage(QLineEdit* pageField, voltageCalibrationDialog* dialog);
-
-// The main window's channel-map entry: with the link up, the dialog entered, centred, run modally and left; with
-// the link down, the error box on the main window.
-void showChannelMapDialog(ChannelMapDlg* dialog);
 
 } // namespace dialogs

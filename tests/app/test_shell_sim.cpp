@@ -3,6 +3,7 @@
 // a second instance, and a shutdown that stops every thread; and veltro-demo as a process ending with code 0.
 #include "app_model.h"
 #include "app_shell.h"
+#include "channel_map_dlg.h"
 #include "command_manager.h"
 #include "command_write_thread.h"
 #include "connector.h"
@@ -28,7 +29,9 @@
 #include <QSettings>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -119,6 +122,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->errorIndicator()->isHidden(), kTimeoutMs);
         QCOMPARE(window->errorText(), QString());
         QTRY_VERIFY(!window->messageWindow()->isVisible());
+
+        // The channel-map entry runs the real dialog that start-up gave the main window.
+        ChannelMapDlg* map = nullptr;
+        QTimer::singleShot(0, window, [&] {
+            map = qobject_cast<ChannelMapDlg*>(QApplication::activeModalWidget());
+            if (map)
+                map->close();
+        });
+        window->showChannelMapDialog();
+        QVERIFY(map != nullptr && map->parent() == window);
 
         // Closing the window closes the port; shutdown stops every thread before anything is destroyed.
         CommandWriteThread* writer = qCmdManager::instance()->writeThread();

@@ -1,5 +1,8 @@
 #include "dialog_rig.h"
 
+#include "channel_map_dlg.h"
+#include "main_window_ref.h"
+
 #include "command_write_thread.h"
 #include "frame_builder.h"
 #include "frame_codec.h"
@@ -272,6 +275,14 @@ void whenModal(std::function<void(QWidget*)> action)
 void whenPopup(std::function<void(QWidget*)> action)
 {
     when([] { return QApplication::activePopupWidget(); }, std::move(action));
+}
+
+void runChannelMap(ChannelMapDlg& dialog)
+{
+    dialog.onDialogEnter();
+    centerOnMainWindow(&dialog);
+    dialog.exec();
+    dialog.onDialogLeave();
 }
 
 void chooseFromMenu(QWidget* button, const QString& letter)

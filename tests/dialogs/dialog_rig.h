@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class ChannelMapDlg;
 class QWidget;
 
 namespace dialogtest {
@@ -109,6 +110,8 @@ void when(std::function<QWidget*()> find, std::function<void(QWidget*)> action);
 // Runs action on the modal dialog or pop-up menu once it is up; returns at once.
 void whenModal(std::function<void(QWidget*)> action);
 void whenPopup(std::function<void(QWidget*)> action);
+// Runs the channel map dialog as the main window does: entered, centred on the main window, run modally, left.
+void runChannelMap(ChannelMapDlg& dialog);
 // Picks a letter from the menu of a channel button, as the user does: press the button, click the letter.
 void chooseFromMenu(QWidget* button, const QString& letter);
 

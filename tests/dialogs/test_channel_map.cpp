@@ -1,6 +1,5 @@
 // The channel map dialog: what it reads and streams, how it shows the cache, the reverse word it writes, the picker
 // it opens, and the main window's entry to it.
-#include "caller_flows.h"
 #include "channel_list.h"
 #include "channel_map_dlg.h"
 #include "dialog_rig.h"
@@ -268,31 +267,20 @@ private slots:
         QVERIFY(!dlg.isVisible());
     }
 
-    void mainWindowEntry()
+    // The main window's run (its link-down refusal is the main window's own, tested with it).
+    void runFromTheMainWindow()
     {
         QWidget mainWindow;
         mainWindow.setGeometry(100, 100, 1000, 700);
         setMainWindowWidget(&mainWindow);
         ChannelMapDlg dlg(&mainWindow);
-        testkit::PromptRecorder prompts;
-
-        rig.link.up = false;
-        dialogs::showChannelMapDialog(&dlg);
-        rig.link.up = true;
-        QCOMPARE(prompts.requests().size(), 1);
-        const prompt::Request box = prompts.requests().at(0);
-        QCOMPARE(box.icon, prompt::Icon::Critical);
-        QCOMPARE(box.title, QString("Error"));
-        QCOMPARE(box.text, QString("Please connect to the controller!"));
-        QCOMPARE(box.parent, &mainWindow);
-        QVERIFY(rig.takeQueued().empty());
 
         QPoint centre;
         whenModal([&](QWidget*) {
             centre = dlg.geometry().center();
             dlg.findChild<QPushButton*>("BTN_OK")->click();
         });
-        dialogs::showChannelMapDialog(&dlg);
+        runChannelMap(dlg);
         QVERIFY(qAbs(centre.x() - mainWindow.geometry().center().x()) <= 1);
         QVERIFY(qAbs(centre.y() - mainWindow.geometry().center().y()) <= 1);
         const std::vector<Frame> queued = rig.takeQueued();

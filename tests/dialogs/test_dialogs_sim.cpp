@@ -275,7 +275,7 @@ private slots:
             echoed = dlg.receivedReverseWord();
             dlg.findChild<QPushButton*>("BTN_OK")->click();
         });
-        dialogs::showChannelMapDialog(&dlg);
+        runChannelMap(dlg);
 
         QVERIFY(steps);
         QVERIFY(received.has_value());
