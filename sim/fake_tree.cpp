@@ -62,6 +62,42 @@ bool removeSymlink(const std::string& linkPath)
     return fs::is_symlink(fs::symlink_status(linkPath, ec)) && fs::remove(linkPath, ec);
 }
 
+bool addUsbSerialEntries(const std::string& sysroot, const UsbSerialEntry& entry, std::string* error)
+{
+    std::error_code ec;
+    const fs::path sys(sysroot);
+    const fs::path usb = sys / "devices/usb1" / entry.usb;
+    const std::string interfaceFolder = entry.usb + ":1.0";
+    const fs::path interface = usb / interfaceFolder;
+    const fs::path classEntry = sys / "class/tty" / entry.tty;
+    fs::create_directories(interface / "tty" / entry.tty, ec);
+    if (!ec)
+        fs::create_directories(classEntry, ec);
+    if (ec) {
+        if (error)
+            *error = "cannot build the device entries under " + sysroot + ": " + ec.message();
+        return false;
+    }
+    const std::string devpath = entry.usb.substr(entry.usb.find('-') + 1);
+    bool ok = writeText(usb / "idVendor", "0483", error) && writeText(usb / "idProduct", "5740", error) &&
+              writeText(usb / "product", entry.product, error) && writeText(usb / "busnum", "1", error) &&
+              writeText(usb / "devnum", std::to_string(entry.devnum), error) &&
+              writeText(usb / "devpath", devpath, error);
+    if (ok && !entry.interfaceText.empty())
+        ok = writeText(interface / "interface", entry.interfaceText, error);
+    if (ok)
+        ok = replaceSymlink("../../../devices/usb1/" + entry.usb + "/" + interfaceFolder,
+                            (classEntry / "device").string(), error);
+    return ok;
+}
+
+void removeUsbSerialEntries(const std::string& sysroot, const std::string& usb, const std::string& tty)
+{
+    std::error_code ec;
+    fs::remove_all(fs::path(sysroot) / "class/tty" / tty, ec);
+    fs::remove_all(fs::path(sysroot) / "devices/usb1" / usb, ec);
+}
+
 bool FakeTree::plug(const std::string& ptyPath, std::string* error)
 {
     std::error_code ec;
@@ -72,28 +108,19 @@ bool FakeTree::plug(const std::string& ptyPath, std::string* error)
     }
     m_devnum = m_options.firstDevnum + m_plugs++;
     const fs::path root(m_options.root);
-    const fs::path usb = root / "sys/devices/usb1/1-1";
-    const fs::path interface = usb / "1-1:1.0";
-    const fs::path classEntry = root / "sys/class/tty" / m_options.ttyName;
-    fs::create_directories(interface / "tty" / m_options.ttyName, ec);
-    if (!ec)
-        fs::create_directories(classEntry, ec);
-    if (!ec)
-        fs::create_directories(root / "dev", ec);
+    fs::create_directories(root / "dev", ec);
     if (ec) {
         if (error)
             *error = "cannot build the device tree under " + m_options.root + ": " + ec.message();
         return false;
     }
-    bool ok = writeText(usb / "idVendor", "0483", error) && writeText(usb / "idProduct", "5740", error) &&
-              writeText(usb / "product", m_options.product, error) && writeText(usb / "busnum", "1", error) &&
-              writeText(usb / "devnum", std::to_string(m_devnum), error) && writeText(usb / "devpath", "1", error);
-    if (ok && !m_options.interfaceText.empty())
-        ok = writeText(interface / "interface", m_options.interfaceText, error);
-    if (ok)
-        ok = replaceSymlink("../../../devices/usb1/1-1/1-1:1.0", (classEntry / "device").string(), error);
-    if (ok)
-        ok = replaceSymlink(ptyPath, devicePath(), error);
+    UsbSerialEntry entry;
+    entry.tty = m_options.ttyName;
+    entry.product = m_options.product;
+    entry.interfaceText = m_options.interfaceText;
+    entry.devnum = m_devnum;
+    const bool ok = addUsbSerialEntries((root / "sys").string(), entry, error) &&
+                    replaceSymlink(ptyPath, devicePath(), error);
     if (!ok)
         unplug();
     return ok;
@@ -101,11 +128,8 @@ bool FakeTree::plug(const std::string& ptyPath, std::string* error)
 
 void FakeTree::unplug()
 {
-    const fs::path root(m_options.root);
-    std::error_code ec;
     removeSymlink(devicePath());
-    fs::remove_all(root / "sys/class/tty" / m_options.ttyName, ec);
-    fs::remove_all(root / "sys/devices/usb1/1-1", ec);
+    removeUsbSerialEntries((fs::path(m_options.root) / "sys").string(), "1-1", m_options.ttyName);
 }
 
 } // namespace sim

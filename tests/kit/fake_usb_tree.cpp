@@ -1,19 +1,12 @@
 #include "fake_usb_tree.h"
 
+#include "fake_tree.h"
+
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace testkit {
-namespace {
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-} // namespace
 
 FakeUsbTree::FakeUsbTree(std::string root)
     : m_root(std::move(root))
@@ -25,20 +18,13 @@ FakeUsbTree::FakeUsbTree(std::string root)
 
 void FakeUsbTree::addSysEntries(const Device& device)
 {
-    const fs::path usb = fs::path(sysroot()) / "devices" / "usb1" / device.usb;
-    const std::string interfaceFolder = device.usb + ":1.0";
-    fs::create_directories(usb / interfaceFolder / "tty" / device.tty);
-    writeFile(usb / "idVendor", "0483\n");
-    writeFile(usb / "idProduct", "5740\n");
-    writeFile(usb / "product", device.product + "\n");
-    writeFile(usb / "busnum", "1\n");
-    writeFile(usb / "devnum", std::to_string(device.devnum) + "\n");
-    writeFile(usb / "devpath", device.usb.substr(device.usb.find('-') + 1) + "\n");
-    if (!device.interfaceName.empty())
-        writeFile(usb / interfaceFolder / "interface", device.interfaceName + "\n");
-    const fs::path classEntry = fs::path(sysroot()) / "class" / "tty" / device.tty;
-    fs::create_directories(classEntry);
-    fs::create_directory_symlink("../../../devices/usb1/" + device.usb + "/" + interfaceFolder, classEntry / "device");
+    sim::UsbSerialEntry entry;
+    entry.tty = device.tty;
+    entry.usb = device.usb;
+    entry.product = device.product;
+    entry.interfaceText = device.interfaceName;
+    entry.devnum = device.devnum;
+    sim::addUsbSerialEntries(sysroot(), entry, nullptr);
     m_usbOfTty[device.tty] = device.usb;
 }
 
@@ -52,12 +38,10 @@ void FakeUsbTree::unplug(const std::string& tty)
 {
     std::error_code ec;
     fs::remove(portPath(tty), ec);
-    fs::remove_all(fs::path(sysroot()) / "class" / "tty" / tty, ec);
     const auto it = m_usbOfTty.find(tty);
-    if (it != m_usbOfTty.end()) {
-        fs::remove_all(fs::path(sysroot()) / "devices" / "usb1" / it->second, ec);
+    sim::removeUsbSerialEntries(sysroot(), it != m_usbOfTty.end() ? it->second : std::string(), tty);
+    if (it != m_usbOfTty.end())
         m_usbOfTty.erase(it);
-    }
 }
 
 } // namespace testkit
