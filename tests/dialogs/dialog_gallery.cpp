@@ -2,6 +2,7 @@
 // (scripts/screenshot-dialogs). Runs on the offscreen platform.
 //
 //   veltro_dialog_gallery OUT_DIR
+#include "app_style.h"
 #include "channel_list.h"
 #include "channel_map_dlg.h"
 #include "command_table.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdio>
@@ -52,21 +52,6 @@ void fillCache()
 }
 
 // The program's palette (dark panels, light text), as the application sets it.
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor("#1e2a33"));
-    p.setColor(QPalette::WindowText, QColor("#e6edf3"));
-    p.setColor(QPalette::Base, QColor("#f4f7fa"));
-    p.setColor(QPalette::Text, QColor("#1e2a33"));
-    p.setColor(QPalette::Button, QColor("#27343f"));
-    p.setColor(QPalette::ButtonText, QColor("#e6edf3"));
-    p.setColor(QPalette::Highlight, QColor("#2f9de0"));
-    p.setColor(QPalette::Dark, QColor("#162028"));
-    p.setColor(QPalette::Light, QColor("#9fb0bf"));
-    return p;
-}
-
 // The dialog on a plain backdrop, so its rounded, translucent skin shows as it does over the main window.
 bool save(QWidget* dialog, const QDir& out, const QString& name)
 {
@@ -101,11 +86,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
         return 2;
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QApplication::setPalette(darkPalette());
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    applyApplicationStyle();
     qResources resources(&app);
     resources.loadResources();
     opu::QCommandTable table;

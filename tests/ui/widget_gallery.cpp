@@ -2,6 +2,7 @@
 // PNG files that a person can open (scripts/screenshot-widgets). Runs on the offscreen platform.
 //
 //   veltro_widget_gallery OUT_DIR
+#include "app_style.h"
 #include "image_button.h"
 #include "page_button.h"
 #include "plotter.h"
@@ -22,28 +23,12 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSlider>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor("#1e2a33"));
-    p.setColor(QPalette::WindowText, QColor("#e6edf3"));
-    p.setColor(QPalette::Base, QColor("#f4f7fa"));
-    p.setColor(QPalette::Text, QColor("#1e2a33"));
-    p.setColor(QPalette::Button, QColor("#27343f"));
-    p.setColor(QPalette::ButtonText, QColor("#e6edf3"));
-    p.setColor(QPalette::Highlight, QColor("#2f9de0"));
-    p.setColor(QPalette::Dark, QColor("#162028"));
-    p.setColor(QPalette::Light, QColor("#9fb0bf"));
-    return p;
-}
 
 QGroupBox* group(const QString& title, QWidget* parent)
 {
@@ -254,11 +239,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
         return 2;
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QApplication::setPalette(darkPalette());
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    applyApplicationStyle();
 
     qResources resources(&app);
     resources.loadResources();
