@@ -287,20 +287,21 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
     int at = frame::kRecordsOffset;
     std::vector<int> stored;
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    // A record that cannot be read ends the parse; the records before it are kept and announced.
     while (at < end) {
         if (end - at < 2) {
             debugPrint(3, "Cmd Parse", "record cut short at byte %d", at);
-            return;
+            break;
         }
         const std::uint16_t index = readLe16(body + at);
         const opu::QCommandTable::Entry entry = entryOf(index);
         if (entry.size == -1 || !isKnownType(entry.type)) {
             debugPrint(3, "Cmd Parse", "data size invalid [%d],please update cmd table!", index);
-            return;
+            break;
         }
         if (end - at - 2 < entry.size) {
             debugPrint(3, "Cmd Parse", "record of index %d shorter than its size %d", index, entry.size);
-            return;
+            break;
         }
         const std::uint8_t* data = body + at + 2;
         if (entry.type == rawBytes) {

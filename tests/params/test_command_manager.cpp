@@ -268,8 +268,8 @@ private slots:
         QCOMPARE(updates.size(), 2);
     }
 
-    // A record the table cannot size, or one cut short, ends the parse: what came before stays stored, nothing is
-    // announced, nothing past the frame is read; the request is acknowledged all the same.
+    // A record the table cannot size, or one cut short, ends the parse: what came before is stored and announced,
+    // nothing past the frame is read; the request is acknowledged all the same.
     void badRecordsEndTheParse_data()
     {
         QTest::addColumn<std::vector<std::uint8_t>>("tail");
@@ -293,7 +293,8 @@ private slots:
         payload.insert(payload.end(), tail.begin(), tail.end());
         m_dev.injectFrame(0xA205, static_cast<std::uint16_t>(seq), payload);
         QCOMPARE(m_cache->pendingCount(), 0);
-        QCOMPARE(updates.size(), 0);
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.at(0).at(0).toInt(), int(roll));
         QCOMPARE(m_cache->value("g_config.control.basic_roll_0").toInt64(), value);
     }
 
