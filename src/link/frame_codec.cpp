@@ -98,9 +98,15 @@ int findFrameSync(const std::uint8_t* buffer, int length)
 {
     if (length < 8)
         return -1;
-    for (int i = 0; i + 4 < length; ++i) {
-        if (isSyncAt(buffer + i))
-            return i + frame::kSyncSize;
+    // memchr finds the candidates; a sync word must leave at least one byte after it.
+    const std::uint8_t* const last = buffer + length - 5;
+    for (const std::uint8_t* p = buffer; p <= last;) {
+        p = static_cast<const std::uint8_t*>(std::memchr(p, 0x55, static_cast<std::size_t>(last - p + 1)));
+        if (p == nullptr)
+            return -1;
+        if (isSyncAt(p))
+            return static_cast<int>(p - buffer) + frame::kSyncSize;
+        ++p;
     }
     return -1;
 }
