@@ -2,7 +2,7 @@
 // process start to the link up and to the main window shown, and the resident memory once connected and settled,
 // beside the same figures of the least Qt Widgets program (minimal_widgets) measured in the same run. The minimal
 // program has no link: its "link up" is its window shown.
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Bytes in, frames out through the receive buffer, in reads of varying sizes. Every frame handed on must be a whole
 // body of an allowed length with a good checksum, and the buffer must stay bounded.
-#include "frame_codec.h"
-#include "receive_buffer.h"
+#include "link/frame_codec.h"
+#include "link/receive_buffer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "command_line.h"
+#include "sim/command_line.h"
 
-#include "simulator.h"
-#include "text_utils.h"
+#include "sim/simulator.h"
+#include "link/text_utils.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "controller.h"
+#include "sim/controller.h"
 
-#include "frame_codec.h"
+#include "link/frame_codec.h"
 
 #include <algorithm>
 #include <cstdio>

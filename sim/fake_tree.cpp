@@ -1,4 +1,4 @@
-#include "fake_tree.h"
+#include "sim/fake_tree.h"
 
 #include <filesystem>
 #include <fstream>

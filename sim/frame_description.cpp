@@ -1,8 +1,8 @@
 // How the controller describes a frame for the log: its ids and the records or fields its payload carries.
-#include "controller.h"
+#include "sim/controller.h"
 
-#include "frame_codec.h"
-#include "text_utils.h"
+#include "link/frame_codec.h"
+#include "link/text_utils.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "frame_event.h"
+#include "sim/frame_event.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "live_values.h"
+#include "sim/live_values.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameter_store.h"
+#include "sim/parameter_store.h"
 
 #include <array>
 #include <cstdint>

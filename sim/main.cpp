@@ -1,7 +1,7 @@
 // veltro-sim: the simulated T6 controller on a pseudo-terminal.
-#include "command_line.h"
-#include "frame_codec.h"
-#include "simulator.h"
+#include "sim/command_line.h"
+#include "link/frame_codec.h"
+#include "sim/simulator.h"
 
 #include <charconv>
 #include <csignal>

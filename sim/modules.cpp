@@ -1,6 +1,6 @@
-#include "modules.h"
+#include "sim/modules.h"
 
-#include "frame_codec.h"
+#include "link/frame_codec.h"
 
 #include <algorithm>
 #include <charconv>

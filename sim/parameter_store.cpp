@@ -1,4 +1,4 @@
-#include "parameter_store.h"
+#include "sim/parameter_store.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "table_text.h"
-#include "value_codec.h"
+#include "core/protocol/table_text.h"
+#include "sim/value_codec.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "simulator.h"
+#include "sim/simulator.h"
 
-#include "command_line.h"
+#include "sim/command_line.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "clock.h"
-#include "controller.h"
-#include "fake_tree.h"
-#include "pty_port.h"
+#include "sim/clock.h"
+#include "sim/controller.h"
+#include "sim/fake_tree.h"
+#include "sim/pty_port.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "value_codec.h"
+#include "sim/value_codec.h"
 
-#include "text_utils.h"
+#include "link/text_utils.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "channel_map_seam.h"
+#include "app/channel_map_seam.h"
 
 namespace {
 

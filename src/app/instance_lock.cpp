@@ -1,6 +1,6 @@
-#include "instance_lock.h"
+#include "app/instance_lock.h"
 
-#include "console_log.h"
+#include "link/console_log.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "language_pack.h"
+#include "app/language_pack.h"
 
-#include "app_model.h"
-#include "global_cfg.h"
+#include "core/app_model.h"
+#include "core/global_cfg.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

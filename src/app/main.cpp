@@ -1,6 +1,6 @@
 // veltro: the configuration tool of the T6 flight controller. No options, no environment: the program finds the
 // controller by itself.
-#include "app_shell.h"
+#include "app/app_shell.h"
 
 #include <csignal>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main_frame_base.h"
-#include "main_frame_form.h"
+#include "pages/framework/main_frame_base.h"
+#include "app/main_frame_form.h"
 
 #include <QParallelAnimationGroup>
 #include <QPoint>

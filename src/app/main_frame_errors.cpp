@@ -1,17 +1,17 @@
 // The main window's error list and pop-up, its language menu, and its glue to the web-service dialogs.
-#include "main_frame.h"
+#include "app/main_frame.h"
 
-#include "app_model.h"
-#include "data_uploader.h"
-#include "global_cfg.h"
-#include "language_pack.h"
-#include "login.h"
-#include "message_win.h"
-#include "newsletter.h"
-#include "prompt.h"
-#include "resources_table.h"
-#include "software_updater.h"
-#include "status_word.h"
+#include "core/app_model.h"
+#include "web/data_uploader.h"
+#include "core/global_cfg.h"
+#include "app/language_pack.h"
+#include "web/login.h"
+#include "app/message_win.h"
+#include "web/newsletter.h"
+#include "core/prompt.h"
+#include "ui/resources_table.h"
+#include "web/software_updater.h"
+#include "pages/framework/status_word.h"
 
 #include <QAction>
 #include <QActionGroup>

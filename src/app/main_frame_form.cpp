@@ -1,6 +1,6 @@
-#include "main_frame_form.h"
+#include "app/main_frame_form.h"
 
-#include "image_button.h"
+#include "widgets/image_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "message_win.h"
+#include "app/message_win.h"
 
-#include "resources_table.h"
-#include "widget_background.h"
+#include "ui/resources_table.h"
+#include "ui/widget_background.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
-#include "shutdown.h"
+#include "app/shutdown.h"
 
-#include "command_manager.h"
-#include "command_write_thread.h"
-#include "device_finder.h"
-#include "simple_dev_io.h"
+#include "params/command_manager.h"
+#include "params/command_write_thread.h"
+#include "link/device_finder.h"
+#include "link/simple_dev_io.h"
 
 void stopLinkThreads()
 {

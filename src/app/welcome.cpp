@@ -1,8 +1,8 @@
-#include "welcome.h"
+#include "app/welcome.h"
 
-#include "global_cfg.h"
-#include "resources_table.h"
-#include "widget_background.h"
+#include "core/global_cfg.h"
+#include "ui/resources_table.h"
+#include "ui/widget_background.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "app_model.h"
+#include "core/app_model.h"
 
-#include "global_cfg.h"
-#include "prompt.h"
+#include "core/global_cfg.h"
+#include "core/prompt.h"
 
 #include <QFile>
 #include <QSaveFile>

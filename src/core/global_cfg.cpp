@@ -1,4 +1,4 @@
-#include "global_cfg.h"
+#include "core/global_cfg.h"
 
 GlobalCfg::GlobalCfg()
     : version(0x01000400)

@@ -1,12 +1,12 @@
-#include "caller_flows.h"
+#include "dialogs/caller_flows.h"
 
-#include "console_log.h"
-#include "dialog_support.h"
-#include "main_window_ref.h"
-#include "motor_test_dlg.h"
-#include "prompt.h"
-#include "resources_table.h"
-#include "voltage_calibration_dialog.h"
+#include "link/console_log.h"
+#include "dialogs/dialog_support.h"
+#include "ui/main_window_ref.h"
+#include "dialogs/motor_test_dlg.h"
+#include "core/prompt.h"
+#include "ui/resources_table.h"
+#include "dialogs/voltage_calibration_dialog.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>

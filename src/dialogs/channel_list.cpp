@@ -1,9 +1,9 @@
-#include "channel_list.h"
+#include "dialogs/channel_list.h"
 
-#include "command_manager.h"
-#include "console_out.h"
-#include "dialog_support.h"
-#include "system_command.h"
+#include "params/command_manager.h"
+#include "params/console_out.h"
+#include "dialogs/dialog_support.h"
+#include "dialogs/system_command.h"
 
 #include <QAction>
 #include <QFont>

@@ -1,13 +1,13 @@
-#include "channel_map_dlg.h"
+#include "dialogs/channel_map_dlg.h"
 
-#include "channel_list.h"
-#include "command_manager.h"
-#include "console_out.h"
-#include "dialog_support.h"
-#include "main_window_ref.h"
-#include "resources_table.h"
-#include "slider_style.h"
-#include "value_cache.h"
+#include "dialogs/channel_list.h"
+#include "params/command_manager.h"
+#include "params/console_out.h"
+#include "dialogs/dialog_support.h"
+#include "ui/main_window_ref.h"
+#include "ui/resources_table.h"
+#include "ui/slider_style.h"
+#include "params/value_cache.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

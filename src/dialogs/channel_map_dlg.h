@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system_command.h"
+#include "dialogs/system_command.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "dialog_support.h"
+#include "dialogs/dialog_support.h"
 
-#include "command_manager.h"
-#include "command_table.h"
-#include "link_state.h"
-#include "value_cache.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/link_state.h"
+#include "params/value_cache.h"
 
 #include <QDialog>
 

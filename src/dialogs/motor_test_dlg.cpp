@@ -1,7 +1,7 @@
-#include "motor_test_dlg.h"
+#include "dialogs/motor_test_dlg.h"
 
-#include "dialog_support.h"
-#include "resources_table.h"
+#include "dialogs/dialog_support.h"
+#include "ui/resources_table.h"
 #include "ui_motor_test_dlg.h"
 
 #include <QDesktopServices>

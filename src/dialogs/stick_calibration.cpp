@@ -1,10 +1,10 @@
 // The stick calibration of the channel map dialog: the dialog starts (1) and finishes (6) a calibration through the
 // controller's calibration state, and follows the state the controller reports with its views.
-#include "channel_map_dlg.h"
+#include "dialogs/channel_map_dlg.h"
 
-#include "dialog_support.h"
-#include "main_window_ref.h"
-#include "prompt.h"
+#include "dialogs/dialog_support.h"
+#include "ui/main_window_ref.h"
+#include "core/prompt.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "system_command.h"
+#include "dialogs/system_command.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "voltage_calibration_dialog.h"
+#include "dialogs/voltage_calibration_dialog.h"
 
-#include "command_table.h"
-#include "dialog_support.h"
-#include "resources_table.h"
+#include "params/command_table.h"
+#include "dialogs/dialog_support.h"
+#include "ui/resources_table.h"
 #include "ui_voltage_calibration_dialog.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "comm_port_enumerator.h"
+#include "link/comm_port_enumerator.h"
 
-#include "port_name.h"
+#include "link/port_name.h"
 
 #include <algorithm>
 #include <filesystem>

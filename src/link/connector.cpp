@@ -1,11 +1,11 @@
-#include "connector.h"
+#include "link/connector.h"
 
-#include "console_log.h"
-#include "dev_tools_bridge.h"
-#include "dev_value.h"
-#include "frame_codec.h"
-#include "global_cfg.h"
-#include "text_utils.h"
+#include "link/console_log.h"
+#include "link/dev_tools_bridge.h"
+#include "core/protocol/dev_value.h"
+#include "link/frame_codec.h"
+#include "core/global_cfg.h"
+#include "link/text_utils.h"
 
 #include <chrono>
 #include <cstdio>

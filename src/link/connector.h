@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dev_io.h"
-#include "singleton.h"
+#include "link/dev_io.h"
+#include "core/singleton.h"
 
 #include <QObject>
 #include <QString>

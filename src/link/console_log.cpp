@@ -1,6 +1,6 @@
-#include "console_log.h"
+#include "link/console_log.h"
 
-#include "text_utils.h"
+#include "link/text_utils.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "dev_io.h"
+#include "link/dev_io.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "dev_tools_bridge.h"
+#include "link/dev_tools_bridge.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dev_value.h"
+#include "core/protocol/dev_value.h"
 
 #include <string>
 

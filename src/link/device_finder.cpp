@@ -1,7 +1,7 @@
-#include "device_finder.h"
+#include "link/device_finder.h"
 
-#include "console_log.h"
-#include "port_name.h"
+#include "link/console_log.h"
+#include "link/port_name.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm_port_enumerator.h"
-#include "dev_io.h"
+#include "link/comm_port_enumerator.h"
+#include "link/dev_io.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "frame_codec.h"
+#include "link/frame_codec.h"
 
-#include "console_log.h"
+#include "link/console_log.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "misc_helpers.h"
+#include "link/misc_helpers.h"
 
-#include "frame_codec.h"
+#include "link/frame_codec.h"
 
 #include <chrono>
 #include <cstring>

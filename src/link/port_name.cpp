@@ -1,4 +1,4 @@
-#include "port_name.h"
+#include "link/port_name.h"
 
 #include <QFile>
 #include <QString>

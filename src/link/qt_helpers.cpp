@@ -1,4 +1,4 @@
-#include "qt_helpers.h"
+#include "link/qt_helpers.h"
 
 #include <QEventLoop>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_codec.h"
+#include "link/frame_codec.h"
 
 #include <cstdint>
 #include <functional>

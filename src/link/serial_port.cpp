@@ -1,6 +1,6 @@
-#include "serial_port.h"
+#include "link/serial_port.h"
 
-#include "port_name.h"
+#include "link/port_name.h"
 
 #include <cerrno>
 #include <chrono>

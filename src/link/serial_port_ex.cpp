@@ -1,4 +1,4 @@
-#include "serial_port_ex.h"
+#include "link/serial_port_ex.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,9 +1,9 @@
-#include "simple_dev_io.h"
+#include "link/simple_dev_io.h"
 
-#include "console_log.h"
-#include "frame_codec.h"
-#include "port_name.h"
-#include "text_utils.h"
+#include "link/console_log.h"
+#include "link/frame_codec.h"
+#include "link/port_name.h"
+#include "link/text_utils.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dev_io.h"
-#include "receive_buffer.h"
-#include "serial_port_ex.h"
+#include "link/dev_io.h"
+#include "link/receive_buffer.h"
+#include "link/serial_port_ex.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "text_utils.h"
+#include "link/text_utils.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
-#include "command_manager.h"
+#include "params/command_manager.h"
 
-#include "command_table.h"
-#include "command_write_thread.h"
-#include "console_log.h"
-#include "console_out.h"
-#include "frame_codec.h"
-#include "link_state.h"
-#include "value_cache.h"
+#include "params/command_table.h"
+#include "params/command_write_thread.h"
+#include "link/console_log.h"
+#include "params/console_out.h"
+#include "link/frame_codec.h"
+#include "params/link_state.h"
+#include "params/value_cache.h"
 
 #include <algorithm>
 #include <cstdio>

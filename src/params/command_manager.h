@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dev_io.h"
-#include "singleton.h"
-#include "write_item.h"
+#include "link/dev_io.h"
+#include "core/singleton.h"
+#include "params/write_item.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "command_queue.h"
+#include "params/command_queue.h"
 
-#include "console_log.h"
-#include "console_out.h"
-#include "frame_codec.h"
+#include "link/console_log.h"
+#include "params/console_out.h"
+#include "link/frame_codec.h"
 
 namespace opu {
 

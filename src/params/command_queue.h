@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cmd_base.h"
-#include "dev_io.h"
-#include "singleton.h"
+#include "params/cmd_base.h"
+#include "link/dev_io.h"
+#include "core/singleton.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "command_table.h"
+#include "params/command_table.h"
 
-#include "console_log.h"
-#include "console_out.h"
-#include "frame_codec.h"
-#include "table_text.h"
+#include "link/console_log.h"
+#include "params/console_out.h"
+#include "link/frame_codec.h"
+#include "core/protocol/table_text.h"
 
 #include <QFile>
 #include <QSaveFile>

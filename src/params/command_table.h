@@ -1,8 +1,8 @@
 #pragma once
 
-#include "command_info.h"
-#include "dev_io.h"
-#include "singleton.h"
+#include "core/protocol/command_info.h"
+#include "link/dev_io.h"
+#include "core/singleton.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "command_write_thread.h"
+#include "params/command_write_thread.h"
 
-#include "console_out.h"
-#include "dev_io.h"
-#include "link_state.h"
-#include "value_cache.h"
+#include "params/console_out.h"
+#include "link/dev_io.h"
+#include "params/link_state.h"
+#include "params/value_cache.h"
 
 #include <exception>
 #include <vector>

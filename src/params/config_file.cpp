@@ -1,9 +1,9 @@
-#include "config_file.h"
+#include "params/config_file.h"
 
-#include "command_info.h"
-#include "command_table.h"
-#include "md5.h"
-#include "text_utils.h"
+#include "core/protocol/command_info.h"
+#include "params/command_table.h"
+#include "params/md5.h"
+#include "link/text_utils.h"
 
 #include <QFile>
 #include <QSaveFile>

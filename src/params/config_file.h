@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dev_value.h"
-#include "write_item.h"
+#include "core/protocol/dev_value.h"
+#include "params/write_item.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "config_mgr.h"
+#include "params/config_mgr.h"
 
-#include "app_model.h"
-#include "command_manager.h"
-#include "command_table.h"
-#include "config_file.h"
-#include "console_out.h"
-#include "global_cfg.h"
-#include "md5.h"
-#include "prompt.h"
-#include "value_cache.h"
+#include "core/app_model.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/config_file.h"
+#include "params/console_out.h"
+#include "core/global_cfg.h"
+#include "params/md5.h"
+#include "core/prompt.h"
+#include "params/value_cache.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "connector_link_state.h"
+#include "params/connector_link_state.h"
 
-#include "connector.h"
-#include "simple_dev_io.h"
+#include "link/connector.h"
+#include "link/simple_dev_io.h"
 
 namespace opu {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link_state.h"
+#include "params/link_state.h"
 
 class qConnector;
 

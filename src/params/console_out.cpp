@@ -1,4 +1,4 @@
-#include "console_out.h"
+#include "params/console_out.h"
 
 #include <cstdarg>
 #include <cstdio>

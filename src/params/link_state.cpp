@@ -1,6 +1,6 @@
-#include "link_state.h"
+#include "params/link_state.h"
 
-#include "dev_io.h"
+#include "link/dev_io.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
-#include "value_cache.h"
+#include "params/value_cache.h"
 
-#include "command_table.h"
-#include "console_out.h"
-#include "frame_codec.h"
-#include "link_state.h"
+#include "params/command_table.h"
+#include "params/console_out.h"
+#include "link/frame_codec.h"
+#include "params/link_state.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "critical_section.h"
-#include "dev_value.h"
-#include "device_info.h"
-#include "singleton.h"
+#include "params/critical_section.h"
+#include "core/protocol/dev_value.h"
+#include "params/device_info.h"
+#include "core/singleton.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "dev_upgrade.h"
+#include "upgrade/dev_upgrade.h"
 
 #include <QTimer>
 

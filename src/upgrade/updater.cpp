@@ -1,4 +1,4 @@
-#include "updater.h"
+#include "upgrade/updater.h"
 
 qUpdater::qUpdater(QWidget* parent) : QDialog(parent)
 {

@@ -1,11 +1,11 @@
-#include "upgrade_page.h"
+#include "upgrade/upgrade_page.h"
 
-#include "app_model.h"
-#include "connector.h"
-#include "frame_codec.h"
-#include "main_frame_base.h"
-#include "resources_table.h"
-#include "value_cache.h"
+#include "core/app_model.h"
+#include "link/connector.h"
+#include "link/frame_codec.h"
+#include "pages/framework/main_frame_base.h"
+#include "ui/resources_table.h"
+#include "params/value_cache.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
-#include "data_uploader.h"
+#include "web/data_uploader.h"
 
-#include "app_model.h"
-#include "console_log.h"
+#include "core/app_model.h"
+#include "link/console_log.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,7 +1,7 @@
-#include "login.h"
+#include "web/login.h"
 
-#include "console_log.h"
-#include "global_cfg.h"
+#include "link/console_log.h"
+#include "core/global_cfg.h"
 
 #include <QSettings>
 

@@ -1,8 +1,8 @@
-#include "newsletter.h"
+#include "web/newsletter.h"
 
-#include "app_model.h"
-#include "global_cfg.h"
-#include "web_view.h"
+#include "core/app_model.h"
+#include "core/global_cfg.h"
+#include "ui/web_view.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "software_updater.h"
+#include "web/software_updater.h"
 
 qSoftwareUpdater::qSoftwareUpdater(QWidget* parent) : QDialog(parent)
 {

@@ -1,6 +1,6 @@
-#include "atti_control.h"
+#include "widgets/atti_control.h"
 
-#include "picture_button.h"
+#include "widgets/picture_button.h"
 
 AttiControl::AttiControl(QWidget* parent) : QWidget(parent) {}
 

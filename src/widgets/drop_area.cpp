@@ -1,4 +1,4 @@
-#include "drop_area.h"
+#include "widgets/drop_area.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "image_button_ex.h"
+#include "widgets/image_button_ex.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "page_button.h"
+#include "widgets/page_button.h"
 
-#include "resources_table.h"
-#include "widget_background.h"
+#include "ui/resources_table.h"
+#include "ui/widget_background.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "plotter.h"
+#include "widgets/plotter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

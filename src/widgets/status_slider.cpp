@@ -1,4 +1,4 @@
-#include "status_slider.h"
+#include "widgets/status_slider.h"
 
 #include <QPainter>
 #include <QStyleOptionSlider>

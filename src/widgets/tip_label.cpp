@@ -1,4 +1,4 @@
-#include "tip_label.h"
+#include "widgets/tip_label.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "zud_push_button.h"
+#include "widgets/zud_push_button.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "zud_slider.h"
+#include "widgets/zud_slider.h"
 
 #include <QPainter>
 #include <QTimerEvent>

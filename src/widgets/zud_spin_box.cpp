@@ -1,4 +1,4 @@
-#include "zud_spin_box.h"
+#include "widgets/zud_spin_box.h"
 
 #include <QKeyEvent>
 #include <QTimerEvent>

@@ -1,4 +1,4 @@
-#include "zud_switch_box.h"
+#include "widgets/zud_switch_box.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "zud_tool_button.h"
+#include "widgets/zud_tool_button.h"
 
 #include <QEvent>
 #include <QPaintEvent>

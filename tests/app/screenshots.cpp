@@ -2,12 +2,12 @@
 // error list), to files a person can open (scripts/screenshot). Runs on the offscreen platform or under Xvfb.
 //
 //   veltro_screenshots OUT_DIR
-#include "app_shell.h"
-#include "connector.h"
-#include "demo_session.h"
-#include "main_frame.h"
-#include "message_win.h"
-#include "page_template.h"
+#include "app/app_shell.h"
+#include "link/connector.h"
+#include "app/demo/demo_session.h"
+#include "app/main_frame.h"
+#include "app/message_win.h"
+#include "pages/framework/page_template.h"
 
 #include <QApplication>
 #include <QDir>

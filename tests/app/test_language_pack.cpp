@@ -1,7 +1,7 @@
 // The language pack at start-up: the setting, the language list beside the program and its translation files.
-#include "app_model.h"
-#include "language_pack.h"
-#include "stdout_capture.h"
+#include "core/app_model.h"
+#include "app/language_pack.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QApplication>
 #include <QFile>

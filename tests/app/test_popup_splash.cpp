@@ -1,9 +1,9 @@
 // The error-list pop-up's slide, the splash screen's skip button and the single-instance lock.
-#include "instance_lock.h"
-#include "message_win.h"
-#include "resources_table.h"
-#include "stdout_capture.h"
-#include "welcome.h"
+#include "app/instance_lock.h"
+#include "app/message_win.h"
+#include "ui/resources_table.h"
+#include "tests/kit/stdout_capture.h"
+#include "app/welcome.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

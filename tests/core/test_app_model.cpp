@@ -1,6 +1,6 @@
-#include "app_model.h"
-#include "global_cfg.h"
-#include "prompt_recorder.h"
+#include "core/app_model.h"
+#include "core/global_cfg.h"
+#include "tests/kit/prompt_recorder.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,15 +2,15 @@
 // (scripts/screenshot-dialogs). Runs on the offscreen platform.
 //
 //   veltro_dialog_gallery OUT_DIR
-#include "app_style.h"
-#include "channel_list.h"
-#include "channel_map_dlg.h"
-#include "command_table.h"
-#include "motor_test_dlg.h"
-#include "resources_table.h"
-#include "system_command.h"
-#include "value_cache.h"
-#include "voltage_calibration_dialog.h"
+#include "ui/app_style.h"
+#include "dialogs/channel_list.h"
+#include "dialogs/channel_map_dlg.h"
+#include "params/command_table.h"
+#include "dialogs/motor_test_dlg.h"
+#include "ui/resources_table.h"
+#include "dialogs/system_command.h"
+#include "params/value_cache.h"
+#include "dialogs/voltage_calibration_dialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "dialog_rig.h"
+#include "tests/dialogs/dialog_rig.h"
 
-#include "channel_map_dlg.h"
-#include "main_window_ref.h"
+#include "dialogs/channel_map_dlg.h"
+#include "ui/main_window_ref.h"
 
-#include "command_write_thread.h"
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "system_command.h"
-#include "value_cache.h"
+#include "params/command_write_thread.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "dialogs/system_command.h"
+#include "params/value_cache.h"
 
 #include <QAction>
 #include <QApplication>

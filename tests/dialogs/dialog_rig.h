@@ -4,11 +4,11 @@
 // is held, so every request a dialog makes stays in the value cache's pending list in the order it was queued,
 // values delivered to the manager as the controller pushes them, and the link state the test sets.
 
-#include "command_manager.h"
-#include "command_table.h"
-#include "fake_dev_io.h"
-#include "link_state.h"
-#include "resources_table.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "tests/kit/fake_dev_io.h"
+#include "params/link_state.h"
+#include "ui/resources_table.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The channel picker: the basic map of the five main functions, single-mode writes, the refusals and the live bars.
-#include "channel_list.h"
-#include "dialog_rig.h"
-#include "stdout_capture.h"
-#include "system_command.h"
+#include "dialogs/channel_list.h"
+#include "tests/dialogs/dialog_rig.h"
+#include "tests/kit/stdout_capture.h"
+#include "dialogs/system_command.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // The channel map dialog: what it reads and streams, how it shows the cache, the reverse word it writes, the picker
 // it opens, and the main window's entry to it.
-#include "channel_list.h"
-#include "channel_map_dlg.h"
-#include "dialog_rig.h"
-#include "main_window_ref.h"
-#include "prompt_recorder.h"
-#include "system_command.h"
-#include "value_cache.h"
+#include "dialogs/channel_list.h"
+#include "dialogs/channel_map_dlg.h"
+#include "tests/dialogs/dialog_rig.h"
+#include "ui/main_window_ref.h"
+#include "tests/kit/prompt_recorder.h"
+#include "dialogs/system_command.h"
+#include "params/value_cache.h"
 
 #include <QCheckBox>
 #include <QLabel>

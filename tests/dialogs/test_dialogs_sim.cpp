@@ -1,21 +1,21 @@
 // The dialogs against the simulated controller on a pseudo-terminal, through the real serial link, connector and
 // command manager: the frames on the wire (the simulator's frame log) are the frames the in-process tests expect,
 // and the simulator's sticks move the dialogs' live bars.
-#include "caller_flows.h"
-#include "channel_list.h"
-#include "channel_map_dlg.h"
-#include "connector.h"
-#include "connector_link_state.h"
-#include "dialog_rig.h"
-#include "frame_codec.h"
-#include "motor_test_dlg.h"
-#include "prompt_recorder.h"
-#include "simple_dev_io.h"
-#include "simulator.h"
-#include "system_command.h"
-#include "table_text.h"
-#include "value_cache.h"
-#include "voltage_calibration_dialog.h"
+#include "dialogs/caller_flows.h"
+#include "dialogs/channel_list.h"
+#include "dialogs/channel_map_dlg.h"
+#include "link/connector.h"
+#include "params/connector_link_state.h"
+#include "tests/dialogs/dialog_rig.h"
+#include "link/frame_codec.h"
+#include "dialogs/motor_test_dlg.h"
+#include "tests/kit/prompt_recorder.h"
+#include "link/simple_dev_io.h"
+#include "sim/simulator.h"
+#include "dialogs/system_command.h"
+#include "core/protocol/table_text.h"
+#include "params/value_cache.h"
+#include "dialogs/voltage_calibration_dialog.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>

@@ -1,9 +1,9 @@
 // The motor test dialog: the writes of a held motor button, the stop when the dialog goes away while one is held,
 // the frame types, the help link, and the frame-type page's way into it.
-#include "caller_flows.h"
-#include "dialog_rig.h"
-#include "motor_test_dlg.h"
-#include "prompt_recorder.h"
+#include "dialogs/caller_flows.h"
+#include "tests/dialogs/dialog_rig.h"
+#include "dialogs/motor_test_dlg.h"
+#include "tests/kit/prompt_recorder.h"
 
 #include <QDesktopServices>
 #include <QLabel>

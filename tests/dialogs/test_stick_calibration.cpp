@@ -1,10 +1,10 @@
 // The stick calibration of the channel map dialog: its views, the states the controller reports, the writes that
 // start and finish a calibration.
-#include "channel_map_dlg.h"
-#include "dialog_rig.h"
-#include "main_window_ref.h"
-#include "prompt_recorder.h"
-#include "system_command.h"
+#include "dialogs/channel_map_dlg.h"
+#include "tests/dialogs/dialog_rig.h"
+#include "ui/main_window_ref.h"
+#include "tests/kit/prompt_recorder.h"
+#include "dialogs/system_command.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The voltage calibration dialog: when OK may be pressed, the millivolts written, and the voltage page's way into it.
-#include "caller_flows.h"
-#include "dialog_rig.h"
-#include "voltage_calibration_dialog.h"
+#include "dialogs/caller_flows.h"
+#include "tests/dialogs/dialog_rig.h"
+#include "dialogs/voltage_calibration_dialog.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>

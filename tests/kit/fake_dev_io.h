@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dev_io.h"
+#include "link/dev_io.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "fake_usb_tree.h"
+#include "tests/kit/fake_usb_tree.h"
 
-#include "fake_tree.h"
+#include "sim/fake_tree.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "prompt_recorder.h"
+#include "tests/kit/prompt_recorder.h"
 
 namespace testkit {
 

@@ -1,4 +1,4 @@
-#include "stdout_capture.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dev_io.h"
-#include "frame_codec.h"
+#include "link/dev_io.h"
+#include "link/frame_codec.h"
 
 #include <mutex>
 #include <vector>

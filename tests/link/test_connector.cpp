@@ -1,9 +1,9 @@
-#include "connector.h"
-#include "dev_tools_bridge.h"
-#include "dev_value.h"
-#include "fake_dev_io.h"
-#include "frame_codec.h"
-#include "stdout_capture.h"
+#include "link/connector.h"
+#include "link/dev_tools_bridge.h"
+#include "core/protocol/dev_value.h"
+#include "tests/kit/fake_dev_io.h"
+#include "link/frame_codec.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>
 #include <QTest>

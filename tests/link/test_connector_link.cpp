@@ -1,11 +1,11 @@
-#include "connector.h"
-#include "device_finder.h"
-#include "fake_usb_tree.h"
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "pty_pair.h"
-#include "receive_buffer.h"
-#include "simple_dev_io.h"
+#include "link/connector.h"
+#include "link/device_finder.h"
+#include "tests/kit/fake_usb_tree.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "tests/kit/pty_pair.h"
+#include "link/receive_buffer.h"
+#include "link/simple_dev_io.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "console_log.h"
-#include "stdout_capture.h"
+#include "link/console_log.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QTest>
 

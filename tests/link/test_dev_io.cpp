@@ -1,6 +1,6 @@
-#include "dev_io.h"
-#include "fake_dev_io.h"
-#include "frame_codec.h"
+#include "link/dev_io.h"
+#include "tests/kit/fake_dev_io.h"
+#include "link/frame_codec.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "device_finder.h"
-#include "fake_usb_tree.h"
-#include "stdout_capture.h"
+#include "link/device_finder.h"
+#include "tests/kit/fake_usb_tree.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "console_log.h"
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "receive_buffer.h"
+#include "link/console_log.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "link/receive_buffer.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "pty_pair.h"
-#include "serial_port_ex.h"
+#include "tests/kit/pty_pair.h"
+#include "link/serial_port_ex.h"
 
 #include <QElapsedTimer>
 #include <QTest>

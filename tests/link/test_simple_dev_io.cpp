@@ -1,10 +1,10 @@
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "link_recorder.h"
-#include "pty_pair.h"
-#include "serial_port.h"
-#include "simple_dev_io.h"
-#include "stdout_capture.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "tests/link/link_recorder.h"
+#include "tests/kit/pty_pair.h"
+#include "link/serial_port.h"
+#include "link/simple_dev_io.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

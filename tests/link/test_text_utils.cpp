@@ -1,5 +1,5 @@
-#include "misc_helpers.h"
-#include "text_utils.h"
+#include "link/misc_helpers.h"
+#include "link/text_utils.h"
 
 #include <QTest>
 

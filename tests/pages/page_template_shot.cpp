@@ -2,10 +2,10 @@
 // widgets, as the setup containers show their pages, to a PNG file (scripts/screenshot).
 //
 //   veltro_page_template_shot OUT_DIR
-#include "app_style.h"
-#include "page_template.h"
-#include "resources_table.h"
-#include "zud_spin_box.h"
+#include "ui/app_style.h"
+#include "pages/framework/page_template.h"
+#include "ui/resources_table.h"
+#include "widgets/zud_spin_box.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "page_test_support.h"
+#include "tests/pages/page_test_support.h"
 
-#include "command_table.h"
-#include "connector.h"
+#include "params/command_table.h"
+#include "link/connector.h"
 
 #include <set>
 

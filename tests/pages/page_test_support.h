@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fake_dev_io.h"
+#include "tests/kit/fake_dev_io.h"
 
 #include <QString>
 

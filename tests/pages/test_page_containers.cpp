@@ -1,14 +1,14 @@
 // The page containers as start-up builds them: their titles, icons and keys, the pages they hold in tab order, the
 // life cycle they pass on, and the upgrade page registered with the link.
-#include "fake_dev_io.h"
-#include "global_status.h"
-#include "html_helper.h"
-#include "info_page.h"
-#include "main_page.h"
-#include "page_containers.h"
-#include "resources_table.h"
-#include "upgrade_page.h"
-#include "web_view.h"
+#include "tests/kit/fake_dev_io.h"
+#include "pages/info/global_status.h"
+#include "ui/html_helper.h"
+#include "pages/info/info_page.h"
+#include "pages/info/main_page.h"
+#include "app/page_containers.h"
+#include "ui/resources_table.h"
+#include "upgrade/upgrade_page.h"
+#include "ui/web_view.h"
 
 #include <QTest>
 

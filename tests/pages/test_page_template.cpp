@@ -1,18 +1,18 @@
 // The page template: life cycle and tick, the push channel a page drives from enter and leave, value marking, help
 // pages and tips with the English fallback, the tab bar and the switching of sub-pages.
-#include "app_model.h"
-#include "command_manager.h"
-#include "command_table.h"
-#include "connector.h"
-#include "fake_dev_io.h"
-#include "frame_codec.h"
-#include "page_button.h"
-#include "page_template.h"
-#include "page_test_support.h"
-#include "image_button.h"
-#include "resources_table.h"
-#include "web_view.h"
-#include "zud_spin_box.h"
+#include "core/app_model.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "link/connector.h"
+#include "tests/kit/fake_dev_io.h"
+#include "link/frame_codec.h"
+#include "widgets/page_button.h"
+#include "pages/framework/page_template.h"
+#include "tests/pages/page_test_support.h"
+#include "widgets/image_button.h"
+#include "ui/resources_table.h"
+#include "ui/web_view.h"
+#include "widgets/zud_spin_box.h"
 
 #include <QCoreApplication>
 #include <QFile>

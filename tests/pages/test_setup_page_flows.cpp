@@ -1,18 +1,18 @@
 // What the frame-type and voltage pages do around their dialogs: the motor test opened with the frame type the page
 // last read, and the voltage calibration fed from the page's live reading and writing what the user measured.
-#include "aircraft.h"
-#include "command_manager.h"
-#include "command_table.h"
-#include "connector.h"
-#include "fake_dev_io.h"
-#include "frame_codec.h"
-#include "motor_test_dlg.h"
-#include "page_test_support.h"
-#include "prompt_recorder.h"
-#include "resources_table.h"
-#include "value_cache.h"
-#include "voltage.h"
-#include "voltage_calibration_dialog.h"
+#include "pages/basic/aircraft.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "link/connector.h"
+#include "tests/kit/fake_dev_io.h"
+#include "link/frame_codec.h"
+#include "dialogs/motor_test_dlg.h"
+#include "tests/pages/page_test_support.h"
+#include "tests/kit/prompt_recorder.h"
+#include "ui/resources_table.h"
+#include "params/value_cache.h"
+#include "pages/advanced/voltage.h"
+#include "dialogs/voltage_calibration_dialog.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>

@@ -1,11 +1,11 @@
 // The status list: the built-in list and one beside the program that replaces it, the error names it gives the
 // main window, its rows and their refresh from "global.status".
-#include "command_info.h"
-#include "global_status.h"
-#include "main_frame_base.h"
-#include "resources_table.h"
-#include "stdout_capture.h"
-#include "value_cache.h"
+#include "core/protocol/command_info.h"
+#include "pages/info/global_status.h"
+#include "pages/framework/main_frame_base.h"
+#include "ui/resources_table.h"
+#include "tests/kit/stdout_capture.h"
+#include "params/value_cache.h"
 
 #include <QCoreApplication>
 #include <QFile>

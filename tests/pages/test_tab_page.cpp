@@ -1,12 +1,12 @@
 // The page base: frames tested on the listener thread, one refresh on the GUI thread; the reply-flag and
 // module-record helpers; the value style sheets.
-#include "fake_dev_io.h"
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "listener_mailbox.h"
-#include "resources_table.h"
-#include "stdout_capture.h"
-#include "tab_page.h"
+#include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "pages/framework/listener_mailbox.h"
+#include "ui/resources_table.h"
+#include "tests/kit/stdout_capture.h"
+#include "pages/framework/tab_page.h"
 
 #include <QLabel>
 #include <QSpinBox>

@@ -2,7 +2,7 @@
 
 // Helpers shared by the parameter-service tests.
 
-#include "link_state.h"
+#include "params/link_state.h"
 
 #include <QDir>
 #include <QFile>

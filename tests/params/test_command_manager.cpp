@@ -1,11 +1,11 @@
 // The command manager: the request frames it queues, the replies and pushes it takes, the reconnect after 14 drops.
-#include "command_manager.h"
-#include "command_table.h"
-#include "fake_dev_io.h"
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "params_kit.h"
-#include "value_cache.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "tests/params/params_kit.h"
+#include "params/value_cache.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The command queue: one command at a time, acknowledged by command id, re-sent every 300 ms, given up after three
 // re-sends.
-#include "command_queue.h"
-#include "fake_dev_io.h"
-#include "frame_codec.h"
-#include "params_kit.h"
+#include "params/command_queue.h"
+#include "tests/kit/fake_dev_io.h"
+#include "link/frame_codec.h"
+#include "tests/params/params_kit.h"
 
 #include <QSignalSpy>
 #include <QTest>

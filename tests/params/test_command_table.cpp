@@ -1,9 +1,9 @@
 // The parameter table: loading and dumping its text form, lookups, and the device table query.
-#include "command_table.h"
-#include "fake_dev_io.h"
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "params_kit.h"
+#include "params/command_table.h"
+#include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "tests/params/params_kit.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The configuration file format: compressed blocks, the payload text, value parsing, writing and verified reading.
-#include "command_table.h"
-#include "config_file.h"
-#include "md5.h"
-#include "params_kit.h"
-#include "value_cache.h"
+#include "params/command_table.h"
+#include "params/config_file.h"
+#include "params/md5.h"
+#include "tests/params/params_kit.h"
+#include "params/value_cache.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

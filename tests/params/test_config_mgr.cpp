@@ -1,16 +1,16 @@
 // The configuration-file dialog: export, import with its digest check, the echo count and every refusal.
-#include "app_model.h"
-#include "command_manager.h"
-#include "command_table.h"
-#include "config_file.h"
-#include "config_mgr.h"
-#include "fake_dev_io.h"
-#include "frame_codec.h"
-#include "global_cfg.h"
-#include "md5.h"
-#include "params_kit.h"
-#include "prompt_recorder.h"
-#include "value_cache.h"
+#include "core/app_model.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/config_file.h"
+#include "params/config_mgr.h"
+#include "tests/kit/fake_dev_io.h"
+#include "link/frame_codec.h"
+#include "core/global_cfg.h"
+#include "params/md5.h"
+#include "tests/params/params_kit.h"
+#include "tests/kit/prompt_recorder.h"
+#include "params/value_cache.h"
 
 #include <QLabel>
 #include <QLineEdit>

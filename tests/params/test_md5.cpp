@@ -1,4 +1,4 @@
-#include "md5.h"
+#include "params/md5.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryFile>

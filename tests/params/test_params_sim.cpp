@@ -1,16 +1,16 @@
 // The parameter service against the simulated controller, over the real serial link on a pseudo-terminal.
-#include "command_manager.h"
-#include "command_table.h"
-#include "config_file.h"
-#include "config_mgr.h"
-#include "connector.h"
-#include "connector_link_state.h"
-#include "frame_codec.h"
-#include "prompt_recorder.h"
-#include "simple_dev_io.h"
-#include "simulator.h"
-#include "table_text.h"
-#include "value_cache.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/config_file.h"
+#include "params/config_mgr.h"
+#include "link/connector.h"
+#include "params/connector_link_state.h"
+#include "link/frame_codec.h"
+#include "tests/kit/prompt_recorder.h"
+#include "link/simple_dev_io.h"
+#include "sim/simulator.h"
+#include "core/protocol/table_text.h"
+#include "params/value_cache.h"
 
 #include <QFile>
 #include <QPushButton>

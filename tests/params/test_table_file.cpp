@@ -1,7 +1,7 @@
 // The shipped parameter table: the facts the program and the simulated controller rely on.
-#include "command_table.h"
-#include "params_kit.h"
-#include "table_text.h"
+#include "params/command_table.h"
+#include "tests/params/params_kit.h"
+#include "core/protocol/table_text.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,9 +1,9 @@
 // The value cache: pending request frames, stored values and module records.
-#include "command_table.h"
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "params_kit.h"
-#include "value_cache.h"
+#include "params/command_table.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "tests/params/params_kit.h"
+#include "params/value_cache.h"
 
 #include <QTest>
 

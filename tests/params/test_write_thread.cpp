@@ -1,12 +1,12 @@
 // The writer thread: re-sending pending requests, giving up after 13 sends, dropping them while the link cannot
 // carry them.
-#include "command_manager.h"
-#include "command_table.h"
-#include "command_write_thread.h"
-#include "fake_dev_io.h"
-#include "frame_codec.h"
-#include "params_kit.h"
-#include "value_cache.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/command_write_thread.h"
+#include "tests/kit/fake_dev_io.h"
+#include "link/frame_codec.h"
+#include "tests/params/params_kit.h"
+#include "params/value_cache.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "sim_test_support.h"
+#include "tests/sim/sim_test_support.h"
 
-#include "frame_builder.h"
-#include "receive_buffer.h"
+#include "tests/kit/frame_builder.h"
+#include "link/receive_buffer.h"
 
 #include <QDeadlineTimer>
 

@@ -1,7 +1,7 @@
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "frame_event.h"
-#include "sim_test_support.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "sim/frame_event.h"
+#include "tests/sim/sim_test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

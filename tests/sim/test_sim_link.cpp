@@ -1,9 +1,9 @@
-#include "connector.h"
-#include "device_finder.h"
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "sim_test_support.h"
-#include "simple_dev_io.h"
+#include "link/connector.h"
+#include "link/device_finder.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "tests/sim/sim_test_support.h"
+#include "link/simple_dev_io.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

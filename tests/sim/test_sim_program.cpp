@@ -1,6 +1,6 @@
-#include "frame_builder.h"
-#include "frame_codec.h"
-#include "sim_test_support.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "tests/sim/sim_test_support.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "resources_table.h"
+#include "ui/resources_table.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "image_button.h"
-#include "page_button.h"
-#include "resources_table.h"
+#include "widgets/image_button.h"
+#include "widgets/page_button.h"
+#include "ui/resources_table.h"
 
 #include <QApplication>
 #include <QEnterEvent>

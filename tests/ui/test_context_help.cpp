@@ -1,5 +1,5 @@
-#include "html_helper.h"
-#include "tip_label.h"
+#include "ui/html_helper.h"
+#include "widgets/tip_label.h"
 
 #include <QApplication>
 #include <QEnterEvent>

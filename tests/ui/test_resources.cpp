@@ -1,7 +1,7 @@
-#include "global_cfg.h"
-#include "resources_table.h"
-#include "slider_style.h"
-#include "widget_background.h"
+#include "core/global_cfg.h"
+#include "ui/resources_table.h"
+#include "ui/slider_style.h"
+#include "ui/widget_background.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "resources_table.h"
-#include "slider_style.h"
+#include "ui/resources_table.h"
+#include "ui/slider_style.h"
 
 #include <QApplication>
 #include <QImage>

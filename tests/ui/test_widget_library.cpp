@@ -1,11 +1,11 @@
-#include "atti_control.h"
-#include "drop_area.h"
-#include "picture_button.h"
-#include "plotter.h"
-#include "status_slider.h"
-#include "zud_push_button.h"
-#include "zud_slider.h"
-#include "zud_switch_box.h"
+#include "widgets/atti_control.h"
+#include "widgets/drop_area.h"
+#include "widgets/picture_button.h"
+#include "widgets/plotter.h"
+#include "widgets/status_slider.h"
+#include "widgets/zud_push_button.h"
+#include "widgets/zud_slider.h"
+#include "widgets/zud_switch_box.h"
 
 #include <QApplication>
 #include <QMimeData>

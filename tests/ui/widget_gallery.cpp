@@ -2,15 +2,15 @@
 // PNG files that a person can open (scripts/screenshot-widgets). Runs on the offscreen platform.
 //
 //   veltro_widget_gallery OUT_DIR
-#include "app_style.h"
-#include "image_button.h"
-#include "page_button.h"
-#include "plotter.h"
-#include "resources_table.h"
-#include "slider_style.h"
-#include "status_slider.h"
-#include "zud_spin_box.h"
-#include "zud_switch_box.h"
+#include "ui/app_style.h"
+#include "widgets/image_button.h"
+#include "widgets/page_button.h"
+#include "widgets/plotter.h"
+#include "ui/resources_table.h"
+#include "ui/slider_style.h"
+#include "widgets/status_slider.h"
+#include "widgets/zud_spin_box.h"
+#include "widgets/zud_switch_box.h"
 
 #include <QApplication>
 #include <QDir>

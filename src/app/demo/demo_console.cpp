@@ -1,7 +1,7 @@
-#include "demo_console.h"
+#include "app/demo/demo_console.h"
 
-#include "demo_session.h"
-#include "main_frame_base.h"
+#include "app/demo/demo_session.h"
+#include "pages/framework/main_frame_base.h"
 
 #include <QSocketNotifier>
 

@@ -1,10 +1,10 @@
 // veltro-demo: the application against the simulated controller (started here on a pseudo-terminal and found by the
 // real device finder in a fake device tree), or against an existing port.
-#include "app_shell.h"
-#include "connector.h"
-#include "demo_console.h"
-#include "demo_session.h"
-#include "main_frame_base.h"
+#include "app/app_shell.h"
+#include "link/connector.h"
+#include "app/demo/demo_console.h"
+#include "app/demo/demo_session.h"
+#include "pages/framework/main_frame_base.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,11 +1,11 @@
-#include "demo_session.h"
+#include "app/demo/demo_session.h"
 
-#include "command_line.h"
-#include "device_finder.h"
-#include "frame_codec.h"
-#include "global_cfg.h"
-#include "simulator.h"
-#include "table_text.h"
+#include "sim/command_line.h"
+#include "link/device_finder.h"
+#include "link/frame_codec.h"
+#include "core/global_cfg.h"
+#include "sim/simulator.h"
+#include "core/protocol/table_text.h"
 
 #include <QFile>
 #include <QFileInfo>

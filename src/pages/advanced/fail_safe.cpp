@@ -1,4 +1,4 @@
-#include "fail_safe.h"
+#include "pages/advanced/fail_safe.h"
 
 qFailSafe::qFailSafe(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

@@ -1,4 +1,4 @@
-#include "fly_limit.h"
+#include "pages/advanced/fly_limit.h"
 
 qFlyLimit::qFlyLimit(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

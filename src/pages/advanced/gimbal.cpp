@@ -1,4 +1,4 @@
-#include "gimbal.h"
+#include "pages/advanced/gimbal.h"
 
 qGimbal::qGimbal(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

@@ -1,4 +1,4 @@
-#include "intelligence_gear.h"
+#include "pages/advanced/intelligence_gear.h"
 
 qIntelligenceGear::qIntelligenceGear(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

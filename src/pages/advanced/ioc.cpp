@@ -1,4 +1,4 @@
-#include "ioc.h"
+#include "pages/advanced/ioc.h"
 
 qIOC::qIOC(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

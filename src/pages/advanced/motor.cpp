@@ -1,4 +1,4 @@
-#include "motor.h"
+#include "pages/advanced/motor.h"
 
 qMotor::qMotor(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

@@ -1,7 +1,7 @@
-#include "voltage.h"
+#include "pages/advanced/voltage.h"
 
-#include "caller_flows.h"
-#include "voltage_calibration_dialog.h"
+#include "dialogs/caller_flows.h"
+#include "dialogs/voltage_calibration_dialog.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
-#include "aircraft.h"
+#include "pages/basic/aircraft.h"
 
-#include "caller_flows.h"
-#include "command_table.h"
-#include "main_window_ref.h"
-#include "motor_test_dlg.h"
-#include "value_cache.h"
+#include "dialogs/caller_flows.h"
+#include "params/command_table.h"
+#include "ui/main_window_ref.h"
+#include "dialogs/motor_test_dlg.h"
+#include "params/value_cache.h"
 
 namespace {
 const char* const kAircraftType = "g_config.aircraft.aircraft_type_0";

@@ -1,4 +1,4 @@
-#include "gain.h"
+#include "pages/basic/gain.h"
 
 qGain::qGain(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

@@ -1,4 +1,4 @@
-#include "mounting.h"
+#include "pages/basic/mounting.h"
 
 qMounting::qMounting(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

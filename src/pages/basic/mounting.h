@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page_template.h"
+#include "pages/framework/page_template.h"
 
 // The setup page of the IMU and GPS mounting. Its container relies on the title, the key and the template's arguments.
 class qMounting : public qPageTemplate

@@ -1,4 +1,4 @@
-#include "tx_cali.h"
+#include "pages/basic/tx_cali.h"
 
 qTxCali::qTxCali(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

@@ -1,3 +1,3 @@
-#include "main_frame_base.h"
+#include "pages/framework/main_frame_base.h"
 
 qMainFrameBase* mainFrame = nullptr;

@@ -1,4 +1,4 @@
-#include "page_template.h"
+#include "pages/framework/page_template.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tab_page.h"
+#include "pages/framework/tab_page.h"
 
 #include <QList>
 #include <QParallelAnimationGroup>

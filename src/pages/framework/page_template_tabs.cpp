@@ -1,8 +1,8 @@
-#include "page_template.h"
+#include "pages/framework/page_template.h"
 
-#include "image_button.h"
-#include "page_button.h"
-#include "resources_table.h"
+#include "widgets/image_button.h"
+#include "widgets/page_button.h"
+#include "ui/resources_table.h"
 
 #include <QPixmap>
 #include <QPropertyAnimation>

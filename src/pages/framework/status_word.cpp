@@ -1,7 +1,7 @@
-#include "status_word.h"
+#include "pages/framework/status_word.h"
 
-#include "command_info.h"
-#include "value_cache.h"
+#include "core/protocol/command_info.h"
+#include "params/value_cache.h"
 
 StatusWord StatusWord::fromCache()
 {

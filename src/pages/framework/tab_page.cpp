@@ -1,8 +1,8 @@
-#include "tab_page.h"
+#include "pages/framework/tab_page.h"
 
-#include "console_log.h"
-#include "frame_codec.h"
-#include "resources_table.h"
+#include "link/console_log.h"
+#include "link/frame_codec.h"
+#include "ui/resources_table.h"
 
 #include <QAbstractSpinBox>
 

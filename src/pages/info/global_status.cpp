@@ -1,10 +1,10 @@
-#include "global_status.h"
+#include "pages/info/global_status.h"
 
-#include "connector.h"
-#include "main_frame_base.h"
-#include "resources_table.h"
-#include "status_list.h"
-#include "status_word.h"
+#include "link/connector.h"
+#include "pages/framework/main_frame_base.h"
+#include "ui/resources_table.h"
+#include "pages/info/status_list.h"
+#include "pages/framework/status_word.h"
 
 #include <QCoreApplication>
 #include <QFile>

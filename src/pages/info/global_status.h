@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page_template.h"
+#include "pages/framework/page_template.h"
 
 #include <QList>
 

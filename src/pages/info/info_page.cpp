@@ -1,10 +1,10 @@
-#include "info_page.h"
+#include "pages/info/info_page.h"
 
-#include "app_model.h"
-#include "data_uploader.h"
-#include "global_cfg.h"
-#include "main_frame_base.h"
-#include "resources_table.h"
+#include "core/app_model.h"
+#include "web/data_uploader.h"
+#include "core/global_cfg.h"
+#include "pages/framework/main_frame_base.h"
+#include "ui/resources_table.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "main_page.h"
+#include "pages/info/main_page.h"
 
-#include "resources_table.h"
+#include "ui/resources_table.h"
 
 qMainPage::qMainPage(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)

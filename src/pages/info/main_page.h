@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page_template.h"
+#include "pages/framework/page_template.h"
 
 // The summary page of the whole configuration, the page the user sees first. Its container relies on the title (the
 // resource text "View"), the key "view" and the template's arguments.

@@ -1,4 +1,4 @@
-#include "status_list.h"
+#include "pages/info/status_list.h"
 
 #include <QDomDocument>
 #include <QDomElement>

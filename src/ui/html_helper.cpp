@@ -1,6 +1,6 @@
-#include "html_helper.h"
+#include "ui/html_helper.h"
 
-#include "console_log.h"
+#include "link/console_log.h"
 
 #include <QEvent>
 #include <QTabWidget>

@@ -1,4 +1,4 @@
-#include "web_view.h"
+#include "ui/web_view.h"
 
 #include <QTextBrowser>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "main_window_ref.h"
+#include "ui/main_window_ref.h"
 
 #include <QGuiApplication>
 #include <QPointer>

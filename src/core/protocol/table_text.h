@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command_info.h"
+#include "core/protocol/command_info.h"
 
 #include <string>
 #include <string_view>

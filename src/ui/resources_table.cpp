@@ -1,7 +1,7 @@
-#include "resources_table.h"
+#include "ui/resources_table.h"
 
-#include "global_cfg.h"
-#include "slider_style.h"
+#include "core/global_cfg.h"
+#include "ui/slider_style.h"
 
 namespace {
 

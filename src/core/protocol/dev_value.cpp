@@ -1,4 +1,4 @@
-#include "dev_value.h"
+#include "core/protocol/dev_value.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "table_text.h"
+#include "core/protocol/table_text.h"
 
 #include <charconv>
 #include <cstdio>

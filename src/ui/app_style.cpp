@@ -1,4 +1,4 @@
-#include "app_style.h"
+#include "ui/app_style.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "widget_background.h"
+#include "ui/widget_background.h"
 
 #include <QPalette>
 #include <QPixmap>

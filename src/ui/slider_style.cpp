@@ -1,4 +1,4 @@
-#include "slider_style.h"
+#include "ui/slider_style.h"
 
 #include <QPainter>
 #include <QPixmap>
