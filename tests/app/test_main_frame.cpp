@@ -467,6 +467,32 @@ private slots:
         QCOMPARE(tips.isEmpty() ? QString() : tips.at(0).at(0).toString(), tip);
     }
 
+    void aMatchingVersionLeavesAForcedUpgradeLocked_data()
+    {
+        QTest::addColumn<int>("loaderModule");
+        QTest::newRow("main controller in its loader") << 1;
+        QTest::newRow("LED in its loader") << 4;
+    }
+    void aMatchingVersionLeavesAForcedUpgradeLocked()
+    {
+        QFETCH(int, loaderModule);
+        Window w;
+        m_connector->setLoaderBit(std::uint8_t(loaderModule), true);
+        w.frame->enterForceUpgrade(m_connector->loaderMask());
+        // The loader's record carries the version the application expects.
+        std::uint8_t record[32] = {1};
+        writeLe32(record + 12, 0x01000402);
+        opu::GlobalDataCache::instance()->setDeviceInfo(record);
+        w.frame->checkFirmwareVersion();
+        QVERIFY(w.frame->versionWarningLabel()->isHidden());
+        QVERIFY(!navigationEnabled);
+        QTest::mousePress(w.frame->navigatorButton(1), Qt::LeftButton);
+        QCOMPARE(w.frame->currentPageIndex(), upgradePageIndex);
+        // The lock goes with the link.
+        w.frame->_changeConnection(false);
+        QVERIFY(navigationEnabled);
+    }
+
     void unlockingAsksFirst_data()
     {
         QTest::addColumn<QString>("answer");

@@ -26,8 +26,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
-#include <QSettings>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QTest>
@@ -193,12 +194,17 @@ private slots:
         AppShell shell(options);
         QCOMPARE(shell.start(), AppShell::kRun);
         qMainFrame* window = shell.mainWindow();
+        QSignalSpy checked(window, &qMainFrameBase::fwVersionCheck);
         QTRY_COMPARE_WITH_TIMEOUT(window->currentPageIndex(), upgradePageIndex, kTimeoutMs);
         QVERIFY(!navigationEnabled);
         auto* upgrade = static_cast<qUpgradePageBase*>(shell.container(upgradePageIndex));
         QTRY_COMPARE_WITH_TIMEOUT(upgrade->page()->tipLabelWidget()->text(), tip, kTimeoutMs);
         QVERIFY(upgrade->page()->tipLabelWidget()->isVisible());
-        // The navigator refuses "Basic" and the page repeats why.
+        // The boot loader answers the module query too: its record reaches the version check, which matches.
+        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, kTimeoutMs);
+        QCOMPARE(checked.at(0).at(0).toInt(), 0);
+        // The navigator still refuses "Basic".
+        QVERIFY(!navigationEnabled);
         QTest::mousePress(window->navigatorButton(1), Qt::LeftButton);
         QCOMPARE(window->currentPageIndex(), upgradePageIndex);
         window->close();
