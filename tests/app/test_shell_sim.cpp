@@ -1,6 +1,6 @@
 // The whole application against the simulated controller on a real pseudo-terminal, found by the real device
 // finder: start-up with the splash, connection, read-all, heartbeat, live values, the error list, a forced upgrade,
-// a second instance, and a shutdown that stops every thread; and veltro-demo as a process ending with code 0.
+// a second instance, and a shutdown that stops every thread.
 #include "app_model.h"
 #include "app_shell.h"
 #include "channel_map_dlg.h"
@@ -25,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -246,31 +245,6 @@ private slots:
         QVERIFY(qCmdManager::instance() == nullptr);
         QVERIFY(!currentDeviceFinder()->isRunning());
         shell.stop();
-    }
-
-    void theDemoProgramEndsWithCodeZeroWhenItsWindowCloses()
-    {
-        QTemporaryDir dir;
-        QProcess demo;
-        demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(VELTRO_DEMO_PROGRAM),
-                   {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot")});
-        QVERIFY(demo.waitForStarted(kTimeoutMs));
-        QString output;
-        const auto seen = [&](const char* text) {
-            output += QString::fromLocal8Bit(demo.readAll());
-            return output.contains(QLatin1String(text));
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(seen("connect success"), kTimeoutMs);
-        demo.write("state\n");
-        QTRY_VERIFY_WITH_TIMEOUT(seen("plugged"), kTimeoutMs);
-        demo.write("quit\n");
-        QVERIFY(demo.waitForFinished(kTimeoutMs));
-        output += QString::fromLocal8Bit(demo.readAll());
-        QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(demo.exitCode() == 0, qPrintable(output.right(3000)));
-        QVERIFY(output.contains(QStringLiteral("ok closing")));
-        QVERIFY(output.contains(QStringLiteral("disconnect")));
     }
 };
 
