@@ -21,7 +21,8 @@ function(art_image path source width height)
   set(art_files ${art_files} ${output} PARENT_SCOPE)
 endfunction()
 
-# The palette (design.md "Art") and the token colours of the sources.
+# The palette: dark slate panels with light text, blue for hover and focus, green, amber and red for success,
+# warnings and errors; then the token colours of the sources.
 set(c_bg0 "#1e2a33")
 set(c_bg1 "#27343f")
 set(c_border "#3a4a57")

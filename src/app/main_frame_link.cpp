@@ -62,6 +62,13 @@ int loaderMask()
     return connector ? connector->loaderMask() : 0;
 }
 
+// The main controller or the LED runs its boot loader: read-all is skipped, the writer drops every write, and only an
+// upload helps.
+bool upgradeForced()
+{
+    return (loaderMask() & (opu::kLoaderMaskMain | opu::kLoaderMaskLed)) != 0;
+}
+
 QLabel* whiteLabel(const QString& text, QWidget* parent, bool bold)
 {
     auto* label = new QLabel(text, parent);
@@ -254,7 +261,7 @@ void qMainFrame::_porcessheardbeat()
     }
     if (updater->isVisible() && qAppModel::instance()->appState() != qAppModel::Upgrading)
         updater->refreshVersionInfo();
-    if ((loaderMask() & (opu::kLoaderMaskMain | opu::kLoaderMaskLed)) == 0)
+    if (!upgradeForced())
         blinkIndicators();
     opu::QCommandTable* table = opu::QCommandTable::instance();
     qCmdManager* manager = qCmdManager::instance();
@@ -368,8 +375,10 @@ void qMainFrame::checkFirmwareVersion()
 void qMainFrame::onFwVersionCheck(int difference)
 {
     if (difference == 0) {
-        navigationEnabled = true;
         versionWarning->hide();
+        // A boot loader reports the version of the firmware it replaces; the forced upgrade keeps the navigator.
+        if (!upgradeForced())
+            navigationEnabled = true;
         return;
     }
     versionWarning->show();

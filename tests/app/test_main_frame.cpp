@@ -467,6 +467,32 @@ private slots:
         QCOMPARE(tips.isEmpty() ? QString() : tips.at(0).at(0).toString(), tip);
     }
 
+    void aMatchingVersionLeavesAForcedUpgradeLocked_data()
+    {
+        QTest::addColumn<int>("loaderModule");
+        QTest::newRow("main controller in its loader") << 1;
+        QTest::newRow("LED in its loader") << 4;
+    }
+    void aMatchingVersionLeavesAForcedUpgradeLocked()
+    {
+        QFETCH(int, loaderModule);
+        Window w;
+        m_connector->setLoaderBit(std::uint8_t(loaderModule), true);
+        w.frame->enterForceUpgrade(m_connector->loaderMask());
+        // The loader's record carries the version the application expects.
+        std::uint8_t record[32] = {1};
+        writeLe32(record + 12, 0x01000402);
+        opu::GlobalDataCache::instance()->setDeviceInfo(record);
+        w.frame->checkFirmwareVersion();
+        QVERIFY(w.frame->versionWarningLabel()->isHidden());
+        QVERIFY(!navigationEnabled);
+        QTest::mousePress(w.frame->navigatorButton(1), Qt::LeftButton);
+        QCOMPARE(w.frame->currentPageIndex(), upgradePageIndex);
+        // The lock goes with the link.
+        w.frame->_changeConnection(false);
+        QVERIFY(navigationEnabled);
+    }
+
     void unlockingAsksFirst_data()
     {
         QTest::addColumn<QString>("answer");
@@ -546,7 +572,9 @@ private slots:
     void theErrorListNamesEachSetBit()
     {
         Window w;
-        w.frame->errorNames = {{2, "ERROR_IMU_DISCONNECT"}, {13, "ERROR_WITHOUT_TEXT"}, {20, "../../etc/passwd"},
+        w.frame->errorNames = {{2, "ERROR_IMU_DISCONNECT"},
+                               {13, "ERROR_WITHOUT_TEXT"},
+                               {20, "../error/ERROR_IMU_DISCONNECT"},
                                {40, "ERROR_GPS_DISCONNECT"}};
         setStatusBits({});
         QVERIFY(!w.frame->buildErrorList());
@@ -558,11 +586,11 @@ private slots:
         QVERIFY(html.startsWith(QStringLiteral("<p><font color=red><b>1.  IMU not connected</b></font><br />"
                                                "&nbsp;&nbsp;&nbsp;&nbsp;The controller receives no data")));
         QVERIFY(html.contains(QStringLiteral("<p><font color=red><b>2.  Error: ( 13 )</b></font></p>")));
-        // A name that would leave the error folder names no file.
+        // A name that climbs out of the error folder names no file, even one that leads back to a real one.
         QVERIFY(html.endsWith(QStringLiteral("<p><font color=red><b>3.  Error: ( 20 )</b></font></p>")));
         QString title;
         QString body;
-        QCOMPARE(w.frame->errorHelpFile(QStringLiteral("../en_US/error/ERROR_IMU_DISCONNECT"), title, body), -1);
+        QCOMPARE(w.frame->errorHelpFile(QStringLiteral("../error/ERROR_IMU_DISCONNECT"), title, body), -1);
         QCOMPARE(w.frame->errorHelpFile(QStringLiteral("ERROR_IMU_DISCONNECT"), title, body), 0);
         QCOMPARE(title, QStringLiteral("IMU not connected"));
     }

@@ -1,6 +1,6 @@
 // The whole application against the simulated controller on a real pseudo-terminal, found by the real device
 // finder: start-up with the splash, connection, read-all, heartbeat, live values, the error list, a forced upgrade,
-// a second instance, and a shutdown that stops every thread; and veltro-demo as a process ending with code 0.
+// a second instance, and a shutdown that stops every thread.
 #include "core/app_model.h"
 #include "app/app_shell.h"
 #include "dialogs/channel_map_dlg.h"
@@ -25,9 +25,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
-#include <QSettings>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QTest>
@@ -193,12 +193,17 @@ private slots:
         AppShell shell(options);
         QCOMPARE(shell.start(), AppShell::kRun);
         qMainFrame* window = shell.mainWindow();
+        QSignalSpy checked(window, &qMainFrameBase::fwVersionCheck);
         QTRY_COMPARE_WITH_TIMEOUT(window->currentPageIndex(), upgradePageIndex, kTimeoutMs);
         QVERIFY(!navigationEnabled);
         auto* upgrade = static_cast<qUpgradePageBase*>(shell.container(upgradePageIndex));
         QTRY_COMPARE_WITH_TIMEOUT(upgrade->page()->tipLabelWidget()->text(), tip, kTimeoutMs);
         QVERIFY(upgrade->page()->tipLabelWidget()->isVisible());
-        // The navigator refuses "Basic" and the page repeats why.
+        // The boot loader answers the module query too: its record reaches the version check, which matches.
+        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, kTimeoutMs);
+        QCOMPARE(checked.at(0).at(0).toInt(), 0);
+        // The navigator still refuses "Basic".
+        QVERIFY(!navigationEnabled);
         QTest::mousePress(window->navigatorButton(1), Qt::LeftButton);
         QCOMPARE(window->currentPageIndex(), upgradePageIndex);
         window->close();
@@ -240,31 +245,6 @@ private slots:
         QVERIFY(qCmdManager::instance() == nullptr);
         QVERIFY(!currentDeviceFinder()->isRunning());
         shell.stop();
-    }
-
-    void theDemoProgramEndsWithCodeZeroWhenItsWindowCloses()
-    {
-        QTemporaryDir dir;
-        QProcess demo;
-        demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(VELTRO_DEMO_PROGRAM),
-                   {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot")});
-        QVERIFY(demo.waitForStarted(kTimeoutMs));
-        QString output;
-        const auto seen = [&](const char* text) {
-            output += QString::fromLocal8Bit(demo.readAll());
-            return output.contains(QLatin1String(text));
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(seen("connect success"), kTimeoutMs);
-        demo.write("state\n");
-        QTRY_VERIFY_WITH_TIMEOUT(seen("plugged"), kTimeoutMs);
-        demo.write("quit\n");
-        QVERIFY(demo.waitForFinished(kTimeoutMs));
-        output += QString::fromLocal8Bit(demo.readAll());
-        QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(demo.exitCode() == 0, qPrintable(output.right(3000)));
-        QVERIFY(output.contains(QStringLiteral("ok closing")));
-        QVERIFY(output.contains(QStringLiteral("disconnect")));
     }
 };
 

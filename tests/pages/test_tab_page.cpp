@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,8 @@ constexpr std::uint16_t kWatched = 0x0FB2;
 class CountingPage : public qTabPage
 {
 public:
+    explicit CountingPage(std::size_t mailboxCapacity = 64) : latest(mailboxCapacity) {}
+
     bool acceptsDevEvent(const std::uint8_t* body) override
     {
         ++tested;
@@ -35,17 +39,21 @@ public:
     }
     void refreshFromDevice() override
     {
-        ++refreshes;
+        if (QThread::currentThread() != thread())
+            refreshedOffTheGuiThread = true;
         for (int sequence : latest.takeAll())
             shown.push_back(sequence);
         if (duringRefresh) {
             auto hook = std::move(duringRefresh);
             hook();
         }
+        // Counted once done: the listener below waits for whole refreshes.
+        ++refreshes;
     }
 
     std::atomic<int> tested{0};
-    int refreshes = 0;
+    std::atomic<int> refreshes{0};
+    std::atomic<bool> refreshedOffTheGuiThread{false};
     std::vector<int> shown;
     ListenerMailbox<int> latest;
     std::function<void()> duringRefresh;
@@ -93,16 +101,55 @@ private slots:
         listener.join();
         QCOMPARE(page.tested.load(), 50);
         QVERIFY(page.isRefreshPending());
-        QCOMPARE(page.refreshes, 0); // nothing touched the page on the listener thread
+        QCOMPARE(page.refreshes.load(), 0); // nothing touched the page on the listener thread
 
-        QTRY_COMPARE(page.refreshes, 1);
+        QTRY_COMPARE(page.refreshes.load(), 1);
         QCoreApplication::processEvents();
-        QCOMPARE(page.refreshes, 1);
+        QCOMPARE(page.refreshes.load(), 1);
         QVERIFY(!page.isRefreshPending());
         // Every accepted frame's copy reached the refresh, in order.
         std::vector<int> expected;
         for (int i = 1; i < 50; i += 2)
             expected.push_back(i);
+        QCOMPARE(page.shown, expected);
+        m_link.removeListener(&page);
+    }
+
+    void aListenerDeliveringWhileTheGuiRefreshesLosesNothing()
+    {
+        // Enough frames that the listener is still delivering after several refreshes, never so many that the
+        // 16-bit sequence wraps.
+        constexpr int kMinFrames = 2000;
+        constexpr int kMaxFrames = 60000;
+        constexpr int kOverlappingRefreshes = 5;
+        CountingPage page(kMaxFrames);
+        m_link.addListener(&page);
+        std::atomic<int> delivered{0};
+        std::atomic<bool> done{false};
+        std::thread listener([&] {
+            int i = 0;
+            for (; i < kMaxFrames && (i < kMinFrames || page.refreshes.load() < kOverlappingRefreshes); ++i) {
+                m_link.injectFrame(i % 3 ? kWatched : 0xA203, std::uint16_t(i), {});
+                if (i % 64 == 0)
+                    std::this_thread::yield();
+            }
+            delivered = i;
+            done = true;
+        });
+        while (!done.load())
+            QCoreApplication::processEvents();
+        listener.join();
+        QTRY_VERIFY(!page.isRefreshPending());
+        QCoreApplication::processEvents();
+
+        QVERIFY2(page.refreshes.load() >= kOverlappingRefreshes, qPrintable(QString::number(page.refreshes.load())));
+        QVERIFY(!page.refreshedOffTheGuiThread.load());
+        // Every accepted frame shown once, in order, the last one too.
+        std::vector<int> expected;
+        for (int i = 0; i < delivered.load(); ++i) {
+            if (i % 3)
+                expected.push_back(i);
+        }
         QCOMPARE(page.shown, expected);
         m_link.removeListener(&page);
     }
@@ -113,7 +160,7 @@ private slots:
         m_link.addListener(&page);
         page.duringRefresh = [this] { m_link.injectFrame(kWatched, 99, {}); };
         m_link.injectFrame(kWatched, 1, {});
-        QTRY_COMPARE(page.refreshes, 2);
+        QTRY_COMPARE(page.refreshes.load(), 2);
         QCOMPARE(page.shown, (std::vector<int>{1, 99}));
         QVERIFY(!page.isRefreshPending());
         m_link.removeListener(&page);
@@ -133,7 +180,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(plain.refreshes, 0);
         QVERIFY(!plain.isRefreshPending());
-        QCOMPARE(counting.refreshes, 1);
+        QCOMPARE(counting.refreshes.load(), 1);
         m_link.removeListener(&counting);
         m_link.removeListener(&plain);
     }
