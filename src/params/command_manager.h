@@ -12,6 +12,9 @@
 #include <vector>
 
 class CommandWriteThread;
+namespace opu {
+struct WriteRecord;
+}
 
 // Reads, writes and resets controller parameters and drives the controller's push channels. Requests become frames
 // with fresh sequence numbers in the value cache's pending list, from which the writer thread sends them until they
@@ -65,7 +68,7 @@ public slots:
     void onWriteError(int seq);
 
 private:
-    void queue(std::vector<std::uint8_t>& body, std::vector<std::uint16_t> writes = {});
+    void queue(std::vector<std::uint8_t>& body, std::vector<opu::WriteRecord> writes = {});
     std::vector<std::uint8_t> startFrame(std::uint16_t command, std::size_t payloadCapacity);
     void parseRecords(const std::uint8_t* body);
 
