@@ -259,6 +259,8 @@ void qCmdManager::onEvent(DevEvent* event)
         return;
     if (event->type == DevEventOpened) {
         m_dropCount = 0;
+        // Values from before this connection no longer count as the controller's current settings.
+        opu::GlobalDataCache::instance()->startConnection();
         return;
     }
     if (event->type != DevEventFrame || event->data == nullptr)
@@ -287,6 +289,8 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
     const int end = length - frame::kTrailerSize; // the records stop where the two spare bytes begin
     int at = frame::kRecordsOffset;
     std::vector<int> stored;
+    std::vector<QByteArray> echoed; // a write reply's records: the values the controller kept
+    const bool writeReply = bodyCommand(body) == kWriteReply;
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
     // A record that cannot be read ends the parse; the records before it are kept and announced.
     while (at < end) {
@@ -313,10 +317,14 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
             cache->setValue(entry.name, entry.type, entry.size, value);
         }
         stored.push_back(index);
+        if (writeReply)
+            echoed.emplace_back(reinterpret_cast<const char*>(data), entry.size);
         at += 2 + entry.size;
     }
     for (int index : stored)
         emit updateUI(index);
+    for (std::size_t i = 0; i < echoed.size(); ++i)
+        emit writeAcknowledged(stored[i], echoed[i]);
 }
 
 void qCmdManager::onWriteError(int seq)

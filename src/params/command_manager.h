@@ -4,6 +4,7 @@
 #include "singleton.h"
 #include "write_item.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <atomic>
@@ -63,6 +64,9 @@ public:
 signals:
     void updateUI(int index);
     void writeCmdError(int seq);
+    // A write reply's record, after its updateUI: the value the controller kept for index, in the table's size
+    // (it may differ from the value written when the controller clamps it).
+    void writeAcknowledged(int index, const QByteArray& value);
 
 public slots:
     void onWriteError(int seq);

@@ -177,6 +177,20 @@ bool GlobalDataCache::hasValue(const std::string& name) const
     return m_values.count(name) != 0;
 }
 
+void GlobalDataCache::startConnection()
+{
+    std::lock_guard lock(m_valueLock);
+    m_staleNames.clear();
+    for (const auto& entry : m_values)
+        m_staleNames.insert(m_staleNames.end(), entry.first);
+}
+
+bool GlobalDataCache::arrivedSinceConnection(const std::string& name) const
+{
+    std::lock_guard lock(m_valueLock);
+    return m_values.count(name) != 0 && m_staleNames.count(name) == 0;
+}
+
 std::map<std::string, DevValue> GlobalDataCache::values() const
 {
     std::lock_guard lock(m_valueLock);
@@ -206,6 +220,7 @@ void GlobalDataCache::setValue(const std::string& name, int type, int size, cons
     }
     std::lock_guard lock(m_valueLock);
     m_values[name] = std::move(value);
+    m_staleNames.erase(name);
 }
 
 DeviceInfoRecord GlobalDataCache::deviceInfo(unsigned char id)

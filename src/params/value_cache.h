@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ public:
     // A copy of the last value stored under name, or emptyValue when none arrived.
     DevValue value(const std::string& name) const;
     bool hasValue(const std::string& name) const;
+    // The link came up: values stored from now on count as arrived since the connection; older ones stay readable.
+    void startConnection();
+    // Whether a value was stored under name since the last startConnection (every value before the first).
+    bool arrivedSinceConnection(const std::string& name) const;
     // A copy of every stored value, in byte order of the names.
     std::map<std::string, DevValue> values() const;
     // Stores the value data points at, typed and sized by the parameter table (type -1, nothing copied, for a name
@@ -109,6 +114,7 @@ private:
 
     mutable std::mutex m_valueLock; // leaf
     std::map<std::string, DevValue> m_values;
+    std::set<std::string> m_staleNames; // stored before the last connection and not since
 
     std::mutex m_deviceLock; // leaf
     std::map<std::uint8_t, DeviceInfoRecord> m_devices;

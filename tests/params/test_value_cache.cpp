@@ -225,6 +225,22 @@ private slots:
         QCOMPARE(pendingSequences(), (std::vector<int>{1, 2}));
     }
 
+    // Values stored since the link came up are told apart from those of an earlier connection.
+    void arrivalsSinceConnection()
+    {
+        const std::uint8_t one = 1;
+        m_cache->setValue("g_config.receiver.type_0", &one);
+        m_cache->setValue("g_config.engine.idle_level_0", &one);
+        QVERIFY(m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
+        m_cache->startConnection();
+        QVERIFY(!m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
+        QCOMPARE(m_cache->value("g_config.receiver.type_0").toInt64(), 1); // still readable
+        m_cache->setValue("g_config.receiver.type_0", &one);
+        QVERIFY(m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
+        QVERIFY(!m_cache->arrivedSinceConnection("g_config.engine.idle_level_0"));
+        QVERIFY(!m_cache->arrivedSinceConnection("never_arrived_0"));
+    }
+
     void values()
     {
         QCOMPARE(m_cache->value("never_arrived_0").type, 6);
