@@ -80,8 +80,9 @@ public:
             at += 2 + size;
         }
         if (answer) {
-            std::vector<std::uint8_t> payload{0};
-            payload.insert(payload.end(), body + frame::kPayloadOffset, body + end);
+            // The result byte, then the records as written.
+            std::vector<std::uint8_t> payload(1 + std::size_t(end - frame::kPayloadOffset), 0);
+            std::copy(body + frame::kPayloadOffset, body + end, payload.begin() + 1);
             injectFrame(0xA205, bodySequence(body), payload);
         }
         return ok;
