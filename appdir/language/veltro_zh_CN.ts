@@ -129,4 +129,15 @@
     <name>qIntelligenceGear</name>
     <message><source>Gear</source><translation>起落架</translation></message>
 </context>
+<context>
+    <name>qConfigMgr</name>
+    <message><source>The controller is not connected: the file would hold the values last read from it, which may be out of date.
+Export anyway?</source><translation>飞控未连接：文件将保存上次读取的参数值，这些值可能已过时。
+仍要导出吗？</translation></message>
+    <message><source>%1 of the %2 parameters to export have not been read from the controller since it was connected: the file would lack them or hold older values.
+Export anyway?</source><translation>待导出的 %2 个参数中有 %1 个自连接以来尚未从飞控读取：文件将缺少这些参数或保存旧值。
+仍要导出吗？</translation></message>
+    <message><source>The file holds no values: nothing was imported!</source><translation>文件中没有任何参数值：未导入任何数据！</translation></message>
+    <message><source>Changed by the controller: %1</source><translation>被飞控修改：%1</translation></message>
+</context>
 </TS>

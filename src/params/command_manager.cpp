@@ -93,11 +93,12 @@ std::vector<std::uint8_t> qCmdManager::startFrame(std::uint16_t command, std::si
     return body;
 }
 
-void qCmdManager::queue(std::vector<std::uint8_t>& body, std::vector<std::uint16_t> writes)
+void qCmdManager::queue(std::vector<std::uint8_t>& body, std::vector<opu::WriteRecord> writes)
 {
     body.insert(body.end(), frame::kTrailerSize, 0);
     writeLe16(body.data() + frame::kLengthOffset, static_cast<std::uint16_t>(body.size()));
-    opu::GlobalDataCache::instance()->addCommand(body.data(), std::move(writes));
+    opu::GlobalDataCache::instance()->addWriteCommand(body.data(), std::move(writes),
+                                                      [this] { return m_sequence.fetch_add(1); });
 }
 
 void qCmdManager::readCmd(unsigned short index)
@@ -134,7 +135,7 @@ void qCmdManager::writeCmds(const std::vector<WriteItem>& items)
     for (std::size_t first = 0; first < items.size(); first += kRecordsPerFrame) {
         const std::size_t last = std::min(items.size(), first + kRecordsPerFrame);
         std::vector<std::uint8_t> body = startFrame(kWrite, 10 * kRecordsPerFrame);
-        std::vector<std::uint16_t> writes;
+        std::vector<opu::WriteRecord> writes;
         for (std::size_t i = first; i < last; ++i) {
             const WriteItem& item = items[i];
             const opu::QCommandTable::Entry entry = entryOf(item.index);
@@ -154,7 +155,7 @@ void qCmdManager::writeCmds(const std::vector<WriteItem>& items)
                 appendValue(body, item.raw.data(), item.raw.size(), entry.size);
             else
                 appendValue(body, item.value, static_cast<std::size_t>(valueTypeWidth(entry.type)), entry.size);
-            writes.push_back(item.index);
+            writes.push_back({item.index, static_cast<std::uint16_t>(entry.size)});
         }
         queue(body, std::move(writes));
     }
@@ -180,7 +181,7 @@ void qCmdManager::writeCmd(unsigned short index, const void* value)
     std::vector<std::uint8_t> body = startFrame(kWrite, 2 + static_cast<std::size_t>(entry.size));
     appendLe16(body, index);
     appendValue(body, data, available, entry.size);
-    queue(body, {index});
+    queue(body, {{index, static_cast<std::uint16_t>(entry.size)}});
 }
 
 void qCmdManager::writeCmd(const std::string& name, const void* value)
@@ -258,6 +259,8 @@ void qCmdManager::onEvent(DevEvent* event)
         return;
     if (event->type == DevEventOpened) {
         m_dropCount = 0;
+        // Values from before this connection no longer count as the controller's current settings.
+        opu::GlobalDataCache::instance()->startConnection();
         return;
     }
     if (event->type != DevEventFrame || event->data == nullptr)
@@ -286,6 +289,8 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
     const int end = length - frame::kTrailerSize; // the records stop where the two spare bytes begin
     int at = frame::kRecordsOffset;
     std::vector<int> stored;
+    std::vector<QByteArray> echoed; // a write reply's records: the values the controller kept
+    const bool writeReply = bodyCommand(body) == kWriteReply;
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
     // A record that cannot be read ends the parse; the records before it are kept and announced.
     while (at < end) {
@@ -312,10 +317,14 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
             cache->setValue(entry.name, entry.type, entry.size, value);
         }
         stored.push_back(index);
+        if (writeReply)
+            echoed.emplace_back(reinterpret_cast<const char*>(data), entry.size);
         at += 2 + entry.size;
     }
     for (int index : stored)
         emit updateUI(index);
+    for (std::size_t i = 0; i < echoed.size(); ++i)
+        emit writeAcknowledged(stored[i], echoed[i]);
 }
 
 void qCmdManager::onWriteError(int seq)

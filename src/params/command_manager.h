@@ -4,6 +4,7 @@
 #include "core/singleton.h"
 #include "params/write_item.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <atomic>
@@ -12,6 +13,9 @@
 #include <vector>
 
 class CommandWriteThread;
+namespace opu {
+struct WriteRecord;
+}
 
 // Reads, writes and resets controller parameters and drives the controller's push channels. Requests become frames
 // with fresh sequence numbers in the value cache's pending list, from which the writer thread sends them until they
@@ -60,12 +64,15 @@ public:
 signals:
     void updateUI(int index);
     void writeCmdError(int seq);
+    // A write reply's record, after its updateUI: the value the controller kept for index, in the table's size
+    // (it may differ from the value written when the controller clamps it).
+    void writeAcknowledged(int index, const QByteArray& value);
 
 public slots:
     void onWriteError(int seq);
 
 private:
-    void queue(std::vector<std::uint8_t>& body, std::vector<std::uint16_t> writes = {});
+    void queue(std::vector<std::uint8_t>& body, std::vector<opu::WriteRecord> writes = {});
     std::vector<std::uint8_t> startFrame(std::uint16_t command, std::size_t payloadCapacity);
     void parseRecords(const std::uint8_t* body);
 

@@ -6,17 +6,21 @@
 #include "params/value_cache.h"
 
 #include <exception>
+#include <utility>
 #include <vector>
 
-namespace {
-constexpr int kIdleSleepMs = 100;
-constexpr int kFrameGapMs = 5;
-constexpr int kPassGapMs = 50;
-} // namespace
-
-CommandWriteThread::CommandWriteThread(QObject* parent)
+CommandWriteThread::CommandWriteThread(QObject* parent, Sleep sleep)
     : QThread(parent)
+    , m_sleep(std::move(sleep))
 {
+}
+
+void CommandWriteThread::pause(int ms)
+{
+    if (m_sleep)
+        m_sleep(ms);
+    else
+        msleep(static_cast<unsigned long>(ms));
 }
 
 void CommandWriteThread::run()
@@ -24,7 +28,7 @@ void CommandWriteThread::run()
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
     while (m_running.load()) {
         if (cache->pendingCount() == 0) {
-            msleep(kIdleSleepMs);
+            pause(kIdleSleepMs);
             continue;
         }
         const opu::LinkState* link = opu::linkState();
@@ -59,7 +63,7 @@ void CommandWriteThread::sendPending()
                     const std::vector<std::uint8_t> frame = it->frame;
                     // A failed write counts as a send: the frame runs out its sends and is reported.
                     opu::currentDevIo()->write(frame.data(), static_cast<int>(frame.size()));
-                    msleep(kFrameGapMs);
+                    pause(kFrameGapMs);
                 } else {
                     consoleOut("command write error! seq = %d \n", it->sequence);
                     givenUp.push_back(it->sequence);
@@ -74,5 +78,5 @@ void CommandWriteThread::sendPending()
     // Reported after the lock is released.
     for (int seq : givenUp)
         emit cmdWriteError(seq);
-    msleep(kPassGapMs);
+    pause(kPassGapMs);
 }

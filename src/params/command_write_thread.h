@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 // Puts the queued parameter requests on the wire: every pending frame is written once per pass, 5 ms apart, until
 // its reply removes it or it has been written 13 times; on the 14th pass that finds it, it is given up and reported.
@@ -12,8 +13,16 @@ class CommandWriteThread : public QThread
     Q_OBJECT
 public:
     static constexpr int kMaxSends = 13;
+    // The pauses that pace the serial line, in milliseconds.
+    static constexpr int kFrameGapMs = 5;
+    static constexpr int kPassGapMs = 50;
+    static constexpr int kIdleSleepMs = 100;
 
-    explicit CommandWriteThread(QObject* parent = nullptr);
+    // Pauses the writer for this many milliseconds (on the writer thread).
+    using Sleep = std::function<void(int ms)>;
+
+    // sleep replaces the real pause (tests); empty sleeps.
+    explicit CommandWriteThread(QObject* parent = nullptr, Sleep sleep = {});
 
     // Clears the run flag; the loop ends after the current pass (wait() for it).
     void stop() { m_running = false; }
@@ -28,5 +37,8 @@ protected:
     void run() override;
 
 private:
+    void pause(int ms);
+
     std::atomic<bool> m_running{true};
+    const Sleep m_sleep;
 };

@@ -173,6 +173,23 @@ QByteArray buildPayload(const std::map<std::string, DevValue>& values, int* line
     return payload;
 }
 
+std::vector<std::string> exportedNames()
+{
+    std::vector<std::string> names;
+    opu::QCommandTable* table = opu::QCommandTable::instance();
+    const int count = table ? table->count() : 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = table->nameOf(static_cast<unsigned short>(i));
+        CommandInfo info;
+        if (!table->find(name, info) || (info.attribute & AttributeConfigFile) == 0)
+            continue;
+        if (info.type == rawBytes ? info.size == 0 : valueTypeWidth(info.type) <= 0)
+            continue; // no value text: never exported
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool parseValue(const std::string& text, int type, int size, WriteItem& item)
 {
     const std::uint16_t index = item.index;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // The configuration file: a 32-byte header (product id, application version, main-controller firmware version,
 // payload length P, MD5 of the P payload bytes), the compressed payload, the author (u16 length, GBK) and the
@@ -35,6 +36,9 @@ QByteArray uncompressBlock(const QByteArray& block);
 // The export lines of every cached value whose table row carries the configuration-file bit, in the map's name order,
 // each value written by the table's type in the C locale. lines receives the number of lines.
 QByteArray buildPayload(const std::map<std::string, DevValue>& values, int* lines = nullptr);
+
+// The names of every table parameter that an export writes when its value is cached, in the table's index order.
+std::vector<std::string> exportedNames();
 
 // The value text of one import line converted by the table's type and size into a write item. False when the text is
 // not a number of that type (or not hex for raw values) or lies outside the type's range.

@@ -4,8 +4,10 @@
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/config_file.h"
+#include "link/console_log.h"
 #include "params/console_out.h"
 #include "core/global_cfg.h"
+#include "params/link_state.h"
 #include "params/md5.h"
 #include "core/prompt.h"
 #include "params/value_cache.h"
@@ -23,6 +25,7 @@
 #include <QSpacerItem>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -52,6 +55,17 @@ std::function<QString(int)>& styleLookup()
 QString versionText(std::uint32_t packed)
 {
     return QStringLiteral("%1.%2").arg(packed >> 24).arg((packed >> 16) & 0xFF);
+}
+
+// The value bytes a write frame carries for the item: the table's size, zero-filled behind the value.
+QByteArray recordBytes(const WriteItem& item, int type, int size)
+{
+    QByteArray bytes = type == rawBytes
+                           ? QByteArray(reinterpret_cast<const char*>(item.raw.data()), qsizetype(item.raw.size()))
+                           : QByteArray(reinterpret_cast<const char*>(item.value), qsizetype(sizeof item.value));
+    bytes.truncate(size);
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
 }
 
 QLabel* captionLabel(const char* name, const QString& text, QWidget* parent)
@@ -90,7 +104,7 @@ qConfigMgr::qConfigMgr(QWidget* parent)
     m_importTimer->setSingleShot(true);
     connect(m_importTimer, &QTimer::timeout, this, &qConfigMgr::onImportFinished);
     if (qCmdManager* manager = qCmdManager::instance())
-        connect(manager, &qCmdManager::updateUI, this, &qConfigMgr::onUpdateUI);
+        connect(manager, &qCmdManager::writeAcknowledged, this, &qConfigMgr::onWriteAcknowledged);
 }
 
 void qConfigMgr::buildForm()
@@ -303,6 +317,8 @@ void qConfigMgr::on_BTN_OK_clicked()
             m_browse->setDefault(true);
             return;
         }
+        if (!confirmExport())
+            return;
         if (saveConfigFile()) {
             accept();
         } else {
@@ -314,6 +330,31 @@ void qConfigMgr::on_BTN_OK_clicked()
     startImport();
     m_browse->setEnabled(false);
     m_ok->setEnabled(false);
+}
+
+bool qConfigMgr::confirmExport()
+{
+    QString question;
+    if (!opu::linkState()->isConnected()) {
+        question = tr("The controller is not connected: the file would hold the values last read from it, which may "
+                      "be out of date.\nExport anyway?");
+    } else {
+        const std::vector<std::string> names = configfile::exportedNames();
+        const opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+        const auto missing = std::count_if(names.begin(), names.end(), [cache](const std::string& name) {
+            return !cache->arrivedSinceConnection(name);
+        });
+        if (missing == 0)
+            return true;
+        question = tr("%1 of the %2 parameters to export have not been read from the controller since it was "
+                      "connected: the file would lack them or hold older values.\nExport anyway?")
+                       .arg(missing)
+                       .arg(names.size());
+    }
+    // Cancel is the default: an incomplete backup is written only when asked for.
+    const int chosen = prompt::show(prompt::Icon::Question, parentWidget(), tr("Export"), question,
+                                    {tr("Export"), tr("Cancel")}, 1, 1);
+    return chosen == 0;
 }
 
 int qConfigMgr::buildPayload()
@@ -364,8 +405,10 @@ void qConfigMgr::startImport()
     m_importing = true;
     m_pendingIndexes.clear();
     m_importResults.clear();
+    m_written.clear();
     m_unknownCount = 0;
     m_invalidCount = 0;
+    m_valueLines = 0;
     m_status->setText(coloured(tr("Processing,please wait..."), true));
 
     opu::QCommandTable* table = opu::QCommandTable::instance();
@@ -376,6 +419,7 @@ void qConfigMgr::startImport()
     for (int i = 0; i < count; ++i) {
         const QList<QByteArray> fields = pieces[i].split(',');
         if (fields.size() == 2) {
+            ++m_valueLines;
             const std::string name = fields[0].toStdString();
             const std::uint16_t index = table ? table->indexOf(name) : opu::QCommandTable::kInvalidIndex;
             if (index == opu::QCommandTable::kInvalidIndex) {
@@ -389,7 +433,9 @@ void qConfigMgr::startImport()
                     m_importResults[name] = Error_Invalid_Value;
                 } else {
                     m_importResults[name] = Error_Not_Responding;
-                    m_pendingIndexes.push_back(index);
+                    if (m_written.count(index) == 0)
+                        m_pendingIndexes.push_back(index);
+                    m_written[index] = recordBytes(item, table->typeOf(name), table->sizeOf(name));
                     if (!item.raw.empty()) {
                         // Raw values go out at once, one frame each.
                         const std::uint8_t* bytes = item.raw.data();
@@ -408,18 +454,20 @@ void qConfigMgr::startImport()
     m_importTimer->start(kImportWaitMs);
 }
 
-void qConfigMgr::onUpdateUI(int index)
+void qConfigMgr::onWriteAcknowledged(int index, const QByteArray& value)
 {
-    if (!m_importing)
+    const auto written = m_written.find(static_cast<std::uint16_t>(index));
+    if (!m_importing || written == m_written.end())
         return;
-    for (auto it = m_pendingIndexes.begin(); it != m_pendingIndexes.end(); ++it) {
-        if (*it == index) {
-            m_pendingIndexes.erase(it);
-            if (opu::QCommandTable* table = opu::QCommandTable::instance())
-                m_importResults[table->nameOf(static_cast<unsigned short>(index))] = Success;
-            return;
-        }
-    }
+    m_pendingIndexes.erase(std::remove(m_pendingIndexes.begin(), m_pendingIndexes.end(), index),
+                           m_pendingIndexes.end());
+    opu::QCommandTable* table = opu::QCommandTable::instance();
+    const std::string name = table ? table->nameOf(static_cast<unsigned short>(index)) : std::string();
+    // A name written twice in one frame is acknowledged twice; the later record carries the value that counts.
+    const bool kept = value == written->second;
+    m_importResults[name] = kept ? Success : Error_Value_Changed;
+    if (!kept)
+        debugPrint(2, "Config", "import: the controller changed the value of %s", name.c_str());
 }
 
 void qConfigMgr::onImportFinished()
@@ -427,11 +475,19 @@ void qConfigMgr::onImportFinished()
     m_importing = false;
     m_status->clear();
     setProgress(100);
-    if (!m_pendingIndexes.empty() || m_unknownCount != 0 || m_invalidCount != 0)
+    const auto changed = std::count_if(m_importResults.begin(), m_importResults.end(),
+                                       [](const auto& result) { return result.second == Error_Value_Changed; });
+    if (m_valueLines == 0) {
         prompt::show(prompt::Icon::Warning, parentWidget(), tr("finished"),
-                     tr("Data import is complete,but there are some data failed to import!"));
-    else
+                     tr("The file holds no values: nothing was imported!"));
+    } else if (!m_pendingIndexes.empty() || m_unknownCount != 0 || m_invalidCount != 0 || changed != 0) {
+        QString text = tr("Data import is complete,but there are some data failed to import!");
+        if (changed != 0)
+            text += QStringLiteral("\n") + tr("Changed by the controller: %1").arg(changed);
+        prompt::show(prompt::Icon::Warning, parentWidget(), tr("finished"), text);
+    } else {
         prompt::show(prompt::Icon::Information, parentWidget(), tr("finished"), tr("All data successfully imported!"));
+    }
     accept();
 }
 

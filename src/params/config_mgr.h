@@ -28,7 +28,8 @@ public:
         Success = 0,
         Error_Not_Exist = 1,
         Error_Not_Responding = 2,
-        Error_Invalid_Value = 3 // the value text is not a number of the parameter's type, or out of its range
+        Error_Invalid_Value = 3, // the value text is not a number of the parameter's type, or out of its range
+        Error_Value_Changed = 4  // acknowledged with another value than the one written (the controller clamped it)
     };
 
     // Asks for a file: (parent, title, start folder, filter, save) -> the chosen path, empty when none. Tests replace
@@ -48,6 +49,8 @@ public:
 
     bool isImporting() const { return m_importing; }
     const std::map<std::string, ImportResult>& importResults() const { return m_importResults; }
+    // Indexes written by the running import and not acknowledged yet, in write order; a name that occurs twice is
+    // awaited once, with the value of its later line (which supersedes the earlier write on the wire).
     const std::vector<std::uint16_t>& pendingIndexes() const { return m_pendingIndexes; }
     int unknownCount() const { return m_unknownCount; }
     int invalidCount() const { return m_invalidCount; }
@@ -55,11 +58,14 @@ public:
 public slots:
     void on_BTN_OK_clicked();
     bool on_BTN_BROWSER_clicked();
-    void onUpdateUI(int index);
+    // A write acknowledgement: value is what the controller kept for index.
+    void onWriteAcknowledged(int index, const QByteArray& value);
     void onImportFinished();
 
 private:
     void buildForm();
+    // Asks before an export that would miss values of the connected controller; true to go on.
+    bool confirmExport();
     bool saveConfigFile();
     int buildPayload();
     void compressPayload(bool compress);
@@ -86,6 +92,7 @@ private:
 
     int m_unknownCount = 0;
     int m_invalidCount = 0;
+    int m_valueLines = 0; // lines of the imported file that hold a name and a value
     bool m_importing = false;
     QTimer* m_importTimer;
     QByteArray m_payload;
@@ -94,5 +101,6 @@ private:
     QString m_authorText;
     QString m_descriptionText;
     std::vector<std::uint16_t> m_pendingIndexes;
+    std::map<std::uint16_t, QByteArray> m_written; // the record bytes last written per index by the running import
     std::map<std::string, ImportResult> m_importResults;
 };

@@ -16,7 +16,62 @@ namespace {
 
 const DevValue GlobalDataCache::emptyValue(0);
 
-bool GlobalDataCache::addCommand(const unsigned char* body, std::vector<std::uint16_t> writes)
+namespace {
+
+// The frame (from its sync bytes) with only the kept records of its payload, which holds the records of all.
+std::vector<std::uint8_t> frameWithRecords(const std::vector<std::uint8_t>& frame, const std::vector<WriteRecord>& all,
+                                           const std::vector<bool>& keep)
+{
+    constexpr std::size_t payloadAt = frame::kSyncSize + frame::kPayloadOffset;
+    std::vector<std::uint8_t> out(frame.begin(), frame.begin() + payloadAt);
+    std::size_t at = payloadAt;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::size_t length = 2 + std::size_t(all[i].size);
+        if (keep[i])
+            out.insert(out.end(), frame.begin() + long(at), frame.begin() + long(at + length));
+        at += length;
+    }
+    out.insert(out.end(), frame::kTrailerSize, 0);
+    writeLe16(out.data() + frame::kSyncSize + frame::kLengthOffset,
+              static_cast<std::uint16_t>(out.size() - frame::kSyncSize));
+    return out;
+}
+
+std::vector<std::uint16_t> sortedIndexes(const std::vector<WriteRecord>& records)
+{
+    std::vector<std::uint16_t> indexes;
+    for (const WriteRecord& record : records)
+        indexes.push_back(record.index);
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    return indexes;
+}
+
+bool recordsDescribePayload(const unsigned char* body, const std::vector<WriteRecord>& records)
+{
+    int payload = 0;
+    for (const WriteRecord& record : records)
+        payload += 2 + record.size;
+    if (frame::kMinBodyLength + payload != bodyLength(body))
+        return false;
+    int at = frame::kPayloadOffset;
+    for (const WriteRecord& record : records) {
+        if (readLe16(body + at) != record.index)
+            return false;
+        at += 2 + record.size;
+    }
+    return true;
+}
+
+} // namespace
+
+bool GlobalDataCache::addCommand(const unsigned char* body)
+{
+    return addWriteCommand(body, {}, {});
+}
+
+bool GlobalDataCache::addWriteCommand(const unsigned char* body, std::vector<WriteRecord> records,
+                                      const SequenceSource& nextSequence)
 {
     if (pendingCount() > kMaxPending - 1) {
         consoleOut("cache is full ,cmd not add\n");
@@ -27,30 +82,56 @@ bool GlobalDataCache::addCommand(const unsigned char* body, std::vector<std::uin
     const int length = bodyLength(body);
     if (length < frame::kMinBodyLength)
         return false;
+    if (!records.empty() && (!nextSequence || !recordsDescribePayload(body, records))) {
+        consoleOut("write records do not match the frame, seq = %d \n", bodySequence(body));
+        records.clear();
+    }
 
     PendingCommand command;
     command.sequence = bodySequence(body);
     command.frame.reserve(static_cast<std::size_t>(length + frame::kSyncSize));
     command.frame.assign(frameSyncWord, frameSyncWord + frame::kSyncSize);
     command.frame.insert(command.frame.end(), body, body + length);
-    std::sort(writes.begin(), writes.end());
-    writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
-    command.writes = std::move(writes);
+    command.writes = sortedIndexes(records);
+    command.records = std::move(records);
 
     CriticalSectionLocker lock(m_pendingLock);
-    if (!command.writes.empty()) {
-        for (auto it = m_pending.begin(); it != m_pending.end();) {
-            if (!it->writes.empty() &&
-                std::includes(command.writes.begin(), command.writes.end(), it->writes.begin(), it->writes.end()))
-                it = erasePendingLocked(it);
-            else
-                ++it;
-        }
-    }
+    if (!command.writes.empty())
+        supersedeLocked(command.writes, nextSequence);
     command.id = m_nextId++;
     m_pending.push_back(std::move(command));
     ++m_pendingCount;
     return true;
+}
+
+void GlobalDataCache::supersedeLocked(const std::vector<std::uint16_t>& covered, const SequenceSource& nextSequence)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        std::vector<bool> keep;
+        std::vector<WriteRecord> left;
+        for (const WriteRecord& record : it->records) {
+            keep.push_back(!std::binary_search(covered.begin(), covered.end(), record.index));
+            if (keep.back())
+                left.push_back(record);
+        }
+        if (left.size() == it->records.size()) {
+            ++it;
+            continue;
+        }
+        if (left.empty()) {
+            it = erasePendingLocked(it);
+            continue;
+        }
+        // What is left goes out as a new request: fresh sequence number, sent from the first time again.
+        it->frame = frameWithRecords(it->frame, it->records, keep);
+        it->sequence = nextSequence();
+        writeLe16(it->frame.data() + frame::kSyncSize + frame::kSequenceOffset,
+                  static_cast<std::uint16_t>(it->sequence));
+        it->sendCount = 0;
+        it->writes = sortedIndexes(left);
+        it->records = std::move(left);
+        ++it;
+    }
 }
 
 std::list<PendingCommand>::iterator GlobalDataCache::erasePendingLocked(std::list<PendingCommand>::iterator it)
@@ -96,6 +177,20 @@ bool GlobalDataCache::hasValue(const std::string& name) const
     return m_values.count(name) != 0;
 }
 
+void GlobalDataCache::startConnection()
+{
+    std::lock_guard lock(m_valueLock);
+    m_staleNames.clear();
+    for (const auto& entry : m_values)
+        m_staleNames.insert(m_staleNames.end(), entry.first);
+}
+
+bool GlobalDataCache::arrivedSinceConnection(const std::string& name) const
+{
+    std::lock_guard lock(m_valueLock);
+    return m_values.count(name) != 0 && m_staleNames.count(name) == 0;
+}
+
 std::map<std::string, DevValue> GlobalDataCache::values() const
 {
     std::lock_guard lock(m_valueLock);
@@ -125,6 +220,7 @@ void GlobalDataCache::setValue(const std::string& name, int type, int size, cons
     }
     std::lock_guard lock(m_valueLock);
     m_values[name] = std::move(value);
+    m_staleNames.erase(name);
 }
 
 DeviceInfoRecord GlobalDataCache::deviceInfo(unsigned char id)

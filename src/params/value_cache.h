@@ -9,13 +9,22 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace opu {
+
+// One record of a write frame: the parameter index and the byte count of the value behind it.
+struct WriteRecord
+{
+    std::uint16_t index = 0;
+    std::uint16_t size = 0;
+};
 
 // A request frame waiting for its reply: the whole frame from its sync bytes (L + 4 bytes).
 struct PendingCommand
@@ -24,7 +33,9 @@ struct PendingCommand
     int sequence = 0;
     int sendCount = 0;
     std::vector<std::uint8_t> frame;
-    // For write frames: the parameter indexes the frame writes, sorted (a newer write of all of them supersedes it).
+    // For write frames: the records of the payload in frame order, and their indexes sorted; empty for reads and
+    // resets.
+    std::vector<WriteRecord> records;
     std::vector<std::uint16_t> writes;
 };
 
@@ -43,10 +54,19 @@ public:
 
     static constexpr int kMaxPending = 257;
 
+    // Hands out the sequence number of a frame the cache rebuilds (the command manager's counter).
+    using SequenceSource = std::function<std::uint16_t()>;
+
     // Queues a copy of the frame whose body (from its length word) lies at body. Refused while more than 256 frames
-    // are pending or while the link is down. writes lists the indexes of a write frame: pending write frames that
-    // only write indexes among them are dropped first, so an older value can never follow a newer one.
-    bool addCommand(const unsigned char* body, std::vector<std::uint16_t> writes = {});
+    // are pending or while the link is down.
+    bool addCommand(const unsigned char* body);
+    // The same for a write frame whose payload is exactly these records. Its values supersede those of older pending
+    // write frames, so an older value can never follow a newer one: an older frame loses the records of the indexes
+    // written here and goes out with a fresh sequence number from nextSequence (a late reply to its old number
+    // then acknowledges nothing); a frame left without records is dropped. Records that do not describe the payload
+    // queue the frame as it is, superseding nothing.
+    bool addWriteCommand(const unsigned char* body, std::vector<WriteRecord> records,
+                         const SequenceSource& nextSequence);
     // Removes the oldest pending frame with this sequence number; false when none.
     bool removeCommand(int seq);
     void clearCommands();
@@ -62,6 +82,10 @@ public:
     // A copy of the last value stored under name, or emptyValue when none arrived.
     DevValue value(const std::string& name) const;
     bool hasValue(const std::string& name) const;
+    // The link came up: values stored from now on count as arrived since the connection; older ones stay readable.
+    void startConnection();
+    // Whether a value was stored under name since the last startConnection (every value before the first).
+    bool arrivedSinceConnection(const std::string& name) const;
     // A copy of every stored value, in byte order of the names.
     std::map<std::string, DevValue> values() const;
     // Stores the value data points at, typed and sized by the parameter table (type -1, nothing copied, for a name
@@ -81,6 +105,8 @@ public:
     QString hardwareIdText(unsigned char id);
 
 private:
+    void supersedeLocked(const std::vector<std::uint16_t>& covered, const SequenceSource& nextSequence);
+
     CriticalSection m_pendingLock;
     std::list<PendingCommand> m_pending;
     std::atomic<int> m_pendingCount{0};
@@ -88,6 +114,7 @@ private:
 
     mutable std::mutex m_valueLock; // leaf
     std::map<std::string, DevValue> m_values;
+    std::set<std::string> m_staleNames; // stored before the last connection and not since
 
     std::mutex m_deviceLock; // leaf
     std::map<std::uint8_t, DeviceInfoRecord> m_devices;

@@ -95,16 +95,16 @@ private slots:
         QTest::newRow("read of only unknown indexes")
             << Request([](qCmdManager& m, QCommandTable&) { m.readCmds({0xFFFF}); }) << QList<int>{30} << 0xA202
             << std::vector<std::uint8_t>{};
+        // Eleven different parameters: the channel fields of the four push channels, one byte each.
         QTest::newRow("eleven one-byte writes") << Request([](qCmdManager& m, QCommandTable& t) {
             std::vector<WriteItem> items;
             for (int i = 0; i < 11; ++i)
-                items.push_back(
-                    WriteItem::of(static_cast<std::uint16_t>(t.indexOf("fix_send[0].send_frequency_0") + i % 3),
-                                  static_cast<std::uint8_t>(i)));
+                items.push_back(WriteItem::of(static_cast<std::uint16_t>(t.indexOf("fix_send[0].send_frequency_0") + i),
+                                              static_cast<std::uint8_t>(i)));
             m.writeCmds(items);
-        }) << QList<int>{60, 33} << 0xA204 << std::vector<std::uint8_t>{53, 0,  0,  54, 0,  1,  55, 0,  2,  53,
-                                                                        0,  3,  54, 0,  4,  55, 0,  5,  53, 0,
-                                                                        6,  54, 0,  7,  55, 0,  8,  53, 0,  9};
+        }) << QList<int>{60, 33} << 0xA204 << std::vector<std::uint8_t>{53, 0,  0,  54, 0,  1,  55, 0,  2,  56,
+                                                                        0,  3,  57, 0,  4,  58, 0,  5,  59, 0,
+                                                                        6,  60, 0,  7,  61, 0,  8,  62, 0,  9};
         QTest::newRow("not writable in the middle") << Request([](qCmdManager& m, QCommandTable& t) {
             m.writeCmds({WriteItem::of(t.indexOf("g_config.receiver.type_0"), std::uint8_t(3)),
                          WriteItem::of(std::uint16_t(0), std::uint32_t(7)), // cfg_var_table_size_0, read only

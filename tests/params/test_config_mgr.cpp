@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstring>
 #include <functional>
@@ -28,7 +29,8 @@ using opu::GlobalDataCache;
 
 namespace {
 
-// Answers every write the way the controller does: a write reply echoing the records.
+// Answers every write the way the controller does: a reply (a write reply unless told otherwise) with the records
+// as the controller kept them, which is what was written unless kept names another value.
 class EchoingDevIo : public testkit::FakeDevIo
 {
 public:
@@ -39,11 +41,21 @@ public:
         if (bodyCommand(body) == 0xA204 && echo) {
             std::vector<std::uint8_t> payload{0};
             payload.insert(payload.end(), body + frame::kPayloadOffset, body + bodyLength(body) - frame::kTrailerSize);
-            injectFrame(0xA205, bodySequence(body), payload);
+            opu::QCommandTable* table = opu::QCommandTable::instance();
+            for (std::size_t at = 1; at + 2 <= payload.size();) {
+                const std::uint16_t index = readLe16(&payload[at]);
+                const auto size = static_cast<std::size_t>(table->sizeOf(index));
+                if (const auto other = kept.find(index); other != kept.end())
+                    std::copy(other->second.begin(), other->second.end(), payload.begin() + long(at + 2));
+                at += 2 + size;
+            }
+            injectFrame(reply, bodySequence(body), payload);
         }
         return ok;
     }
     std::atomic<bool> echo{true};
+    std::atomic<std::uint16_t> reply{0xA205};
+    std::map<std::uint16_t, std::vector<std::uint8_t>> kept; // set while no write is under way
 };
 
 // The records of every write frame written, as index -> value bytes.
@@ -63,6 +75,16 @@ std::map<int, std::vector<std::uint8_t>> writtenValues(const testkit::FakeDevIo&
         }
     }
     return out;
+}
+
+// Stores a value for every exported parameter, as a finished read of the whole table does, but for the first
+// `missing` of them.
+void cacheEveryExportedValue(std::size_t missing = 0)
+{
+    const std::uint8_t zeros[8] = {};
+    const std::vector<std::string> names = configfile::exportedNames();
+    for (std::size_t i = missing; i < names.size(); ++i)
+        GlobalDataCache::instance()->setValue(names[i], zeros);
 }
 
 // A configuration file with this payload text.
@@ -132,10 +154,14 @@ private slots:
         m_cache->clearCommands();
         m_dev.clearWritten();
         m_dev.echo = true;
+        m_dev.reply = 0xA205;
+        m_dev.kept.clear();
+        m_link.connected = true;
     }
 
     void exportWritesCachedSettings()
     {
+        cacheEveryExportedValue();
         const std::uint8_t type = 4;
         m_cache->setValue("g_config.receiver.type_0", &type);
         const std::int16_t gain = 140;
@@ -178,6 +204,7 @@ private slots:
 
     void exportRefusals()
     {
+        cacheEveryExportedValue();
         testkit::PromptRecorder prompts;
         qConfigMgr dialog;
         m_chosen = path("refused.t6.cfg");
@@ -216,6 +243,7 @@ private slots:
     // Export, change the controller's values, import: the file's values go out and are echoed.
     void importRoundTrip()
     {
+        cacheEveryExportedValue();
         testkit::PromptRecorder prompts;
         const std::uint8_t idle = 3;
         m_cache->setValue("g_config.engine.idle_level_0", &idle);
@@ -303,18 +331,29 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
         });
         dialog.showImport();
-        QCOMPARE(dialog.pendingIndexes().size(), std::size_t(2)); // a name twice needs two echoes
+        // A name twice is awaited once: its later line supersedes the earlier on the wire.
+        QCOMPARE(dialog.pendingIndexes().size(), std::size_t(1));
         QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Warning);
         m_cache->clearCommands();
     }
 
-    void importOfAnEmptyPayloadSucceeds()
+    // A file without a single value line imports nothing, and says so.
+    void importOfAFileWithoutValuesWarns_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty payload") << QByteArray();
+        QTest::newRow("no line with a name and a value") << QByteArray("three,fields,here\njust-a-name\n\n");
+    }
+    void importOfAFileWithoutValuesWarns()
+    {
+        QFETCH(QByteArray, text);
         testkit::PromptRecorder prompts;
-        writeConfig(path("empty.t6.cfg"), QByteArray());
-        QFile file(path("empty.t6.cfg"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.read(16).mid(12, 4), QByteArray::fromHex("04000000")); // P = 4
+        writeConfig(path("empty.t6.cfg"), text);
+        if (text.isEmpty()) {
+            QFile file(path("empty.t6.cfg"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.read(16).mid(12, 4), QByteArray::fromHex("04000000")); // P = 4
+        }
         qConfigMgr dialog;
         m_chosen = path("empty.t6.cfg");
         whileOpen(dialog, [&] {
@@ -322,8 +361,143 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
         });
         dialog.showImport();
-        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("The file holds no values: nothing was imported!")});
+        QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Warning);
         QVERIFY(m_dev.written().empty());
+    }
+
+    // Only a write acknowledgement echoes an imported value, and only when it carries the value written: a read
+    // reply or a pushed value says nothing about the write, and a value the controller changed (clamped) failed.
+    void importCountsOnlyAcknowledgedValues_data()
+    {
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<bool>("clamped");
+        QTest::addColumn<int>("result"); // of both values
+        QTest::addColumn<QString>("text");
+        const QString failed = QStringLiteral("Data import is complete,but there are some data failed to import!");
+        QTest::newRow("acknowledged as written")
+            << 0xA205 << false << int(qConfigMgr::Success) << QStringLiteral("All data successfully imported!");
+        QTest::newRow("acknowledged, clamped by the controller")
+            << 0xA205 << true << int(qConfigMgr::Error_Value_Changed)
+            << failed + QStringLiteral("\nChanged by the controller: 2");
+        QTest::newRow("a read reply with the value")
+            << 0xA203 << false << int(qConfigMgr::Error_Not_Responding) << failed;
+        QTest::newRow("a pushed value") << 0xA209 << false << int(qConfigMgr::Error_Not_Responding) << failed;
+    }
+    void importCountsOnlyAcknowledgedValues()
+    {
+        QFETCH(int, reply);
+        QFETCH(bool, clamped);
+        QFETCH(int, result);
+        QFETCH(QString, text);
+        testkit::PromptRecorder prompts;
+        m_dev.reply = static_cast<std::uint16_t>(reply);
+        if (clamped) {
+            m_dev.kept[m_table.indexOf("g_config.control.atti_i_0")] = {0, 0};
+            m_dev.kept[m_table.indexOf("g_config.control.atti_p_0")] = {0xF4, 0x01}; // 500
+        }
+        writeConfig(path("clamp.t6.cfg"), "g_config.control.atti_i_0,-3\ng_config.control.atti_p_0,900\n");
+        qConfigMgr dialog;
+        m_chosen = path("clamp.t6.cfg");
+        whileOpen(dialog, [&] {
+            child<QPushButton>(dialog, "BTN_OK")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
+        });
+        dialog.showImport();
+        QCOMPARE(prompts.texts(), QStringList{text});
+        QCOMPARE(int(dialog.importResults().at("g_config.control.atti_i_0")), result);
+        QCOMPARE(int(dialog.importResults().at("g_config.control.atti_p_0")), result);
+        m_cache->clearCommands();
+    }
+
+    // Export asks before it writes a file that would not hold the connected controller's settings: with the link
+    // down, or with exported values that have not arrived since the link came up. Only "Export" writes.
+    void exportAsksWhenIncomplete_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("answer"); // empty: no question expected
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("written");
+        const QString down = QStringLiteral("The controller is not connected");
+        const QString unread = QStringLiteral("2 of the 196 parameters to export have not been read");
+        QTest::newRow("link down, cancelled") << false << 0 << QStringLiteral("Cancel") << down << false;
+        QTest::newRow("link down, exported anyway") << false << 0 << QStringLiteral("Export") << down << true;
+        QTest::newRow("read unfinished, cancelled") << true << 2 << QStringLiteral("Cancel") << unread << false;
+        QTest::newRow("read unfinished, exported anyway") << true << 2 << QStringLiteral("Export") << unread << true;
+        QTest::newRow("everything read") << true << 0 << QString() << QString() << true;
+    }
+    void exportAsksWhenIncomplete()
+    {
+        QFETCH(bool, connected);
+        QFETCH(int, missing);
+        QFETCH(QString, answer);
+        QFETCH(QString, question);
+        QFETCH(bool, written);
+        QCOMPARE(configfile::exportedNames().size(), std::size_t(196));
+        m_dev.injectOpened(); // a new connection: what the cache holds is from before it
+        cacheEveryExportedValue(static_cast<std::size_t>(missing));
+        m_link.connected = connected;
+        testkit::PromptRecorder prompts;
+        if (!answer.isEmpty())
+            prompts.answer(answer);
+        qConfigMgr dialog;
+        m_chosen = path("asked.t6.cfg");
+        QFile::remove(m_chosen);
+        whileOpen(dialog, [&] { child<QPushButton>(dialog, "BTN_OK")->click(); });
+        dialog.showExport();
+        QCOMPARE(QFile::exists(m_chosen), written);
+        QCOMPARE(dialog.result(), int(written ? QDialog::Accepted : QDialog::Rejected));
+        if (answer.isEmpty()) {
+            QVERIFY(prompts.requests().isEmpty());
+            return;
+        }
+        QCOMPARE(prompts.requests().size(), 1);
+        const prompt::Request& request = prompts.requests().at(0);
+        QCOMPARE(request.icon, prompt::Icon::Question);
+        QVERIFY2(request.text.startsWith(question), qPrintable(request.text));
+        QCOMPARE(request.buttons, (QStringList{QStringLiteral("Export"), QStringLiteral("Cancel")}));
+        QCOMPARE(request.buttons.at(request.defaultButton), QStringLiteral("Cancel"));
+    }
+
+    // The texts that tell of an incomplete export or import come in the user's language.
+    void chineseTexts()
+    {
+        QTranslator chinese;
+        QVERIFY(chinese.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        testkit::PromptRecorder prompts;
+        qConfigMgr dialog;
+
+        m_link.connected = false;
+        m_chosen = path("chinese.t6.cfg");
+        whileOpen(dialog, [&] { child<QPushButton>(dialog, "BTN_OK")->click(); });
+        dialog.showExport();
+        m_link.connected = true;
+
+        writeConfig(path("chinese-empty.t6.cfg"), QByteArray());
+        m_chosen = path("chinese-empty.t6.cfg");
+        whileOpen(dialog, [&] {
+            child<QPushButton>(dialog, "BTN_OK")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
+        });
+        dialog.showImport();
+
+        m_dev.kept[m_table.indexOf("g_config.control.atti_i_0")] = {0, 0};
+        writeConfig(path("chinese-clamp.t6.cfg"), "g_config.control.atti_i_0,-3\n");
+        m_chosen = path("chinese-clamp.t6.cfg");
+        whileOpen(dialog, [&] {
+            child<QPushButton>(dialog, "BTN_OK")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
+        });
+        dialog.showImport();
+        QCoreApplication::removeTranslator(&chinese);
+
+        const QStringList texts = prompts.texts();
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("飞控未连接")), qPrintable(texts[0]));
+        QCOMPARE(texts[1], QStringLiteral("文件中没有任何参数值：未导入任何数据！"));
+        QVERIFY2(texts[2].endsWith(QStringLiteral("被飞控修改：1")), qPrintable(texts[2]));
     }
 
     // A file that fails its digest (or cannot be read) stops at the browse: red status, critical box, no dialog run.

@@ -6,6 +6,7 @@
 #include "link/connector.h"
 #include "params/connector_link_state.h"
 #include "link/frame_codec.h"
+#include "params/md5.h"
 #include "tests/kit/prompt_recorder.h"
 #include "link/simple_dev_io.h"
 #include "sim/simulator.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -289,6 +291,43 @@ private slots:
         QCOMPARE(s.simValue("g_config.control.basic_roll_0"), 180.0);
         QCOMPARE(s.simValue("g_config.engine.idle_level_0"), 2.0);
         qConfigMgr::setFileChooser({});
+    }
+
+    // The controller keeps imported values within their range; what it changed is reported, not counted a success.
+    void importReportsClampedValues()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
+        testkit::PromptRecorder prompts;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("clamped.t6.cfg"));
+        const QByteArray payload = configfile::compressBlock("g_config.control.atti_i_0,-3\n"
+                                                             "g_config.control.atti_p_0,900\n"
+                                                             "g_config.control.atti_v_0,140\n");
+        configfile::Header header;
+        header.productId = 1;
+        header.payloadLength = static_cast<std::uint32_t>(payload.size());
+        MD5 md5(payload.constData(), static_cast<std::size_t>(payload.size()));
+        std::memcpy(header.digest, md5.digest(), 16);
+        QVERIFY(configfile::write(file, header, payload, QString(), QString(), nullptr));
+        qConfigMgr::setFileChooser(
+            [file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
+
+        qConfigMgr dialog;
+        QTimer::singleShot(0, &dialog,
+                           [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
+        dialog.showImport();
+        qConfigMgr::setFileChooser({});
+        QCOMPARE(prompts.texts(),
+                 QStringList{QStringLiteral("Data import is complete,but there are some data failed to import!\n"
+                                            "Changed by the controller: 2")});
+        QCOMPARE(dialog.importResults().at("g_config.control.atti_i_0"), qConfigMgr::Error_Value_Changed);
+        QCOMPARE(dialog.importResults().at("g_config.control.atti_p_0"), qConfigMgr::Error_Value_Changed);
+        QCOMPARE(dialog.importResults().at("g_config.control.atti_v_0"), qConfigMgr::Success);
+        QCOMPARE(s.simValue("g_config.control.atti_i_0"), 0.0);
+        QCOMPARE(s.simValue("g_config.control.atti_p_0"), 500.0);
+        QCOMPARE(s.simValue("g_config.control.atti_v_0"), 140.0);
     }
 };
 

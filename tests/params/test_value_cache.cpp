@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <thread>
 
 using opu::GlobalDataCache;
@@ -14,16 +15,62 @@ using paramskit::StdoutCapture;
 
 namespace {
 
-// Queues a frame with this command, sequence number and 16-bit payload words.
-bool queue(std::uint16_t command, std::uint16_t seq, std::vector<std::uint16_t> writes = {})
+// Sequence numbers for the frames the cache rebuilds: 100, 101, ...
+std::uint16_t s_nextRebuilt = 100;
+
+// Queues a frame with this command and sequence number. A write (0xA204) carries a one-byte record per index, the
+// value being the low byte of the index plus one; a read carries the indexes alone.
+bool queue(std::uint16_t command, std::uint16_t seq, std::vector<std::uint16_t> indexes = {})
 {
     std::vector<std::uint8_t> payload;
-    for (std::uint16_t index : writes) {
+    std::vector<opu::WriteRecord> records;
+    for (std::uint16_t index : indexes) {
         testkit::appendLe16(payload, index);
-        payload.push_back(1);
+        if (command == 0xA204) {
+            payload.push_back(static_cast<std::uint8_t>(index + 1));
+            records.push_back({index, 1});
+        }
     }
     const std::vector<std::uint8_t> body = testkit::bodyBytes(command, seq, payload);
-    return GlobalDataCache::instance()->addCommand(body.data(), std::move(writes));
+    if (command != 0xA204)
+        return GlobalDataCache::instance()->addCommand(body.data());
+    return GlobalDataCache::instance()->addWriteCommand(body.data(), std::move(records),
+                                                        [] { return s_nextRebuilt++; });
+}
+
+// A pending frame as sequence number and payload; frame and record bookkeeping must agree.
+struct Pending
+{
+    int sequence = 0;
+    std::vector<std::uint8_t> payload;
+    bool operator==(const Pending&) const = default;
+};
+
+std::vector<Pending> pendingFrames()
+{
+    GlobalDataCache* cache = GlobalDataCache::instance();
+    CriticalSectionLocker lock(cache->pendingLock());
+    std::vector<Pending> out;
+    for (const auto& command : cache->pendingLocked()) {
+        const std::uint8_t* body = command.frame.data() + frame::kSyncSize;
+        const int length = bodyLength(body);
+        if (length + frame::kSyncSize != int(command.frame.size()) || bodySequence(body) != command.sequence)
+            return {}; // a rebuilt frame that does not hold together
+        out.push_back({command.sequence, std::vector<std::uint8_t>(body + frame::kPayloadOffset,
+                                                                   body + length - frame::kTrailerSize)});
+    }
+    return out;
+}
+
+// The payload that queue() gives a write of these indexes.
+std::vector<std::uint8_t> writePayload(std::initializer_list<std::uint16_t> indexes)
+{
+    std::vector<std::uint8_t> payload;
+    for (std::uint16_t index : indexes) {
+        testkit::appendLe16(payload, index);
+        payload.push_back(static_cast<std::uint8_t>(index + 1));
+    }
+    return payload;
 }
 
 std::vector<int> pendingSequences()
@@ -37,6 +84,10 @@ std::vector<int> pendingSequences()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void()>)
+Q_DECLARE_METATYPE(std::vector<std::uint16_t>)
+Q_DECLARE_METATYPE(std::vector<Pending>)
 
 class TestValueCache : public QObject
 {
@@ -101,19 +152,93 @@ private slots:
         QCOMPARE(bodyCommand(m_cache->pendingLocked().back().frame.data() + 4), 0xA204);
     }
 
-    // A newer write drops the pending writes whose every index it writes again: an older value never follows it.
+    // A newer write takes its indexes out of the older pending writes: an older value never follows it on the wire.
+    // An older frame left without records goes; one that keeps some is rebuilt with a fresh sequence number, so a
+    // late reply to the old number acknowledges nothing. Reads and resets are no writes.
+    void newerWriteSupersedesOlder_data()
+    {
+        using Frames = std::vector<Pending>;
+        QTest::addColumn<std::function<void()>>("older");
+        QTest::addColumn<std::vector<std::uint16_t>>("newer");
+        QTest::addColumn<Frames>("expected"); // the newer write (sequence 9) is always last
+
+        QTest::newRow("all indexes again, in another order")
+            << std::function<void()>([] { queue(0xA204, 1, {53, 54, 55}); }) << std::vector<std::uint16_t>{55, 54, 53}
+            << Frames{{9, writePayload({55, 54, 53})}};
+        QTest::newRow("push channel off after on: the tail keeps its slots only")
+            << std::function<void()>([] {
+                   queue(0xA204, 1, {5, 6, 7});
+                   queue(0xA204, 2, {8, 53, 54, 55});
+               })
+            << std::vector<std::uint16_t>{53, 54, 55}
+            << Frames{{1, writePayload({5, 6, 7})}, {100, writePayload({8})}, {9, writePayload({53, 54, 55})}};
+        QTest::newRow("one index out of a batch, order kept")
+            << std::function<void()>([] {
+                   queue(0xA204, 1, {30, 31, 32});
+                   queue(0xA204, 2, {60});
+               })
+            << std::vector<std::uint16_t>{31}
+            << Frames{{100, writePayload({30, 32})}, {2, writePayload({60})}, {9, writePayload({31})}};
+        QTest::newRow("several older frames, each by its own measure")
+            << std::function<void()>([] {
+                   queue(0xA204, 1, {53, 54});
+                   queue(0xA204, 2, {60});
+                   queue(0xA204, 3, {53, 70});
+                   queue(0xA204, 4, {61, 61});
+               })
+            << std::vector<std::uint16_t>{53, 60, 70}
+            << Frames{{100, writePayload({54})}, {4, writePayload({61, 61})}, {9, writePayload({53, 60, 70})}};
+        QTest::newRow("reads and resets of the same indexes stay")
+            << std::function<void()>([] {
+                   queue(0xA202, 1, {53, 54});
+                   queue(0xA206, 2, {53});
+               })
+            << std::vector<std::uint16_t>{53, 54}
+            << Frames{{1, {53, 0, 54, 0}}, {2, {53, 0}}, {9, writePayload({53, 54})}};
+        QTest::newRow("a write without records supersedes nothing")
+            << std::function<void()>([] { queue(0xA204, 1, {53}); }) << std::vector<std::uint16_t>{}
+            << Frames{{1, writePayload({53})}, {9, {}}};
+    }
     void newerWriteSupersedesOlder()
     {
-        queue(0xA204, 1, {53, 54, 55}); // channel on
-        queue(0xA202, 2);
-        queue(0xA204, 3, {60});
-        queue(0xA204, 4, {53, 70});
-        queue(0xA204, 5, {55, 54, 53}); // channel off, same indexes in another order
-        QCOMPARE(pendingSequences(), (std::vector<int>{2, 3, 4, 5}));
-        queue(0xA204, 6, {53, 60, 70});
-        QCOMPARE(pendingSequences(), (std::vector<int>{2, 5, 6}));
-        queue(0xA204, 7); // a frame without records supersedes nothing
-        QCOMPARE(m_cache->pendingCount(), 4);
+        QFETCH(std::function<void()>, older);
+        QFETCH(std::vector<std::uint16_t>, newer);
+        QFETCH(std::vector<Pending>, expected);
+        s_nextRebuilt = 100;
+        older();
+        QVERIFY(queue(0xA204, 9, newer));
+        QCOMPARE(pendingFrames(), expected);
+        QCOMPARE(m_cache->pendingCount(), int(expected.size()));
+        if (expected.size() > 1 && expected[0].sequence == 100)
+            QVERIFY(!m_cache->removeCommand(1)); // the old number no longer acknowledges the rebuilt frame
+    }
+
+    // Records that do not describe the frame's payload are a builder's mistake: the frame goes out as built, says so,
+    // and takes nothing out of older frames.
+    void mismatchedRecordsSupersedeNothing()
+    {
+        queue(0xA204, 1, {53, 54});
+        const std::vector<std::uint8_t> body = testkit::bodyBytes(0xA204, 2, writePayload({53}));
+        StdoutCapture capture;
+        QVERIFY(m_cache->addWriteCommand(body.data(), {{53, 2}}, [] { return std::uint16_t(100); }));
+        QCOMPARE(capture.finish(), QStringLiteral("write records do not match the frame, seq = 2 \n"));
+        QCOMPARE(pendingSequences(), (std::vector<int>{1, 2}));
+    }
+
+    // Values stored since the link came up are told apart from those of an earlier connection.
+    void arrivalsSinceConnection()
+    {
+        const std::uint8_t one = 1;
+        m_cache->setValue("g_config.receiver.type_0", &one);
+        m_cache->setValue("g_config.engine.idle_level_0", &one);
+        QVERIFY(m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
+        m_cache->startConnection();
+        QVERIFY(!m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
+        QCOMPARE(m_cache->value("g_config.receiver.type_0").toInt64(), 1); // still readable
+        m_cache->setValue("g_config.receiver.type_0", &one);
+        QVERIFY(m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
+        QVERIFY(!m_cache->arrivedSinceConnection("g_config.engine.idle_level_0"));
+        QVERIFY(!m_cache->arrivedSinceConnection("never_arrived_0"));
     }
 
     void values()

@@ -4,6 +4,7 @@
 #include "params/command_table.h"
 #include "params/command_write_thread.h"
 #include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
 #include "tests/params/params_kit.h"
 #include "params/value_cache.h"
@@ -12,8 +13,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 using opu::GlobalDataCache;
@@ -49,6 +54,112 @@ private:
     std::thread m_responder;
 };
 
+// Keeps what every write frame writes, as a controller does, and acknowledges it, except frames that hold the
+// index silent: their replies never come.
+class ControllerDevIo : public testkit::FakeDevIo
+{
+public:
+    explicit ControllerDevIo(opu::QCommandTable& table)
+        : m_table(table)
+    {
+    }
+    bool write(const void* frame, int length) override
+    {
+        const bool ok = FakeDevIo::write(frame, length);
+        const auto* body = static_cast<const std::uint8_t*>(frame) + frame::kSyncSize;
+        if (bodyCommand(body) != 0xA204)
+            return ok;
+        const int end = bodyLength(body) - frame::kTrailerSize;
+        bool answer = true;
+        for (int at = frame::kPayloadOffset; at + 2 <= end;) {
+            const std::uint16_t index = readLe16(body + at);
+            const int size = m_table.sizeOf(index);
+            answer = answer && index != silent;
+            std::lock_guard lock(m_lock);
+            m_kept[index].assign(body + at + 2, body + at + 2 + size);
+            at += 2 + size;
+        }
+        if (answer) {
+            // The result byte, then the records as written.
+            std::vector<std::uint8_t> payload(1 + std::size_t(end - frame::kPayloadOffset), 0);
+            std::copy(body + frame::kPayloadOffset, body + end, payload.begin() + 1);
+            injectFrame(0xA205, bodySequence(body), payload);
+        }
+        return ok;
+    }
+    std::vector<std::uint8_t> kept(std::uint16_t index) const
+    {
+        std::lock_guard lock(m_lock);
+        const auto it = m_kept.find(index);
+        return it != m_kept.end() ? it->second : std::vector<std::uint8_t>{};
+    }
+    // How many frames written so far hold the index.
+    int framesWith(std::uint16_t index) const
+    {
+        int n = 0;
+        for (const auto& frame : written()) {
+            std::size_t at = 0;
+            while (at + 2 <= frame.payload.size() && readLe16(&frame.payload[at]) != index)
+                at += 2 + std::size_t(m_table.sizeOf(readLe16(&frame.payload[at])));
+            n += at + 2 <= frame.payload.size() ? 1 : 0;
+        }
+        return n;
+    }
+    std::uint16_t silent = 0xFFFF;
+
+private:
+    opu::QCommandTable& m_table;
+    mutable std::mutex m_lock;
+    std::map<std::uint16_t, std::vector<std::uint8_t>> m_kept;
+};
+
+// The writer's trail: "w<seq>" for every frame written, "s<ms>" for every pause, in the order they happen.
+class Trail
+{
+public:
+    void add(std::string event)
+    {
+        std::lock_guard lock(m_lock);
+        m_events.push_back(std::move(event));
+    }
+    std::vector<std::string> events() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_events;
+    }
+    int count(const std::string& event) const
+    {
+        std::lock_guard lock(m_lock);
+        return static_cast<int>(std::count(m_events.begin(), m_events.end(), event));
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_events;
+};
+
+// Notes every frame on the trail; a frame's second send is its last (its reply removes it).
+class TrailDevIo : public testkit::FakeDevIo
+{
+public:
+    explicit TrailDevIo(Trail& trail)
+        : m_trail(trail)
+    {
+    }
+    bool write(const void* frame, int length) override
+    {
+        const std::uint16_t seq = bodySequence(static_cast<const std::uint8_t*>(frame) + frame::kSyncSize);
+        m_trail.add("w" + std::to_string(seq));
+        if (++m_sends[seq] == 2)
+            GlobalDataCache::instance()->removeCommand(seq);
+        return FakeDevIo::write(frame, length);
+    }
+
+private:
+    Trail& m_trail;
+    std::map<std::uint16_t, int> m_sends; // writer thread only
+};
+
 int sendsOf(const testkit::FakeDevIo& link, int seq)
 {
     int n = 0;
@@ -58,6 +169,8 @@ int sendsOf(const testkit::FakeDevIo& link, int seq)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void(qCmdManager&, opu::QCommandTable&)>)
 
 class TestWriteThread : public QObject
 {
@@ -86,6 +199,8 @@ private slots:
         link.addListener(&manager);
         QSignalSpy errors(&manager, &qCmdManager::writeCmdError);
         StdoutCapture capture;
+        QElapsedTimer clock;
+        clock.start();
         manager.readCmd(3);
         int seq = 0;
         {
@@ -93,11 +208,15 @@ private slots:
             seq = m_cache->pendingLocked().front().sequence;
         }
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY(capture.finish().contains(QStringLiteral("command write error! seq = %1 \n").arg(seq)));
         QCOMPARE(errors.at(0).at(0).toInt(), seq);
+        // The real pauses: 13 passes of at least 5 + 50 ms before the one that gives up.
+        QVERIFY2(elapsed >= 13 * (CommandWriteThread::kFrameGapMs + CommandWriteThread::kPassGapMs),
+                 qPrintable(QString::number(elapsed)));
         QCOMPARE(m_cache->pendingCount(), 0);
         QTest::qWait(200);
         QCOMPARE(sendsOf(link, seq), CommandWriteThread::kMaxSends);
-        QVERIFY(capture.finish().contains(QStringLiteral("command write error! seq = %1 \n").arg(seq)));
         QCOMPARE(errors.size(), 1);
     }
 
@@ -115,6 +234,78 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(link.written().size(), std::size_t(3));
         QVERIFY(errors.isEmpty());
+    }
+
+    // The pacing of the line: 5 ms after every frame written, 50 ms after every pass, 100 ms while nothing is pending.
+    void pacing()
+    {
+        Trail trail;
+        TrailDevIo link(trail);
+        opu::setCurrentDevIo(&link);
+        for (std::uint16_t seq : {1, 2}) {
+            const std::vector<std::uint8_t> body = testkit::bodyBytes(0xA202, seq, {3, 0});
+            QVERIFY(m_cache->addCommand(body.data()));
+        }
+        CommandWriteThread* writer = nullptr;
+        writer = new CommandWriteThread(nullptr, [&trail, &writer](int ms) {
+            trail.add("s" + std::to_string(ms));
+            if (trail.count("s100") == 2)
+                writer->stop();
+        });
+        writer->start();
+        QVERIFY(writer->wait(5000));
+        delete writer;
+        QCOMPARE(trail.events(), (std::vector<std::string>{"w1", "s5", "w2", "s5", "s50", "w1", "s5", "w2", "s5", "s50",
+                                                           "s100", "s100"}));
+    }
+
+    // A newer write that the controller acknowledged is never undone by the re-send of an older, unanswered frame
+    // that wrote the same parameter.
+    void olderFrameNeverRevertsNewerWrite_data()
+    {
+        QTest::addColumn<std::function<void(qCmdManager&, opu::QCommandTable&)>>("requests");
+        QTest::addColumn<QString>("silent");  // the older frame holding it is never answered
+        QTest::addColumn<QString>("checked"); // the parameter whose value must stay the newer one
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("push channel on, then off as a page leaves")
+            << std::function<void(qCmdManager&, opu::QCommandTable&)>([](qCmdManager& m, opu::QCommandTable&) {
+                   std::vector<unsigned short> list;
+                   for (unsigned short i = 0; i < 16; ++i)
+                       list.push_back(static_cast<unsigned short>(200 + i));
+                   m.setFixSend(list, true, 12, 0);
+                   m.setFixSend(list, false, 12, 0);
+               })
+            << QStringLiteral("fix_send_index[10]_0") << QStringLiteral("fix_send[0].send_frequency_0") << 0;
+        QTest::newRow("a batched mapping, then one mapper alone")
+            << std::function<void(qCmdManager&, opu::QCommandTable&)>([](qCmdManager& m, opu::QCommandTable& t) {
+                   m.writeCmds({WriteItem::of(t.indexOf("g_config.system_command.mapper[COMMAND_AILERON]_0"),
+                                              std::uint8_t(1)),
+                                WriteItem::of(t.indexOf("g_config.system_command.mapper[COMMAND_D1]_0"),
+                                              std::uint8_t(2))});
+                   const std::uint8_t three = 3;
+                   m.writeCmd("g_config.system_command.mapper[COMMAND_AILERON]_0", &three);
+               })
+            << QStringLiteral("g_config.system_command.mapper[COMMAND_D1]_0")
+            << QStringLiteral("g_config.system_command.mapper[COMMAND_AILERON]_0") << 3;
+    }
+    void olderFrameNeverRevertsNewerWrite()
+    {
+        QFETCH(std::function<void(qCmdManager&, opu::QCommandTable&)>, requests);
+        QFETCH(QString, silent);
+        QFETCH(QString, checked);
+        QFETCH(int, expected);
+        ControllerDevIo link(m_table);
+        link.silent = m_table.indexOf(silent.toStdString());
+        opu::setCurrentDevIo(&link);
+        qCmdManager manager;
+        link.addListener(&manager);
+        requests(manager, m_table);
+        // The unanswered rest of the older frame goes out pass after pass; give it a few.
+        QTRY_VERIFY_WITH_TIMEOUT(link.framesWith(link.silent) >= 4, 3000);
+        QCOMPARE(link.kept(m_table.indexOf(checked.toStdString())),
+                 std::vector<std::uint8_t>{static_cast<std::uint8_t>(expected)});
+        link.removeListener(&manager);
     }
 
     // Link down, or the main controller or the LED module in its boot loader: the queue empties unsent, unreported.
