@@ -84,32 +84,37 @@ private slots:
         link.addListener(&recorder);
         DeviceFinder finder(tree.sysroot(), tree.devroot());
         finder.setListener(&link);
-        testkit::StdoutCapture capture;
+        auto capture = std::make_unique<testkit::StdoutCapture>(); // finished before any check can fail into it
         finder.start();
 
         testkit::FakeUsbTree::Device usb;
         usb.target = pty.slavePath();
         tree.plug(usb);
-        const QString port = QString::fromStdString(tree.portPath("ttyACM0"));
-        QTRY_VERIFY(capture.text().contains(QStringLiteral("] Cannot open %1: %2").arg(port, reason)));
-        QVERIFY(link.openFailed());
+        const bool refused = QTest::qWaitFor([&] { return link.openFailed(); }, 5000);
         QTest::qWait(3 * DeviceFinder::kRescanIntervalMs); // rescans that find the port still refused
-        QVERIFY(recorder.types().empty());
-
+        const std::vector<int> whileRefused = recorder.types();
         // The obstacle goes away without any change the finder could report: a timed rescan opens the port.
         if (obstacle == "held")
             holder.reset();
         else
-            QCOMPARE(::chmod(pty.slavePath().c_str(), 0600), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.types(), std::vector<int>{DevEventOpened}, 4 * DeviceFinder::kRescanIntervalMs);
+            ::chmod(pty.slavePath().c_str(), 0600);
+        const bool opened =
+            QTest::qWaitFor([&] { return !recorder.types().empty(); }, 4 * DeviceFinder::kRescanIntervalMs);
+        finder.stop();
+        const QString log = capture->finish();
+        capture.reset();
+
+        QVERIFY(refused);
+        QVERIFY(whileRefused.empty());
+        const QString port = QString::fromStdString(tree.portPath("ttyACM0"));
+        QVERIFY2(log.contains(QStringLiteral("] Cannot open %1: %2").arg(port, reason)), qPrintable(log));
+        QVERIFY(opened);
+        QCOMPARE(recorder.types(), std::vector<int>{DevEventOpened});
         QVERIFY(!link.openFailed());
         RequestFrame request(0xA205);
         QVERIFY(link.write(request.data(), request.size()));
         QVERIFY(pty.receive(36) == testkit::frameBytes(0xA205, 0, {0, 0}));
-
-        finder.stop();
         link.close();
-        const QString log = capture.finish();
         QCOMPARE(log.count(QStringLiteral("Comm device arrival :")), 1);
         QCOMPARE(log.count(QStringLiteral("] Cannot open ")), 1); // once, not at every rescan
         QCOMPARE(log.count(QStringLiteral("] connect success\n")), 1);

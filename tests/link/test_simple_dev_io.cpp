@@ -277,10 +277,12 @@ private slots:
         else
             frame.push_back(0);
         testkit::StdoutCapture capture;
-        QVERIFY(!link.write(frame.data(), static_cast<int>(frame.size())));
+        const bool written = link.write(frame.data(), static_cast<int>(frame.size()));
+        const QString log = capture.finish();
+        QVERIFY(!written);
         QCOMPARE(link.isBroken(), breaks);
         if (!logged.isEmpty())
-            QVERIFY(capture.finish().contains(logged));
+            QVERIFY(log.contains(logged));
         if (fault == "stall" || fault == "length") {
             pty.stallOutput(false);
             QVERIFY(pty.drain().empty()); // nothing of the refused frame went out
