@@ -43,9 +43,9 @@ SimpleDevIo::SimpleDevIo() = default;
 
 SimpleDevIo::~SimpleDevIo()
 {
-    m_alive.reset(); // a recovery still queued finds the link gone
     std::lock_guard lifecycle(m_lifecycle);
     closePort(); // no event at exit
+    m_alive.reset(); // with the listener gone: a recovery still queued finds the link gone
 }
 
 SimpleDevIo* SimpleDevIo::instance()

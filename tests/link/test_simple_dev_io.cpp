@@ -42,6 +42,9 @@ std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>
 // A link whose listener ignores a hang-up or read failure of the port.
 class DeafLink : public opu::SimpleDevIo
 {
+public:
+    ~DeafLink() override { close(); } // the listener calls onReadFailure: it ends before this class does
+
 protected:
     void onReadFailure(int) override {}
 };
