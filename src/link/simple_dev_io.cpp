@@ -301,18 +301,19 @@ void SimpleDevIo::recoverBrokenLink()
     }
     const auto due = m_lastReconnect + std::chrono::milliseconds(kRecoveryIntervalMs);
     const auto now = std::chrono::steady_clock::now();
+    // A recovery posted meanwhile by another thread is the one that goes on: one chain of them at a time.
     if (m_reconnectedOnce && now < due) {
-        m_recoveryPosted = true;
-        postRecovery(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+        if (!m_recoveryPosted.exchange(true))
+            postRecovery(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
         return;
     }
     debugPrint(2, "Device", "Link broken, opening %s again", toGbkString(portName()).c_str());
     reconnect();
     // The port could not be opened again: tried again later unless a removal or close comes first.
-    if (m_broken && !isOpen() && !m_recoveryPosted) {
+    if (m_broken && !isOpen()) {
         m_reopenDue = true;
-        m_recoveryPosted = true;
-        postRecovery(kRecoveryIntervalMs);
+        if (!m_recoveryPosted.exchange(true))
+            postRecovery(kRecoveryIntervalMs);
     }
 }
 
