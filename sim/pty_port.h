@@ -35,7 +35,6 @@ public:
     // takes it again. It needs a descriptor of the program's side, which the program's exclusive hold refuses to
     // anyone but root. A reopen by the program does not end it; close does.
     bool stallProgramOutput(bool stalled, std::string* error);
-    bool programOutputStalled() const { return m_stallFd >= 0; }
 
 private:
     int m_fd = -1;
