@@ -177,6 +177,7 @@ std::string commandHelp()
            "       SETTING: drop=SHARE corrupt=SHARE length=SHARE delay=MS silent=on|off (SHARE 0..1)\n"
            "  fault [KIND] off              no faults for that kind\n"
            "  faults                        show the faults\n"
+           "  stall MS | stall off          the port takes nothing the program sends for MS ms (sending goes on)\n"
            "  loader ID on|off              module ID runs its boot loader (1 = the main controller)\n"
            "  usb-loader on|off             the main controller runs its USB boot loader\n"
            "  module ID off                 take a module off the bus\n"
@@ -221,6 +222,15 @@ CommandResult runCommand(Simulator& sim, std::string_view line)
         sim.unplug();
         std::string error;
         return sim.plug(&error) ? success("plugged " + sim.ptyPath()) : failure(error);
+    }
+    if (verb == "stall") {
+        int ms = 0;
+        if (w.size() != 2 || !(w[1] == "off" || (parseNumber(w[1], ms) && ms > 0 && ms <= 600000)))
+            return failure("usage: stall MS|off (MS 1..600000)");
+        std::string error;
+        if (!sim.stall(w[1] == "off" ? 0 : ms, &error))
+            return failure(error);
+        return success(w[1] == "off" ? "port takes bytes again" : "port stalled for " + w[1] + " ms");
     }
     if (verb == "fault")
         return faultCommand(c, w);

@@ -47,6 +47,8 @@ bool PtyPort::open(std::string* error)
 
 void PtyPort::close()
 {
+    std::string ignored;
+    stallProgramOutput(false, &ignored);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -91,6 +93,36 @@ std::size_t PtyPort::writeSome(const std::uint8_t* data, std::size_t size)
         break; // full (EAGAIN) or gone: the rest waits
     }
     return done;
+}
+
+bool PtyPort::stallProgramOutput(bool stalled, std::string* error)
+{
+    if (!stalled) {
+        if (m_stallFd >= 0) {
+            ::tcflow(m_stallFd, TCOON);
+            ::close(m_stallFd);
+            m_stallFd = -1;
+        }
+        return true;
+    }
+    if (m_stallFd >= 0)
+        return true;
+    if (m_fd < 0) {
+        if (error)
+            *error = "not plugged in";
+        return false;
+    }
+    // Held while the stall lasts: the suspension belongs to the terminal, which lives while anyone has it open.
+    const int fd = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || ::tcflow(fd, TCOOFF) != 0) {
+        if (error)
+            *error = "cannot stall " + m_slavePath + ": " + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    m_stallFd = fd;
+    return true;
 }
 
 } // namespace sim

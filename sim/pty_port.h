@@ -31,8 +31,14 @@ public:
     // Writes what the port takes now; returns the number of bytes taken.
     std::size_t writeSome(const std::uint8_t* data, std::size_t size);
 
+    // The port stops taking what the program writes (its output is suspended, as when a device stops reading), or
+    // takes it again. It needs a descriptor of the program's side, which the program's exclusive hold refuses to
+    // anyone but root. A reopen by the program does not end it; close does.
+    bool stallProgramOutput(bool stalled, std::string* error);
+
 private:
     int m_fd = -1;
+    int m_stallFd = -1;
     std::string m_slavePath;
 };
 

@@ -88,7 +88,8 @@ void Simulator::unplug()
 {
     if (!m_port.isOpen())
         return;
-    m_port.close(); // the cable goes first: the program's end hangs up
+    m_stallEndMs = -1;
+    m_port.close(); // the cable goes first (a stall with it): the program's end hangs up
     if (m_tree)
         m_tree->unplug();
     if (!m_options.linkPath.empty())
@@ -100,6 +101,26 @@ void Simulator::unplug()
         m_plugged = false;
         m_peerPresent = false;
         m_ptyPath.clear();
+    }
+}
+
+bool Simulator::stall(int ms, std::string* error)
+{
+    if (ms <= 0) {
+        m_stallEndMs = -1;
+        return m_port.stallProgramOutput(false, error);
+    }
+    if (!m_port.stallProgramOutput(true, error))
+        return false;
+    m_stallEndMs = m_clock.nowMs() + ms;
+    return true;
+}
+
+void Simulator::endStallWhenDue()
+{
+    if (m_stallEndMs >= 0 && m_clock.nowMs() >= m_stallEndMs) {
+        std::string ignored;
+        stall(0, &ignored);
     }
 }
 
@@ -172,7 +193,11 @@ void Simulator::loopOnce(int commandFd, std::string& commandLine)
     } else if (m_port.isOpen()) {
         timeout = kPeerCheckMs; // the port hangs up while nobody has it open; look again soon
     }
-    if (::poll(fds, static_cast<nfds_t>(count), timeout) < 0 && errno != EINTR)
+    if (m_stallEndMs >= 0)
+        timeout = static_cast<int>(std::clamp<std::int64_t>(m_stallEndMs - m_clock.nowMs(), 0, timeout));
+    const int ready = ::poll(fds, static_cast<nfds_t>(count), timeout);
+    endStallWhenDue();
+    if (ready < 0 && errno != EINTR)
         return;
 
     if (fds[0].revents & POLLIN) {

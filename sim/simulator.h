@@ -58,6 +58,9 @@ public:
     // On the loop thread (or through call):
     bool plug(std::string* error);
     void unplug();
+    // The port stops taking what the program writes for ms milliseconds, while the controller goes on sending;
+    // 0 ends a stall at once.
+    bool stall(int ms, std::string* error);
     Controller& controller() { return m_controller; }
 
     // From any thread.
@@ -72,6 +75,7 @@ private:
     void readPort();
     void pumpOutput();
     void setPeerPresent(bool present);
+    void endStallWhenDue();
     void runTasks();
     void handleCommandLine(const std::string& line);
     void say(const std::string& line);
@@ -85,6 +89,7 @@ private:
     std::FILE* m_log = nullptr;
     std::FILE* m_out = nullptr;
     std::vector<std::uint8_t> m_outBuffer;
+    std::int64_t m_stallEndMs = -1; // while the program's output is stalled
 
     int m_wakeFd = -1;
     std::atomic<bool> m_stopRequested{false};

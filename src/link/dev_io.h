@@ -33,6 +33,8 @@ public:
     virtual ~CommDeviceChangeListener() = default;
     virtual void onCommDeviceArrival(const std::wstring& port) = 0;
     virtual void onCommDeviceRemoval(const std::wstring& port) = 0;
+    // On every later scan that still finds a reported port: a listener whose open of it failed may try again.
+    virtual void onCommDeviceStillPresent(const std::wstring& port) { static_cast<void>(port); }
 };
 
 namespace opu {

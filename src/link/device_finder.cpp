@@ -149,6 +149,13 @@ void DeviceFinder::rescan()
     for (const CommPortRecord& record : removals)
         if (!comesBack(record))
             report(record, false);
+    // A port that stays is not reported again, but an open of it that failed may work now (udev has given the node
+    // its group, or a prober has let go of it): the listener is asked on every scan.
+    if (m_listener == nullptr)
+        return;
+    for (const CommPortRecord& record : m_current)
+        if (contains(previous, record))
+            m_listener->onCommDeviceStillPresent(record.port);
 }
 
 void DeviceFinder::report(const CommPortRecord& record, bool arrival)

@@ -14,7 +14,8 @@
 // folders (inotify) and every 500 ms, compares each scan with the one before by content, and reports the ports that
 // came and went to its listener (the serial link), on the finder thread: arrivals before removals, except that a port
 // re-plugged under the same name is reported gone before it is reported back. Each report is also written to
-// standard output as "Comm device arrival :<port>" or "Comm device remove complete :<port>".
+// standard output as "Comm device arrival :<port>" or "Comm device remove complete :<port>". Every scan also tells the
+// listener which reported ports are still present, so that an open that failed is tried again without a new plug-in.
 //
 // A finder that cannot watch logs the error and goes on with the timed scans. Scans and reports are serialised by the
 // finder's scan lock, taken before the link's locks, so setListener can run while the thread does.

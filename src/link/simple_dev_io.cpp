@@ -5,8 +5,13 @@
 #include "link/port_name.h"
 #include "link/text_utils.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <system_error>
 
 namespace opu {
 namespace {
@@ -23,6 +28,15 @@ bool isHangUp(int error)
     return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE || error == EBADF;
 }
 
+// Names the error, so that a pilot's log says why the plugged-in controller does not connect.
+void logOpenFailure(const std::wstring& name, int error)
+{
+    const char* symbol = error > 0 ? strerrorname_np(error) : nullptr;
+    const std::string text = std::error_code(error, std::generic_category()).message();
+    debugPrint(3, "DevIo", "Cannot open %s: %s (%s)%s", toGbkString(name).c_str(), symbol ? symbol : "error",
+               text.c_str(), error == EACCES ? "; the user needs the serial-port group (dialout)" : "");
+}
+
 } // namespace
 
 SimpleDevIo::SimpleDevIo() = default;
@@ -31,6 +45,7 @@ SimpleDevIo::~SimpleDevIo()
 {
     std::lock_guard lifecycle(m_lifecycle);
     closePort(); // no event at exit
+    m_alive.reset(); // with the listener gone: a recovery still queued finds the link gone
 }
 
 SimpleDevIo* SimpleDevIo::instance()
@@ -45,29 +60,41 @@ void SimpleDevIo::onCommDeviceArrival(const std::wstring& port)
     arrive(port);
 }
 
-void SimpleDevIo::arrive(const std::wstring& port)
+void SimpleDevIo::arrive(const std::wstring& port, bool retry)
 {
     const std::wstring name = withDevicePrefix(port);
     const bool wasOpen = isOpen();
+    bool closedSent = false;
+    m_reopenDue = false;
     if (wasOpen) {
         closePort();
         debugPrint(1, "DevIo", "Already opened,close it.");
+        // A broken connection has ended: the listeners hear so before the new one starts.
+        if (m_broken) {
+            debugPrint(1, "Device", "disconnect");
+            sendEvent(DevEventClosed);
+            closedSent = true;
+        }
     }
-    const bool opened = openPort(name, true);
-    debugPrint(1, "DevIo", "Device Connected : %s", toGbkString(name).c_str());
+    const int error = openPort(name, true);
+    if (!retry || error == 0)
+        debugPrint(1, "DevIo", "Device Connected : %s", toGbkString(name).c_str());
     {
         std::lock_guard lock(m_nameLock);
         m_portName = name;
     }
-    if (opened) {
+    if (error == 0) {
         debugPrint(1, "Device", "connect success");
         m_broken = false;
         sendEvent(DevEventOpened);
         return;
     }
     m_broken = true;
+    if (!retry || error != m_lastOpenError)
+        logOpenFailure(name, error);
+    m_lastOpenError = error;
     // The port that was open is gone now; its listeners must not go on believing in it.
-    if (wasOpen) {
+    if (wasOpen && !closedSent) {
         debugPrint(1, "Device", "disconnect");
         sendEvent(DevEventClosed);
     }
@@ -81,29 +108,48 @@ void SimpleDevIo::onCommDeviceRemoval(const std::wstring& port)
         return;
     }
     m_broken = true;
+    m_reopenDue = false;
+    m_openFailed = false;
+    const bool wasOpen = isOpen();
     closePort();
     debugPrint(1, "DevIo", "Device Remove Completed : %s", toGbkString(port).c_str());
     m_receive.clear();
+    // A port that was not open (a failed open, or a recovery that closed it) was reported closed already.
+    if (!wasOpen)
+        return;
     debugPrint(1, "Device", "disconnect");
     sendEvent(DevEventClosed);
 }
 
-bool SimpleDevIo::openPort(const std::wstring& name, bool clearReceived)
+void SimpleDevIo::onCommDeviceStillPresent(const std::wstring& port)
 {
+    if (!m_openFailed)
+        return; // the usual case, every scan: no lock taken
+    std::lock_guard lifecycle(m_lifecycle);
+    if (m_openFailed && !isOpen() && withDevicePrefix(port) == portName())
+        arrive(port, true);
+}
+
+int SimpleDevIo::openPort(const std::wstring& name, bool clearReceived)
+{
+    int error = 0;
     {
         std::lock_guard write(m_writeLock);
-        if (CSerial::open(name) != 0)
-            return false;
+        error = CSerial::open(name);
     }
-    // Before the listener exists, so no read of the new port can be lost to the reset.
-    if (clearReceived)
-        m_receive.clear();
-    if (startListener() != 0) {
-        std::lock_guard write(m_writeLock);
-        CSerial::close();
-        return false;
+    if (error == 0) {
+        // Before the listener exists, so no read of the new port can be lost to the reset.
+        if (clearReceived)
+            m_receive.clear();
+        if ((error = startListener()) != 0) {
+            std::lock_guard write(m_writeLock);
+            CSerial::close();
+        }
     }
-    return true;
+    m_openFailed = error != 0;
+    if (error == 0)
+        m_lastOpenError = 0;
+    return error;
 }
 
 void SimpleDevIo::closePort()
@@ -146,13 +192,13 @@ bool SimpleDevIo::write(const void* frame, int length)
         if (result == 0)
             return true;
         if (result == kErrorTimeout) {
-            m_broken = true;
             debugPrint(3, "Device", "Write Timeout !");
+            breakLink();
             return false;
         }
-        if (isHangUp(result))
-            m_broken = true;
         debugPrint(3, "Device", "Exception catched when write Serial port");
+        if (isHangUp(result))
+            breakLink();
         return false;
     } catch (...) {
         debugPrint(3, "Device", "Exception catched when write Serial port");
@@ -163,7 +209,13 @@ bool SimpleDevIo::write(const void* frame, int length)
 void SimpleDevIo::close()
 {
     std::lock_guard lifecycle(m_lifecycle);
+    m_reopenDue = false;
+    m_openFailed = false;
+    const bool wasOpen = isOpen();
     closePort();
+    // The listeners heard of the close when the port stopped being open; shutdown closes from two places.
+    if (!wasOpen)
+        return;
     debugPrint(1, "Device", "disconnect");
     sendEvent(DevEventClosed);
 }
@@ -177,7 +229,7 @@ bool SimpleDevIo::reopen()
     const bool wasOpen = isOpen();
     if (wasOpen)
         closePort();
-    if (openPort(name, false)) {
+    if (openPort(name, false) == 0) {
         debugPrint(1, "Device", "connect success");
         sendEvent(DevEventOpened);
         return true;
@@ -199,8 +251,70 @@ void SimpleDevIo::reconnect()
 {
     std::lock_guard lifecycle(m_lifecycle);
     const std::wstring name = portName();
-    if (!name.empty())
-        arrive(name);
+    if (name.empty())
+        return;
+    m_reconnectedOnce = true;
+    m_lastReconnect = std::chrono::steady_clock::now();
+    arrive(name);
+}
+
+void SimpleDevIo::breakLink()
+{
+    m_broken = true;
+    if (!m_recoveryPosted.exchange(true))
+        postRecovery(0);
+}
+
+void SimpleDevIo::postRecovery(int delayMs)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        m_recoveryPosted = false;
+        debugPrint(3, "Device", "No event loop: the broken link waits for a reconnect");
+        return;
+    }
+    const std::weak_ptr<int> alive = m_alive;
+    auto recover = [this, alive] {
+        if (alive.lock())
+            recoverBrokenLink();
+    };
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, app, recover); // only the GUI thread delays
+    else
+        QMetaObject::invokeMethod(app, recover, Qt::QueuedConnection);
+}
+
+void SimpleDevIo::recoverBrokenLink()
+{
+    std::lock_guard lifecycle(m_lifecycle);
+    // Cleared first: a reopen that breaks again (the connector's queries time out) posts the next recovery.
+    m_recoveryPosted = false;
+    if (!m_broken)
+        return; // reconnected meanwhile
+    if (isOpen()) {
+        closePort();
+        m_reopenDue = true;
+        debugPrint(1, "Device", "disconnect");
+        sendEvent(DevEventClosed);
+    } else if (!m_reopenDue) {
+        return; // removed or closed meanwhile: nothing to reopen
+    }
+    const auto due = m_lastReconnect + std::chrono::milliseconds(kRecoveryIntervalMs);
+    const auto now = std::chrono::steady_clock::now();
+    // A recovery posted meanwhile by another thread is the one that goes on: one chain of them at a time.
+    if (m_reconnectedOnce && now < due) {
+        if (!m_recoveryPosted.exchange(true))
+            postRecovery(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+        return;
+    }
+    debugPrint(2, "Device", "Link broken, opening %s again", toGbkString(portName()).c_str());
+    reconnect();
+    // The port could not be opened again: tried again later unless a removal or close comes first.
+    if (m_broken && !isOpen()) {
+        m_reopenDue = true;
+        if (!m_recoveryPosted.exchange(true))
+            postRecovery(kRecoveryIntervalMs);
+    }
 }
 
 std::wstring SimpleDevIo::portName() const
@@ -249,14 +363,14 @@ void SimpleDevIo::onSerialEvent(unsigned events, unsigned /*errors*/)
         });
     } catch (...) {
         debugPrint(3, "Device", "Exception catched when Read Serial port");
-        m_broken = true;
+        breakLink();
     }
 }
 
 void SimpleDevIo::onReadFailure(int)
 {
-    m_broken = true;
     debugPrint(3, "Device", "Exception catched when Read Serial port");
+    breakLink();
 }
 
 } // namespace opu

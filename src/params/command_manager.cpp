@@ -272,10 +272,12 @@ void qCmdManager::onEvent(DevEvent* event)
     const std::uint16_t command = bodyCommand(body);
     if (command != kReadReply && command != kWriteReply && command != kResetReply && command != kPush)
         return;
-    // Only replies acknowledge a request; a pushed frame's sequence number is the controller's own.
-    if (command != kPush)
+    // Only replies acknowledge a request; a pushed frame's sequence number is the controller's own. Pushes keep
+    // coming while requests get lost, so only a reply shows that the drops have stopped.
+    if (command != kPush) {
         opu::GlobalDataCache::instance()->removeCommand(bodySequence(body));
-    m_dropCount = 0;
+        m_dropCount = 0;
+    }
     parseRecords(body);
 }
 

@@ -20,7 +20,8 @@ struct WriteRecord;
 // Reads, writes and resets controller parameters and drives the controller's push channels. Requests become frames
 // with fresh sequence numbers in the value cache's pending list, from which the writer thread sends them until they
 // are answered. As a device listener it takes the replies and pushed values, stores every value in the value cache
-// and announces it with updateUI(index). After 14 frames in a row given up unanswered it reconnects the link.
+// and announces it with updateUI(index). After 14 frames in a row given up with no reply between them (pushes do not
+// count: they keep coming while requests get lost) it reconnects the link.
 //
 // Requests are built on the calling thread (in practice the GUI thread), one caller at a time.
 class qCmdManager : public QObject, public opu::DevListener, public SingletonEx<qCmdManager>

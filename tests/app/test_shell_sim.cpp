@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <set>
 
 namespace {
@@ -60,6 +61,23 @@ bool writes(const QJsonObject& frame, const QString& name)
     }
     return false;
 }
+
+// Counts the port-closed events of a link (on the thread that sends them).
+class ClosedCounter : public opu::DevListener
+{
+public:
+    ~ClosedCounter() override
+    {
+        if (opu::DevIo* link = io())
+            link->removeListener(this);
+    }
+    void onEvent(DevEvent* event) override
+    {
+        if (event->type == DevEventClosed)
+            ++closed;
+    }
+    std::atomic<int> closed{0};
+};
 
 } // namespace
 
@@ -133,13 +151,17 @@ private slots:
         window->showChannelMapDialog();
         QVERIFY(map != nullptr && map->parent() == window);
 
-        // Closing the window closes the port; shutdown stops every thread before anything is destroyed.
+        // Closing the window closes the port; shutdown stops every thread before anything is destroyed, and the
+        // listeners hear of the close once.
+        ClosedCounter closes;
+        opu::SimpleDevIo::instance()->addListener(&closes);
         CommandWriteThread* writer = qCmdManager::instance()->writeThread();
         window->close();
         QVERIFY(!opu::SimpleDevIo::instance()->isOpen());
         QVERIFY(!opu::SimpleDevIo::instance()->listenerHeld());
         QVERIFY(!qConnector::instance()->isConnected());
         shell.stop();
+        QCOMPARE(closes.closed.load(), 1);
         QVERIFY(!currentDeviceFinder()->isRunning());
         Q_UNUSED(writer); // deleted with the command manager, after it had finished
         QVERIFY(qCmdManager::instance() == nullptr);

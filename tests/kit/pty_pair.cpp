@@ -113,4 +113,9 @@ void PtyPair::hangUp()
     }
 }
 
+bool PtyPair::stallOutput(bool stalled)
+{
+    return m_slave >= 0 && ::tcflow(m_slave, stalled ? TCOOFF : TCOON) == 0;
+}
+
 } // namespace testkit

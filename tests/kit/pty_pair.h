@@ -31,6 +31,9 @@ public:
     std::vector<std::uint8_t> drain();
     // Closes the device side: the port hangs up.
     void hangUp();
+    // The device stops taking what the program writes (the port's output is suspended, as a device that stops
+    // reading), or takes it again. Reopening the port does not end it.
+    bool stallOutput(bool stalled);
 
 private:
     int m_master = -1;

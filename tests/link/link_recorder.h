@@ -3,6 +3,7 @@
 #include "link/dev_io.h"
 #include "link/frame_codec.h"
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     {
         std::lock_guard lock(m_lock);
         m_types.push_back(event->type);
+        m_times.push_back(std::chrono::steady_clock::now());
         if (event->type == DevEventFrame)
             m_commands.push_back(bodyCommand(static_cast<const std::uint8_t*>(event->data)));
     }
@@ -34,9 +36,16 @@ public:
         std::lock_guard lock(m_lock);
         return m_commands;
     }
+    // When each event of types() came.
+    std::vector<std::chrono::steady_clock::time_point> times() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_times;
+    }
 
 private:
     mutable std::mutex m_lock;
     std::vector<int> m_types;
+    std::vector<std::chrono::steady_clock::time_point> m_times;
     std::vector<int> m_commands;
 };

@@ -117,11 +117,11 @@ private slots:
 
         // Shutdown: the finder first, then the port, then the listeners.
         finder.stop();
-        link.close(); // a close always reports the port closed
+        link.close(); // the unplug closed the port already: nothing more to report
         delete connector;
         link.reconnect(); // reaches no destroyed listener
         QCoreApplication::processEvents();
-        QCOMPARE(changes, (QList<bool>{true, false, false}));
+        QCOMPARE(changes, (QList<bool>{true, false}));
     }
 };
 

@@ -39,6 +39,16 @@ std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>
     return out;
 }
 
+// A link whose listener ignores a hang-up or read failure of the port.
+class DeafLink : public opu::SimpleDevIo
+{
+public:
+    ~DeafLink() override { close(); } // the listener calls onReadFailure: it ends before this class does
+
+protected:
+    void onReadFailure(int) override {}
+};
+
 // A link with a recorder, opened on a fresh pseudo-terminal. The link goes first, stopping its listener thread.
 struct OpenLink
 {
@@ -107,7 +117,9 @@ private slots:
         QVERIFY(!link.listenerHeld());
         QCOMPARE(link.portName(), std::wstring(L"\\\\.\\veltro-no-such-tty"));
         QVERIFY(log.contains(QStringLiteral("] Device Connected : \\\\.\\veltro-no-such-tty\n")));
+        QVERIFY(log.contains(QStringLiteral("] Cannot open \\\\.\\veltro-no-such-tty: ENOENT (")));
         QVERIFY(!log.contains(QStringLiteral("connect success")));
+        QVERIFY(link.openFailed());
         QVERIFY(!writeRequest(link, 0xA203));
 
         // A later good open is read.
@@ -190,9 +202,13 @@ private slots:
         QVERIFY(!link.isOpen());
         QVERIFY(link.isBroken());
         QCOMPARE(link.portName(), pty.slaveName());
+        link.onCommDeviceRemoval(pty.slaveName()); // reported closed already
+        QCOMPARE(recorder.types(), (Types{O, C}));
     }
 
-    void closeAlwaysSendsClosedAndReopenOpensAgain()
+    // The listeners hear of a close once: closing a port that is not open (shutdown closes from two places, or the
+    // port went before) does nothing.
+    void closeReportsAnOpenPortOnceAndReopenOpensAgain()
     {
         opu::SimpleDevIo link;
         LinkRecorder recorder;
@@ -200,16 +216,16 @@ private slots:
         QVERIFY(!link.reopen()); // nothing to reopen yet
         testkit::StdoutCapture capture;
         link.close();
-        QVERIFY(capture.finish().contains(QStringLiteral("] disconnect\n")));
-        QCOMPARE(recorder.types(), Types{C});
-
         testkit::PtyPair pty;
         link.onCommDeviceArrival(pty.slaveName());
         link.close();
+        link.close();
+        QCOMPARE(capture.finish().count(QStringLiteral("] disconnect\n")), 1);
+        QCOMPARE(recorder.types(), (Types{O, C}));
         QVERIFY(!link.isOpen());
         QVERIFY(!link.listenerHeld());
         QVERIFY(link.reopen());
-        QCOMPARE(recorder.types(), (Types{C, O, C, O}));
+        QCOMPARE(recorder.types(), (Types{O, C, O}));
         QVERIFY(pty.send(testkit::frameBytes(0xA204, 0, {})));
         QTRY_COMPARE(recorder.commands(), std::vector<int>{0xA204});
     }
@@ -233,36 +249,93 @@ private slots:
         QTRY_COMPARE(two.commands(), (std::vector<int>{0xA203, 0xA205, 0xA207}));
     }
 
-    void writeTimeoutRefusesWritesUntilReconnect()
+    // write says false for every failure by itself, not only for a time-out: the read side, which would also see a
+    // hang-up and break the link, is deaf here.
+    void writeFailsOnEveryError_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<bool>("breaks");
+        QTest::newRow("port stops taking bytes") << "stall" << "] Write Timeout !\n" << true;
+        QTest::newRow("device hung up") << "hang-up" << "] Exception catched when write Serial port\n" << true;
+        QTest::newRow("port closed") << "close" << "" << false;
+        QTest::newRow("frame longer than its length field") << "length" << "" << false;
+    }
+    void writeFailsOnEveryError()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, logged);
+        QFETCH(bool, breaks);
+        testkit::PtyPair pty;
+        DeafLink link;
+        link.onCommDeviceArrival(pty.slaveName());
+        RequestFrame request(0xA203);
+        std::vector<std::uint8_t> frame(request.data(), request.data() + request.size());
+        if (fault == "stall")
+            QVERIFY(pty.stallOutput(true));
+        else if (fault == "hang-up")
+            pty.hangUp();
+        else if (fault == "close")
+            link.close();
+        else
+            frame.push_back(0);
+        testkit::StdoutCapture capture;
+        const bool written = link.write(frame.data(), static_cast<int>(frame.size()));
+        const QString log = capture.finish();
+        QVERIFY(!written);
+        QCOMPARE(link.isBroken(), breaks);
+        if (!logged.isEmpty())
+            QVERIFY(log.contains(logged));
+        if (fault == "stall" || fault == "length") {
+            pty.stallOutput(false);
+            QVERIFY(pty.drain().empty()); // nothing of the refused frame went out
+        }
+    }
+
+    // A port that stops taking bytes breaks the link at the first write that times out. The GUI thread then closes
+    // the port at once, so the listeners know the link is down, and opens it again; while it stays broken a reopen
+    // comes at most once per recovery interval. Once the port takes bytes again, the next write lands.
+    void stalledPortIsReopenedAtMostOncePerInterval()
     {
         OpenLink open;
         auto& [pty, recorder, link] = open;
-        testkit::StdoutCapture capture;
-        int sent = 0;
-        while (sent < 100000 && writeRequest(link, 0xA209)) // the peer never reads: the buffers fill up
-            ++sent;
-        QVERIFY(sent > 0);
-        QVERIFY(capture.finish().contains(QStringLiteral("] Write Timeout !\n")));
+        using namespace std::chrono;
+        QVERIFY(pty.stallOutput(true));
+        QVERIFY(!writeRequest(link, 0xA203));
         QVERIFY(link.isBroken());
+        QTRY_COMPARE(recorder.types(), (Types{O, C, O}));
+        QVERIFY(!link.isBroken());
         QVERIFY(link.isOpen());
 
+        // Still stalled: broken again, closed at once, reopened only when the interval since the last reopen is over.
+        QVERIFY(!writeRequest(link, 0xA203));
+        const auto failed = steady_clock::now();
+        QTRY_COMPARE(recorder.types(), (Types{O, C, O, C}));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.types(), (Types{O, C, O, C, O}), 5000);
+        const auto times = recorder.times();
+        QVERIFY(times[3] - failed < milliseconds(300));
+        const auto gap = duration_cast<milliseconds>(times[4] - times[2]).count();
+        QVERIFY2(gap >= opu::SimpleDevIo::kRecoveryIntervalMs - 50, qPrintable(QString::number(gap)));
+
+        QVERIFY(pty.stallOutput(false));
         pty.drain();
-        QVERIFY(!writeRequest(link, 0xA209));
-        link.reconnect();
-        QCOMPARE(recorder.types(), (Types{O, O}));
-        QVERIFY(!link.isBroken());
-        pty.drain();
-        QVERIFY(writeRequest(link, 0xA209));
+        QVERIFY(writeRequest(link, 0xA205));
+        QVERIFY(pty.receive(36) == testkit::frameBytes(0xA205, 0, {0, 0}));
+        QTest::qWait(300);
+        QCOMPARE(recorder.types(), (Types{O, C, O, C, O})); // a healthy link is left alone
     }
 
-    void hangUpBreaksTheLink()
+    // A hang-up found by the listener breaks the link; the GUI thread closes the port and reports it.
+    void hangUpBreaksTheLinkAndReportsItClosed()
     {
         OpenLink open;
         auto& [pty, recorder, link] = open;
         testkit::StdoutCapture capture;
         pty.hangUp();
         QTRY_VERIFY(capture.text().contains(QStringLiteral("] Exception catched when Read Serial port\n")));
-        QTRY_VERIFY(link.isBroken());
+        QTRY_COMPARE(recorder.types(), (Types{O, C}));
+        QVERIFY(!link.isOpen());
+        QVERIFY(link.isBroken());
         QVERIFY(!writeRequest(link, 0xA203));
     }
 

@@ -319,29 +319,44 @@ private slots:
         QCOMPARE(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
     }
 
-    // The 14th frame given up in a row reconnects once; any accepted reply or an opened port starts the count again.
+    // The 14th frame given up in a row reconnects once. Only what shows that requests get through starts the count
+    // again: a reply or an opened port. A push does not: the controller pushes on while the requests are lost.
+    void reconnectAfterFourteenDrops_data()
+    {
+        QTest::addColumn<int>("between"); // a command id, or 0 for the port-opened event
+        QTest::addColumn<bool>("reconnects");
+        QTest::newRow("read reply") << 0xA203 << false;
+        QTest::newRow("write reply") << 0xA205 << false;
+        QTest::newRow("reset reply") << 0xA207 << false;
+        QTest::newRow("port opened") << 0 << false;
+        QTest::newRow("push") << 0xA209 << true;
+        QTest::newRow("ignored command") << 0xA201 << true;
+    }
     void reconnectAfterFourteenDrops()
     {
+        QFETCH(int, between);
+        QFETCH(bool, reconnects);
         QSignalSpy errors(m_manager, &qCmdManager::writeCmdError);
+        m_dev.injectOpened(); // a count left by an earlier row starts over
         const int before = m_link.reconnects;
         for (int i = 0; i < 13; ++i)
             m_manager->onWriteError(i);
-        m_dev.injectFrame(0xA209, 0, {0});
-        m_manager->onWriteError(13);
         QCOMPARE(m_link.reconnects.load(), before);
+        if (between == 0)
+            m_dev.injectOpened();
+        else
+            m_dev.injectFrame(static_cast<std::uint16_t>(between), 500, {0});
+        m_manager->onWriteError(13);
+        QCOMPARE(m_link.reconnects.load(), before + (reconnects ? 1 : 0));
+
+        // After a reconnect the count starts again; without one, the next 13 drops make 14 in a row.
         for (int i = 0; i < 12; ++i)
             m_manager->onWriteError(i);
-        m_dev.injectOpened();
-        for (int i = 0; i < 13; ++i)
-            m_manager->onWriteError(i);
-        QCOMPARE(m_link.reconnects.load(), before);
+        QCOMPARE(m_link.reconnects.load(), before + (reconnects ? 1 : 0));
         m_manager->onWriteError(99);
         QCOMPARE(m_link.reconnects.load(), before + 1);
-        for (int i = 0; i < 13; ++i)
-            m_manager->onWriteError(i);
-        QCOMPARE(m_link.reconnects.load(), before + 1);
-        QCOMPARE(errors.size(), 13 + 1 + 12 + 13 + 1 + 13);
-        QCOMPARE(errors.at(26 + 13).at(0).toInt(), 99);
+        QCOMPARE(errors.size(), 13 + 1 + 12 + 1);
+        QCOMPARE(errors.last().at(0).toInt(), 99);
     }
 };
 

@@ -168,6 +168,32 @@ private slots:
         QCOMPARE(frames[0].records, cat({le16(scale), le16(80)}));
     }
 
+    // A stalled port takes nothing the program sends, also after the program opens it again, until the stall ends or
+    // is called off; the controller then answers as before.
+    void stalledPortTakesNothingUntilTheStallEnds()
+    {
+        RunningSimulator running;
+        QVERIFY(running.start());
+        sim::Simulator& simulator = running.simulator;
+        PeerPort peer;
+        QVERIFY(peer.open(simulator.devicePath()));
+        const Bytes query = testkit::frameBytes(cmd::kModuleInfo, 1, Bytes{1, 0});
+        QVERIFY(simulator.command("stall 0").rfind("error: usage: stall MS|off", 0) == 0);
+
+        QCOMPARE(simulator.command("stall 10000"), std::string("ok port stalled for 10000 ms"));
+        QVERIFY(!peer.send(query));
+        QCOMPARE(simulator.command("stall off"), std::string("ok port takes bytes again"));
+        QVERIFY(peer.send(query));
+        QCOMPARE(peer.collect(1).size(), std::size_t(1));
+
+        QCOMPARE(simulator.command("stall 400"), std::string("ok port stalled for 400 ms"));
+        QVERIFY(!peer.send(query));
+        QVERIFY(peer.open(simulator.devicePath()));
+        QVERIFY(!peer.send(query));
+        QVERIFY(QTest::qWaitFor([&] { return peer.send(query); }, kTimeoutMs));
+        QCOMPARE(peer.collect(1).size(), std::size_t(1));
+    }
+
     void commandsFromAnotherThreadReachTheController()
     {
         RunningSimulator running;

@@ -1,0 +1,125 @@
+// A controller whose port cannot be opened at the moment it is plugged in (a node that udev has not yet given its
+// group, a prober that holds it) is opened as soon as it can be, with no new plug event: the finder's timed rescans
+// ask the link again while the port stays.
+#include "link/device_finder.h"
+#include "tests/kit/fake_usb_tree.h"
+#include "tests/kit/frame_builder.h"
+#include "link/frame_codec.h"
+#include "tests/link/link_recorder.h"
+#include "tests/kit/pty_pair.h"
+#include "link/serial_port.h"
+#include "link/simple_dev_io.h"
+#include "tests/kit/stdout_capture.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestPortOpenRetry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { frameCrcSeed = 0x3692; }
+
+    void failedOpenIsRetriedWhileThePortStays_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("held by another program") << "held" << "EBUSY (";
+        QTest::newRow("node not readable yet") << "unreadable"
+                                               << "EACCES (Permission denied); the user needs the serial-port group "
+                                                  "(dialout)\n";
+    }
+    void failedOpenIsRetriedWhileThePortStays()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        if (obstacle == "unreadable" && ::geteuid() == 0) {
+            // The node's mode stops no root process: this row runs again in a child as nobody.
+#if defined(__SANITIZE_THREAD__)
+            QSKIP("ThreadSanitizer refuses to start a process once threads run");
+#endif
+            const passwd* nobody = ::getpwnam("nobody");
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (nobody == nullptr || setpriv.isEmpty())
+                QSKIP("no user nobody or no setpriv: a root process cannot be refused by the node's mode");
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char* folder : {"TMPDIR", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+                env.remove(QString::fromLatin1(folder)); // this test's folders are root's own
+            child.setProcessEnvironment(env);
+            child.setWorkingDirectory(QStringLiteral("/"));
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(setpriv, {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                                  QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+                                  QCoreApplication::applicationFilePath(),
+                                  QStringLiteral("failedOpenIsRetriedWhileThePortStays:") + QTest::currentDataTag()});
+            QVERIFY(child.waitForFinished(60000));
+            const QByteArray output = child.readAll();
+            if (child.exitCode() == 126 || child.exitCode() == 127)
+                QSKIP(qPrintable("nobody cannot run this test program: " + QString::fromLocal8Bit(output)));
+            QVERIFY2(child.exitCode() == 0, output.constData());
+            return;
+        }
+
+        QTemporaryDir dir;
+        testkit::FakeUsbTree tree(dir.path().toStdString());
+        testkit::PtyPair pty;
+        std::unique_ptr<CSerial> holder;
+        if (obstacle == "held") {
+            holder = std::make_unique<CSerial>();
+            QCOMPARE(holder->open(pty.slaveName()), 0);
+        } else {
+            QCOMPARE(::chmod(pty.slavePath().c_str(), 0), 0);
+        }
+        opu::SimpleDevIo link;
+        LinkRecorder recorder;
+        link.addListener(&recorder);
+        DeviceFinder finder(tree.sysroot(), tree.devroot());
+        finder.setListener(&link);
+        auto capture = std::make_unique<testkit::StdoutCapture>(); // finished before any check can fail into it
+        finder.start();
+
+        testkit::FakeUsbTree::Device usb;
+        usb.target = pty.slavePath();
+        tree.plug(usb);
+        const bool refused = QTest::qWaitFor([&] { return link.openFailed(); }, 5000);
+        QTest::qWait(3 * DeviceFinder::kRescanIntervalMs); // rescans that find the port still refused
+        const std::vector<int> whileRefused = recorder.types();
+        // The obstacle goes away without any change the finder could report: a timed rescan opens the port.
+        if (obstacle == "held")
+            holder.reset();
+        else
+            ::chmod(pty.slavePath().c_str(), 0600);
+        const bool opened =
+            QTest::qWaitFor([&] { return !recorder.types().empty(); }, 4 * DeviceFinder::kRescanIntervalMs);
+        finder.stop();
+        const QString log = capture->finish();
+        capture.reset();
+
+        QVERIFY(refused);
+        QVERIFY(whileRefused.empty());
+        const QString port = QString::fromStdString(tree.portPath("ttyACM0"));
+        QVERIFY2(log.contains(QStringLiteral("] Cannot open %1: %2").arg(port, reason)), qPrintable(log));
+        QVERIFY(opened);
+        QCOMPARE(recorder.types(), std::vector<int>{DevEventOpened});
+        QVERIFY(!link.openFailed());
+        RequestFrame request(0xA205);
+        QVERIFY(link.write(request.data(), request.size()));
+        QVERIFY(pty.receive(36) == testkit::frameBytes(0xA205, 0, {0, 0}));
+        link.close();
+        QCOMPARE(log.count(QStringLiteral("Comm device arrival :")), 1);
+        QCOMPARE(log.count(QStringLiteral("] Cannot open ")), 1); // once, not at every rescan
+        QCOMPARE(log.count(QStringLiteral("] connect success\n")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPortOpenRetry)
+#include "test_port_open_retry.moc"
