@@ -96,6 +96,19 @@ bool GlobalDataCache::hasValue(const std::string& name) const
     return m_values.count(name) != 0;
 }
 
+void GlobalDataCache::markLinkOpened()
+{
+    std::lock_guard lock(m_valueLock);
+    ++m_linkOpenings;
+}
+
+bool GlobalDataCache::hasFreshValue(const std::string& name) const
+{
+    std::lock_guard lock(m_valueLock);
+    const auto it = m_storedOpening.find(name);
+    return it != m_storedOpening.end() && it->second == m_linkOpenings;
+}
+
 std::map<std::string, DevValue> GlobalDataCache::values() const
 {
     std::lock_guard lock(m_valueLock);
@@ -125,6 +138,7 @@ void GlobalDataCache::setValue(const std::string& name, int type, int size, cons
     }
     std::lock_guard lock(m_valueLock);
     m_values[name] = std::move(value);
+    m_storedOpening[name] = m_linkOpenings;
 }
 
 DeviceInfoRecord GlobalDataCache::deviceInfo(unsigned char id)
