@@ -91,6 +91,10 @@ void reportRefused(const Param& param, double number)
 {
     if (!param.exists())
         return; // reported when it was looked up
+    if (param.type() == rawBytes) {
+        debugPrint(3, kTag, "%s: raw bytes take no number, not written", param.name().c_str());
+        return;
+    }
     debugPrint(3, kTag, "%s: %g is outside %g..%g, not written", param.name().c_str(), number, param.minimum(),
                param.maximum());
 }
