@@ -1,10 +1,12 @@
 #include "core/global_cfg.h"
 
+#include "core/protocol/command_ids.h"
+
 GlobalCfg::GlobalCfg()
     : version(0x01000400)
     , docVersion(QStringLiteral("0"))
-    , loaderQueryCmd(0x0101)
-    , loaderReplyCmd(0x0102)
+    , loaderQueryCmd(cmdid::kLoaderStateQuery)
+    , loaderReplyCmd(cmdid::kLoaderStateReply)
     , crcSeed(0x3692)
     , checksumOn(1)
     , series(QStringLiteral("t6"))

@@ -1,16 +1,15 @@
 #include "dialogs/caller_flows.h"
 
 #include "link/console_log.h"
-#include "dialogs/dialog_support.h"
 #include "ui/main_window_ref.h"
 #include "dialogs/motor_test_dlg.h"
 #include "core/prompt.h"
+#include "params/param_access.h"
 #include "ui/resources_table.h"
 #include "dialogs/voltage_calibration_dialog.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QLineEdit>
 
 namespace dialogs {
 
@@ -31,7 +30,7 @@ void showLinkDownError(QWidget* parent, const char* context)
 
 void runMotorTest(qMotorTestDlg* dialog, int aircraftType, QWidget* boxParent)
 {
-    if (!linkIsUp()) {
+    if (!params::linkIsUp()) {
         showLinkDownError(boxParent, "qAircraft");
         return;
     }
@@ -61,25 +60,9 @@ bool runVoltageCalibration(voltageCalibrationDialog* dialog, const QString& curr
         debugPrint(3, "Voltage", "calibration value %.2f V out of range, nothing written", volts);
         return false;
     }
-    const std::uint8_t start = 1;
-    writeValue(voltageCalibrationDialog::kTargetParameter, &*millivolts);
-    writeValue(voltageCalibrationDialog::kStateParameter, &start);
+    params::Param(voltageCalibrationDialog::kTargetParameter).write(*millivolts);
+    params::Param(voltageCalibrationDialog::kStateParameter).write(1);
     return true;
-}
-
-QString batteryVoltageText()
-{
-    const double volts = cachedU16("g_real.status.main_battery_voltage_0") / 1000.0;
-    return QString::number(volts, 'f', 1) + QStringLiteral(" V");
-}
-
-void showBatteryVoltage(QLineEdit* pageField, voltageCalibrationDialog* dialog)
-{
-    const QString text = batteryVoltageText();
-    if (pageField)
-        pageField->setText(text);
-    if (dialog)
-        dialog->currentVoltageField()->setText(text);
 }
 
 } // namespace dialogs

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QLineEdit;
 class QWidget;
 class qMotorTestDlg;
 class voltageCalibrationDialog;
@@ -18,10 +17,5 @@ void runMotorTest(qMotorTestDlg* dialog, int aircraftType, QWidget* boxParent);
 // The voltage page's calibration button: the page's reading ("12.4 V") into the dialog, the dialog run modally, and
 // on OK the measured value in millivolts and the calibration request written. Returns whether it wrote.
 bool runVoltageCalibration(voltageCalibrationDialog* dialog, const QString& currentVoltageText);
-
-// The cached battery voltage as the voltage page shows it: "12.4 V".
-QString batteryVoltageText();
-// The voltage page's tick: the reading into the page's field and into the dialog's.
-void showBatteryVoltage(QLineEdit* pageField, voltageCalibrationDialog* dialog);
 
 } // namespace dialogs

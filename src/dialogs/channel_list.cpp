@@ -1,9 +1,8 @@
 #include "dialogs/channel_list.h"
 
-#include "params/command_manager.h"
-#include "params/console_out.h"
-#include "dialogs/dialog_support.h"
+#include "dialogs/dialog_skin.h"
 #include "dialogs/system_command.h"
+#include "params/console_out.h"
 
 #include <QAction>
 #include <QFont>
@@ -19,7 +18,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <map>
 
 namespace {
 
@@ -39,23 +37,10 @@ constexpr int kOtherFunctions[] = {COMMAND_IOC,     COMMAND_GO_HOME, COMMAND_KNO
                                    COMMAND_PANTILT_PITCH, COMMAND_PANTILT_ROLL, COMMAND_PANTILT_YAW,
                                    COMMAND_D1,      COMMAND_D2,      COMMAND_D3,            COMMAND_D4};
 
-const std::map<std::string, int>& rawChannelByName()
+// The mapper's channel, 0 while the controller has not reported it.
+std::uint8_t mappedChannel(int function)
 {
-    static const std::map<std::string, int> names = [] {
-        std::map<std::string, int> m;
-        for (int n = 0; n < kReceiverChannels; ++n)
-            m.emplace(syscmd::rawInputName(n), n);
-        return m;
-    }();
-    return names;
-}
-
-std::vector<unsigned short> rawInputIndexes()
-{
-    std::vector<unsigned short> list;
-    for (int n = 0; n < kReceiverChannels; ++n)
-        list.push_back(dialogs::indexOf(syscmd::rawInputName(n)));
-    return list;
+    return static_cast<std::uint8_t>(params::Param(syscmd::mapperName(function)).integer().value_or(0));
 }
 
 } // namespace
@@ -65,6 +50,8 @@ ChannelList::ChannelList(QWidget* parent)
 {
     buildForm();
     dialogs::skinDialog(this);
+    for (int n = 0; n < kReceiverChannels; ++n)
+        rawInputs[static_cast<std::size_t>(n)] = params::Param(syscmd::rawInputName(n));
 
     freeText = tr("Select");
     collectChannelButtons();
@@ -236,7 +223,7 @@ void ChannelList::prepare(bool basic, const QString& functionName)
         freeText = tr("Select");
     }
     for (int f = 0; f < kMainFunctions; ++f)
-        pendingMap[static_cast<std::size_t>(f)] = dialogs::cachedU8(syscmd::mapperName(kMainFunction[f]));
+        pendingMap[static_cast<std::size_t>(f)] = mappedChannel(kMainFunction[f]);
     showBasicAssignments();
 }
 
@@ -263,7 +250,7 @@ void ChannelList::showBasicAssignments()
 void ChannelList::markOccupiedChannels()
 {
     for (int function : kOtherFunctions) {
-        const std::uint8_t channel = dialogs::cachedU8(syscmd::mapperName(function));
+        const std::uint8_t channel = mappedChannel(function);
         if (channel >= kBasicChannels)
             continue;
         QPushButton* button = channelButtons[channel];
@@ -284,7 +271,7 @@ void ChannelList::onChannelButtonPressed()
     const auto it = std::find(channelButtons.begin(), channelButtons.end(), sender());
     pressedChannel = static_cast<std::uint8_t>(it - channelButtons.begin());
     if (!basicMode)
-        dialogs::writeValue(functionIndex, &pressedChannel);
+        params::Param::atIndex(functionIndex).write(pressedChannel);
 }
 
 void ChannelList::onChannelButtonReleased()
@@ -316,8 +303,7 @@ void ChannelList::onMenuItemToggled()
 void ChannelList::on_BTN_OK_clicked()
 {
     if (!basicMode) {
-        const std::uint8_t none = kUnmappedChannel;
-        dialogs::writeValue(functionIndex, &none);
+        params::Param::atIndex(functionIndex).write(kUnmappedChannel);
         accept();
         return;
     }
@@ -339,35 +325,34 @@ void ChannelList::on_BTN_OK_clicked()
 
 void ChannelList::writeBasicMap()
 {
-    std::vector<WriteItem> items;
+    std::vector<std::pair<params::Param, double>> values;
     for (int f = 0; f < kMainFunctions; ++f)
-        items.push_back(WriteItem::of(dialogs::indexOf(syscmd::mapperName(kMainFunction[f])),
-                                      pendingMap[static_cast<std::size_t>(f)]));
-    items.push_back(WriteItem::of(dialogs::indexOf(syscmd::kNeedCheckMapping), std::uint8_t(1)));
-    if (qCmdManager* manager = qCmdManager::instance())
-        manager->writeCmds(items);
+        values.emplace_back(params::Param(syscmd::mapperName(kMainFunction[f])),
+                            pendingMap[static_cast<std::size_t>(f)]);
+    values.emplace_back(params::Param(syscmd::kNeedCheckMapping), 1);
+    params::write(values);
 }
 
 void ChannelList::setRawStreaming(bool on)
 {
-    if (qCmdManager* manager = qCmdManager::instance())
-        manager->setFixSend(rawInputIndexes(), on, on ? kFrequency : 0, kPushChannel);
+    params::setFixSend(std::vector<params::Param>(rawInputs.begin(), rawInputs.end()), on, on ? kFrequency : 0,
+                       kPushChannel);
 }
 
 void ChannelList::onTimeout()
 {
-    if (!dialogs::linkIsUp())
+    if (!params::linkIsUp())
         return;
-    for (unsigned short index : rawInputIndexes())
-        onRefreshUI(index);
+    for (const params::Param& input : rawInputs)
+        onRefreshUI(input.index());
 }
 
 void ChannelList::onRefreshUI(int index)
 {
-    const std::string name = dialogs::nameOf(static_cast<std::uint16_t>(index));
-    const auto& names = rawChannelByName();
-    const auto it = names.find(name);
-    if (it == names.end())
-        return;
-    channelSliders[static_cast<std::size_t>(it->second)]->setValue(dialogs::cachedI32(name));
+    for (std::size_t n = 0; n < rawInputs.size(); ++n) {
+        if (!rawInputs[n].exists() || rawInputs[n].index() != index)
+            continue;
+        if (const std::optional<std::int64_t> value = rawInputs[n].integer())
+            channelSliders[n]->setValue(static_cast<int>(*value));
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/param_access.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -59,6 +61,7 @@ private:
 
     std::array<QPushButton*, 16> channelButtons{};
     std::array<QSlider*, 16> channelSliders{};
+    std::array<params::Param, 16> rawInputs; // the raw receiver channels the sliders show
     std::uint8_t pressedChannel = 16;
     QMenu* functionMenu = nullptr;
     std::array<std::uint8_t, 5> pendingMap{16, 16, 16, 16, 16};

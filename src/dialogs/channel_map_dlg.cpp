@@ -1,13 +1,12 @@
 #include "dialogs/channel_map_dlg.h"
 
 #include "dialogs/channel_list.h"
-#include "params/command_manager.h"
+#include "dialogs/dialog_skin.h"
 #include "params/console_out.h"
-#include "dialogs/dialog_support.h"
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
-#include "params/value_cache.h"
+#include "widgets/page_bindings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -98,48 +96,24 @@ std::vector<int> rowFunctions()
     return out;
 }
 
-enum class Refresh { Input, Mapper, Reverse };
-
-// What a refreshed name stands for.
-const std::map<std::string, std::pair<Refresh, int>>& refreshTargets()
-{
-    static const std::map<std::string, std::pair<Refresh, int>> targets = [] {
-        std::map<std::string, std::pair<Refresh, int>> m;
-        for (int f : rowFunctions()) {
-            m.emplace(syscmd::inputName(f), std::make_pair(Refresh::Input, f));
-            m.emplace(syscmd::mapperName(f), std::make_pair(Refresh::Mapper, f));
-        }
-        m.emplace(syscmd::kReverseWord, std::make_pair(Refresh::Reverse, -1));
-        return m;
-    }();
-    return targets;
-}
-
 void setStyleSheetIfChanged(QWidget* widget, const QString& sheet)
 {
     if (widget->styleSheet() != sheet)
         widget->setStyleSheet(sheet);
 }
 
-// Whether a write frame of this parameter still waits in the value cache for its reply.
-bool writePending(std::uint16_t index)
-{
-    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
-    CriticalSectionLocker lock(cache->pendingLock());
-    for (const opu::PendingCommand& command : cache->pendingLocked()) {
-        if (std::binary_search(command.writes.begin(), command.writes.end(), index))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ChannelMapDlg::ChannelMapDlg(QWidget* parent)
     : QDialog(parent)
+    , reverseWord(syscmd::kReverseWord)
+    , calibrationState(syscmd::kStickCalibrationState)
+    , rangeMin(syscmd::kStandardRangeMin)
+    , rangeMax(syscmd::kStandardRangeMax)
 {
     buildForm();
     bindFunctionWidgets();
+    bindParameters();
     dialogs::skinDialog(this);
 
     timer = new QTimer(this);
@@ -314,9 +288,6 @@ void ChannelMapDlg::buildForm()
 
 void ChannelMapDlg::bindFunctionWidgets()
 {
-    for (QCheckBox* box : findChildren<QCheckBox*>())
-        connect(box, &QCheckBox::clicked, this, &ChannelMapDlg::onReverse);
-
     static const QStringList basicButtons = {QStringLiteral("BTN_A"), QStringLiteral("BTN_E"), QStringLiteral("BTN_T"),
                                              QStringLiteral("BTN_R"), QStringLiteral("BTN_U"), QStringLiteral("BTN_MAP")};
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -341,49 +312,49 @@ void ChannelMapDlg::bindFunctionWidgets()
     }
 }
 
+// What the dialog reads when entered (the mappers, the reverse word and the standard range), what it streams (the
+// live inputs and the calibration state) and how each shows. The order of the rows is the order on the wire.
+void ChannelMapDlg::bindParameters()
+{
+    binding = new PageBindings(this);
+    const auto row = [this](int f) -> const FunctionWidgets& { return functions[static_cast<std::size_t>(f)]; };
+    for (int f : rowFunctions()) {
+        binding->add({.widget = row(f).map,
+                      .name = syscmd::mapperName(f),
+                      .show = [this](QWidget* button, double channel) {
+                          showMappedChannel(static_cast<QAbstractButton*>(button), static_cast<int>(channel));
+                      }});
+    }
+    for (int f : rowFunctions())
+        binding->add({.widget = row(f).reverse, .name = syscmd::kReverseWord, .bit = f});
+    binding->add({.name = syscmd::kStandardRangeMin});
+    binding->add({.name = syscmd::kStandardRangeMax});
+    for (int f : rowFunctions()) {
+        binding->add({.widget = row(f).edit, .name = syscmd::inputName(f), .live = true});
+        binding->add({.widget = row(f).slider, .name = syscmd::inputName(f), .live = true});
+    }
+    binding->add({.name = syscmd::kStickCalibrationState, .live = true});
+}
+
 void ChannelMapDlg::onDialogEnter()
 {
     timer->start(100);
-    std::vector<unsigned short> indexes;
-    for (int f : rowFunctions())
-        indexes.push_back(dialogs::indexOf(syscmd::mapperName(f)));
-    indexes.push_back(dialogs::indexOf(syscmd::kReverseWord));
-    indexes.push_back(dialogs::indexOf(syscmd::kStandardRangeMin));
-    indexes.push_back(dialogs::indexOf(syscmd::kStandardRangeMax));
-    if (qCmdManager* manager = qCmdManager::instance())
-        manager->readCmds(indexes);
-    setChannelStreaming(true);
+    binding->enter();
     setCalibrationView(0);
 }
 
 void ChannelMapDlg::onDialogLeave()
 {
     timer->stop();
-    setChannelStreaming(false);
-}
-
-void ChannelMapDlg::setChannelStreaming(bool on)
-{
-    std::vector<unsigned short> indexes;
-    for (int f : rowFunctions())
-        indexes.push_back(dialogs::indexOf(syscmd::inputName(f)));
-    indexes.push_back(dialogs::indexOf(syscmd::kStickCalibrationState));
-    if (qCmdManager* manager = qCmdManager::instance())
-        manager->setFixSend(indexes, on, 12, 0);
+    binding->leave();
 }
 
 void ChannelMapDlg::onTimeout()
 {
-    if (!dialogs::linkIsUp())
+    if (!params::linkIsUp())
         return;
-    std::vector<std::uint16_t> indexes;
-    for (int f : rowFunctions())
-        indexes.push_back(dialogs::indexOf(syscmd::inputName(f)));
-    for (int f : rowFunctions())
-        indexes.push_back(dialogs::indexOf(syscmd::mapperName(f)));
-    indexes.push_back(dialogs::indexOf(syscmd::kReverseWord));
-    for (std::uint16_t index : indexes)
-        onRefreshUI(index);
+    binding->tick();
+    takeReceivedReverseWord();
     pollCalibration();
 }
 
@@ -392,28 +363,16 @@ void ChannelMapDlg::onRefreshUI(int index)
     if (refreshDone == 0)
         consoleOut("Refresh not finished..ignore...%d\n", index);
     refreshDone = 0;
-    const std::string name = dialogs::nameOf(static_cast<std::uint16_t>(index));
-    const auto& targets = refreshTargets();
-    if (const auto it = targets.find(name); it != targets.end()) {
-        const auto [kind, function] = it->second;
-        switch (kind) {
-        case Refresh::Input: {
-            const std::int16_t value = dialogs::cachedI16(name);
-            FunctionWidgets& w = functions[static_cast<std::size_t>(function)];
-            w.edit->setText(QString::number(value));
-            w.slider->setValue(value);
-            break;
-        }
-        case Refresh::Mapper:
-            showMappedChannel(functions[static_cast<std::size_t>(function)].map, dialogs::cachedU8(name));
-            break;
-        case Refresh::Reverse:
-            reverseBits = dialogs::cachedU32(name);
-            showReverseBits();
-            break;
-        }
-    }
+    binding->onUpdateUI(index);
+    if (index == reverseWord.index())
+        takeReceivedReverseWord();
     refreshDone = 1;
+}
+
+void ChannelMapDlg::takeReceivedReverseWord()
+{
+    if (const std::optional<std::int64_t> word = reverseWord.integer())
+        reverseBits = static_cast<std::uint32_t>(*word);
 }
 
 void ChannelMapDlg::showMappedChannel(QAbstractButton* button, int channel)
@@ -433,57 +392,10 @@ void ChannelMapDlg::showMappedChannel(QAbstractButton* button, int channel)
 
 std::optional<std::uint32_t> ChannelMapDlg::reverseBase()
 {
-    if (writtenReverse) {
-        const bool echoed = opu::GlobalDataCache::instance()->hasValue(syscmd::kReverseWord) &&
-                            dialogs::cachedU32(syscmd::kReverseWord) == *writtenReverse;
-        // Still on its way while its frame waits for the reply, and for a moment after the reply took it off the
-        // list: the reply's value is stored just after that.
-        const bool onItsWay = writePending(dialogs::indexOf(syscmd::kReverseWord)) ||
-                              writtenReverseAge.elapsed() < kEchoGraceMs;
-        if (!echoed && onItsWay)
-            return writtenReverse;
-        writtenReverse.reset();
-    }
-    if (!opu::GlobalDataCache::instance()->hasValue(syscmd::kReverseWord))
+    const std::optional<double> base = binding->writeBase(reverseWord);
+    if (!base)
         return std::nullopt;
-    return dialogs::cachedU32(syscmd::kReverseWord);
-}
-
-void ChannelMapDlg::showReverseBits()
-{
-    const std::uint32_t word = reverseBase().value_or(reverseBits);
-    for (int f : rowFunctions())
-        functions[static_cast<std::size_t>(f)].reverse->setChecked((word >> f) & 1u);
-}
-
-int ChannelMapDlg::functionOfReverseBox(QObject* box) const
-{
-    for (int f : rowFunctions()) {
-        if (functions[static_cast<std::size_t>(f)].reverse == box)
-            return f;
-    }
-    return -1;
-}
-
-void ChannelMapDlg::onReverse(bool checked)
-{
-    const int function = functionOfReverseBox(sender());
-    if (function < 0)
-        return;
-    // Without the controller's word there is nothing to change a bit of: writing would set every other bit blindly.
-    const std::optional<std::uint32_t> base = reverseBase();
-    if (!base) {
-        showReverseBits();
-        return;
-    }
-    const std::uint32_t bit = 1u << function;
-    const std::uint32_t word = checked ? (*base | bit) : (*base & ~bit);
-    const std::uint16_t index = dialogs::indexOf(syscmd::kReverseWord);
-    dialogs::writeValue(index, &word);
-    if (writePending(index)) {
-        writtenReverse = word;
-        writtenReverseAge.start();
-    }
+    return static_cast<std::uint32_t>(*base);
 }
 
 void ChannelMapDlg::onChannelSet()
@@ -509,12 +421,13 @@ void ChannelMapDlg::onChannelSet()
         // The five main functions are mapped together, through "Map".
         if (row == nullptr || row->pickerTitle == nullptr)
             return;
-        list->setFunction(dialogs::indexOf(syscmd::mapperName(function)));
+        list->setFunction(params::Param(syscmd::mapperName(function)).index());
         title = tr(row->pickerTitle);
     }
 
     onDialogLeave();
-    list->setSliderRange(dialogs::cachedI32(syscmd::kStandardRangeMax), dialogs::cachedI32(syscmd::kStandardRangeMin));
+    list->setSliderRange(static_cast<int>(rangeMax.integer().value_or(0)),
+                         static_cast<int>(rangeMin.integer().value_or(0)));
     centerOnMainWindow(list);
     list->setup(basic, title);
     onDialogEnter();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dialogs/system_command.h"
+#include "params/param_access.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 class ChannelList;
+class PageBindings;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
@@ -23,7 +24,7 @@ class QTimer;
 // How the controller maps receiver channels to receiver functions: per function its live input, its channel and a
 // REV box that reverses it. Opens the channel picker for the five main functions together ("Map") or for one other
 // function, and hosts the stick calibration. While entered it streams the live inputs on push channel 0 and
-// refreshes every widget from the value cache every 100 ms.
+// refreshes every widget from the value cache every 100 ms, through its bindings.
 class ChannelMapDlg : public QDialog
 {
     Q_OBJECT
@@ -32,8 +33,6 @@ public:
     static constexpr int kMapHeight = 431;
     static constexpr int kCalibrationWidth = 405;
     static constexpr int kCalibrationHeight = 271;
-    // How long a reverse word that is no longer pending still counts as on its way (its reply is being stored).
-    static constexpr int kEchoGraceMs = 250;
 
     explicit ChannelMapDlg(QWidget* parent = nullptr);
     ~ChannelMapDlg() override;
@@ -49,9 +48,9 @@ public:
     // The word a REV click builds on: the word last written while the controller has not echoed it yet, else the
     // word last received.
     std::optional<std::uint32_t> reverseBase();
+    PageBindings* bindings() const { return binding; }
 
 public slots:
-    void onReverse(bool checked);
     void onChannelSet();
     void onRefreshUI(int index);
     void on_BTN_OK_clicked();
@@ -77,13 +76,12 @@ private:
     QWidget* buildRow(QWidget* parent, int function, const char* suffix, const char* label, const char* formText,
                       int labelWidth, bool basic);
     void bindFunctionWidgets();
+    void bindParameters();
     void showMappedChannel(QAbstractButton* button, int channel);
-    void showReverseBits();
-    void setChannelStreaming(bool on);
+    void takeReceivedReverseWord();
     void setCalibrationView(int view);
     void pollCalibration();
     void setValueEditsVisible(bool visible);
-    int functionOfReverseBox(QObject* box) const;
 
     std::uint32_t reverseBits = 0;
     QTimer* timer = nullptr;
@@ -93,9 +91,11 @@ private:
     // The calibration view last applied (255: none yet); a request for it changes nothing.
     std::uint8_t lastView = 255;
 
-    // A reverse word written and not yet echoed by the controller.
-    std::optional<std::uint32_t> writtenReverse;
-    QElapsedTimer writtenReverseAge;
+    PageBindings* binding = nullptr;
+    params::Param reverseWord;
+    params::Param calibrationState;
+    params::Param rangeMin;
+    params::Param rangeMax;
 
     std::array<FunctionWidgets, COMMAND_COUNT> functions{};
     QWidget* skin = nullptr;

@@ -1,6 +1,6 @@
 #include "dialogs/motor_test_dlg.h"
 
-#include "dialogs/dialog_support.h"
+#include "dialogs/dialog_skin.h"
 #include "ui/resources_table.h"
 #include "ui_motor_test_dlg.h"
 
@@ -27,6 +27,8 @@ const QString& text(int slot)
 qMotorTestDlg::qMotorTestDlg(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::qMotorTestDlg)
+    , outputBit(kOutputBit)
+    , outputTimer(kOutputTimer)
 {
     ui->setupUi(this);
     dialogs::skinDialog(this);
@@ -80,8 +82,8 @@ void qMotorTestDlg::onTestStart()
     }
     held = qobject_cast<QAbstractButton*>(sender());
     running = true;
-    dialogs::writeValue(kOutputBit, &bit);
-    dialogs::writeValue(kOutputTimer, &kTestTime);
+    outputBit.write(bit);
+    outputTimer.write(kTestTime);
 }
 
 void qMotorTestDlg::onTestStop()
@@ -94,8 +96,7 @@ void qMotorTestDlg::onTestStop()
 void qMotorTestDlg::stopMotor()
 {
     running = false;
-    const std::uint8_t off = 0;
-    dialogs::writeValue(kOutputBit, &off);
+    outputBit.write(0);
     if (QAbstractButton* button = held.data()) {
         held.clear();
         button->setDown(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/dev_io.h"
+#include "params/param_access.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -45,6 +46,8 @@ private:
     void stopMotor();
 
     Ui::qMotorTestDlg* ui;
+    params::Param outputBit;
+    params::Param outputTimer;
     QPointer<QAbstractButton> held;
     bool running = false;
 };

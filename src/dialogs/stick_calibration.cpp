@@ -2,7 +2,6 @@
 // controller's calibration state, and follows the state the controller reports with its views.
 #include "dialogs/channel_map_dlg.h"
 
-#include "dialogs/dialog_support.h"
 #include "ui/main_window_ref.h"
 #include "core/prompt.h"
 
@@ -81,13 +80,13 @@ void ChannelMapDlg::on_BTN_CALIBRATION_clicked()
             {tr("OK"), tr("Cancel")}, 1, 1);
         if (answer != 0)
             break;
-        dialogs::writeValue(syscmd::kStickCalibrationState, &kStart);
+        calibrationState.write(kStart);
         buttonCalibration->setEnabled(false);
         labelTip->setText(tr("Waitting for device responding..."));
         break;
     }
     case 5:
-        dialogs::writeValue(syscmd::kStickCalibrationState, &kFinish);
+        calibrationState.write(kFinish);
         close();
         setCalibrationView(0);
         break;
@@ -98,9 +97,12 @@ void ChannelMapDlg::on_BTN_CALIBRATION_clicked()
 
 void ChannelMapDlg::pollCalibration()
 {
-    const std::uint8_t state = dialogs::cachedU8(syscmd::kStickCalibrationState);
+    const std::optional<std::int64_t> reported = calibrationState.integer();
+    if (!reported)
+        return;
+    const std::int64_t state = *reported;
     if (state == 5 || state == 4 || state == 2)
-        setCalibrationView(state);
+        setCalibrationView(static_cast<int>(state));
     else if (state == 0 && calibrationView != 1)
         setCalibrationView(0);
 }

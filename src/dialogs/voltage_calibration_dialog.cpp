@@ -1,7 +1,7 @@
 #include "dialogs/voltage_calibration_dialog.h"
 
-#include "params/command_table.h"
-#include "dialogs/dialog_support.h"
+#include "dialogs/dialog_skin.h"
+#include "params/param_access.h"
 #include "ui/resources_table.h"
 #include "ui_voltage_calibration_dialog.h"
 
@@ -46,16 +46,11 @@ std::optional<std::uint16_t> voltageCalibrationDialog::millivoltsFor(double volt
     if (!(5.9 < volts && volts < 30.1))
         return std::nullopt;
     // 12.35 V is 12350 mV, although 12.35 * 1000 lies just below it in binary.
-    const long long millivolts = std::llround(volts * 1000.0);
-    opu::QCommandTable* table = opu::QCommandTable::instance();
-    CommandInfo info;
-    if (table == nullptr || !table->find(kTargetParameter, info))
+    const double millivolts = static_cast<double>(std::llround(volts * 1000.0));
+    const std::optional<double> written = params::Param(kTargetParameter).encodable(millivolts);
+    if (!written || *written < 0 || *written > 65535)
         return std::nullopt;
-    const double low = std::max(0.0, rangeValue(info.type, info.min));
-    const double high = std::min(65535.0, rangeValue(info.type, info.max));
-    if (static_cast<double>(millivolts) < low || static_cast<double>(millivolts) > high)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(millivolts);
+    return static_cast<std::uint16_t>(*written);
 }
 
 void voltageCalibrationDialog::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/protocol/command_ids.h"
 #include "link/dev_io.h"
 #include "core/singleton.h"
 
@@ -23,9 +24,9 @@ class qConnector : public QObject, public opu::DevModelListener, public opu::Dev
 {
     Q_OBJECT
 public:
-    static constexpr std::uint16_t kQueryDeviceInfo = 0x0FB1;
-    static constexpr std::uint16_t kDeviceInfoReply = 0x0FB2;
-    static constexpr std::uint16_t kQueryLoaderState = 0x0101;
+    static constexpr std::uint16_t kQueryDeviceInfo = cmdid::kDeviceInfoQuery;
+    static constexpr std::uint16_t kDeviceInfoReply = cmdid::kDeviceInfoReply;
+    static constexpr std::uint16_t kQueryLoaderState = cmdid::kLoaderStateQuery;
     static constexpr int kQuerySpacingMs = 20;
 
     explicit qConnector(QObject* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "params/command_manager.h"
 
+#include "core/protocol/command_ids.h"
 #include "params/command_table.h"
 #include "params/command_write_thread.h"
 #include "link/console_log.h"
@@ -14,13 +15,13 @@
 
 namespace {
 
-constexpr std::uint16_t kRead = 0xA202;
-constexpr std::uint16_t kReadReply = 0xA203;
-constexpr std::uint16_t kWrite = 0xA204;
-constexpr std::uint16_t kWriteReply = 0xA205;
-constexpr std::uint16_t kReset = 0xA206;
-constexpr std::uint16_t kResetReply = 0xA207;
-constexpr std::uint16_t kPush = 0xA209;
+using cmdid::kPush;
+using cmdid::kRead;
+using cmdid::kReadReply;
+using cmdid::kReset;
+using cmdid::kResetReply;
+using cmdid::kWrite;
+using cmdid::kWriteReply;
 constexpr std::uint16_t kUnknownIndex = opu::QCommandTable::kInvalidIndex;
 
 void appendLe16(std::vector<std::uint8_t>& out, std::uint16_t v)
@@ -259,8 +260,7 @@ void qCmdManager::onEvent(DevEvent* event)
         return;
     if (event->type == DevEventOpened) {
         m_dropCount = 0;
-        // Values from before this connection no longer count as the controller's current settings.
-        opu::GlobalDataCache::instance()->startConnection();
+        opu::GlobalDataCache::instance()->markLinkOpened();
         return;
     }
     if (event->type != DevEventFrame || event->data == nullptr)

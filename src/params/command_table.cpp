@@ -3,6 +3,7 @@
 #include "link/console_log.h"
 #include "params/console_out.h"
 #include "link/frame_codec.h"
+#include "core/protocol/command_ids.h"
 #include "core/protocol/table_text.h"
 
 #include <QFile>
@@ -16,8 +17,8 @@
 namespace opu {
 namespace {
 
-constexpr std::uint16_t kTableQuery = 0xA200;
-constexpr std::uint16_t kTableReply = 0xA201;
+using cmdid::kTableQuery;
+using cmdid::kTableReply;
 constexpr int kEntryHeadSize = 18; // type, size, attribute, min, max, default
 constexpr int kRetryInterval = 500;
 constexpr int kRetryLimit = 5;

@@ -342,7 +342,7 @@ bool qConfigMgr::confirmExport()
         const std::vector<std::string> names = configfile::exportedNames();
         const opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
         const auto missing = std::count_if(names.begin(), names.end(), [cache](const std::string& name) {
-            return !cache->arrivedSinceConnection(name);
+            return !cache->hasFreshValue(name);
         });
         if (missing == 0)
             return true;

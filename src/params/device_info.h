@@ -14,6 +14,11 @@ struct DeviceInfoRecord
     // a<<24 | b<<16 | c<<8 | d
     std::uint32_t firmwareVersion() const { return le32(12); }
     std::uint32_t loaderVersion() const { return le32(16); }
+    void setFirmwareVersion(std::uint32_t version)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[12 + i] = static_cast<std::uint8_t>(version >> (8 * i));
+    }
     // For the receiver (module 9): 1 "2.4G", 2 "5.8G".
     std::uint8_t variant() const { return bytes[20]; }
 

@@ -177,18 +177,17 @@ bool GlobalDataCache::hasValue(const std::string& name) const
     return m_values.count(name) != 0;
 }
 
-void GlobalDataCache::startConnection()
+void GlobalDataCache::markLinkOpened()
 {
     std::lock_guard lock(m_valueLock);
-    m_staleNames.clear();
-    for (const auto& entry : m_values)
-        m_staleNames.insert(m_staleNames.end(), entry.first);
+    ++m_linkOpenings;
 }
 
-bool GlobalDataCache::arrivedSinceConnection(const std::string& name) const
+bool GlobalDataCache::hasFreshValue(const std::string& name) const
 {
     std::lock_guard lock(m_valueLock);
-    return m_values.count(name) != 0 && m_staleNames.count(name) == 0;
+    const auto it = m_storedOpening.find(name);
+    return it != m_storedOpening.end() && it->second == m_linkOpenings;
 }
 
 std::map<std::string, DevValue> GlobalDataCache::values() const
@@ -220,7 +219,7 @@ void GlobalDataCache::setValue(const std::string& name, int type, int size, cons
     }
     std::lock_guard lock(m_valueLock);
     m_values[name] = std::move(value);
-    m_staleNames.erase(name);
+    m_storedOpening[name] = m_linkOpenings;
 }
 
 DeviceInfoRecord GlobalDataCache::deviceInfo(unsigned char id)

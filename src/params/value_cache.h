@@ -82,10 +82,10 @@ public:
     // A copy of the last value stored under name, or emptyValue when none arrived.
     DevValue value(const std::string& name) const;
     bool hasValue(const std::string& name) const;
-    // The link came up: values stored from now on count as arrived since the connection; older ones stay readable.
-    void startConnection();
-    // Whether a value was stored under name since the last startConnection (every value before the first).
-    bool arrivedSinceConnection(const std::string& name) const;
+    // The link opened (again): the values stored so far stop counting as fresh, for they may be another session's.
+    void markLinkOpened();
+    // A value was stored under name since the link last opened.
+    bool hasFreshValue(const std::string& name) const;
     // A copy of every stored value, in byte order of the names.
     std::map<std::string, DevValue> values() const;
     // Stores the value data points at, typed and sized by the parameter table (type -1, nothing copied, for a name
@@ -114,7 +114,8 @@ private:
 
     mutable std::mutex m_valueLock; // leaf
     std::map<std::string, DevValue> m_values;
-    std::set<std::string> m_staleNames; // stored before the last connection and not since
+    std::uint64_t m_linkOpenings = 0;                     // under m_valueLock
+    std::map<std::string, std::uint64_t> m_storedOpening; // m_linkOpenings when each value was stored
 
     std::mutex m_deviceLock; // leaf
     std::map<std::uint8_t, DeviceInfoRecord> m_devices;

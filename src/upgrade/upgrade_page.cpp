@@ -2,10 +2,9 @@
 
 #include "core/app_model.h"
 #include "link/connector.h"
-#include "link/frame_codec.h"
 #include "pages/framework/main_frame_base.h"
+#include "params/module_records.h"
 #include "ui/resources_table.h"
-#include "params/value_cache.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint16_t kDeviceInfoReply = 0x0FB2;
 constexpr int kTipMs = 5000;
 const char* const kClearedVersion = "-.-.-";
 
@@ -131,10 +129,10 @@ QStringList qUpgradePage::moduleTexts(int moduleId) const
 
 bool qUpgradePage::acceptsDevEvent(const std::uint8_t* body)
 {
-    DeviceInfoRecord record;
-    if (!parseDeviceInfoReply(record.bytes, body, kDeviceInfoReply))
+    const std::optional<DeviceInfoRecord> record = params::moduleRecordIn(body);
+    if (!record)
         return false;
-    replies.post(record);
+    replies.post(*record);
     return true;
 }
 
@@ -150,15 +148,13 @@ void qUpgradePage::showRecord(DeviceInfoRecord record)
     if (id < 1 || id > 15)
         return;
     // A main controller older than the x.x.4 firmware counts as 0.5, so the version check reports it too old.
-    if (id == 1 && ((record.firmwareVersion() >> 8) & 0xFF) < 4) {
-        writeLe32(record.bytes + 12, 0x00050000);
-    }
-    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
-    cache->setDeviceInfo(record.bytes);
+    if (id == 1 && ((record.firmwareVersion() >> 8) & 0xFF) < 4)
+        record.setFirmwareVersion(0x00050000);
+    params::storeModuleRecord(record);
     if (ModuleRow* row = rowOf(id)) {
-        row->firmware->setText(cache->firmwareVersionText(static_cast<unsigned char>(id)));
-        row->hardwareId->setText(cache->hardwareIdText(static_cast<unsigned char>(id)).remove(QChar(0)).trimmed());
-        row->loader->setText(cache->loaderVersionText(static_cast<unsigned char>(id)));
+        row->firmware->setText(params::firmwareVersionText(id));
+        row->hardwareId->setText(params::hardwareIdText(id).remove(QChar(0)).trimmed());
+        row->loader->setText(params::loaderVersionText(id));
     }
     if (id == 1 && !fwCheckDone && mainFrame != nullptr) {
         fwCheckDone = true;

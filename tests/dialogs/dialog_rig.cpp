@@ -256,6 +256,14 @@ void Rig::answerAll()
     }
 }
 
+std::vector<testkit::NamedFrame> RigStage::takeQueued()
+{
+    std::vector<testkit::NamedFrame> out;
+    for (Frame& frame : m_rig.takeQueued())
+        out.push_back({frame.command, std::move(frame.records)});
+    return out;
+}
+
 void Rig::store(const Records& values)
 {
     std::vector<std::uint8_t> payload{0};

@@ -6,6 +6,7 @@
 
 #include "params/command_manager.h"
 #include "params/command_table.h"
+#include "tests/kit/binding_contract.h"
 #include "tests/kit/fake_dev_io.h"
 #include "params/link_state.h"
 #include "ui/resources_table.h"
@@ -100,6 +101,19 @@ private:
 
     std::uint64_t m_lastId = 0;
     std::vector<Frame> m_log;
+};
+
+// The rig as the binding contract's stage.
+class RigStage : public testkit::BindingStage
+{
+public:
+    explicit RigStage(Rig& rig) : m_rig(rig) {}
+    std::vector<testkit::NamedFrame> takeQueued() override;
+    void push(const std::vector<std::pair<std::string, long long>>& values) override { m_rig.store(values); }
+    void answerAll() override { m_rig.answerAll(); }
+
+private:
+    Rig& m_rig;
 };
 
 // Decodes the records of a request or reply body (from its length word) with the table.

@@ -267,6 +267,18 @@ private slots:
         QVERIFY(!dlg.isVisible());
     }
 
+    // Every bound row: read or streamed when entered, shown from a push, a REV click written at once and shown
+    // until the echo, the stream stopped when left.
+    void keepsTheBindingContract()
+    {
+        ChannelMapDlg dlg;
+        dlg.show();
+        RigStage stage(rig);
+        testkit::checkBindingContract({dlg.bindings(), [&] { dlg.onDialogEnter(); }, [&] { dlg.onDialogLeave(); },
+                                       [&] { dlg.onTimeout(); }, [&](int index) { dlg.onRefreshUI(index); }},
+                                      stage);
+    }
+
     // The main window's run (its link-down refusal is the main window's own, tested with it).
     void runFromTheMainWindow()
     {

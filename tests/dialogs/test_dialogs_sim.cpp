@@ -16,6 +16,7 @@
 #include "core/protocol/table_text.h"
 #include "params/value_cache.h"
 #include "dialogs/voltage_calibration_dialog.h"
+#include "widgets/page_bindings.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
@@ -434,13 +435,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(opu::GlobalDataCache::instance()->hasValue(voltage), kWaitMs);
         voltageCalibrationDialog dlg;
         QLineEdit pageField;
-        // The voltage page's tick, reading the value the controller sends.
+        // The voltage page's reading, from the value the controller sends.
+        PageBindings reading(nullptr);
+        for (QLineEdit* field : {&pageField, dlg.currentVoltageField()})
+            reading.add({.widget = field, .name = voltage, .scale = 1000, .decimals = 1, .suffix = " V"});
         QTimer tick;
         connect(&tick, &QTimer::timeout, [&] {
             manager->readCmd(table.indexOf(voltage));
-            dialogs::showBatteryVoltage(&pageField, &dlg);
+            reading.tick();
         });
-        dialogs::showBatteryVoltage(&pageField, nullptr);
+        reading.tick();
         tick.start(100);
         QString shown;
         whenModal([&](QWidget*) {

@@ -162,18 +162,13 @@ private slots:
         QVERIFY(rig.takeQueued().empty());
     }
 
-    void pageTickShowsTheReading()
+    // The voltage page shows its reading here (tested with the page).
+    void showingSaysDisconnectedUntilAReading()
     {
         voltageCalibrationDialog dlg;
-        QLineEdit field;
+        dlg.currentVoltageField()->setText("12.4 V");
         dlg.show();
         QCOMPARE(dlg.currentVoltageField()->text(), QString("DISCONNECTED"));
-        rig.store({{"g_real.status.main_battery_voltage_0", 12449}});
-        dialogs::showBatteryVoltage(&field, &dlg);
-        QCOMPARE(field.text(), QString("12.4 V"));
-        QCOMPARE(dlg.currentVoltageField()->text(), QString("12.4 V"));
-        rig.store({{"g_real.status.main_battery_voltage_0", 9050}});
-        QCOMPARE(dialogs::batteryVoltageText(), QString("9.1 V"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/protocol/command_info.h"
 #include "pages/info/global_status.h"
 #include "pages/framework/main_frame_base.h"
+#include "params/command_table.h"
 #include "ui/resources_table.h"
 #include "tests/kit/stdout_capture.h"
 #include "params/value_cache.h"
@@ -69,6 +70,8 @@ private slots:
     void initTestCase()
     {
         m_resources.loadResources();
+        // The page reads "global.status" through the parameter table, as every page does.
+        QVERIFY(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 0);
         mainFrame = &m_frame;
         QFile::remove(ownListPath());
     }
@@ -169,6 +172,7 @@ private slots:
 
 private:
     qResources m_resources;
+    opu::QCommandTable m_table;
     NameHolder m_frame;
 };
 

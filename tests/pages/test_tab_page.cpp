@@ -4,6 +4,7 @@
 #include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
 #include "pages/framework/listener_mailbox.h"
+#include "params/module_records.h"
 #include "ui/resources_table.h"
 #include "tests/kit/stdout_capture.h"
 #include "pages/framework/tab_page.h"

@@ -231,14 +231,14 @@ private slots:
         const std::uint8_t one = 1;
         m_cache->setValue("g_config.receiver.type_0", &one);
         m_cache->setValue("g_config.engine.idle_level_0", &one);
-        QVERIFY(m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
-        m_cache->startConnection();
-        QVERIFY(!m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
+        QVERIFY(m_cache->hasFreshValue("g_config.receiver.type_0"));
+        m_cache->markLinkOpened();
+        QVERIFY(!m_cache->hasFreshValue("g_config.receiver.type_0"));
         QCOMPARE(m_cache->value("g_config.receiver.type_0").toInt64(), 1); // still readable
         m_cache->setValue("g_config.receiver.type_0", &one);
-        QVERIFY(m_cache->arrivedSinceConnection("g_config.receiver.type_0"));
-        QVERIFY(!m_cache->arrivedSinceConnection("g_config.engine.idle_level_0"));
-        QVERIFY(!m_cache->arrivedSinceConnection("never_arrived_0"));
+        QVERIFY(m_cache->hasFreshValue("g_config.receiver.type_0"));
+        QVERIFY(!m_cache->hasFreshValue("g_config.engine.idle_level_0"));
+        QVERIFY(!m_cache->hasFreshValue("never_arrived_0"));
     }
 
     void values()

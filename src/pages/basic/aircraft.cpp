@@ -1,17 +1,12 @@
 #include "pages/basic/aircraft.h"
 
 #include "dialogs/caller_flows.h"
-#include "params/command_table.h"
-#include "ui/main_window_ref.h"
 #include "dialogs/motor_test_dlg.h"
-#include "params/value_cache.h"
-
-namespace {
-const char* const kAircraftType = "g_config.aircraft.aircraft_type_0";
-}
+#include "ui/main_window_ref.h"
 
 qAircraft::qAircraft(QWidget* parent, int helpWidth, int flag, int pageId)
     : qPageTemplate(parent, helpWidth, flag, pageId)
+    , m_aircraftTypeParam("g_config.aircraft.aircraft_type_0")
 {
     setPageInfo({tr("Aircraft"), nullptr, QStringLiteral("Aircraft")});
     m_motorTest = new qMotorTestDlg(mainWindowWidget());
@@ -23,11 +18,10 @@ qAircraft::qAircraft(QWidget* parent, int helpWidth, int flag, int pageId)
 void qAircraft::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    CommandInfo info;
-    const opu::QCommandTable* table = opu::QCommandTable::instance();
-    if (table == nullptr || !table->find(kAircraftType, info) || info.index != index)
+    if (!m_aircraftTypeParam.exists() || index != m_aircraftTypeParam.index())
         return;
-    m_aircraftType = opu::GlobalDataCache::instance()->value(kAircraftType).bytes[0];
+    if (const std::optional<std::int64_t> type = m_aircraftTypeParam.integer())
+        m_aircraftType = static_cast<int>(*type);
 }
 
 void qAircraft::on_BTN_MOTOR_TEST_clicked()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/framework/page_template.h"
+#include "params/param_access.h"
 
 class qMotorTestDlg;
 
@@ -22,5 +23,6 @@ public slots:
 
 private:
     qMotorTestDlg* m_motorTest; // a child of the main window, made once and kept hidden
-    int m_aircraftType = -1;             // -1 until the controller's frame type has arrived
+    params::Param m_aircraftTypeParam;
+    int m_aircraftType = -1; // -1 until the controller's frame type has arrived
 };

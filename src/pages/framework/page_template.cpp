@@ -1,10 +1,10 @@
 #include "pages/framework/page_template.h"
 
 #include "core/app_model.h"
-#include "params/command_manager.h"
 #include "link/connector.h"
 #include "link/console_log.h"
 #include "pages/framework/frame_widget.h"
+#include "params/param_access.h"
 #include "ui/html_helper.h"
 #include "widgets/image_button.h"
 #include "ui/resources_table.h"
@@ -94,8 +94,7 @@ qPageTemplate::qPageTemplate(QWidget* parent, int width, int flag, int id) : qTa
     tick = new QTimer(this);
     connect(tick, &QTimer::timeout, this, &qPageTemplate::doPageTick);
 
-    if (qCmdManager* manager = qCmdManager::instance())
-        connect(manager, &qCmdManager::updateUI, this, &qPageTemplate::onUpdateUI, Qt::AutoConnection);
+    params::onValueArrived(this, [this](int index) { onUpdateUI(index); });
 }
 
 qPageTemplate::~qPageTemplate()

@@ -1,19 +1,5 @@
 #include "pages/framework/tab_page.h"
 
-#include "link/console_log.h"
-#include "link/frame_codec.h"
-#include "ui/resources_table.h"
-
-#include <QAbstractSpinBox>
-
-#include <cstring>
-
-namespace {
-constexpr std::uint16_t kDeviceInfoReplyLength = 63;
-constexpr int kDeviceRecordOffset = 27;
-constexpr int kDeviceRecordSize = 32;
-} // namespace
-
 qTabPage::qTabPage(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
 {
     connect(this, &qTabPage::devValueChanged, this, &qTabPage::onUpdate, Qt::AutoConnection);
@@ -53,15 +39,6 @@ void qTabPage::onUpdate()
     refreshFromDevice();
 }
 
-void setValueStyleSheet(QObject* object, int kind)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    const qResources* resources = qResources::instance();
-    if (widget == nullptr || resources == nullptr || kind < 0 || kind > 2)
-        return;
-    widget->setStyleSheet(resources->text(97 + kind));
-}
-
 bool takePendingFlag(bool* flag)
 {
     if (flag == nullptr || !*flag)
@@ -73,20 +50,4 @@ bool takePendingFlag(bool* flag)
 bool takePendingFlag(std::atomic<bool>* flag)
 {
     return flag != nullptr && flag->exchange(false);
-}
-
-bool parseDeviceInfoReply(std::uint8_t* out, const std::uint8_t* body, std::uint16_t expectedId)
-{
-    if (out == nullptr || body == nullptr)
-        return false;
-    const std::uint16_t command = bodyCommand(body);
-    if (command != expectedId)
-        return false;
-    const std::uint16_t length = bodyLength(body);
-    if (length != kDeviceInfoReplyLength) {
-        debugPrint(3, "Protocol", "Ack Len:%d,desire Len:%d ,ID = 0x%.4x", length, kDeviceInfoReplyLength, command);
-        return false;
-    }
-    std::memcpy(out, body + kDeviceRecordOffset, kDeviceRecordSize);
-    return true;
 }

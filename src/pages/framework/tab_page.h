@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/dev_io.h"
+#include "widgets/value_look.h"
 
 #include <QString>
 #include <QWidget>
@@ -58,14 +59,6 @@ protected:
     QString language;
 };
 
-// The look of a value widget by its agreement with the device: 0 differs (red, resource slot 97), 1 agrees (slot 98),
-// 2 slot 99. Any other kind, a null pointer or an object that is not a widget: nothing happens.
-void setValueStyleSheet(QObject* widget, int kind);
-
 // Consumes a flag that acceptsDevEvent raised: true once when it was set (and clears it), false otherwise.
 bool takePendingFlag(bool* flag);
 bool takePendingFlag(std::atomic<bool>* flag);
-
-// Checks a module-information reply (body from its length field) for the expected command id and the length 63 and
-// copies its 32-byte module record into out. Another id: false, silently; a wrong length: false and one log line.
-bool parseDeviceInfoReply(std::uint8_t* out, const std::uint8_t* body, std::uint16_t expectedId);

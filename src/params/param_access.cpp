@@ -1,0 +1,287 @@
+#include "params/param_access.h"
+
+#include "link/console_log.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/link_state.h"
+#include "params/value_cache.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <set>
+
+namespace params {
+
+namespace {
+
+constexpr const char* kTag = "Cmd Mgr";
+
+// A missing name is reported once for the life of the program, however many handles look it up.
+void reportMissing(const std::string& name)
+{
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard guard(lock);
+        if (!reported.insert(name).second)
+            return;
+    }
+    debugPrint(3, kTag, "No parameter \"%s\" in the table: nothing is read or written for it", name.c_str());
+}
+
+// The largest double below 2^63: a 64-bit number above it would not convert.
+constexpr double kInt64Top = 9223372036854774784.0;
+
+// The integers a type can hold, as far as a double tells them apart.
+std::pair<double, double> typeBounds(int type)
+{
+    switch (type) {
+    case int8u: return {0, 255};
+    case int16u: return {0, 65535};
+    case int32u: return {0, 4294967295.0};
+    case int64u: return {0, kInt64Top};
+    case int8s: return {-128, 127};
+    case int16s: return {-32768, 32767};
+    case int32s: return {-2147483648.0, 2147483647};
+    case int64s: return {-9223372036854775808.0, kInt64Top};
+    default: return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    }
+}
+
+// The value's bytes, little-endian at the type's width, from an encodable number.
+void encode(int type, double number, std::uint8_t (&out)[8])
+{
+    std::uint64_t bits = 0;
+    if (type == float32) {
+        const float f = static_cast<float>(number);
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        bits = b;
+    } else if (type == float64) {
+        std::memcpy(&bits, &number, sizeof bits);
+    } else {
+        bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(number));
+    }
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+qCmdManager* manager()
+{
+    return qCmdManager::instance();
+}
+
+std::vector<unsigned short> indexesOf(const std::vector<Param>& params)
+{
+    std::vector<unsigned short> indexes;
+    indexes.reserve(params.size());
+    for (const Param& param : params) {
+        if (param.exists())
+            indexes.push_back(param.index());
+    }
+    return indexes;
+}
+
+void reportRefused(const Param& param, double number)
+{
+    if (!param.exists())
+        return; // reported when it was looked up
+    if (param.type() == rawBytes) {
+        debugPrint(3, kTag, "%s: raw bytes take no number, not written", param.name().c_str());
+        return;
+    }
+    debugPrint(3, kTag, "%s: %g is outside %g..%g, not written", param.name().c_str(), number, param.minimum(),
+               param.maximum());
+}
+
+} // namespace
+
+Param::Param(std::string name)
+    : m_name(std::move(name))
+{
+    opu::QCommandTable* table = opu::QCommandTable::instance();
+    if (table == nullptr || !table->find(m_name, m_info)) {
+        m_info = CommandInfo{kNoIndex, 0, 0, 0, 0, 0, 0};
+        reportMissing(m_name);
+    }
+}
+
+Param Param::atIndex(std::uint16_t index)
+{
+    Param param;
+    opu::QCommandTable* table = opu::QCommandTable::instance();
+    if (table == nullptr || index == kNoIndex)
+        return param;
+    const std::string name = table->nameOf(index);
+    CommandInfo info;
+    if (table->find(name, info) && info.index == index) {
+        param.m_name = name;
+        param.m_info = info;
+    }
+    return param;
+}
+
+std::optional<double> Param::encodable(double number) const
+{
+    if (!exists() || !isKnownType(m_info.type) || m_info.type == rawBytes || !std::isfinite(number))
+        return std::nullopt;
+    const double n = isFloatType(m_info.type) ? number : std::round(number);
+    const auto [low, high] = typeBounds(m_info.type);
+    if (n < std::max(low, minimum()) || n > std::min(high, maximum()))
+        return std::nullopt;
+    return n;
+}
+
+std::optional<double> Param::value() const
+{
+    if (!exists())
+        return std::nullopt;
+    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    if (!cache->hasValue(m_name))
+        return std::nullopt;
+    const DevValue stored = cache->value(m_name);
+    if (!isKnownType(stored.type) || stored.type == rawBytes)
+        return std::nullopt;
+    return stored.toDouble();
+}
+
+std::optional<std::int64_t> Param::integer() const
+{
+    if (!exists() || isFloatType(m_info.type))
+        return std::nullopt;
+    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    if (!cache->hasValue(m_name))
+        return std::nullopt;
+    const DevValue stored = cache->value(m_name);
+    if (!isKnownType(stored.type) || stored.type == rawBytes)
+        return std::nullopt;
+    return stored.toInt64();
+}
+
+std::optional<std::vector<std::uint8_t>> Param::bytes() const
+{
+    if (!exists())
+        return std::nullopt;
+    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    if (!cache->hasValue(m_name))
+        return std::nullopt;
+    const DevValue stored = cache->value(m_name);
+    if (stored.type == rawBytes)
+        return stored.raw;
+    const int width = valueTypeWidth(stored.type);
+    if (width <= 0)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(stored.bytes, stored.bytes + width);
+}
+
+bool Param::hasFreshValue() const
+{
+    return exists() && opu::GlobalDataCache::instance()->hasFreshValue(m_name);
+}
+
+bool Param::writePending() const
+{
+    if (!exists())
+        return false;
+    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    CriticalSectionLocker lock(cache->pendingLock());
+    for (const opu::PendingCommand& command : cache->pendingLocked()) {
+        if (std::binary_search(command.writes.begin(), command.writes.end(), index()))
+            return true;
+    }
+    return false;
+}
+
+bool Param::write(double number) const
+{
+    const std::optional<double> n = encodable(number);
+    if (!n) {
+        reportRefused(*this, number);
+        return false;
+    }
+    std::uint8_t value[8];
+    encode(m_info.type, *n, value);
+    if (qCmdManager* m = manager())
+        m->writeCmd(index(), value);
+    return true;
+}
+
+void Param::read() const
+{
+    params::read({*this});
+}
+
+void read(const std::vector<Param>& params)
+{
+    const std::vector<unsigned short> indexes = indexesOf(params);
+    if (indexes.empty())
+        return;
+    if (qCmdManager* m = manager())
+        m->readCmds(indexes);
+}
+
+bool write(const std::vector<std::pair<Param, double>>& values)
+{
+    std::vector<WriteItem> items;
+    for (const auto& [param, number] : values) {
+        if (!param.exists())
+            continue;
+        const std::optional<double> n = param.encodable(number);
+        if (!n) {
+            reportRefused(param, number);
+            return false;
+        }
+        std::uint8_t value[8];
+        encode(param.type(), *n, value);
+        items.emplace_back(param.index(), value, sizeof value);
+    }
+    if (items.empty())
+        return false;
+    if (qCmdManager* m = manager())
+        m->writeCmds(items);
+    return true;
+}
+
+void reset(const std::vector<Param>& params)
+{
+    const std::vector<unsigned short> indexes = indexesOf(params);
+    if (indexes.empty())
+        return;
+    if (qCmdManager* m = manager())
+        m->resetCmds(indexes);
+}
+
+void setFixSend(const std::vector<Param>& params, bool on, int frequency, int channel)
+{
+    if (qCmdManager* m = manager())
+        m->setFixSend(indexesOf(params), on, frequency, channel);
+}
+
+void setFixSend(const std::vector<std::string>& names, bool on, int frequency, int channel)
+{
+    std::vector<Param> params;
+    params.reserve(names.size());
+    for (const std::string& name : names)
+        params.emplace_back(name);
+    setFixSend(params, on, frequency, channel);
+}
+
+bool linkIsUp()
+{
+    return opu::linkState()->isConnected();
+}
+
+QMetaObject::Connection onValueArrived(QObject* context, std::function<void(int index)> slot)
+{
+    qCmdManager* m = manager();
+    if (m == nullptr || context == nullptr)
+        return {};
+    return QObject::connect(m, &qCmdManager::updateUI, context, [slot = std::move(slot)](int index) { slot(index); });
+}
+
+} // namespace params

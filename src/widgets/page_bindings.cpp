@@ -1,0 +1,353 @@
+#include "widgets/page_bindings.h"
+
+#include "link/console_log.h"
+#include "widgets/value_look.h"
+#include "widgets/zud_spin_box.h"
+
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+// The number a combo box item stands for: its number data, else its position.
+double itemNumber(const QComboBox* box, int item)
+{
+    bool ok = false;
+    const double data = box->itemData(item).toDouble(&ok);
+    return ok ? data : item;
+}
+
+} // namespace
+
+PageBindings::PageBindings(QObject* owner, int frequency)
+    : QObject(owner)
+    , m_frequency(frequency)
+{
+}
+
+PageBindings::~PageBindings() = default;
+
+PageBindings::Kind PageBindings::kindOf(const Row& row) const
+{
+    QWidget* w = row.widget;
+    if (w == nullptr)
+        return Kind::None;
+    if (qobject_cast<ZudSpinBox*>(w) || qobject_cast<ZudDoubleSpinBox*>(w))
+        return Kind::ValueBox;
+    if (qobject_cast<QRadioButton*>(w))
+        return Kind::Choice;
+    if (qobject_cast<QCheckBox*>(w))
+        return row.bit >= 0 ? Kind::Bit : Kind::Flag;
+    if (qobject_cast<QComboBox*>(w))
+        return Kind::List;
+    return Kind::Display;
+}
+
+const params::Param& PageBindings::paramOf(const Row& row) const
+{
+    return m_params[static_cast<std::size_t>(&row - m_rows.data())];
+}
+
+void PageBindings::add(Row row)
+{
+    const int at = static_cast<int>(m_rows.size());
+    params::Param param(row.name);
+    if (param.exists())
+        m_rowsOfIndex[param.index()].push_back(at);
+    m_kinds.push_back(kindOf(row));
+    m_rows.push_back(std::move(row));
+    m_params.push_back(std::move(param));
+    m_marks.push_back(-1);
+    connectRow(at);
+}
+
+void PageBindings::addBatch(const std::vector<QWidget*>& boxes)
+{
+    m_batches.push_back(boxes);
+}
+
+int PageBindings::rowOf(const QWidget* widget) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].widget == widget)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void PageBindings::connectRow(int row)
+{
+    QWidget* w = m_rows[static_cast<std::size_t>(row)].widget;
+    switch (m_kinds[static_cast<std::size_t>(row)]) {
+    case Kind::ValueBox:
+        if (auto* box = qobject_cast<ZudSpinBox*>(w))
+            connect(box, &ZudSpinBox::edited, this, [this, row] { commitBox(row); });
+        else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(w))
+            connect(dbox, &ZudDoubleSpinBox::edited, this, [this, row] { commitBox(row); });
+        break;
+    case Kind::Choice:
+        connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, row](bool checked) {
+            if (checked)
+                pick(row, m_rows[static_cast<std::size_t>(row)].choice.value_or(0));
+        });
+        break;
+    case Kind::Flag:
+        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
+                [this, row](bool checked) { pick(row, checked ? 1 : 0); });
+        break;
+    case Kind::Bit:
+        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
+                [this, row](bool checked) { flipBit(row, checked); });
+        break;
+    case Kind::List: {
+        auto* box = static_cast<QComboBox*>(w);
+        connect(box, &QComboBox::activated, this, [this, row, box](int item) { pick(row, itemNumber(box, item)); });
+        break;
+    }
+    case Kind::Display:
+    case Kind::None:
+        break;
+    }
+}
+
+std::vector<params::Param> PageBindings::paramsOfRows(bool live) const
+{
+    std::set<std::uint16_t> streamed;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].live && m_params[i].exists())
+            streamed.insert(m_params[i].index());
+    }
+    // In row order, each parameter once; a parameter with a live row is streamed, not read.
+    std::vector<params::Param> out;
+    std::set<std::uint16_t> taken;
+    for (const params::Param& param : m_params) {
+        if (!param.exists() || streamed.count(param.index()) != (live ? 1u : 0u))
+            continue;
+        if (taken.insert(param.index()).second)
+            out.push_back(param);
+    }
+    return out;
+}
+
+void PageBindings::enter()
+{
+    params::read(paramsOfRows(false));
+    const std::vector<params::Param> live = paramsOfRows(true);
+    if (!live.empty())
+        params::setFixSend(live, true, m_frequency, kPushChannel);
+}
+
+void PageBindings::leave()
+{
+    const std::vector<params::Param> live = paramsOfRows(true);
+    if (!live.empty())
+        params::setFixSend(live, false, m_frequency, kPushChannel);
+}
+
+void PageBindings::tick()
+{
+    bool anyDiffers = false;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_kinds[i] == Kind::ValueBox)
+            anyDiffers = markDiffers(static_cast<int>(i)) || anyDiffers;
+        else
+            show(static_cast<int>(i));
+    }
+    if (m_hint != nullptr)
+        m_hint->setVisible(anyDiffers);
+}
+
+void PageBindings::onUpdateUI(int index)
+{
+    const auto it = m_rowsOfIndex.find(static_cast<std::uint16_t>(index));
+    if (it == m_rowsOfIndex.end())
+        return;
+    for (int row : it->second)
+        show(row);
+}
+
+std::optional<double> PageBindings::writeBase(const params::Param& param)
+{
+    if (const auto it = m_written.find(param.index()); it != m_written.end()) {
+        const std::optional<double> received = param.value();
+        const bool echoed = received && *received == it->second.value;
+        const bool onItsWay = param.writePending() || it->second.age.elapsed() < kEchoGraceMs;
+        if (!echoed && onItsWay)
+            return it->second.value;
+        m_written.erase(it);
+    }
+    return param.value();
+}
+
+double PageBindings::shownNumber(int row) const
+{
+    const QWidget* w = m_rows[static_cast<std::size_t>(row)].widget;
+    if (const auto* box = qobject_cast<const ZudSpinBox*>(w))
+        return box->value();
+    if (const auto* dbox = qobject_cast<const ZudDoubleSpinBox*>(w))
+        return dbox->value();
+    return 0;
+}
+
+void PageBindings::show(int row)
+{
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    const params::Param& param = m_params[static_cast<std::size_t>(row)];
+    const Kind kind = m_kinds[static_cast<std::size_t>(row)];
+    if (kind == Kind::None)
+        return;
+    // Picked rows show what the user picked until the controller echoes it.
+    const bool picked = kind == Kind::Choice || kind == Kind::Flag || kind == Kind::Bit || kind == Kind::List;
+    const std::optional<double> value = picked ? writeBase(param) : param.value();
+    if (!value)
+        return;
+    switch (kind) {
+    case Kind::ValueBox:
+        showValueBox(row, *value);
+        break;
+    case Kind::Choice:
+        if (r.choice && *r.choice == *value)
+            static_cast<QRadioButton*>(r.widget)->setChecked(true);
+        break;
+    case Kind::Flag:
+        static_cast<QCheckBox*>(r.widget)->setChecked(*value != 0);
+        break;
+    case Kind::Bit:
+        static_cast<QCheckBox*>(r.widget)->setChecked((static_cast<std::uint64_t>(*value) >> r.bit) & 1u);
+        break;
+    case Kind::List: {
+        auto* box = static_cast<QComboBox*>(r.widget);
+        for (int item = 0; item < box->count(); ++item) {
+            if (itemNumber(box, item) == *value) {
+                box->setCurrentIndex(item);
+                break;
+            }
+        }
+        break;
+    }
+    case Kind::Display:
+        if (r.show) {
+            r.show(r.widget, *value);
+        } else {
+            const double shown = *value / r.scale;
+            const QString text = QString::number(shown, 'f', r.decimals) + r.suffix;
+            if (auto* label = qobject_cast<QLabel*>(r.widget))
+                label->setText(text);
+            else if (auto* edit = qobject_cast<QLineEdit*>(r.widget))
+                edit->setText(text);
+            else if (auto* slider = qobject_cast<QAbstractSlider*>(r.widget))
+                slider->setValue(static_cast<int>(std::lround(shown)));
+        }
+        break;
+    case Kind::None:
+        break;
+    }
+}
+
+void PageBindings::showValueBox(int row, double value)
+{
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    if (auto* box = qobject_cast<ZudSpinBox*>(r.widget))
+        box->setValue(static_cast<int>(std::lround(value / r.scale)));
+    else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(r.widget))
+        dbox->setValue(value / r.scale);
+}
+
+bool PageBindings::markDiffers(int row)
+{
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value();
+    // Nothing to differ from before the controller's value arrived.
+    if (!value)
+        return false;
+    const double tolerance = 0.5 * std::pow(10.0, -r.decimals);
+    const bool same = std::fabs(*value / r.scale - shownNumber(row)) < tolerance;
+    int& mark = m_marks[static_cast<std::size_t>(row)];
+    if (mark != int(same)) {
+        mark = int(same);
+        setValueStyleSheet(r.widget, same ? 1 : 0);
+    }
+    return !same;
+}
+
+void PageBindings::commitBox(int row)
+{
+    QWidget* box = m_rows[static_cast<std::size_t>(row)].widget;
+    for (const std::vector<QWidget*>& batch : m_batches) {
+        if (std::find(batch.begin(), batch.end(), box) != batch.end()) {
+            writeBatch(batch);
+            return;
+        }
+    }
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    m_params[static_cast<std::size_t>(row)].write(shownNumber(row) * r.scale);
+}
+
+bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
+{
+    std::vector<std::pair<params::Param, double>> values;
+    std::vector<params::Param> missing;
+    std::string missingNames;
+    for (QWidget* box : boxes) {
+        const int row = rowOf(box);
+        if (row < 0)
+            continue;
+        const params::Param& param = m_params[static_cast<std::size_t>(row)];
+        if (!param.hasFreshValue()) {
+            missing.push_back(param);
+            missingNames += (missingNames.empty() ? "" : ", ") + param.name();
+        }
+        values.emplace_back(param, shownNumber(row) * m_rows[static_cast<std::size_t>(row)].scale);
+    }
+    if (!missing.empty()) {
+        debugPrint(3, "Cmd Mgr", "Batch not written: no value from the controller yet for %s; reading it",
+                   missingNames.c_str());
+        params::read(missing);
+        return false;
+    }
+    return params::write(values);
+}
+
+void PageBindings::noteWritten(const params::Param& param, double value)
+{
+    // Only a write that waits for its reply is on its way; one the cache refused will never be echoed.
+    if (!param.writePending())
+        return;
+    Written& written = m_written[param.index()];
+    written.value = value;
+    written.age.start();
+}
+
+void PageBindings::pick(int row, double value)
+{
+    const params::Param& param = m_params[static_cast<std::size_t>(row)];
+    if (!param.write(value))
+        return;
+    if (const std::optional<double> sent = param.encodable(value))
+        noteWritten(param, *sent);
+}
+
+void PageBindings::flipBit(int row, bool on)
+{
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    const params::Param& param = m_params[static_cast<std::size_t>(row)];
+    // Without the controller's word there is nothing to change a bit of: writing would set every other bit blindly.
+    const std::optional<double> base = writeBase(param);
+    if (!base) {
+        static_cast<QCheckBox*>(r.widget)->setChecked(!on);
+        return;
+    }
+    const std::uint64_t bit = std::uint64_t(1) << r.bit;
+    const auto word = static_cast<std::uint64_t>(*base);
+    const double next = static_cast<double>(on ? (word | bit) : (word & ~bit));
+    if (param.write(next))
+        noteWritten(param, next);
+}

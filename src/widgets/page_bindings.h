@@ -1,0 +1,117 @@
+#pragma once
+
+#include "params/param_access.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// The widgets of a page or dialog bound to controller parameters, declared as rows, so that a setup page is a form
+// plus a table. The kind of a row follows its widget:
+// - ZudSpinBox, ZudDoubleSpinBox: a value box. Enter writes it; a push shows it; the tick marks it red while it
+//   differs from the controller's value and shows the hint while any box does.
+// - QRadioButton (a row per radio, with the value it stands for), QCheckBox (0/1, or one bit of a word), QComboBox
+//   (the item's number data, else its index): written at once when the user picks; they show the value written
+//   until the controller echoes it, then the controller's.
+// - QLabel, QLineEdit, QAbstractSlider, or any widget with a show function: read only.
+// - No widget: a parameter the owner reads or streams and shows itself.
+//
+// The owner forwards its life cycle: enter() reads the parameters of the rows that are not live and streams the live
+// ones on push channel 0; leave() stops the stream; tick() marks the value boxes and shows the read-only and
+// picked rows from the cache; onUpdateUI(index) shows the rows of that parameter. GUI thread only.
+class PageBindings : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kPushChannel = 0;
+    static constexpr int kDefaultFrequency = 12;
+    // How long a written value that no longer waits for its reply still counts as on its way (its echo is being
+    // stored just after the reply took the request off the list).
+    static constexpr int kEchoGraceMs = 250;
+
+    struct Row
+    {
+        QWidget* widget = nullptr;
+        std::string name{};
+        // Parameter units per shown unit: 1000 shows millivolts as volts.
+        double scale = 1;
+        // Decimals shown; a value box agrees with the controller within half of the last one.
+        int decimals = 0;
+        // Streamed on the push channel while entered, instead of read once.
+        bool live = false;
+        // A radio button: the value it stands for.
+        std::optional<double> choice{};
+        // A check box: the bit of the word it shows and sets (-1: the box is the whole value, 0 or 1).
+        int bit = -1;
+        // Follows the number of a read-only text.
+        QString suffix{};
+        // The look of a read-only widget, instead of the number.
+        std::function<void(QWidget* widget, double value)> show{};
+    };
+
+    enum class Kind { ValueBox, Choice, Flag, Bit, List, Display, None };
+
+    explicit PageBindings(QObject* owner, int frequency = kDefaultFrequency);
+    ~PageBindings() override;
+
+    void add(Row row);
+    // Value boxes written together: Enter in any of them writes all of them in one batch.
+    void addBatch(const std::vector<QWidget*>& boxes);
+    // Shown while any value box differs from the controller's value.
+    void setHint(QWidget* hint) { m_hint = hint; }
+
+    void enter();
+    void leave();
+    void tick();
+    void onUpdateUI(int index);
+
+    // The number a write of this parameter builds on: the value last written while the controller has not echoed it,
+    // else the controller's value; none before the first.
+    std::optional<double> writeBase(const params::Param& param);
+    // Writes the value boxes together; refused, with a log line and a read of the missing ones, while any of them
+    // has had no value since the link came up (a box shows a placeholder then).
+    bool writeBatch(const std::vector<QWidget*>& boxes);
+
+    const std::vector<Row>& rows() const { return m_rows; }
+    Kind kindOf(const Row& row) const;
+    const params::Param& paramOf(const Row& row) const;
+    QWidget* hint() const { return m_hint; }
+    int frequency() const { return m_frequency; }
+
+private:
+    struct Written
+    {
+        double value = 0;
+        QElapsedTimer age;
+    };
+
+    int rowOf(const QWidget* widget) const;
+    void connectRow(int row);
+    void show(int row);
+    void showValueBox(int row, double value);
+    bool markDiffers(int row);
+    void commitBox(int row);
+    void pick(int row, double value);
+    void flipBit(int row, bool on);
+    void noteWritten(const params::Param& param, double value);
+    double shownNumber(int row) const;
+    std::vector<params::Param> paramsOfRows(bool live) const;
+
+    int m_frequency;
+    QWidget* m_hint = nullptr;
+    std::vector<Row> m_rows;
+    std::vector<params::Param> m_params;
+    std::vector<Kind> m_kinds;
+    std::vector<int> m_marks; // -1 not marked yet, 0 differs, 1 agrees
+    std::map<std::uint16_t, std::vector<int>> m_rowsOfIndex;
+    std::vector<std::vector<QWidget*>> m_batches;
+    std::map<std::uint16_t, Written> m_written;
+};

@@ -1,0 +1,239 @@
+// Page bindings on pages: the binding contract of a fixture page with a row of every kind and of the voltage page, the
+// bit-field writes that build on a word still on its way, and the batch that waits for every value since the link
+// came up.
+#include "pages/advanced/voltage.h"
+#include "pages/framework/page_template.h"
+#include "dialogs/voltage_calibration_dialog.h"
+#include "tests/dialogs/dialog_rig.h"
+#include "tests/kit/binding_contract.h"
+#include "tests/kit/stdout_capture.h"
+#include "widgets/page_bindings.h"
+#include "widgets/zud_spin_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace dialogtest;
+
+namespace {
+
+const char* const kGain = "g_config.pantilt.pitch_gain_0";
+const char* const kLevel1 = "g_config.voltage.level_1_protect_0";
+const char* const kLevel2 = "g_config.voltage.level_2_protect_0";
+const char* const kLevel2Action = "g_config.voltage.level_2_protect_type_0";
+const char* const kProtection = "g_config.advanced_function.voltage_protection_enabled_0";
+const char* const kReceiver = "g_config.receiver.type_0";
+const char* const kKnobBits = "g_config.knob.enabled_bits_0";
+const char* const kBattery = "g_real.status.main_battery_voltage_0";
+
+// A setup page as the pages are meant to be: a form plus a table of rows, one of every kind.
+class BoundPage : public qPageTemplate
+{
+public:
+    BoundPage()
+        : qPageTemplate(nullptr, 0, 0, PageId::Voltage)
+        , bindings(new PageBindings(this))
+    {
+        const std::pair<QWidget*, const char*> names[] = {
+            {gain, "gain"}, {level1, "level1"}, {level2, "level2"}, {ledOnly, "ledOnly"}, {descending, "descending"},
+            {protection, "protection"}, {receiver, "receiver"}, {knob[0], "knob0"}, {knob[1], "knob1"},
+            {knob[2], "knob5"}, {battery, "battery"}};
+        for (const auto& [widget, name] : names)
+            widget->setObjectName(QLatin1String(name));
+        gain->setRange(0, 2000);
+        for (ZudDoubleSpinBox* level : {level1, level2}) {
+            level->setRange(0, 50);
+            level->setDecimals(1);
+        }
+        for (int type = 1; type <= 5; ++type)
+            receiver->addItem(QString::number(type), type);
+        hint->hide();
+
+        bindings->add({.widget = gain, .name = kGain});
+        bindings->add({.widget = level1, .name = kLevel1, .scale = 1000, .decimals = 1});
+        bindings->add({.widget = level2, .name = kLevel2, .scale = 1000, .decimals = 1});
+        bindings->addBatch({level1, level2});
+        bindings->add({.widget = ledOnly, .name = kLevel2Action, .choice = 0});
+        bindings->add({.widget = descending, .name = kLevel2Action, .choice = 2});
+        bindings->add({.widget = protection, .name = kProtection});
+        bindings->add({.widget = receiver, .name = kReceiver});
+        bindings->add({.widget = knob[0], .name = kKnobBits, .bit = 0});
+        bindings->add({.widget = knob[1], .name = kKnobBits, .bit = 1});
+        bindings->add({.widget = knob[2], .name = kKnobBits, .bit = 5});
+        bindings->add(
+            {.widget = battery, .name = kBattery, .scale = 1000, .decimals = 1, .live = true, .suffix = " V"});
+        bindings->setHint(hint);
+    }
+
+    void onPageEnter() override { bindings->enter(); }
+    void onPageLeave() override { bindings->leave(); }
+    void onPageTick() override { bindings->tick(); }
+    void onUpdateUI(int index) override { bindings->onUpdateUI(index); }
+
+    ZudSpinBox* gain = new ZudSpinBox(this);
+    ZudDoubleSpinBox* level1 = new ZudDoubleSpinBox(this);
+    ZudDoubleSpinBox* level2 = new ZudDoubleSpinBox(this);
+    QRadioButton* ledOnly = new QRadioButton(this);
+    QRadioButton* descending = new QRadioButton(this);
+    QCheckBox* protection = new QCheckBox(this);
+    QComboBox* receiver = new QComboBox(this);
+    QCheckBox* knob[3] = {new QCheckBox(this), new QCheckBox(this), new QCheckBox(this)};
+    QLabel* battery = new QLabel(this);
+    QLabel* hint = new QLabel(QStringLiteral("Press Enter to Write. "), this);
+    PageBindings* bindings;
+};
+
+testkit::BoundOwner ownerOf(qPageTemplate& page, PageBindings* bindings)
+{
+    // The page follows the arriving values through the page template.
+    return {bindings, [&page] { page.enterPage(); }, [&page] { page.leavePage(); }, [&page] { page.onPageTick(); }, {}};
+}
+
+} // namespace
+
+class TestPageBindings : public QObject
+{
+    Q_OBJECT
+
+    Rig rig;
+
+private slots:
+    void init() { rig.clearQueue(); }
+
+    // First: no value of the second level has arrived in this process yet.
+    // Boxes written together wait until every one of them has shown a value of this link session: a placeholder, or
+    // another session's value, never reaches the controller. The refusal reads what is missing.
+    void aBatchWaitsForEveryValueSinceTheLinkCameUp_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("second box never had a value") << false;
+        QTest::newRow("second box has an older session's value") << true;
+    }
+    void aBatchWaitsForEveryValueSinceTheLinkCameUp()
+    {
+        QFETCH(bool, reopened);
+        BoundPage page;
+        if (reopened) {
+            rig.store({{kLevel1, 11100}, {kLevel2, 10600}});
+            rig.dev.injectOpened();
+        }
+        rig.store({{kLevel1, 11100}});
+        rig.takeQueued();
+        page.level1->setValue(11.5);
+        testkit::StdoutCapture capture;
+        QTest::keyClick(page.level1, Qt::Key_Enter);
+        const QString log = capture.finish();
+        std::vector<Frame> queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({read({kLevel2})}), qPrintable(describe(queued)));
+        QCOMPARE(int(log.count(QStringLiteral("Batch not written"))), 1);
+
+        rig.clearQueue();
+        rig.store({{kLevel2, 10700}}); // the controller's reply to that read
+        QCOMPARE(page.level2->value(), 10.7);
+        QVERIFY(page.bindings->writeBatch({page.level1, page.level2}));
+        queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 10700}})}),
+                 qPrintable(describe(queued)));
+    }
+
+    void pagesKeepTheBindingContract_data()
+    {
+        QTest::addColumn<bool>("voltagePage");
+        QTest::newRow("a row of every kind") << false;
+        QTest::newRow("the voltage page") << true;
+    }
+    void pagesKeepTheBindingContract()
+    {
+        QFETCH(bool, voltagePage);
+        RigStage stage(rig);
+        if (voltagePage) {
+            qVoltage page(nullptr, 0, 0, PageId::Voltage);
+            testkit::checkBindingContract(ownerOf(page, page.bindings()), stage);
+        } else {
+            BoundPage page;
+            testkit::checkBindingContract(ownerOf(page, page.bindings), stage);
+        }
+    }
+
+    // The live reading in volts, the battery's millivolts divided by 1000 and shown with one decimal, on the page and
+    // in its calibration dialog.
+    void theVoltageReadingShowsVolts_data()
+    {
+        QTest::addColumn<int>("millivolts");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("rounds down") << 12449 << "12.4 V";
+        QTest::newRow("rounds up") << 9050 << "9.1 V";
+        QTest::newRow("a division, not a product") << 10950 << "10.9 V";
+        QTest::newRow("empty battery") << 0 << "0.0 V";
+    }
+    void theVoltageReadingShowsVolts()
+    {
+        QFETCH(int, millivolts);
+        QFETCH(QString, shown);
+        qVoltage page(nullptr, 0, 0, PageId::Voltage);
+        rig.store({{kBattery, millivolts}});
+        QCOMPARE(page.currentVoltageField()->text(), shown);
+        page.calibrationDialog()->currentVoltageField()->clear();
+        page.onPageTick();
+        QCOMPARE(page.calibrationDialog()->currentVoltageField()->text(), shown);
+    }
+
+    // A bit click builds on the word last written while the controller has not echoed it, so a second quick click
+    // keeps the first; the boxes show that word until the echo.
+    void bitClicksBuildOnTheWordOnItsWay_data()
+    {
+        QTest::addColumn<int>("received");
+        QTest::addColumn<QList<int>>("clicks"); // box numbers: bits 0, 1 and 5
+        QTest::addColumn<QList<int>>("written");
+        QTest::newRow("one click") << 0x04 << QList<int>{0} << QList<int>{0x05};
+        QTest::newRow("two before the echo") << 0x04 << QList<int>{0, 1} << QList<int>{0x05, 0x07};
+        QTest::newRow("on and off before the echo") << 0x00 << QList<int>{1, 1} << QList<int>{0x02, 0x00};
+        QTest::newRow("three bits") << 0x80 << QList<int>{2, 0, 1} << QList<int>{0xA0, 0xA1, 0xA3};
+    }
+    void bitClicksBuildOnTheWordOnItsWay()
+    {
+        QFETCH(int, received);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QList<int>, written);
+        BoundPage page;
+        rig.store({{kKnobBits, received}});
+        rig.takeQueued();
+        QList<int> words;
+        for (int box : clicks) {
+            page.knob[box]->click();
+            for (const Frame& frame : rig.takeQueued())
+                words << int(frame.records.at(0).second);
+            page.onPageTick();
+        }
+        QCOMPARE(words, written);
+        const int bits[] = {0, 1, 5};
+        for (int box = 0; box < 3; ++box)
+            QCOMPARE(page.knob[box]->isChecked(), bool((written.last() >> bits[box]) & 1));
+        rig.answerAll();
+        page.onPageTick();
+        for (int box = 0; box < 3; ++box)
+            QCOMPARE(page.knob[box]->isChecked(), bool((written.last() >> bits[box]) & 1));
+    }
+
+    // A write the link refused never gets an echo: it is no base for the next click.
+    void aDroppedBitWriteIsNoBase()
+    {
+        BoundPage page;
+        rig.store({{kKnobBits, 0x04}});
+        rig.link.up = false;
+        page.knob[0]->click();
+        rig.link.up = true;
+        rig.takeQueued();
+        page.knob[1]->click();
+        const std::vector<Frame> queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({write({{kKnobBits, 0x06}})}), qPrintable(describe(queued)));
+    }
+
+};
+
+QTEST_MAIN(TestPageBindings)
+#include "test_page_bindings.moc"
