@@ -1,38 +1,37 @@
 #include "app/main_frame.h"
 
-#include "core/app_model.h"
 #include "app/channel_map_seam.h"
+#include "app/message_win.h"
+#include "app/shutdown.h"
+#include "core/app_model.h"
+#include "core/prompt.h"
+#include "link/connector.h"
+#include "link/console_log.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/config_mgr.h"
-#include "link/connector.h"
-#include "link/console_log.h"
-#include "web/data_uploader.h"
-#include "widgets/image_button.h"
-#include "web/login.h"
-#include "ui/main_window_ref.h"
-#include "app/message_win.h"
-#include "web/newsletter.h"
-#include "widgets/page_button.h"
-#include "core/prompt.h"
-#include "ui/resources_table.h"
-#include "app/shutdown.h"
-#include "web/software_updater.h"
 #include "pages/framework/tab_page.h"
-#include "upgrade/updater.h"
+#include "ui/main_window_ref.h"
+#include "ui/resources_table.h"
 #include "ui/widget_background.h"
+#include "upgrade/updater.h"
+#include "web/data_uploader.h"
+#include "web/login.h"
+#include "web/newsletter.h"
+#include "web/software_updater.h"
+#include "widgets/image_button.h"
+#include "widgets/page_button.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QGridLayout>
 #include <QIcon>
 #include <QMouseEvent>
-#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
-
-constexpr int kAnimationMs = 200;
 
 QString resourceText(int slot)
 {
@@ -52,7 +51,7 @@ qMainFrame::qMainFrame(QWidget* parent)
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     setMainWindowWidget(this);
 
-    language = qAppModel::instance()->value("language");
+    errors = std::make_unique<ErrorList>(qAppModel::instance()->value("language"));
 
     DataUploader* web = DataUploader::instance();
     login = new qLogin(this);
@@ -74,13 +73,9 @@ qMainFrame::qMainFrame(QWidget* parent)
         connect(manager, &qCmdManager::updateUI, this, &qMainFrame::onUpdateUI);
 
     applySkin();
-    buildLockRow();
-    buildNavigator();
-    buildPageArea();
-    buildStatusBar();
+    buildParts();
     adjustSize();
 
-    connect(&scrollGroup, &QParallelAnimationGroup::finished, this, &qMainFrame::scrollFinished);
     if (qConnector* connector = qConnector::instance()) {
         connect(connector, &qConnector::connectionChanged, this, &qMainFrame::_changeConnection);
         connect(connector, &qConnector::dataTransfer, this, &qMainFrame::_dataTransfer);
@@ -100,15 +95,14 @@ qMainFrame::qMainFrame(QWidget* parent)
     if (const ChannelMapDialogFactory& factory = channelMapDialogFactory())
         *channelMapDlg = factory(this);
     configMgr = new qConfigMgr(this);
-    errorHtml.clear();
 }
 
 qMainFrame::~qMainFrame()
 {
     if (mainFrame == this)
         mainFrame = nullptr;
-    scrollGroup.stop();
-    scrollGroup.clear();
+    // A slide cut short ends while the window is whole.
+    navigator->slide().stop();
     delete channelMapDlg;
 }
 
@@ -131,172 +125,72 @@ void qMainFrame::applySkin()
     itemExit->setToolTip(tr("Close"));
 }
 
-void qMainFrame::buildNavigator()
+void qMainFrame::buildParts()
 {
-    scrollUpButton = new qImageButton(pageTabContent);
-    scrollUpButton->setPixmaps(resourceText(65), resourceText(66), resourceText(67));
-    scrollDownButton = new qImageButton(pageTabContent);
-    scrollDownButton->setPixmaps(resourceText(68), resourceText(69), resourceText(70));
-    navStrip = new QWidget(pageTabContent);
-    navStrip->setObjectName(QStringLiteral("navStrip"));
+    languageMenu = std::make_unique<LanguageMenu>(itemMenus);
+    for (QAction* action : languageMenu->actions())
+        connect(action, &QAction::triggered, this, &qMainFrame::OnLanguageItemChanged);
+    lockRow = std::make_unique<LockRow>(itemLocker);
+    connect(lockRow->unlockButton(), &QPushButton::clicked, this, &qMainFrame::onUnlockButtonClicked);
 
-    auto* grid = new QGridLayout(pageTabContent);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(scrollUpButton, 0, 0);
-    grid->addWidget(navStrip, 0, 1);
-    grid->addWidget(scrollDownButton, 0, 2);
+    // The two empty side widgets of the tab bar have no preferred size (-1): each takes one pixel off.
+    const int pageWidth = barStatus->width() - bodyLeft->width() - bodyRight->width();
+    navigator = std::make_unique<NavigatorStrip>(
+        pageTabContent, pageWidth - pageTabLeft->sizeHint().width() - pageTabRight->sizeHint().width());
+    connect(navigator->scrollUpButton(), &QAbstractButton::released, this, &qMainFrame::scrollPageUp);
+    connect(navigator->scrollDownButton(), &QAbstractButton::released, this, &qMainFrame::scrollPageDown);
+    connect(&navigator->slide(), &QParallelAnimationGroup::finished, this, &qMainFrame::scrollFinished);
 
-    // The two empty side widgets have no preferred size (-1): each takes one pixel off.
-    const int width = barStatus->width() - bodyLeft->width() - bodyRight->width() - scrollUpButton->width() -
-                      scrollDownButton->width() - pageTabLeft->sizeHint().width() - pageTabRight->sizeHint().width();
-    const QSize strip(width, scrollDownButton->sizeHint().height());
-    navStrip->setMinimumSize(strip);
-    navStrip->setMaximumSize(strip);
+    pageArea = std::make_unique<PageArea>(
+        pageCur, QSize(pageWidth, bodyLeft->height() - pageTabButton->sizeHint().height()));
 
-    connect(scrollUpButton, &QAbstractButton::released, this, &qMainFrame::scrollPageUp);
-    connect(scrollDownButton, &QAbstractButton::released, this, &qMainFrame::scrollPageDown);
-    scrollUpButton->setEnabled(false);
-    scrollDownButton->setEnabled(false);
-    scrollUpButton->setHoverEnabled(false);
-    scrollDownButton->setHoverEnabled(false);
-}
-
-void qMainFrame::buildPageArea()
-{
-    const int width = barStatus->width() - bodyLeft->width() - bodyRight->width();
-    const int height = bodyLeft->height() - pageTabButton->sizeHint().height();
-    pageCur->setFixedSize(width, height);
-    pageRect = QRect(0, 0, width, height);
-}
-
-qTabPage* qMainFrame::page(int index) const
-{
-    return index >= 0 && index < int(pages.size()) ? pages[static_cast<std::size_t>(index)] : nullptr;
-}
-
-qPageButton* qMainFrame::navigatorButton(int index) const
-{
-    return index >= 0 && index < int(navButtons.size()) ? navButtons[static_cast<std::size_t>(index)] : nullptr;
+    statusBar = std::make_unique<StatusBar>(itemStatusLeft, itemStatusMid, itemStatusRight);
+    connect(statusBar->trafficTimer(), &QTimer::timeout, this, &qMainFrame::_shutCommunitcation);
+    connect(statusBar->errorButton(), &QPushButton::clicked, this, &qMainFrame::onErrorButtonClicked);
+    heart = std::make_unique<Heartbeat>(this, params);
+    connect(heart->timer(), &QTimer::timeout, this, &qMainFrame::_porcessheardbeat);
 }
 
 void qMainFrame::addPage(qTabPage* page)
 {
     if (page == nullptr)
         return;
-    const qResources* resources = qResources::instance();
-    auto* button = new qPageButton(navStrip, int(navButtons.size()), true);
+    qPageButton* button = navigator->addButton(page->pageTitle(), page->pageIcons());
     connect(button, &qPageButton::click, this, &qMainFrame::focusPage);
-    if (resources)
-        button->setup(page->pageTitle(), resources->triple(51), resources->triple(77), page->pageIcons());
-    const QSize hint = button->sizeHint();
-    button->setGeometry(-hint.width(), -hint.height(), hint.width(), hint.height());
-
-    page->setParent(pageCur);
-    page->setGeometry(pageRect);
-    page->hide();
-    navButtons.push_back(button);
-    pages.push_back(page);
-
-    if (pagesPerScreen == 0) {
-        // The strip holds at least one button, also when a button's image failed to load.
-        pagesPerScreen = buttonsPerScreen(navStrip->width(), hint.width());
-        buttonSize = hint;
-    }
-    lastScreen = ::lastScreenIndex(int(navButtons.size()), pagesPerScreen);
-}
-
-QRect qMainFrame::navigatorSlot(int n) const
-{
-    return QRect(n * buttonSize.width(), 0, buttonSize.width(), buttonSize.height());
+    pageArea->add(page);
 }
 
 void qMainFrame::layoutNavigator()
 {
-    const int first = currentScreen * pagesPerScreen;
-    const int end = std::min(first + pagesPerScreen, int(navButtons.size()));
-    for (int i = first; i < end; ++i) {
-        navButtons[static_cast<std::size_t>(i)]->setGeometry(navigatorSlot(i - first));
-        navButtons[static_cast<std::size_t>(i)]->show();
-    }
-    scrollFinished();
-}
-
-void qMainFrame::slideScreen(int first, const QRect& off, bool inward)
-{
-    const int count = int(navButtons.size());
-    for (int n = 0; n < pagesPerScreen && first + n >= 0 && first + n < count; ++n) {
-        qPageButton* button = navButtons[static_cast<std::size_t>(first + n)];
-        if (!inward)
-            button->clearFocus();
-        auto* animation = new QPropertyAnimation(button, "geometry");
-        animation->setDuration(kAnimationMs);
-        animation->setStartValue(inward ? off : navigatorSlot(n));
-        animation->setEndValue(inward ? navigatorSlot(n) : off);
-        scrollGroup.addAnimation(animation);
-    }
+    navigator->layout();
 }
 
 void qMainFrame::scrollPageDown()
 {
-    const QRect off(-buttonSize.width(), (pageTabContent->height() + buttonSize.height()) / 2, buttonSize.width(),
-                    buttonSize.height());
-    const int first = currentScreen * pagesPerScreen;
-    slideScreen(first, off, false);
-    slideScreen(first + pagesPerScreen, off, true);
-    scrollGroup.start();
-    scrollDownButton->setEnabled(false);
-    ++currentScreen;
+    navigator->scrollDown();
 }
 
 void qMainFrame::scrollPageUp()
 {
-    const QRect off((pageTabContent->width() + buttonSize.width()) / 2, -buttonSize.height(), buttonSize.width(),
-                    buttonSize.height());
-    const int first = currentScreen * pagesPerScreen;
-    slideScreen(first, off, false);
-    slideScreen(first - pagesPerScreen, off, true);
-    scrollGroup.start();
-    scrollUpButton->setEnabled(false);
-    --currentScreen;
+    navigator->scrollUp();
 }
 
 void qMainFrame::scrollFinished()
 {
-    if (currentScreen > 0) {
-        scrollUpButton->setEnabled(true);
-        scrollUpButton->setHoverEnabled(true);
-    }
-    if (currentScreen < lastScreen) {
-        scrollDownButton->setEnabled(true);
-        scrollDownButton->setHoverEnabled(true);
-    }
-    scrollGroup.clear();
+    navigator->slideFinished();
 }
 
 void qMainFrame::focusPage(int index)
 {
-    if (index < 0 || index >= int(pages.size()) || index == currentPage)
+    if (index < 0 || index >= pageArea->count() || index == pageArea->currentIndex())
         return;
-    for (std::size_t i = 0; i < navButtons.size(); ++i)
-        navButtons[i]->setFocused(int(i) == index);
+    navigator->setFocused(index);
     showPage(index);
 }
 
 void qMainFrame::showPage(int index)
 {
-    if (pages.empty())
-        return;
-    index = std::clamp(index, 0, int(pages.size()) - 1);
-    if (qTabPage* old = page(currentPage)) {
-        old->leavePage();
-        old->hide();
-    }
-    qTabPage* shown = pages[static_cast<std::size_t>(index)];
-    shown->show();
-    shown->enterPage();
-    shown->setFocus();
-    currentPage = index;
+    pageArea->show(index);
 }
 
 void qMainFrame::mousePressEvent(QMouseEvent* event)
@@ -385,7 +279,7 @@ void qMainFrame::logSizes()
 
 void qMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (qTabPage* shown = page(currentPage))
+    if (qTabPage* shown = pageArea->currentPage())
         shown->leavePage();
     qConnector* connector = qConnector::instance();
     if (connector != nullptr && connector->isConnected() && connector->io() != nullptr)

@@ -1,21 +1,23 @@
 #pragma once
 
+#include "app/error_list.h"
+#include "app/heartbeat.h"
+#include "app/language_menu.h"
+#include "app/lock_row.h"
+#include "app/navigator_strip.h"
+#include "app/page_area.h"
+#include "app/shell_params.h"
+#include "app/status_bar.h"
 #include "pages/framework/main_frame_base.h"
-#include "app/main_frame_form.h"
+#include "ui_main_frame.h"
 
-#include <QParallelAnimationGroup>
 #include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 
-#include <set>
-#include <string>
+#include <memory>
 #include <vector>
 
 class QAction;
-class QActionGroup;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -29,19 +31,19 @@ class qTabPage;
 class qUpdater;
 struct ChannelMapDialogHooks;
 
-// The program's only top-level window: frameless, dragged by its title or status bar; the navigator with one button
-// per page container and the page area that shows one of them; the status bar that watches the controller link
-// (link and traffic icons, flight mode, motor state, firmware version warning, error button), the heartbeat that
-// feeds the controller's watchdog, the lock row and the language menu in the title bar. It owns the dialogs pages
-// open and offers the services they call.
+// The program's only top-level window: frameless, dragged by its title or status bar. It composes the form with its
+// parts: the navigator strip and the page area that shows one page container, the status bar that watches the
+// controller link, the heartbeat that feeds the controller's watchdog, the lock row and the language menu in the title
+// bar, and the error list with its pop-up. It owns the dialogs pages open and offers the services they call; its
+// slots are where the link, the command manager and the web client reach it.
 //
 // Everything runs on the GUI thread; the connector's and the command manager's signals arrive queued.
 class qMainFrame : public qMainFrameBase, public Ui_qMainFrame
 {
     Q_OBJECT
 public:
-    static constexpr int kHeartbeatMs = 500;
-    static constexpr int kTrafficFlashMs = 40;
+    static constexpr int kHeartbeatMs = Heartbeat::kIntervalMs;
+    static constexpr int kTrafficFlashMs = StatusBar::kTrafficFlashMs;
 
     explicit qMainFrame(QWidget* parent = nullptr);
     ~qMainFrame() override;
@@ -70,28 +72,28 @@ public:
     void blinkIndicators();
 
     // What tests and the screenshot tool look at.
-    int currentPageIndex() const { return currentPage; }
-    int pageCount() const { return int(pages.size()); }
-    qTabPage* page(int index) const;
-    qPageButton* navigatorButton(int index) const;
-    int buttonsOnScreen() const { return pagesPerScreen; }
-    int lastScreenIndex() const { return lastScreen; }
-    qImageButton* navigatorScrollUp() const { return scrollUpButton; }
-    qImageButton* navigatorScrollDown() const { return scrollDownButton; }
-    const QString& errorText() const { return errorHtml; }
+    int currentPageIndex() const { return pageArea->currentIndex(); }
+    int pageCount() const { return pageArea->count(); }
+    qTabPage* page(int index) const { return pageArea->page(index); }
+    qPageButton* navigatorButton(int index) const { return navigator->button(index); }
+    int buttonsOnScreen() const { return navigator->perScreen(); }
+    int lastScreenIndex() const { return navigator->lastScreen(); }
+    qImageButton* navigatorScrollUp() const { return navigator->scrollUpButton(); }
+    qImageButton* navigatorScrollDown() const { return navigator->scrollDownButton(); }
+    const QString& errorText() const { return errors->html(); }
     qMessageWin* messageWindow() const { return messageWin; }
-    QPushButton* errorIndicator() const { return errorButton; }
-    QLabel* linkIndicator() const { return linkIcon; }
-    QLabel* trafficIndicator() const { return trafficIcon; }
-    QLabel* modeLabel() const { return modeValue; }
-    QLabel* outputLabel() const { return outputValue; }
-    QLabel* versionWarningLabel() const { return versionWarning; }
-    QLabel* lockLabelWidget() const { return lockLabel; }
-    QPushButton* unlockButtonWidget() const { return unlockButton; }
-    QPushButton* languageButtonWidget() const { return languageButton; }
-    const std::vector<QAction*>& languageMenuActions() const { return languageActions; }
-    QTimer* heartbeat() const { return heartbeatTimer; }
-    int heartbeats() const { return beatCount; }
+    QPushButton* errorIndicator() const { return statusBar->errorButton(); }
+    QLabel* linkIndicator() const { return statusBar->linkIcon(); }
+    QLabel* trafficIndicator() const { return statusBar->trafficIcon(); }
+    QLabel* modeLabel() const { return statusBar->modeLabel(); }
+    QLabel* outputLabel() const { return statusBar->outputLabel(); }
+    QLabel* versionWarningLabel() const { return statusBar->versionWarningLabel(); }
+    QLabel* lockLabelWidget() const { return lockRow->notice(); }
+    QPushButton* unlockButtonWidget() const { return lockRow->unlockButton(); }
+    QPushButton* languageButtonWidget() const { return languageMenu->button(); }
+    const std::vector<QAction*>& languageMenuActions() const { return languageMenu->actions(); }
+    QTimer* heartbeat() const { return heart->timer(); }
+    int heartbeats() const { return heart->count(); }
     qUpdater* updaterDialog() const { return updater; }
     newsletter* newsWindowDialog() const { return newsWindow; }
     qConfigMgr* configManager() const { return configMgr; }
@@ -132,61 +134,21 @@ protected:
 
 private:
     void applySkin();
-    void buildNavigator();
-    void buildPageArea();
-    void buildStatusBar();
-    void buildLockRow();
-    void buildLanguageMenu();
-    // The table index of a name the shell writes; a name the table lacks is logged once and answers 0xFFFF.
-    unsigned short shellIndex(const char* name);
-    QRect navigatorSlot(int n) const;
-    // Slides the buttons of one screen (from `first`) between their slots and `off`, inward or outward.
-    void slideScreen(int first, const QRect& off, bool inward);
+    void buildParts();
     void closeChannelMapDialog();
 
     bool dragging = false;
     QPoint dragOffset;
-    qImageButton* scrollUpButton = nullptr;
-    qImageButton* scrollDownButton = nullptr;
-    int pagesPerScreen = 0;
-    int currentScreen = 0;
-    int lastScreen = 0;
-    std::vector<qPageButton*> navButtons;
-    QSize buttonSize;
-    QWidget* navStrip = nullptr;
-    QParallelAnimationGroup scrollGroup;
-    std::vector<qTabPage*> pages;
-    int currentPage = -1;
-    QRect pageRect;
 
-    // Status bar and lock row.
-    QGridLayout* leftGrid = nullptr;
-    int leftColumn = 0;
-    QLabel* linkIcon = nullptr;
-    QLabel* trafficIcon = nullptr;
-    QGridLayout* midGrid = nullptr;
-    int midColumn = 0;
-    QGridLayout* rightGrid = nullptr;
-    int rightColumn = 0;
-    QTimer* trafficTimer = nullptr;
-    int trafficIdle = 1;
-    QLabel* modeCaption = nullptr;
-    QLabel* modeValue = nullptr;
-    QLabel* outputCaption = nullptr;
-    QLabel* outputValue = nullptr;
-    QLabel* versionWarning = nullptr;
-    QPushButton* errorButton = nullptr;
-    QTimer* heartbeatTimer = nullptr;
-    int beatCount = 0;
-    QPushButton* languageButton = nullptr;
-    QPushButton* unlockButton = nullptr;
-    QLabel* lockLabel = nullptr;
+    ShellParams params;
+    std::unique_ptr<NavigatorStrip> navigator;
+    std::unique_ptr<PageArea> pageArea;
+    std::unique_ptr<StatusBar> statusBar;
+    std::unique_ptr<Heartbeat> heart;
+    std::unique_ptr<LockRow> lockRow;
+    std::unique_ptr<LanguageMenu> languageMenu;
+    std::unique_ptr<ErrorList> errors;
 
-    // Error list and language menu.
-    std::vector<QAction*> languageActions;
-    QActionGroup* languageGroup = nullptr;
-
-    QString language;
     qUpdater* updater = nullptr;
     qSoftwareUpdater* softwareUpdater = nullptr;
     newsletter* newsWindow = nullptr;
@@ -194,12 +156,7 @@ private:
     qMessageWin* messageWin = nullptr;
     ChannelMapDialogHooks* channelMapDlg = nullptr;
     qConfigMgr* configMgr = nullptr;
-    QString errorHtml;
 
-    bool lockBlink = false;
-    bool warningBlink = true;
-    QString shownErrorText; // the list text the pop-up was last given
     int serverConfigRetries = 0;
-    std::set<std::string> missingNames; // names already reported missing from the table
     bool activatedOnce = false;
 };

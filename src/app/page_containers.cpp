@@ -1,48 +1,44 @@
 #include "app/page_containers.h"
 
-#include "pages/basic/aircraft.h"
-#include "pages/advanced/fail_safe.h"
-#include "pages/advanced/fly_limit.h"
-#include "pages/basic/gain.h"
-#include "pages/advanced/gimbal.h"
-#include "pages/info/global_status.h"
+#include "app/page_registry.h"
 #include "ui/html_helper.h"
-#include "pages/info/info_page.h"
-#include "pages/advanced/intelligence_gear.h"
-#include "pages/advanced/ioc.h"
-#include "pages/info/main_page.h"
-#include "pages/advanced/motor.h"
-#include "pages/basic/mounting.h"
 #include "ui/resources_table.h"
-#include "pages/basic/tx_cali.h"
 #include "upgrade/upgrade_page.h"
-#include "pages/advanced/voltage.h"
 
 namespace {
 
-PageInfo containerInfo(int titleSlot, int iconSlot)
+// Tab pages put their help pane on the left, single pages on the right.
+constexpr int kTabPageFlag = 0;
+constexpr int kSinglePageFlag = 1;
+
+PageInfo containerInfo(const ContainerPages& pages)
 {
     const qResources* resources = qResources::instance();
     if (resources == nullptr)
         return PageInfo{};
-    return PageInfo{resources->text(titleSlot), resources->triple(iconSlot), QString()};
+    return PageInfo{resources->text(pages.titleSlot), resources->triple(pages.iconSlot), QString()};
 }
 
 } // namespace
 
 // Containers keep their context help for their own life (its parent is the container).
 
-void qTabPagesBase::addTabs(const QList<qPageTemplate*>& pages)
+qTabPagesBase::qTabPagesBase(QWidget* parent, int helpWidth, int flag, int pageId, const ContainerPages& pages)
+    : qPageTemplate(parent, helpWidth, flag, pageId)
 {
+    setPageInfo(containerInfo(pages));
+    QList<qPageTemplate*> built;
+    for (const PageRow& row : pages.rows)
+        built << row.make(this, kTabPageFlag, row.pageId);
+
     contextHelp = new qHtmlHelper(this);
     connect(contextHelp, &qHtmlHelper::helpChanged, this, &qPageTemplate::showHtmlHelp);
     connect(contextHelp, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
-    for (qPageTemplate* page : pages)
+    for (qPageTemplate* page : built)
         addTabPage(page, -1);
-    for (qPageTemplate* page : pages)
+    for (qPageTemplate* page : built)
         contextHelp->registerWidgets(page);
     layoutTabs();
-    // The first tab is shown and entered at once, while the link is still down at start-up.
     focusPage(0);
 }
 
@@ -58,14 +54,17 @@ void qTabPagesBase::leavePage()
         page->leavePage();
 }
 
-qHtmlHelper* qSinglePageBase::addSinglePage(qPageTemplate* page)
+qSinglePageBase::qSinglePageBase(QWidget* parent, int helpWidth, int flag, int pageId, const ContainerPages& pages)
+    : qPageTemplate(parent, helpWidth, flag, pageId)
 {
-    // Hovering shows tips but never changes a help page.
-    auto* helper = new qHtmlHelper(this);
-    connect(helper, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
-    helper->registerWidgets(page);
+    setPageInfo(containerInfo(pages));
+    const PageRow& row = pages.rows.front();
+    qPageTemplate* page = row.make(this, kSinglePageFlag, row.pageId);
+    contextHelp = new qHtmlHelper(this);
+    connect(contextHelp, &qHtmlHelper::signal_showToolTip, this, &qPageTemplate::showToolTip);
+    contextHelp->registerWidgets(page);
     addTabPage(page, -1);
-    return helper;
+    layoutTabs();
 }
 
 void qSinglePageBase::enterPage()
@@ -81,14 +80,8 @@ void qSinglePageBase::leavePage()
 }
 
 qBasicPageBase::qBasicPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qTabPagesBase(parent, helpWidth, flag, pageId)
+    : qTabPagesBase(parent, helpWidth, flag, pageId, pageRegistry::basic)
 {
-    setPageInfo(containerInfo(4, 19));
-    aircraft = new qAircraft(this, 0, 0, PageId::Aircraft);
-    mounting = new qMounting(this, 0, 0, PageId::Mounting);
-    txCali = new qTxCali(this, 0, 0, PageId::TxCali);
-    gain = new qGain(this, 0, 0, PageId::Gain);
-    addTabs({aircraft, mounting, txCali, gain});
 }
 
 void qBasicPageBase::slotAddPage(int) {}
@@ -113,55 +106,30 @@ void qBasicPageBase::slot_showFirstPage()
     focusPage(0);
 }
 
-qMainPageBase::qMainPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qSinglePageBase(parent, helpWidth, flag, pageId)
+qAdvancedPageBase::qAdvancedPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
+    : qTabPagesBase(parent, helpWidth, flag, pageId, pageRegistry::advanced)
 {
-    setPageInfo(containerInfo(3, 16));
-    mainPage = new qMainPage(nullptr, 0, 1, PageId::MainPage);
-    contextHelp = addSinglePage(mainPage);
-    layoutTabs();
 }
 
-qAdvancedPageBase::qAdvancedPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qTabPagesBase(parent, helpWidth, flag, pageId)
+qMainPageBase::qMainPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
+    : qSinglePageOf(parent, helpWidth, flag, pageId, pageRegistry::summary)
 {
-    setPageInfo(containerInfo(5, 22));
-    motor = new qMotor(this, 0, 0, PageId::Motor);
-    failSafe = new qFailSafe(this, 0, 0, PageId::FailSafe);
-    ioc = new qIOC(this, 0, 0, PageId::Ioc);
-    gimbal = new qGimbal(this, 0, 0, PageId::Gimbal);
-    voltage = new qVoltage(this, 0, 0, PageId::Voltage);
-    flyLimit = new qFlyLimit(this, 0, 0, PageId::FlyLimit);
-    gear = new qIntelligenceGear(this, 0, 0, PageId::IntelligenceGear);
-    addTabs({motor, failSafe, ioc, gimbal, voltage, flyLimit, gear});
 }
 
 qUpgradePageBase::qUpgradePageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qSinglePageBase(parent, helpWidth, flag, pageId)
+    : qSinglePageOf(parent, helpWidth, flag, pageId, pageRegistry::upgrade)
 {
-    setPageInfo(containerInfo(6, 25));
-    upgradePage = new qUpgradePage(this, 0, 1, PageId::SinglePage);
-    helper = addSinglePage(upgradePage);
     // The page takes the module records of the bus.
-    if (opu::DevIo* link = upgradePage->io())
-        link->addListener(upgradePage);
-    layoutTabs();
+    if (opu::DevIo* link = page()->io())
+        link->addListener(page());
 }
 
 qInfoPageBase::qInfoPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qSinglePageBase(parent, helpWidth, flag, pageId)
+    : qSinglePageOf(parent, helpWidth, flag, pageId, pageRegistry::info)
 {
-    setPageInfo(containerInfo(7, 28));
-    infoPage = new qInfoPage(this, 0, 1, PageId::SinglePage);
-    helper = addSinglePage(infoPage);
-    layoutTabs();
 }
 
 qGlobalStatusBase::qGlobalStatusBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qSinglePageBase(parent, helpWidth, flag, pageId)
+    : qSinglePageOf(parent, helpWidth, flag, pageId, pageRegistry::status)
 {
-    setPageInfo(containerInfo(8, 31));
-    statusPage = new qGlobalStatus(this, 0, 1, PageId::SinglePage);
-    helper = addSinglePage(statusPage);
-    layoutTabs();
 }

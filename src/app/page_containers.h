@@ -2,54 +2,48 @@
 
 #include "pages/framework/page_template.h"
 
-class qAircraft;
-class qMounting;
-class qTxCali;
-class qGain;
-class qMotor;
-class qFailSafe;
-class qIOC;
-class qGimbal;
-class qVoltage;
-class qFlyLimit;
-class qIntelligenceGear;
+struct ContainerPages;
 class qMainPage;
 class qInfoPage;
 class qUpgradePage;
 class qGlobalStatus;
 
-// The top-level pages of the navigator. Each stacks its pages behind its tab bar, hands their widgets to its context
-// help so that hovering them shows help and tips, and passes entering and leaving on to the page it shows. A
-// container's own tick never runs.
+// The top-level pages of the navigator. Each builds its pages from its rows of the page registry, stacks them behind
+// its tab bar, hands their widgets to its context help so that hovering them shows help and tips, and passes entering
+// and leaving on to the page it shows. A container's own tick never runs.
 
-// A container of tab pages: entering enters the current tab page, leaving leaves it; the current tab stays.
+// A container of tab pages: entering enters the current tab page, leaving leaves it; the current tab stays. Hovering
+// a page's widget shows its help page as well as its tip.
 class qTabPagesBase : public qPageTemplate
 {
     Q_OBJECT
 public:
-    using qPageTemplate::qPageTemplate;
+    // Shows the first page at once: it is entered while the link is still down at start-up.
+    qTabPagesBase(QWidget* parent, int helpWidth, int flag, int pageId, const ContainerPages& pages);
 
     void enterPage() override;
     void leavePage() override;
-
-protected:
-    // Adds the pages as tabs, hands them to the context help and shows the first one.
-    void addTabs(const QList<qPageTemplate*>& pages);
 };
 
-// A container of one page: every entry shows, enters and requests the help of its page anew.
+// A container of one page: every entry shows, enters and requests the help of its page anew. Hovering shows tips but
+// never changes a help page.
 class qSinglePageBase : public qPageTemplate
 {
     Q_OBJECT
 public:
-    using qPageTemplate::qPageTemplate;
+    qSinglePageBase(QWidget* parent, int helpWidth, int flag, int pageId, const ContainerPages& pages);
 
     void enterPage() override;
     void leavePage() override;
+};
 
-protected:
-    // Adds the page as the only tab, with a context help object of the container's own that shows tips only.
-    qHtmlHelper* addSinglePage(qPageTemplate* page);
+// A single-page container that knows its page's class.
+template <class Page>
+class qSinglePageOf : public qSinglePageBase
+{
+public:
+    using qSinglePageBase::qSinglePageBase;
+    Page* page() const { return static_cast<Page*>(subPage(0)); }
 };
 
 // "Basic": the four basic setup pages as tabs, with the help pane on the left and an image border.
@@ -65,23 +59,6 @@ public slots:
     void slot_showNextPage();
     void slot_showPreviousPage();
     void slot_showFirstPage();
-
-private:
-    qAircraft* aircraft;
-    qMounting* mounting;
-    qTxCali* txCali;
-    qGain* gain;
-};
-
-// "View": the summary page.
-class qMainPageBase : public qSinglePageBase
-{
-    Q_OBJECT
-public:
-    qMainPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
-
-private:
-    qMainPage* mainPage;
 };
 
 // "Advanced": the seven advanced setup pages as tabs, with the help pane on the left and an image border.
@@ -90,52 +67,36 @@ class qAdvancedPageBase : public qTabPagesBase
     Q_OBJECT
 public:
     qAdvancedPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
+};
 
-private:
-    qMotor* motor;
-    qFailSafe* failSafe;
-    qIOC* ioc;
-    qGimbal* gimbal;
-    qVoltage* voltage;
-    qFlyLimit* flyLimit;
-    qIntelligenceGear* gear;
+// "View": the summary page.
+class qMainPageBase : public qSinglePageOf<qMainPage>
+{
+    Q_OBJECT
+public:
+    qMainPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
 };
 
 // "Tools": the upgrade page, which also listens to the device link for module records.
-class qUpgradePageBase : public qSinglePageBase
+class qUpgradePageBase : public qSinglePageOf<qUpgradePage>
 {
     Q_OBJECT
 public:
     qUpgradePageBase(QWidget* parent, int helpWidth, int flag, int pageId);
-    qUpgradePage* page() const { return upgradePage; }
-
-private:
-    qUpgradePage* upgradePage;
-    qHtmlHelper* helper;
 };
 
 // "Info": the info page.
-class qInfoPageBase : public qSinglePageBase
+class qInfoPageBase : public qSinglePageOf<qInfoPage>
 {
     Q_OBJECT
 public:
     qInfoPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
-    qInfoPage* page() const { return infoPage; }
-
-private:
-    qInfoPage* infoPage;
-    qHtmlHelper* helper;
 };
 
 // "Status": the status list; built for its error names, never added to the navigator.
-class qGlobalStatusBase : public qSinglePageBase
+class qGlobalStatusBase : public qSinglePageOf<qGlobalStatus>
 {
     Q_OBJECT
 public:
     qGlobalStatusBase(QWidget* parent, int helpWidth, int flag, int pageId);
-    qGlobalStatus* page() const { return statusPage; }
-
-private:
-    qGlobalStatus* statusPage;
-    qHtmlHelper* helper;
 };

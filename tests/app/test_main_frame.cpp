@@ -163,6 +163,33 @@ private slots:
         m_link.clearWritten();
     }
 
+    void theFormNamesItsParts()
+    {
+        // Each part of the form by name, with the part that holds it.
+        static const char* const kTree[][2] = {
+            {"barMenu", "qMainFrame"}, {"itemLogo", "barMenu"}, {"itemTitle", "barMenu"},
+            {"itemLocker", "barMenu"}, {"itemMenus", "barMenu"}, {"itemButtons", "barMenu"},
+            {"itemMin", "itemButtons"}, {"itemExit", "itemButtons"}, {"body", "qMainFrame"},
+            {"bodyLeft", "body"}, {"bodyContent", "body"}, {"bodyRight", "body"},
+            {"pageTabButton", "bodyContent"}, {"pageCur", "bodyContent"}, {"pageTabLeft", "pageTabButton"},
+            {"widget_6", "pageTabButton"}, {"pageTabRight", "pageTabButton"}, {"pageTabTop", "widget_6"},
+            {"pageTabContent", "widget_6"}, {"pageTabBottom", "widget_6"}, {"navStrip", "pageTabContent"},
+            {"footer", "qMainFrame"}, {"barStatus", "qMainFrame"}, {"itemStatusLeft", "barStatus"},
+            {"itemStatusMid", "barStatus"}, {"itemStatusRight", "barStatus"},
+        };
+        Window w;
+        QCOMPARE(w.frame->objectName(), QStringLiteral("qMainFrame"));
+        for (const auto& [name, holder] : kTree) {
+            const auto* part = w.frame->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(part != nullptr, name);
+            QVERIFY2(part->parentWidget()->objectName() == QLatin1String(holder), name);
+        }
+        // The shipped art gives the strip ten buttons of 80 x 70, and every page the whole page area.
+        QCOMPARE(w.frame->findChild<QWidget*>(QStringLiteral("navStrip"))->size(), QSize(800, 70));
+        QCOMPARE(w.frame->pageCur->size(), QSize(848, 447));
+        QCOMPARE(w.pages[0]->geometry(), QRect(0, 0, 848, 447));
+    }
+
     void navigatorScreens_data()
     {
         QTest::addColumn<int>("pages");

@@ -144,8 +144,6 @@ protected:
 private:
     void buildFrame(int width, int flag);
     void buildScrollButtons();
-    void animate(qPageButton* button, const QRect& from, const QRect& to);
-    QRect slotRect(int k) const;
 };
 
 // The basic setup container; its receiver and gain pages show help pages through it.

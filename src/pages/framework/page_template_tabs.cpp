@@ -2,18 +2,16 @@
 
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
+#include "widgets/page_strip_slide.h"
 #include "ui/resources_table.h"
 
 #include <QPixmap>
-#include <QPropertyAnimation>
 
 #include <algorithm>
 
 namespace {
 
 int s_tabColorCounter = 0;
-
-constexpr int kAnimationMs = 200;
 
 bool takesFullPageLook(int id)
 {
@@ -99,18 +97,13 @@ void qPageTemplate::removePage(int index)
     layoutTabs();
 }
 
-QRect qPageTemplate::slotRect(int k) const
-{
-    return QRect(k * tabSize.width(), 0, tabSize.width(), tabSize.height());
-}
-
 void qPageTemplate::layoutTabs()
 {
     const int first = currentScreen * tabsPerScreen;
     for (int k = 0; k < tabsPerScreen && first + k < tabs.size(); ++k) {
         qPageButton* button = tabs[first + k];
         button->setButtonIndex(first + k);
-        button->setGeometry(slotRect(k));
+        button->setGeometry(pagestrip::slotRect(tabSize, k));
         button->show();
     }
     scrollFinished();
@@ -144,49 +137,18 @@ void qPageTemplate::showPage(int index)
     current = index;
 }
 
-void qPageTemplate::animate(qPageButton* button, const QRect& from, const QRect& to)
-{
-    auto* animation = new QPropertyAnimation(button, "geometry");
-    animation->setDuration(kAnimationMs);
-    animation->setStartValue(from);
-    animation->setEndValue(to);
-    scrollGroup.addAnimation(animation);
-}
-
 void qPageTemplate::scrollPageDown()
 {
-    const int n = tabsPerScreen;
-    const int w = tabSize.width();
-    const int h = tabSize.height();
-    const QRect off(-w, (tabBar->height() + h) / 2, w, h);
-    const int first = currentScreen * n;
-    for (int k = 0; k < n && first + k < tabs.size(); ++k) {
-        tabs[first + k]->clearFocus();
-        animate(tabs[first + k], slotRect(k), off);
-    }
-    const int next = first + n;
-    for (int k = 0; k < n && next + k < tabs.size(); ++k)
-        animate(tabs[next + k], off, slotRect(k));
-    scrollGroup.start();
+    pagestrip::slideScreens(scrollGroup, tabs, tabsPerScreen, tabSize, tabBar->size(), currentScreen,
+                            pagestrip::Toward::Next);
     scrollDownButton->setEnabled(false);
     ++currentScreen;
 }
 
 void qPageTemplate::scrollPageUp()
 {
-    const int n = tabsPerScreen;
-    const int w = tabSize.width();
-    const int h = tabSize.height();
-    const QRect off((tabBar->width() + w) / 2, -h, w, h);
-    const int first = currentScreen * n;
-    for (int k = 0; k < n && first + k < tabs.size(); ++k) {
-        tabs[first + k]->clearFocus();
-        animate(tabs[first + k], slotRect(k), off);
-    }
-    const int previous = first - n;
-    for (int k = 0; k < n && previous + k >= 0 && previous + k < tabs.size(); ++k)
-        animate(tabs[previous + k], off, slotRect(k));
-    scrollGroup.start();
+    pagestrip::slideScreens(scrollGroup, tabs, tabsPerScreen, tabSize, tabBar->size(), currentScreen,
+                            pagestrip::Toward::Previous);
     scrollUpButton->setEnabled(false);
     --currentScreen;
 }

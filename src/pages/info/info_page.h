@@ -2,10 +2,11 @@
 
 #include "pages/framework/page_template.h"
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QTextEdit;
+#include <memory>
+
+namespace Ui {
+class qInfoPage;
+}
 
 // The info page: the running software's version, the logged-in member with the login link, the announcements
 // button and the software update link. Every dialog it opens belongs to the main window; the tips the main window
@@ -15,6 +16,7 @@ class qInfoPage : public qPageTemplate
     Q_OBJECT
 public:
     qInfoPage(QWidget* parent, int helpWidth, int flag, int pageId);
+    ~qInfoPage() override;
 
 public slots:
     void onPageTick() override;
@@ -26,21 +28,6 @@ public slots:
     void onLoginButtonClicked();
 
 private:
-    void buildForm();
-
-    QTextEdit* textEdit = nullptr;
-    QLabel* label_tip = nullptr;
-    QLabel* label_onlinehelp = nullptr;
-    QPushButton* pushButton_server_latest = nullptr;
-    QWidget* widget = nullptr;
-    QGroupBox* groupBox_4 = nullptr;
-    QLabel* label_18 = nullptr;
-    QLineEdit* qCurUser = nullptr;
-    QPushButton* pushButton_change_user = nullptr;
-    QPushButton* pushButton_news = nullptr;
-    QGroupBox* groupBox_Software = nullptr;
-    QLabel* software_version_2 = nullptr;
-    QLabel* software_version = nullptr;
-    QPushButton* pushButton_soft_update = nullptr;
+    std::unique_ptr<Ui::qInfoPage> ui;
     bool tipsConnected = false;
 };

@@ -1,0 +1,63 @@
+#include "app/error_list.h"
+
+#include "app/language_pack.h"
+#include "pages/framework/status_word.h"
+
+#include <QFile>
+#include <QTextStream>
+
+ErrorList::ErrorList(QString languageName) : language(std::move(languageName)) {}
+
+int ErrorList::helpFile(const QString& name, QString& title, QString& body) const
+{
+    // The names come from a replaceable status list: one that could leave the error folder names no file.
+    if (!isSafeFileName(name))
+        return -1;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QString path = appDir + QStringLiteral("/doc/") + language + QStringLiteral("/error/") + name +
+                   QStringLiteral(".txt");
+    if (!QFile::exists(path))
+        path = appDir + QStringLiteral("/doc/en_US/error/") + name + QStringLiteral(".txt");
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::System);
+    title = in.readLine();
+    body = in.readAll();
+    return title.isEmpty() ? -1 : 0;
+}
+
+bool ErrorList::rebuild(const std::map<int, QString>& names, const StatusWord& word)
+{
+    text.clear();
+    int number = 1;
+    for (const auto& [bit, name] : names) {
+        if (!word.bit(bit))
+            continue;
+        QString title;
+        QString body;
+        text += QStringLiteral("<p><font color=red><b>") + QString::number(number) + QStringLiteral(".  ");
+        if (helpFile(name, title, body) == 0)
+            text += title + QStringLiteral("</b></font>") + QStringLiteral("<br />&nbsp;&nbsp;&nbsp;&nbsp;") + body +
+                    QStringLiteral("</p>");
+        else
+            text += tr("Error: ( %1 )").arg(bit) + QStringLiteral("</b></font>") + QStringLiteral("</p>");
+        ++number;
+    }
+    return number > 1;
+}
+
+void ErrorList::clear()
+{
+    text.clear();
+    shown.clear();
+}
+
+bool ErrorList::takeUnshown()
+{
+    if (text == shown)
+        return false;
+    shown = text;
+    return true;
+}

@@ -1,0 +1,75 @@
+#include "app/language_menu.h"
+
+#include "app/language_pack.h"
+#include "core/global_cfg.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+
+#include <cstdio>
+
+LanguageMenu::LanguageMenu(QWidget* menus)
+{
+    auto* grid = new QGridLayout(menus);
+    grid->setContentsMargins(0, 4, 10, 0);
+    grid->setSpacing(0);
+    languageButton = new QPushButton(menus);
+    languageButton->setFlat(true);
+    languageButton->setFocusPolicy(Qt::NoFocus);
+    languageButton->setStyleSheet(QStringLiteral("background:rgb(29,29,29);color:white;border:0px;"));
+    grid->addWidget(languageButton, 0, 0);
+    fill();
+}
+
+void LanguageMenu::fill()
+{
+    auto* menu = new QMenu(QStringLiteral("Language"), languageButton);
+    menu->setStyleSheet(QStringLiteral("background:rgb(29,29,29);color:white"));
+    auto* group = new QActionGroup(languageButton);
+    std::vector<LanguageEntry> list;
+    const LanguageListResult result = readLanguageList(languageListPath, list, nullptr);
+    if (result == LanguageListResult::ParseError) {
+        std::printf("Error:config file parse error,language set failed!\n");
+        std::fflush(stdout);
+    } else if (result == LanguageListResult::Read) {
+        for (const LanguageEntry& entry : list) {
+            auto* action = new QAction(entry.menuText, menu);
+            action->setCheckable(true);
+            action->setWhatsThis(entry.shortName);
+            action->setData(entry.file);
+            menu->addAction(action);
+            group->addAction(action);
+            entries.push_back(action);
+            if (entry.shortName == currentLanguageName) {
+                action->setChecked(true);
+                languageButton->setText(entry.menuText == QLatin1String("English")
+                                            ? entry.menuText + QLatin1Char(' ')
+                                            : entry.menuText + QStringLiteral("(Language) "));
+            }
+        }
+        languageButton->setMenu(menu);
+    }
+    if (entries.empty())
+        languageButton->hide();
+    else
+        QObject::connect(languageButton, &QPushButton::clicked, languageButton, &QPushButton::showMenu);
+}
+
+void LanguageMenu::remember(const QAction& entry)
+{
+    const QLocale locale(entry.whatsThis());
+    QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
+    if (isEnglishLanguage(languageCode(locale))) {
+        settings.setValue(QStringLiteral("language"), int(QLocale::English));
+        std::printf("App set language :English \n");
+    } else {
+        settings.setValue(QStringLiteral("language"), languageCode(locale));
+        std::printf("App set language : %s\n", QLocale::languageToString(locale.language()).toLocal8Bit().constData());
+    }
+    std::fflush(stdout);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+class QAction;
+class QPushButton;
+class QWidget;
+
+// The language button of the title bar and its menu, one checkable entry per language of the language list, the
+// current one checked and named on the button. Without a readable list the button hides.
+class LanguageMenu
+{
+public:
+    explicit LanguageMenu(QWidget* menus);
+
+    QPushButton* button() const { return languageButton; }
+    const std::vector<QAction*>& actions() const { return entries; }
+
+    // Stores the language of a chosen entry for the next start.
+    static void remember(const QAction& entry);
+
+private:
+    void fill();
+
+    QPushButton* languageButton = nullptr;
+    std::vector<QAction*> entries;
+};
