@@ -7,7 +7,7 @@
 #include "ui/app_style.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
-#include "params/config_mgr.h"
+#include "dialogs/config_mgr.h"
 #include "link/connector.h"
 #include "params/connector_link_state.h"
 #include "web/data_uploader.h"

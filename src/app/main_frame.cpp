@@ -4,7 +4,7 @@
 #include "app/channel_map_seam.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
-#include "params/config_mgr.h"
+#include "dialogs/config_mgr.h"
 #include "link/connector.h"
 #include "link/console_log.h"
 #include "web/data_uploader.h"
