@@ -7,7 +7,7 @@
 #include "ui/app_style.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
-#include "params/config_mgr.h"
+#include "dialogs/config_mgr.h"
 #include "link/connector.h"
 #include "params/connector_link_state.h"
 #include "web/data_uploader.h"
@@ -20,6 +20,7 @@
 #include "app/language_pack.h"
 #include "app/main_frame.h"
 #include "ui/main_window_ref.h"
+#include "ui/message_box_prompt.h"
 #include "widgets/page_button.h"
 #include "app/page_containers.h"
 #include "core/prompt.h"
@@ -217,6 +218,7 @@ void AppShell::stop()
 int runApplication(int& argc, char** argv, const ShellOptions& options)
 {
     QApplication app(argc, argv);
+    prompt::setHandler(messageBoxPrompt);
     AppShell shell(options);
     const int code = shell.start();
     if (code != AppShell::kRun)

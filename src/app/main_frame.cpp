@@ -9,7 +9,7 @@
 #include "link/console_log.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
-#include "params/config_mgr.h"
+#include "dialogs/config_mgr.h"
 #include "pages/framework/tab_page.h"
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"

@@ -1,10 +1,8 @@
 #include "core/prompt.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
+#include <cstdio>
 #include <mutex>
 
 namespace prompt {
@@ -13,32 +11,17 @@ namespace {
 std::mutex s_lock;
 Handler s_handler;
 
-QMessageBox::Icon boxIcon(Icon icon)
+// Core draws no windows: with nobody to ask, the box is left on the console and dismissed.
+int answerUnattended(const Request& request)
 {
-    switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
-}
-
-int showMessageBox(const Request& request)
-{
-    QMessageBox box(boxIcon(request.icon), request.title, request.text, QMessageBox::NoButton, request.parent);
-    QList<QPushButton*> buttons;
-    for (const QString& text : request.buttons)
-        buttons.append(box.addButton(text, QMessageBox::AcceptRole));
-    if (request.defaultButton >= 0 && request.defaultButton < buttons.size())
-        box.setDefaultButton(buttons[request.defaultButton]);
-    if (request.escapeButton >= 0 && request.escapeButton < buttons.size())
-        box.setEscapeButton(buttons[request.escapeButton]);
-    box.exec();
-    const int chosen = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
-    if (chosen >= 0)
-        return chosen;
-    return request.escapeButton >= 0 ? request.escapeButton : request.defaultButton;
+    const int chosen = request.escapeButton >= 0 && request.escapeButton < request.buttons.size()
+                           ? request.escapeButton
+                           : request.defaultButton;
+    const QString answer = request.buttons.value(chosen);
+    std::printf("[prompt] %s: %s [%s]\n", request.title.toLocal8Bit().constData(),
+                request.text.toLocal8Bit().constData(), answer.toLocal8Bit().constData());
+    std::fflush(stdout);
+    return chosen;
 }
 
 } // namespace
@@ -53,7 +36,7 @@ int show(const Request& request)
         std::lock_guard lock(s_lock);
         handler = s_handler;
     }
-    return handler ? handler(complete) : showMessageBox(complete);
+    return handler ? handler(complete) : answerUnattended(complete);
 }
 
 int show(Icon icon, QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,

@@ -32,7 +32,9 @@ int show(const Request& request);
 int show(Icon icon, QWidget* parent, const QString& title, const QString& text, const QStringList& buttons = {},
          int defaultButton = 0, int escapeButton = -1);
 
-// Replaces the handler (a modal QMessageBox by default); an empty handler restores the default.
+// Replaces the handler that shows the boxes; the shell installs the message boxes at start-up. Without a handler (an
+// empty one removes it) a box is only printed to standard output and answered as if it were closed: with its escape
+// button, else its default button.
 void setHandler(Handler handler);
 
 } // namespace prompt

@@ -2,7 +2,7 @@
 #include "core/global_cfg.h"
 #include "tests/kit/prompt_recorder.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTest>

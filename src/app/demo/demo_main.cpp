@@ -5,6 +5,7 @@
 #include "app/demo/demo_console.h"
 #include "app/demo/demo_session.h"
 #include "pages/framework/main_frame_base.h"
+#include "ui/message_box_prompt.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    prompt::setHandler(messageBoxPrompt);
     DemoSession session(demo);
     QString error;
     if (!session.prepare(&error)) {

@@ -3,11 +3,9 @@
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/config_file.h"
-#include "params/config_mgr.h"
-#include "tests/kit/fake_dev_io.h"
-#include "link/frame_codec.h"
+#include "dialogs/config_mgr.h"
+#include "tests/params/config_kit.h"
 #include "core/global_cfg.h"
-#include "params/md5.h"
 #include "tests/params/params_kit.h"
 #include "tests/kit/prompt_recorder.h"
 #include "params/value_cache.h"
@@ -22,85 +20,10 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <cstring>
 #include <functional>
 
+using namespace configkit;
 using opu::GlobalDataCache;
-
-namespace {
-
-// Answers every write the way the controller does: a reply (a write reply unless told otherwise) with the records
-// as the controller kept them, which is what was written unless kept names another value.
-class EchoingDevIo : public testkit::FakeDevIo
-{
-public:
-    bool write(const void* frame, int length) override
-    {
-        const bool ok = FakeDevIo::write(frame, length);
-        const auto* body = static_cast<const std::uint8_t*>(frame) + frame::kSyncSize;
-        if (bodyCommand(body) == 0xA204 && echo) {
-            std::vector<std::uint8_t> payload{0};
-            payload.insert(payload.end(), body + frame::kPayloadOffset, body + bodyLength(body) - frame::kTrailerSize);
-            opu::QCommandTable* table = opu::QCommandTable::instance();
-            for (std::size_t at = 1; at + 2 <= payload.size();) {
-                const std::uint16_t index = readLe16(&payload[at]);
-                const auto size = static_cast<std::size_t>(table->sizeOf(index));
-                if (const auto other = kept.find(index); other != kept.end())
-                    std::copy(other->second.begin(), other->second.end(), payload.begin() + long(at + 2));
-                at += 2 + size;
-            }
-            injectFrame(reply, bodySequence(body), payload);
-        }
-        return ok;
-    }
-    std::atomic<bool> echo{true};
-    std::atomic<std::uint16_t> reply{0xA205};
-    std::map<std::uint16_t, std::vector<std::uint8_t>> kept; // set while no write is under way
-};
-
-// The records of every write frame written, as index -> value bytes.
-std::map<int, std::vector<std::uint8_t>> writtenValues(const testkit::FakeDevIo& link, opu::QCommandTable& table)
-{
-    std::map<int, std::vector<std::uint8_t>> out;
-    for (const auto& frame : link.written()) {
-        if (frame.command != 0xA204)
-            continue;
-        std::size_t at = 0;
-        while (at + 2 <= frame.payload.size()) {
-            const int index = readLe16(frame.payload.data() + at);
-            const int size = table.sizeOf(static_cast<unsigned short>(index));
-            out[index].assign(frame.payload.begin() + static_cast<long>(at + 2),
-                              frame.payload.begin() + static_cast<long>(at + 2 + static_cast<std::size_t>(size)));
-            at += 2 + static_cast<std::size_t>(size);
-        }
-    }
-    return out;
-}
-
-// Stores a value for every exported parameter, as a finished read of the whole table does, but for the first
-// `missing` of them.
-void cacheEveryExportedValue(std::size_t missing = 0)
-{
-    const std::uint8_t zeros[8] = {};
-    const std::vector<std::string> names = configfile::exportedNames();
-    for (std::size_t i = missing; i < names.size(); ++i)
-        GlobalDataCache::instance()->setValue(names[i], zeros);
-}
-
-// A configuration file with this payload text.
-void writeConfig(const QString& path, const QByteArray& text, std::uint32_t product = 1)
-{
-    const QByteArray payload = configfile::compressBlock(text);
-    configfile::Header header;
-    header.productId = product;
-    header.appVersion = GlobalCfg::instance()->version;
-    header.payloadLength = static_cast<std::uint32_t>(payload.size());
-    MD5 md5(payload.constData(), static_cast<std::size_t>(payload.size()));
-    std::memcpy(header.digest, md5.digest(), 16);
-    configfile::write(path, header, payload, QStringLiteral("someone"), QStringLiteral("a description"), nullptr);
-}
-
-} // namespace
 
 class TestConfigMgr : public QObject
 {

@@ -1,4 +1,4 @@
-#include "link/qt_helpers.h"
+#include "link/widgets_helpers/qt_helpers.h"
 
 #include <QEventLoop>
 #include <QFileDialog>

@@ -1,0 +1,225 @@
+#include "params/config_transfer.h"
+
+#include "core/global_cfg.h"
+#include "link/console_log.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/console_out.h"
+#include "params/link_state.h"
+#include "params/md5.h"
+#include "params/value_cache.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace opu {
+namespace {
+
+// The value bytes a write frame carries for the item: the table's size, zero-filled behind the value.
+QByteArray recordBytes(const WriteItem& item, int type, int size)
+{
+    QByteArray bytes = type == rawBytes
+                           ? QByteArray(reinterpret_cast<const char*>(item.raw.data()), qsizetype(item.raw.size()))
+                           : QByteArray(reinterpret_cast<const char*>(item.value), qsizetype(sizeof item.value));
+    bytes.truncate(size);
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+bool digestMatches(const QByteArray& payload, const std::uint8_t digest[16])
+{
+    MD5 md5(payload.constData(), static_cast<std::size_t>(payload.size()));
+    return std::memcmp(md5.digest(), digest, 16) == 0;
+}
+
+} // namespace
+
+ConfigTransfer::ConfigTransfer(QObject* parent)
+    : QObject(parent)
+    , m_importTimer(new QTimer(this))
+{
+    m_importTimer->setSingleShot(true);
+    connect(m_importTimer, &QTimer::timeout, this, &ConfigTransfer::finishImport);
+    if (qCmdManager* manager = qCmdManager::instance())
+        connect(manager, &qCmdManager::writeAcknowledged, this, &ConfigTransfer::onWriteAcknowledged);
+}
+
+std::uint32_t ConfigTransfer::controllerFirmware()
+{
+    return GlobalDataCache::instance()->firmwareVersion(1);
+}
+
+QString ConfigTransfer::controllerFirmwareText()
+{
+    return GlobalDataCache::instance()->firmwareVersionText(1);
+}
+
+ConfigTransfer::Completeness ConfigTransfer::exportCompleteness() const
+{
+    const std::vector<std::string> names = configfile::exportedNames();
+    Completeness out;
+    out.connected = linkState()->isConnected();
+    out.total = static_cast<int>(names.size());
+    if (out.connected) {
+        const GlobalDataCache* cache = GlobalDataCache::instance();
+        out.missing = static_cast<int>(std::count_if(names.begin(), names.end(), [cache](const std::string& name) {
+            return !cache->hasFreshValue(name);
+        }));
+    }
+    return out;
+}
+
+bool ConfigTransfer::exportFile(const QString& path, const QString& author, const QString& description)
+{
+    emit progressChanged(1);
+    int lines = 0;
+    QByteArray payload = configfile::buildPayload(GlobalDataCache::instance()->values(), &lines);
+    consoleOut("Export data count = %d \n", lines);
+    const GlobalCfg* cfg = GlobalCfg::instance();
+    configfile::Header header;
+    header.productId = static_cast<std::uint32_t>(cfg->productId);
+    header.appVersion = cfg->version;
+    header.firmwareVersion = controllerFirmware();
+    payload = configfile::compressBlock(payload);
+    MD5 md5(payload.constData(), static_cast<std::size_t>(payload.size()));
+    std::memcpy(header.digest, md5.digest(), sizeof header.digest);
+    header.payloadLength = static_cast<std::uint32_t>(payload.size());
+    emit progressChanged(50);
+    QString error;
+    if (!configfile::write(path, header, payload, author, description, &error)) {
+        emit progressChanged(0);
+        return false;
+    }
+    emit progressChanged(100);
+    return true;
+}
+
+bool ConfigTransfer::loadFile(const QString& path)
+{
+    configfile::Contents contents;
+    bool ok = configfile::read(path, contents) && digestMatches(contents.payload, contents.header.digest);
+    if (ok) {
+        // A payload that does not inflate is as useless as one that fails its digest.
+        const bool emptyBlock = contents.payload == QByteArray(4, '\0');
+        m_payload = configfile::uncompressBlock(contents.payload);
+        ok = emptyBlock || !m_payload.isEmpty();
+    }
+    if (!ok) {
+        m_payload.clear();
+        return false;
+    }
+    m_header = contents.header;
+    m_author = contents.author;
+    m_description = contents.description;
+    return true;
+}
+
+bool ConfigTransfer::productMatches() const
+{
+    return m_header.productId == static_cast<std::uint32_t>(GlobalCfg::instance()->productId);
+}
+
+bool ConfigTransfer::appVersionMatches() const
+{
+    return m_header.appVersion == GlobalCfg::instance()->version;
+}
+
+bool ConfigTransfer::firmwareMatches() const
+{
+    return m_header.firmwareVersion == controllerFirmware();
+}
+
+void ConfigTransfer::startImport()
+{
+    m_importing = true;
+    m_pendingIndexes.clear();
+    m_importResults.clear();
+    m_written.clear();
+    m_unknownCount = 0;
+    m_invalidCount = 0;
+    m_valueLines = 0;
+
+    QCommandTable* table = QCommandTable::instance();
+    qCmdManager* manager = qCmdManager::instance();
+    std::vector<WriteItem> items;
+    const QList<QByteArray> pieces = m_payload.split('\n');
+    const int count = static_cast<int>(pieces.size());
+    for (int i = 0; i < count; ++i) {
+        const QList<QByteArray> fields = pieces[i].split(',');
+        if (fields.size() == 2) {
+            ++m_valueLines;
+            const std::string name = fields[0].toStdString();
+            const std::uint16_t index = table ? table->indexOf(name) : QCommandTable::kInvalidIndex;
+            if (index == QCommandTable::kInvalidIndex) {
+                ++m_unknownCount;
+                m_importResults[name] = Error_Not_Exist;
+            } else {
+                WriteItem item;
+                item.index = index;
+                if (!configfile::parseValue(fields[1].toStdString(), table->typeOf(name), table->sizeOf(name), item)) {
+                    ++m_invalidCount;
+                    m_importResults[name] = Error_Invalid_Value;
+                } else {
+                    m_importResults[name] = Error_Not_Responding;
+                    if (m_written.count(index) == 0)
+                        m_pendingIndexes.push_back(index);
+                    m_written[index] = recordBytes(item, table->typeOf(name), table->sizeOf(name));
+                    if (!item.raw.empty()) {
+                        // Raw values go out at once, one frame each.
+                        const std::uint8_t* bytes = item.raw.data();
+                        if (manager)
+                            manager->writeCmd(index, &bytes);
+                    } else {
+                        items.push_back(std::move(item));
+                    }
+                }
+            }
+        }
+        emit progressChanged(i * 100 / count);
+    }
+    if (!items.empty() && manager)
+        manager->writeCmds(items);
+    m_importTimer->start(kImportWaitMs);
+}
+
+void ConfigTransfer::finishImport()
+{
+    m_importTimer->stop();
+    m_importing = false;
+    emit importFinished();
+}
+
+ConfigTransfer::Outcome ConfigTransfer::outcome() const
+{
+    if (m_valueLines == 0)
+        return Outcome::NothingToImport;
+    if (!m_pendingIndexes.empty() || m_unknownCount != 0 || m_invalidCount != 0 || changedCount() != 0)
+        return Outcome::SomeFailed;
+    return Outcome::AllImported;
+}
+
+int ConfigTransfer::changedCount() const
+{
+    return static_cast<int>(std::count_if(m_importResults.begin(), m_importResults.end(),
+                                          [](const auto& result) { return result.second == Error_Value_Changed; }));
+}
+
+void ConfigTransfer::onWriteAcknowledged(int index, const QByteArray& value)
+{
+    const auto written = m_written.find(static_cast<std::uint16_t>(index));
+    if (!m_importing || written == m_written.end())
+        return;
+    m_pendingIndexes.erase(std::remove(m_pendingIndexes.begin(), m_pendingIndexes.end(), index),
+                           m_pendingIndexes.end());
+    QCommandTable* table = QCommandTable::instance();
+    const std::string name = table ? table->nameOf(static_cast<unsigned short>(index)) : std::string();
+    // A name written twice in one frame is acknowledged twice; the later record carries the value that counts.
+    const bool kept = value == written->second;
+    m_importResults[name] = kept ? Success : Error_Value_Changed;
+    if (!kept)
+        debugPrint(2, "Config", "import: the controller changed the value of %s", name.c_str());
+}
+
+} // namespace opu

@@ -1,0 +1,98 @@
+#pragma once
+
+// Helpers shared by the configuration-file tests: a controller that acknowledges writes, the values written, a filled
+// cache and a file with a given payload.
+#include "core/global_cfg.h"
+#include "link/frame_codec.h"
+#include "params/command_table.h"
+#include "params/config_file.h"
+#include "params/md5.h"
+#include "params/value_cache.h"
+#include "tests/kit/fake_dev_io.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace configkit {
+
+// Answers every write the way the controller does: a reply (a write reply unless told otherwise) with the records
+// as the controller kept them, which is what was written unless kept names another value.
+class EchoingDevIo : public testkit::FakeDevIo
+{
+public:
+    bool write(const void* frame, int length) override
+    {
+        const bool ok = FakeDevIo::write(frame, length);
+        const auto* body = static_cast<const std::uint8_t*>(frame) + frame::kSyncSize;
+        if (bodyCommand(body) == 0xA204 && echo) {
+            std::vector<std::uint8_t> payload{0};
+            payload.insert(payload.end(), body + frame::kPayloadOffset, body + bodyLength(body) - frame::kTrailerSize);
+            opu::QCommandTable* table = opu::QCommandTable::instance();
+            for (std::size_t at = 1; at + 2 <= payload.size();) {
+                const std::uint16_t index = readLe16(&payload[at]);
+                const auto size = static_cast<std::size_t>(table->sizeOf(index));
+                if (const auto other = kept.find(index); other != kept.end())
+                    std::copy(other->second.begin(), other->second.end(), payload.begin() + long(at + 2));
+                at += 2 + size;
+            }
+            injectFrame(reply, bodySequence(body), payload);
+        }
+        return ok;
+    }
+    std::atomic<bool> echo{true};
+    std::atomic<std::uint16_t> reply{0xA205};
+    std::map<std::uint16_t, std::vector<std::uint8_t>> kept; // set while no write is under way
+};
+
+// The records of every write frame written, as index -> value bytes.
+inline std::map<int, std::vector<std::uint8_t>> writtenValues(const testkit::FakeDevIo& link,
+                                                              opu::QCommandTable& table)
+{
+    std::map<int, std::vector<std::uint8_t>> out;
+    for (const auto& frame : link.written()) {
+        if (frame.command != 0xA204)
+            continue;
+        std::size_t at = 0;
+        while (at + 2 <= frame.payload.size()) {
+            const int index = readLe16(frame.payload.data() + at);
+            const int size = table.sizeOf(static_cast<unsigned short>(index));
+            out[index].assign(frame.payload.begin() + static_cast<long>(at + 2),
+                              frame.payload.begin() + static_cast<long>(at + 2 + static_cast<std::size_t>(size)));
+            at += 2 + static_cast<std::size_t>(size);
+        }
+    }
+    return out;
+}
+
+// Stores a value for every exported parameter, as a finished read of the whole table does, but for the first
+// `missing` of them.
+inline void cacheEveryExportedValue(std::size_t missing = 0)
+{
+    const std::uint8_t zeros[8] = {};
+    const std::vector<std::string> names = configfile::exportedNames();
+    for (std::size_t i = missing; i < names.size(); ++i)
+        opu::GlobalDataCache::instance()->setValue(names[i], zeros);
+}
+
+// A configuration file with this payload text.
+inline void writeConfig(const QString& path, const QByteArray& text, std::uint32_t product = 1)
+{
+    const QByteArray payload = configfile::compressBlock(text);
+    configfile::Header header;
+    header.productId = product;
+    header.appVersion = GlobalCfg::instance()->version;
+    header.payloadLength = static_cast<std::uint32_t>(payload.size());
+    MD5 md5(payload.constData(), static_cast<std::size_t>(payload.size()));
+    std::memcpy(header.digest, md5.digest(), 16);
+    configfile::write(path, header, payload, QStringLiteral("someone"), QStringLiteral("a description"), nullptr);
+}
+
+} // namespace configkit

@@ -1,0 +1,96 @@
+// The message boxes that answer the prompt facade: what the box shows, and the index it answers for a click, the
+// escape key and a box closed without a choice.
+#include "ui/message_box_prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestMessageBoxPrompt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersTheChoice_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("escapeButton");
+        QTest::addColumn<QString>("action"); // a button's text, "escape" or "reject"
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("shownIcon");
+        const QStringList exportOrCancel{QStringLiteral("Export"), QStringLiteral("Cancel")};
+        QTest::newRow("the one button") << int(prompt::Icon::Information) << QStringList{QStringLiteral("OK")} << 0
+                                        << -1 << QStringLiteral("OK") << 0 << int(QMessageBox::Information);
+        QTest::newRow("a click") << int(prompt::Icon::Question) << exportOrCancel << 1 << 1 << QStringLiteral("Export")
+                                 << 0 << int(QMessageBox::Question);
+        QTest::newRow("the escape key") << int(prompt::Icon::Warning) << exportOrCancel << 0 << 1
+                                        << QStringLiteral("escape") << 1 << int(QMessageBox::Warning);
+        QTest::newRow("closed without a choice, escape button") << int(prompt::Icon::Critical) << exportOrCancel << 0
+                                                                << 1 << QStringLiteral("reject") << 1
+                                                                << int(QMessageBox::Critical);
+        QTest::newRow("closed without a choice, default button") << int(prompt::Icon::Critical) << exportOrCancel << 1
+                                                                 << -1 << QStringLiteral("reject") << 1
+                                                                 << int(QMessageBox::Critical);
+    }
+    void answersTheChoice()
+    {
+        QFETCH(int, icon);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, escapeButton);
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QFETCH(int, shownIcon);
+        QWidget parent;
+        prompt::Request request;
+        request.icon = static_cast<prompt::Icon>(icon);
+        request.parent = &parent;
+        request.title = QStringLiteral("Title");
+        request.text = QStringLiteral("Text");
+        request.buttons = buttons;
+        request.defaultButton = defaultButton;
+        request.escapeButton = escapeButton;
+
+        // Read while the box runs; compared once it has answered.
+        QMessageBox* box = nullptr;
+        QWidget* boxParent = nullptr;
+        int boxIcon = -1;
+        QString title, text, defaultText, escapeText;
+        QStringList shown;
+        QTimer::singleShot(0, this, [&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxParent = box->parentWidget();
+            boxIcon = int(box->icon());
+            title = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton* button : box->buttons())
+                shown << button->text();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            escapeText = box->escapeButton() ? box->escapeButton()->text() : QString();
+            if (action == QStringLiteral("escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (action == QStringLiteral("reject"))
+                box->reject();
+            else
+                box->buttons().at(buttons.indexOf(action))->click();
+        });
+        QCOMPARE(messageBoxPrompt(request), answer);
+        QVERIFY(box);
+        QCOMPARE(boxParent, &parent);
+        QCOMPARE(boxIcon, shownIcon);
+        QCOMPARE(title, QStringLiteral("Title"));
+        QCOMPARE(text, QStringLiteral("Text"));
+        QCOMPARE(shown, buttons);
+        QCOMPARE(defaultText, buttons.at(defaultButton));
+        QCOMPARE(escapeText, buttons.value(escapeButton));
+    }
+};
+
+QTEST_MAIN(TestMessageBoxPrompt)
+#include "test_message_box_prompt.moc"
