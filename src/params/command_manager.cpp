@@ -8,6 +8,8 @@
 #include "params/link_state.h"
 #include "params/value_cache.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -314,7 +316,32 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
         stored.push_back(index);
         at += 2 + entry.size;
     }
-    for (int index : stored)
+    if (stored.empty())
+        return;
+    if (QThread::currentThread() == thread()) {
+        for (int index : stored)
+            emit updateUI(index);
+        return;
+    }
+    // From the listener thread: one queued call per frame, not one per receiver and index (every page listens).
+    {
+        std::lock_guard lock(m_storedLock);
+        m_stored.push_back(std::move(stored));
+    }
+    QMetaObject::invokeMethod(this, "announceStored", Qt::QueuedConnection);
+}
+
+void qCmdManager::announceStored()
+{
+    std::vector<int> batch;
+    {
+        std::lock_guard lock(m_storedLock);
+        if (m_stored.empty())
+            return;
+        batch = std::move(m_stored.front());
+        m_stored.pop_front();
+    }
+    for (int index : batch)
         emit updateUI(index);
 }
 

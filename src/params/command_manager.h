@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,8 @@ class CommandWriteThread;
 // Reads, writes and resets controller parameters and drives the controller's push channels. Requests become frames
 // with fresh sequence numbers in the value cache's pending list, from which the writer thread sends them until they
 // are answered. As a device listener it takes the replies and pushed values, stores every value in the value cache
-// and announces it with updateUI(index). After 14 frames in a row given up unanswered it reconnects the link.
+// and announces it with updateUI(index), always on the manager's own thread (a frame from the listener thread crosses
+// once, its indexes together). After 14 frames in a row given up unanswered it reconnects the link.
 //
 // Requests are built on the calling thread (in practice the GUI thread), one caller at a time.
 class qCmdManager : public QObject, public opu::DevListener, public SingletonEx<qCmdManager>
@@ -64,6 +67,10 @@ signals:
 public slots:
     void onWriteError(int seq);
 
+private slots:
+    // On the manager's thread: announces the oldest batch the listener thread stored.
+    void announceStored();
+
 private:
     void queue(std::vector<std::uint8_t>& body, std::vector<std::uint16_t> writes = {});
     std::vector<std::uint8_t> startFrame(std::uint16_t command, std::size_t payloadCapacity);
@@ -72,4 +79,7 @@ private:
     CommandWriteThread* m_writer;
     std::atomic<std::uint16_t> m_sequence{0};
     std::atomic<int> m_dropCount{0};
+    // Indexes stored on another thread, one batch a frame, each announced by its own queued call.
+    std::mutex m_storedLock;
+    std::deque<std::vector<int>> m_stored;
 };
