@@ -4,6 +4,7 @@
 #include "app/main_frame_form.h"
 
 #include <QParallelAnimationGroup>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -170,6 +171,8 @@ private:
     int rightColumn = 0;
     QTimer* trafficTimer = nullptr;
     int trafficIdle = 1;
+    QPixmap trafficLit;
+    QPixmap trafficDark;
     QLabel* modeCaption = nullptr;
     QLabel* modeValue = nullptr;
     QLabel* outputCaption = nullptr;

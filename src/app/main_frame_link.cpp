@@ -74,6 +74,14 @@ QLabel* whiteLabel(const QString& text, QWidget* parent, bool bold)
     return label;
 }
 
+// Setting a style sheet re-polishes the widget even when the sheet is the same; the motor state comes ten times a
+// second.
+void restyle(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 } // namespace
 
 unsigned short qMainFrame::shellIndex(const char* name)
@@ -134,7 +142,10 @@ void qMainFrame::buildStatusBar()
     setBackgroundFromPixmap(linkIcon, resourceText(103), true);
     leftGrid->addWidget(linkIcon, 0, leftColumn++);
     trafficIcon = new QLabel(itemStatusLeft);
-    setBackgroundFromPixmap(trafficIcon, resourceText(105), true);
+    // Loaded once: the indicator flashes with every frame received.
+    trafficLit = QPixmap(resourceText(104));
+    trafficDark = QPixmap(resourceText(105));
+    setBackgroundFromPixmap(trafficIcon, trafficDark, true);
     leftGrid->addWidget(trafficIcon, 0, leftColumn++);
     trafficIdle = 1;
     trafficTimer = new QTimer(this);
@@ -303,14 +314,14 @@ void qMainFrame::_dataTransfer(bool)
 {
     if (!trafficIdle)
         return;
-    setBackgroundFromPixmap(trafficIcon, resourceText(104), false);
+    setBackgroundFromPixmap(trafficIcon, trafficLit, false);
     trafficTimer->start();
     trafficIdle = 0;
 }
 
 void qMainFrame::_shutCommunitcation()
 {
-    setBackgroundFromPixmap(trafficIcon, resourceText(105), false);
+    setBackgroundFromPixmap(trafficIcon, trafficDark, false);
     trafficIdle = 1;
 }
 
@@ -329,8 +340,8 @@ void qMainFrame::onUpdateUI(int index)
     if (index == shellIndex(kMotorName)) {
         const bool on = (cache->value(kMotorName).toInt64() & 0xFF) != 0;
         outputValue->setText(on ? tr("ON") : tr("OFF"));
-        outputValue->setStyleSheet(on ? QStringLiteral("color:red;") : QStringLiteral("color:rgb(0, 255, 64)"));
-        outputCaption->setStyleSheet(on ? QStringLiteral("color:red") : QStringLiteral("color:rgb(0, 255, 64)"));
+        restyle(outputValue, on ? QStringLiteral("color:red;") : QStringLiteral("color:rgb(0, 255, 64)"));
+        restyle(outputCaption, on ? QStringLiteral("color:red") : QStringLiteral("color:rgb(0, 255, 64)"));
         return;
     }
     if (index == shellIndex(StatusWord::kName)) {
