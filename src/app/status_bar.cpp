@@ -37,6 +37,14 @@ QGridLayout* row(QWidget* part, int left, int right, int spacing)
     return grid;
 }
 
+// Setting a style sheet re-polishes the widget even when the sheet is the same; the motor state comes ten times a
+// second.
+void restyle(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 } // namespace
 
 StatusBar::StatusBar(QWidget* left, QWidget* middle, QWidget* right)
@@ -46,7 +54,10 @@ StatusBar::StatusBar(QWidget* left, QWidget* middle, QWidget* right)
     setBackgroundFromPixmap(link, resourceText(103), true);
     leftRow->addWidget(link, 0, 0);
     traffic = new QLabel(left);
-    setBackgroundFromPixmap(traffic, resourceText(105), true);
+    // Loaded once: the indicator flashes with every frame received.
+    trafficLit = QPixmap(resourceText(104));
+    trafficDark = QPixmap(resourceText(105));
+    setBackgroundFromPixmap(traffic, trafficDark, true);
     leftRow->addWidget(traffic, 0, 1);
     trafficFlash = new QTimer(left);
     trafficFlash->setSingleShot(true);
@@ -91,14 +102,14 @@ void StatusBar::flashTraffic()
 {
     if (!trafficIdle)
         return;
-    setBackgroundFromPixmap(traffic, resourceText(104), false);
+    setBackgroundFromPixmap(traffic, trafficLit, false);
     trafficFlash->start();
     trafficIdle = false;
 }
 
 void StatusBar::endTrafficFlash()
 {
-    setBackgroundFromPixmap(traffic, resourceText(105), false);
+    setBackgroundFromPixmap(traffic, trafficDark, false);
     trafficIdle = true;
 }
 
@@ -112,8 +123,8 @@ void StatusBar::showMode(std::int64_t mode)
 void StatusBar::showMotors(bool on)
 {
     outputValue->setText(on ? tr("ON") : tr("OFF"));
-    outputValue->setStyleSheet(on ? QStringLiteral("color:red;") : QStringLiteral("color:rgb(0, 255, 64)"));
-    outputCaption->setStyleSheet(on ? QStringLiteral("color:red") : QStringLiteral("color:rgb(0, 255, 64)"));
+    restyle(outputValue, on ? QStringLiteral("color:red;") : QStringLiteral("color:rgb(0, 255, 64)"));
+    restyle(outputCaption, on ? QStringLiteral("color:red") : QStringLiteral("color:rgb(0, 255, 64)"));
 }
 
 void StatusBar::clearMode()

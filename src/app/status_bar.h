@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QPixmap>
 
 #include <cstdint>
 
@@ -48,6 +49,8 @@ private:
     QLabel* traffic = nullptr;
     QTimer* trafficFlash = nullptr;
     bool trafficIdle = true;
+    QPixmap trafficLit;
+    QPixmap trafficDark;
     QLabel* modeCaption = nullptr;
     QLabel* modeValue = nullptr;
     QLabel* outputCaption = nullptr;

@@ -9,6 +9,8 @@
 #include "params/link_state.h"
 #include "params/value_cache.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -323,10 +325,40 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
             echoed.emplace_back(reinterpret_cast<const char*>(data), entry.size);
         at += 2 + entry.size;
     }
-    for (int index : stored)
+    if (stored.empty())
+        return;
+    StoredBatch batch{std::move(stored), std::move(echoed)};
+    if (QThread::currentThread() == thread()) {
+        announce(batch);
+        return;
+    }
+    // From the listener thread: one queued call per frame, not one per receiver and index (every page listens).
+    {
+        std::lock_guard lock(m_storedLock);
+        m_stored.push_back(std::move(batch));
+    }
+    QMetaObject::invokeMethod(this, "announceStored", Qt::QueuedConnection);
+}
+
+void qCmdManager::announceStored()
+{
+    StoredBatch batch;
+    {
+        std::lock_guard lock(m_storedLock);
+        if (m_stored.empty())
+            return;
+        batch = std::move(m_stored.front());
+        m_stored.pop_front();
+    }
+    announce(batch);
+}
+
+void qCmdManager::announce(const StoredBatch& batch)
+{
+    for (int index : batch.indexes)
         emit updateUI(index);
-    for (std::size_t i = 0; i < echoed.size(); ++i)
-        emit writeAcknowledged(stored[i], echoed[i]);
+    for (std::size_t i = 0; i < batch.echoed.size(); ++i)
+        emit writeAcknowledged(batch.indexes[i], batch.echoed[i]);
 }
 
 void qCmdManager::onWriteError(int seq)

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,9 @@ struct WriteRecord;
 // Reads, writes and resets controller parameters and drives the controller's push channels. Requests become frames
 // with fresh sequence numbers in the value cache's pending list, from which the writer thread sends them until they
 // are answered. As a device listener it takes the replies and pushed values, stores every value in the value cache
-// and announces it with updateUI(index). After 14 frames in a row given up with no reply between them (pushes do not
-// count: they keep coming while requests get lost) it reconnects the link.
+// and announces it with updateUI(index), always on the manager's own thread (a frame from the listener thread crosses
+// once, its indexes together). After 14 frames in a row given up with no reply between them (pushes do not count:
+// they keep coming while requests get lost) it reconnects the link.
 //
 // Requests are built on the calling thread (in practice the GUI thread), one caller at a time.
 class qCmdManager : public QObject, public opu::DevListener, public SingletonEx<qCmdManager>
@@ -72,7 +75,18 @@ signals:
 public slots:
     void onWriteError(int seq);
 
+private slots:
+    // On the manager's thread: announces the oldest batch the listener thread stored.
+    void announceStored();
+
 private:
+    // The indexes one frame stored, and for a write reply the values the controller kept, in record order.
+    struct StoredBatch
+    {
+        std::vector<int> indexes;
+        std::vector<QByteArray> echoed;
+    };
+    void announce(const StoredBatch& batch);
     void queue(std::vector<std::uint8_t>& body, std::vector<opu::WriteRecord> writes = {});
     std::vector<std::uint8_t> startFrame(std::uint16_t command, std::size_t payloadCapacity);
     void parseRecords(const std::uint8_t* body);
@@ -80,4 +94,7 @@ private:
     CommandWriteThread* m_writer;
     std::atomic<std::uint16_t> m_sequence{0};
     std::atomic<int> m_dropCount{0};
+    // Indexes stored on another thread, one batch a frame, each announced by its own queued call.
+    std::mutex m_storedLock;
+    std::deque<StoredBatch> m_stored; // under m_storedLock
 };

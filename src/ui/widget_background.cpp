@@ -8,7 +8,13 @@ void setBackgroundFromPixmap(QWidget* widget, const QString& imagePath, bool res
 {
     if (!widget)
         return;
-    const QPixmap image(imagePath);
+    setBackgroundFromPixmap(widget, QPixmap(imagePath), resize);
+}
+
+void setBackgroundFromPixmap(QWidget* widget, const QPixmap& image, bool resize)
+{
+    if (!widget)
+        return;
     QPalette palette;
     palette.setBrush(widget->backgroundRole(), QBrush(image));
     widget->setAutoFillBackground(true);

@@ -98,6 +98,21 @@ int indexOf(const char* name)
     return opu::QCommandTable::instance()->find(name, info) ? info.index : -1;
 }
 
+// Counts the style changes a widget receives.
+class StyleChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QImage imageOf(QLabel* label)
 {
     return label->palette().brush(label->backgroundRole()).texture().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -351,6 +366,25 @@ private slots:
         QCOMPARE(w.frame->outputLabel()->text(), QStringLiteral("--"));
         QVERIFY(!w.frame->heartbeat()->isActive());
         QVERIFY(!StatusWord::fromCache().bit(53));
+    }
+
+    // The status push repeats the motor state ten times a second; the same state again leaves the labels' style
+    // sheets, and so their polish, alone.
+    void aRepeatedMotorStateKeepsTheStyle()
+    {
+        Window w;
+        const int motor = indexOf("g_real.status.motor_status_0");
+        w.frame->outputLabel()->ensurePolished(); // as on screen: a new sheet re-polishes
+        setCached("g_real.status.motor_status_0", 2);
+        w.frame->onUpdateUI(motor);
+        StyleChanges changes;
+        w.frame->outputLabel()->installEventFilter(&changes);
+        w.frame->onUpdateUI(motor);
+        QCOMPARE(changes.count, 0);
+        setCached("g_real.status.motor_status_0", 0);
+        w.frame->onUpdateUI(motor);
+        QVERIFY(changes.count > 0);
+        QCOMPARE(w.frame->outputLabel()->styleSheet(), QStringLiteral("color:rgb(0, 255, 64)"));
     }
 
     void aFrameFlashesTheTrafficIconFor40Ms()

@@ -9,8 +9,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
+#include <thread>
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 
@@ -51,6 +53,21 @@ std::vector<std::uint8_t> le16s(std::initializer_list<int> values)
 }
 
 using Request = std::function<void(qCmdManager&, QCommandTable&)>;
+
+// Counts the queued calls delivered on the GUI thread.
+class MetaCallCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -266,6 +283,37 @@ private slots:
         m_dev.injectFrame(0xA207, static_cast<std::uint16_t>(seq), payload);
         QCOMPARE(m_cache->pendingCount(), 0);
         QCOMPARE(updates.size(), 2);
+    }
+
+    // A frame taken on the listener thread reaches the GUI thread as one queued call, however many windows listen;
+    // there every receiver gets every index.
+    void listenerFrameCrossesOnce()
+    {
+        QObject receivers[20];
+        int announced = 0;
+        bool offThread = false;
+        for (QObject& receiver : receivers) {
+            connect(m_manager, &qCmdManager::updateUI, &receiver, [&](int) {
+                ++announced;
+                offThread = offThread || QThread::currentThread() != thread();
+            });
+        }
+        std::vector<std::uint8_t> payload{0};
+        testkit::appendLe16(payload, idx("g_real.status.motor_status_0"));
+        payload.push_back(1);
+        testkit::appendLe16(payload, idx("g_config.receiver.type_0"));
+        payload.push_back(4);
+        testkit::appendLe16(payload, idx("g_real.input.channel[COMMAND_MODE]_0"));
+        payload.insert(payload.end(), {0x18, 0xFC});
+        std::thread listener([&] { m_dev.injectFrame(0xA209, 1, payload); });
+        listener.join();
+        MetaCallCounter calls;
+        QCoreApplication::instance()->installEventFilter(&calls);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::instance()->removeEventFilter(&calls);
+        QCOMPARE(calls.count, 1);
+        QCOMPARE(announced, 60);
+        QVERIFY(!offThread);
     }
 
     // A record the table cannot size, or one cut short, ends the parse: what came before is stored and announced,

@@ -1,12 +1,51 @@
 #include "app/demo/demo_console.h"
 
 #include "app/demo/demo_session.h"
+#include "dialogs/system_command.h"
+#include "link/connector.h"
 #include "pages/framework/main_frame_base.h"
+#include "params/command_manager.h"
+#include "params/param_access.h"
 
 #include <QSocketNotifier>
 
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const kDemoHelp = "The program's own commands:\n"
+                              "  link                ok link up | ok link down\n"
+                              "  stream on|off       push channel 0 streams receiver channels 1 to 12 at 12 Hz\n"
+                              "                      as the receiver dialogs drive it, or stops\n";
+
+// Push channel 0 driven as the receiver dialogs drive it, without opening one.
+std::string streamCommand(bool on)
+{
+    qCmdManager* manager = qCmdManager::instance();
+    if (!manager)
+        return "error: no command manager";
+    std::vector<std::string> names;
+    for (int channel = 0; channel < 12; ++channel)
+        names.push_back(syscmd::rawInputName(channel));
+    params::setFixSend(names, on, 12, 0);
+    return on ? "ok channel 0 streams 12 values at 12 Hz" : "ok channel 0 stopped";
+}
+
+// Commands the program answers; empty when the line is the simulator's.
+std::string programCommand(const std::string& line)
+{
+    if (line == "link") {
+        const qConnector* connector = qConnector::instance();
+        return connector && connector->isConnected() ? "ok link up" : "ok link down";
+    }
+    if (line == "stream on" || line == "stream off")
+        return streamCommand(line == "stream on");
+    return {};
+}
+
+} // namespace
 
 DemoConsole::DemoConsole(DemoSession& session, QObject* parent)
     : QObject(parent)
@@ -42,7 +81,13 @@ void DemoConsole::handleLine(const std::string& line)
             mainFrame->close();
         return;
     }
-    const std::string answer = m_session.command(line);
+    if (line == "help") {
+        std::fputs(kDemoHelp, stdout);
+        std::fflush(stdout);
+    }
+    std::string answer = programCommand(line);
+    if (answer.empty())
+        answer = m_session.command(line);
     if (!answer.empty()) {
         std::printf("%s\n", answer.c_str());
         std::fflush(stdout);

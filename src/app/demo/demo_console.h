@@ -7,8 +7,8 @@
 class DemoSession;
 class QSocketNotifier;
 
-// Standard input of veltro-demo: each line is a simulator command whose answer is printed; "quit" closes the main
-// window, which ends the program as closing it by hand does.
+// Standard input of veltro-demo: each line is a simulator command, or one of the program's own ("link", "stream"),
+// whose answer is printed; "quit" closes the main window, which ends the program as closing it by hand does.
 class DemoConsole : public QObject
 {
     Q_OBJECT

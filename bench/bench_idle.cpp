@@ -1,0 +1,350 @@
+// The cost of the application sitting connected: veltro-demo on the port of a veltro-sim process (so the simulated
+// controller's own work is not counted), every page constructed, push channel 0 streaming 12 values at 12 Hz (the
+// demo's "stream on", as the receiver dialogs drive it), measured over 10 s once the link is up and the parameters
+// are read. Beside it, in the same run, the least Qt Widgets program sitting idle with a 100 ms tick refreshing its
+// label, as a shown page ticks (minimal_widgets --idle).
+// Figures, all from /proc of the measured process:
+//   cpu_pct        utime + stime of /proc/PID/stat over wall time, in % of one core (10 ms ticks)
+//   cpu_ns_pct     the same from the threads' schedstat run times, fine enough to divide by the baseline's
+//   wakeups_per_s  voluntary + involuntary context switches of all threads
+//   writes_per_s   write calls (syscw of /proc/PID/io: every write, pipe and eventfd ones included)
+#include "bench/ratio_reporter.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMeasureSeconds = 10.0;
+
+std::string scratchFolder()
+{
+    char pattern[] = "/tmp/veltro-bench-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    return made ? made : "/tmp";
+}
+
+std::vector<std::string> environment(const std::string& scratch)
+{
+    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + scratch,
+                                 "XDG_RUNTIME_DIR=" + scratch, "HOME=" + scratch};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_", 0) != 0 && entry.rfind("HOME=", 0) != 0)
+            env.push_back(entry);
+    }
+    return env;
+}
+
+// A child with its standard input and output on pipes; its output is read line by line and otherwise drained, so
+// it never blocks on a full pipe.
+class Child
+{
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { finish(); }
+
+    bool start(std::vector<std::string> argv, std::vector<std::string> env)
+    {
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0)
+            return false;
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return false;
+        }
+        std::vector<char*> cargs;
+        for (std::string& a : argv)
+            cargs.push_back(a.data());
+        cargs.push_back(nullptr);
+        std::vector<char*> cenv;
+        for (std::string& e : env)
+            cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        const int spawned = ::posix_spawn(&m_pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+        if (spawned != 0)
+            m_pid = -1;
+        return spawned == 0;
+    }
+
+    pid_t pid() const { return m_pid; }
+
+    void send(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        if (m_in >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(m_in, text.data(), text.size());
+        }
+    }
+
+    // The first line starting with prefix within timeoutMs; empty when none came.
+    std::string waitForLine(const std::string& prefix, int timeoutMs)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            std::size_t at;
+            while ((at = m_text.find('\n')) != std::string::npos) {
+                std::string line = m_text.substr(0, at);
+                m_text.erase(0, at + 1);
+                if (line.rfind(prefix, 0) == 0)
+                    return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0 || !readSome(static_cast<int>(left)))
+                return {};
+        }
+    }
+
+    // Reads and drops the output for a while.
+    void drainFor(double seconds)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(seconds));
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                break;
+            if (!readSome(static_cast<int>(left)))
+                ::usleep(static_cast<useconds_t>(left) * 1000);
+            m_text.clear();
+        }
+    }
+
+    // Ends the input (with a last line, if given) and waits for the end, killing the child after 15 s.
+    bool finish(const std::string& lastLine = {})
+    {
+        if (m_pid < 0)
+            return false;
+        if (!lastLine.empty())
+            send(lastLine);
+        if (m_in >= 0)
+            ::close(m_in);
+        m_in = -1;
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(15);
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (Clock::now() > end) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                break;
+            }
+            if (!readSome(100))
+                ::usleep(20000);
+            m_text.clear();
+        }
+        m_pid = -1;
+        if (m_out >= 0)
+            ::close(m_out);
+        m_out = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    bool readSome(int timeoutMs)
+    {
+        if (m_out < 0)
+            return false;
+        pollfd p{m_out, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0)
+            return true;
+        char buffer[8192];
+        const ssize_t n = ::read(m_out, buffer, sizeof buffer);
+        if (n <= 0) {
+            ::close(m_out);
+            m_out = -1;
+            return false;
+        }
+        m_text.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    std::string m_text;
+};
+
+struct Sample
+{
+    Clock::time_point at;
+    long long ticks = 0;    // utime + stime of the process
+    long long runNs = 0;    // run time of its live threads
+    long long switches = 0; // context switches of its live threads
+    long long writes = 0;   // write calls of the process
+};
+
+long long statusField(const std::string& path, const char* name)
+{
+    std::ifstream in(path);
+    std::string line;
+    long long sum = 0;
+    const std::size_t length = std::strlen(name);
+    while (std::getline(in, line)) {
+        if (line.compare(0, length, name) == 0)
+            sum += std::atoll(line.c_str() + length);
+    }
+    return sum;
+}
+
+Sample sample(pid_t pid)
+{
+    Sample s;
+    s.at = Clock::now();
+    const std::string root = "/proc/" + std::to_string(pid);
+    {
+        std::ifstream in(root + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        if (close != std::string::npos) {
+            std::istringstream fields(text.substr(close + 2));
+            std::string field;
+            // From the state (field 3) on: utime and stime are fields 14 and 15.
+            for (int n = 3; n <= 15 && fields >> field; ++n) {
+                if (n >= 14)
+                    s.ticks += std::atoll(field.c_str());
+            }
+        }
+    }
+    s.writes = statusField(root + "/io", "syscw:");
+    if (DIR* tasks = ::opendir((root + "/task").c_str())) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string task = root + "/task/" + entry->d_name;
+            s.switches += statusField(task + "/status", "voluntary_ctxt_switches:");
+            s.switches += statusField(task + "/status", "nonvoluntary_ctxt_switches:");
+            std::ifstream schedstat(task + "/schedstat");
+            long long runNs = 0;
+            schedstat >> runNs;
+            s.runNs += runNs;
+        }
+        ::closedir(tasks);
+    }
+    return s;
+}
+
+// Samples the process before and after the measuring time, draining the output meanwhile, and reports the rates.
+void measure(benchmark::State& state, Child& child)
+{
+    const Sample a = sample(child.pid());
+    child.drainFor(kMeasureSeconds);
+    const Sample b = sample(child.pid());
+    const double wall = std::chrono::duration<double>(b.at - a.at).count();
+    const double tick = 1.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    state.SetIterationTime(wall);
+    state.counters["cpu_pct"] = 100.0 * static_cast<double>(b.ticks - a.ticks) * tick / wall;
+    state.counters["cpu_ns_pct"] = 100.0 * static_cast<double>(b.runNs - a.runNs) * 1e-9 / wall;
+    state.counters["wakeups_per_s"] = static_cast<double>(b.switches - a.switches) / wall;
+    state.counters["writes_per_s"] = static_cast<double>(b.writes - a.writes) / wall;
+}
+
+void removeFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void BM_VeltroIdle(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string scratch = scratchFolder();
+        const std::string port = scratch + "/port";
+        Child sim;
+        Child demo;
+        if (!sim.start({VELTRO_SIM_PROGRAM, "--link", port}, environment(scratch)) ||
+            sim.waitForLine("ready", 10000).empty()) {
+            state.SkipWithError("veltro-sim did not start");
+            break;
+        }
+        if (!demo.start({VELTRO_DEMO_PROGRAM, "--port", port, "--lock", scratch + "/veltro.lock"},
+                        environment(scratch))) {
+            state.SkipWithError("veltro-demo did not start");
+            break;
+        }
+        bool up = false;
+        for (int tries = 0; tries < 150 && !up; ++tries) {
+            demo.send("link");
+            up = demo.waitForLine("ok link", 5000) == "ok link up";
+            if (!up)
+                ::usleep(200000);
+        }
+        if (!up) {
+            state.SkipWithError("the link did not come up");
+            break;
+        }
+        // Every parameter read and the heartbeat's first six beats (with their module queries) behind.
+        demo.drainFor(4.0);
+        demo.send("stream on");
+        if (demo.waitForLine("ok channel 0", 5000).empty()) {
+            state.SkipWithError("the program did not start channel 0");
+            break;
+        }
+        demo.drainFor(1.0);
+        measure(state, demo);
+        demo.finish("quit");
+        sim.finish();
+        removeFolder(scratch);
+    }
+}
+BENCHMARK(BM_VeltroIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MinimalWidgetsIdle(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string scratch = scratchFolder();
+        Child minimal;
+        if (!minimal.start({MINIMAL_WIDGETS_PROGRAM, "--idle"}, environment(scratch)) ||
+            minimal.waitForLine("window-shown", 10000).empty()) {
+            state.SkipWithError("minimal_widgets did not start");
+            break;
+        }
+        minimal.drainFor(2.0);
+        measure(state, minimal);
+        minimal.finish();
+        removeFolder(scratch);
+    }
+}
+BENCHMARK(BM_MinimalWidgetsIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string veltro = "BM_VeltroIdle/iterations:1/manual_time";
+    const std::string minimal = "BM_MinimalWidgetsIdle/iterations:1/manual_time";
+    return runWithRatios(argc, argv,
+                         {{veltro, minimal, "cpu_pct"},
+                          {veltro, minimal, "cpu_ns_pct"},
+                          {veltro, minimal, "wakeups_per_s"},
+                          {veltro, minimal, "writes_per_s"}});
+}
