@@ -3,16 +3,14 @@
 #include "dialogs/dialog_skin.h"
 #include "dialogs/system_command.h"
 #include "params/console_out.h"
+#include "ui_channel_list.h"
 
 #include <QAction>
-#include <QFont>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
-#include <QSpacerItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -47,6 +45,7 @@ std::uint8_t mappedChannel(int function)
 
 ChannelList::ChannelList(QWidget* parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::ChannelList>())
 {
     buildForm();
     dialogs::skinDialog(this);
@@ -56,7 +55,7 @@ ChannelList::ChannelList(QWidget* parent)
     freeText = tr("Select");
     collectChannelButtons();
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button == buttonOk || button == buttonCancel)
+        if (button == ui->BTN_OK || button == ui->BTN_CANCEL)
             continue;
         connect(button, &QPushButton::pressed, this, &ChannelList::onChannelButtonPressed);
         connect(button, &QPushButton::released, this, &ChannelList::onChannelButtonReleased);
@@ -69,48 +68,15 @@ ChannelList::ChannelList(QWidget* parent)
 
 ChannelList::~ChannelList() = default;
 
+// The form holds the fixed frame; the sixteen channel rows are made here, in two columns of eight: channels 1 to 8
+// (the basic channels) and 9 to 16.
 void ChannelList::buildForm()
 {
-    setObjectName(QStringLiteral("ChannelList"));
-    setWindowTitle(tr("ChannelList"));
-    resize(434, 334);
-
-    auto* skin = new QWidget(this);
-    skin->setObjectName(QStringLiteral("widget"));
-    skin->setGeometry(0, 0, 431, 331);
-    auto* grid = new QGridLayout(skin);
-    grid->setObjectName(QStringLiteral("gridLayout_3"));
-    grid->setSpacing(6);
-    grid->setHorizontalSpacing(19);
-    const QMargins m = grid->contentsMargins();
-    grid->setContentsMargins(m.left(), 18, m.right(), 18);
-
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setObjectName(QStringLiteral("horizontalLayout_2"));
-    titleRow->setSpacing(0);
-    labelTitle = new QLabel(tr("Please select a Channel for "), skin);
-    labelTitle->setObjectName(QStringLiteral("label_Title"));
-    labelFunc = new QLabel(tr("A"), skin);
-    labelFunc->setObjectName(QStringLiteral("label_Func"));
-    QFont bold = labelFunc->font();
-    bold.setBold(true);
-    labelFunc->setFont(bold);
-    labelFunc->setStyleSheet(QStringLiteral("color:red;"));
-    titleRow->addWidget(labelTitle);
-    titleRow->addWidget(labelFunc);
-    titleRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    grid->addLayout(titleRow, 0, 1, 1, 2);
-
-    grid->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
-    // Two columns of eight channels: 1 to 8 (the basic channels) and 9 to 16.
+    ui->setupUi(this);
+    QWidget* const areas[2] = {ui->widget_basic, ui->widget_exp};
+    QGridLayout* const grids[2] = {ui->gridLayout, ui->gridLayout_2};
     for (int column = 0; column < 2; ++column) {
-        auto* area = new QWidget(skin);
-        area->setObjectName(column == 0 ? QStringLiteral("widget_basic") : QStringLiteral("widget_exp"));
-        auto* rows = new QGridLayout(area);
-        rows->setObjectName(column == 0 ? QStringLiteral("gridLayout") : QStringLiteral("gridLayout_2"));
-        rows->setHorizontalSpacing(3);
-        rows->setVerticalSpacing(2);
-        rows->setContentsMargins(2, 5, 2, 5);
+        QWidget* area = areas[column];
         for (int row = 0; row < kBasicChannels; ++row) {
             const int channel = column * kBasicChannels + row;
             auto* label = new QLabel(tr("%1.").arg(channel + 1), area);
@@ -127,39 +93,12 @@ void ChannelList::buildForm()
             button->setFocusPolicy(Qt::NoFocus);
             button->setAutoDefault(false);
             button->setMinimumWidth(72);
-            rows->addWidget(label, row, 0);
-            rows->addWidget(slider, row, 1);
-            rows->addWidget(button, row, 2);
+            grids[column]->addWidget(label, row, 0);
+            grids[column]->addWidget(slider, row, 1);
+            grids[column]->addWidget(button, row, 2);
             channelSliders[static_cast<std::size_t>(channel)] = slider;
         }
-        grid->addWidget(area, 1, 1 + column);
-        if (column == 1)
-            widgetExp = area;
     }
-    grid->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 3);
-
-    labelInfo = new QLabel(tr("-----------"), skin);
-    labelInfo->setObjectName(QStringLiteral("label_Info"));
-    labelInfo->setStyleSheet(QStringLiteral("color:red"));
-    grid->addWidget(labelInfo, 2, 1, 1, 2);
-
-    auto* buttons = new QHBoxLayout();
-    buttons->setObjectName(QStringLiteral("horizontalLayout"));
-    buttons->setSpacing(13);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttonOk = new QPushButton(tr("OK"), skin);
-    buttonOk->setObjectName(QStringLiteral("BTN_OK"));
-    buttonOk->setDefault(true);
-    buttonOk->setAutoDefault(false);
-    buttonCancel = new QPushButton(tr("Close"), skin);
-    buttonCancel->setObjectName(QStringLiteral("BTN_CANCEL"));
-    buttons->addWidget(buttonOk);
-    buttons->addWidget(buttonCancel);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    grid->addLayout(buttons, 3, 1, 1, 2);
-
-    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    QMetaObject::connectSlotsByName(this);
 }
 
 void ChannelList::collectChannelButtons()
@@ -208,18 +147,18 @@ void ChannelList::setup(bool basic, QString functionName)
 void ChannelList::prepare(bool basic, const QString& functionName)
 {
     basicMode = basic;
-    widgetExp->setVisible(!basic);
-    labelFunc->setVisible(!basic);
+    ui->widget_exp->setVisible(!basic);
+    ui->label_Func->setVisible(!basic);
     for (int n = 0; n < kBasicChannels; ++n)
         channelButtons[static_cast<std::size_t>(n)]->setMenu(basic ? functionMenu : nullptr);
     if (basic) {
-        buttonOk->setText(tr("OK"));
-        labelTitle->setText(tr("Basic channel map"));
+        ui->BTN_OK->setText(tr("OK"));
+        ui->label_Title->setText(tr("Basic channel map"));
         freeText = tr("Vacancy");
     } else {
-        labelFunc->setText(functionName);
-        buttonOk->setText(tr("Unmap"));
-        labelTitle->setText(tr("Select a channel for "));
+        ui->label_Func->setText(functionName);
+        ui->BTN_OK->setText(tr("Unmap"));
+        ui->label_Title->setText(tr("Select a channel for "));
         freeText = tr("Select");
     }
     for (int f = 0; f < kMainFunctions; ++f)
@@ -230,7 +169,7 @@ void ChannelList::prepare(bool basic, const QString& functionName)
 void ChannelList::showBasicAssignments()
 {
     assignedBits = 0;
-    labelInfo->clear();
+    ui->label_Info->clear();
     for (int n = 0; n < kBasicChannels; ++n) {
         channelButtons[static_cast<std::size_t>(n)]->setText(freeText);
         channelButtons[static_cast<std::size_t>(n)]->setEnabled(true);
@@ -317,7 +256,7 @@ void ChannelList::on_BTN_OK_clicked()
         QT_TR_NOOP("R channel not mapped!"), QT_TR_NOOP("U channel not mapped!")};
     for (int f = 0; f < kMainFunctions; ++f) {
         if ((assignedBits & (1u << f)) == 0) {
-            labelInfo->setText(tr(kMissing[f]));
+            ui->label_Info->setText(tr(kMissing[f]));
             break;
         }
     }

@@ -7,13 +7,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
-class QAbstractButton;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QSlider;
 class QTimer;
+
+namespace Ui {
+class ChannelList;
+}
 
 // The channel picker of the channel map dialog. Basic mode places the five main functions (A, E, T, R, U) on
 // receiver channels 1 to 8 together and writes them in one batch on OK, only when all five are placed. Single mode
@@ -59,6 +62,7 @@ private:
     void writeBasicMap();
     void setRawStreaming(bool on);
 
+    std::unique_ptr<Ui::ChannelList> ui;
     std::array<QPushButton*, 16> channelButtons{};
     std::array<QSlider*, 16> channelSliders{};
     std::array<params::Param, 16> rawInputs; // the raw receiver channels the sliders show
@@ -70,11 +74,4 @@ private:
     bool basicMode = false;
     QTimer* refreshTimer = nullptr;
     QString freeText;
-
-    QWidget* widgetExp = nullptr;
-    QLabel* labelTitle = nullptr;
-    QLabel* labelFunc = nullptr;
-    QLabel* labelInfo = nullptr;
-    QPushButton* buttonOk = nullptr;
-    QPushButton* buttonCancel = nullptr;
 };

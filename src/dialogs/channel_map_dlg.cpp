@@ -6,21 +6,18 @@
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
+#include "ui_channel_map_dlg.h"
 #include "widgets/page_bindings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QSpacerItem>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -106,6 +103,7 @@ void setStyleSheetIfChanged(QWidget* widget, const QString& sheet)
 
 ChannelMapDlg::ChannelMapDlg(QWidget* parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::ChannelMapDlg>())
     , reverseWord(syscmd::kReverseWord)
     , calibrationState(syscmd::kStickCalibrationState)
     , rangeMin(syscmd::kStandardRangeMin)
@@ -121,11 +119,11 @@ ChannelMapDlg::ChannelMapDlg(QWidget* parent)
     list = new ChannelList(this);
 
     refreshDone = 1;
-    labelTip->clear();
+    ui->label_tip->clear();
     calibrationView = 0;
     functions[COMMAND_PANTILT_ROLL].row->hide();
     functions[COMMAND_PANTILT_YAW].row->hide();
-    findChild<QGroupBox*>(QStringLiteral("groupBox"))->setFixedSize(359, 220);
+    ui->groupBox->setFixedSize(359, 220);
 }
 
 ChannelMapDlg::~ChannelMapDlg() = default;
@@ -186,104 +184,39 @@ QWidget* ChannelMapDlg::buildRow(QWidget* parent, int function, const char* suff
     return row;
 }
 
+// The form holds the fixed frame; the function rows are data and come from the row table.
 void ChannelMapDlg::buildForm()
 {
-    setObjectName(QStringLiteral("ChannelMapDlg"));
-    setWindowTitle(tr("ChannelMapDlg"));
-    resize(kMapWidth, kMapHeight);
-
-    skin = new QWidget(this);
-    skin->setObjectName(QStringLiteral("widget"));
-    skin->setGeometry(0, 0, kMapWidth, kMapHeight);
-    skin->setStyleSheet(QStringLiteral("QGroupBox{margin-top:10px;border: 1px solid red;  border-radius: 3px;}\n"
-                                       "QGroupBox::title{top:-7px; left:8px; color:rgb(198,95,0);}"));
-    auto* top = new QGridLayout(skin);
-    top->setObjectName(QStringLiteral("gridLayout_14"));
-    top->setSpacing(6);
-    top->setContentsMargins(21, 21, 21, 21);
-
-    auto* group = new QGroupBox(tr("Basic Channels"), skin);
-    group->setObjectName(QStringLiteral("groupBox"));
-    auto* basic = new QGridLayout(group);
-    basic->setObjectName(QStringLiteral("gridLayout_7"));
-    basic->setSpacing(3);
-    const QMargins gm = basic->contentsMargins();
-    basic->setContentsMargins(6, gm.top(), 6, 6);
-
-    rightColumn = new QWidget(skin);
-    rightColumn->setObjectName(QStringLiteral("widget_2"));
-    auto* right = new QVBoxLayout(rightColumn);
-    right->setObjectName(QStringLiteral("verticalLayout"));
-    right->setSpacing(5);
-    right->setContentsMargins(6, 19, 6, 2);
-
-    knobColumn = new QWidget(skin);
-    knobColumn->setObjectName(QStringLiteral("widget_3"));
-    auto* knobs = new QVBoxLayout(knobColumn);
-    knobs->setObjectName(QStringLiteral("verticalLayout_2"));
-    knobs->setSpacing(5);
-    knobs->setContentsMargins(6, 0, 6, 2);
-
+    ui->setupUi(this);
     int basicRow = 0;
     for (const RowSpec& spec : kRows) {
         switch (spec.panel) {
         case Panel::Basic:
-            basic->addWidget(buildRow(group, spec.function, spec.suffix, spec.label, spec.formText, 31, true),
-                             basicRow++, 0, 1, 6);
+            ui->gridLayout_7->addWidget(
+                buildRow(ui->groupBox, spec.function, spec.suffix, spec.label, spec.formText, 31, true), basicRow++, 0,
+                1, 6);
             break;
         case Panel::Right:
-            right->addWidget(buildRow(rightColumn, spec.function, spec.suffix, spec.label, spec.formText, 60, false));
+            // Before the column's closing spacer.
+            ui->verticalLayout->insertWidget(
+                ui->verticalLayout->count() - 1,
+                buildRow(ui->widget_2, spec.function, spec.suffix, spec.label, spec.formText, 60, false));
             break;
         case Panel::Knobs:
-            knobs->addWidget(buildRow(knobColumn, spec.function, spec.suffix, spec.label, spec.formText, 31, false));
+            ui->verticalLayout_2->insertWidget(
+                ui->verticalLayout_2->count() - 1,
+                buildRow(ui->widget_3, spec.function, spec.suffix, spec.label, spec.formText, 31, false));
             break;
         }
         functions[static_cast<std::size_t>(spec.function)].pickerTitle = spec.pickerTitle;
     }
-    right->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    knobs->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-
-    basic->addItem(new QSpacerItem(20, 4, QSizePolicy::Minimum, QSizePolicy::Expanding), 5, 0);
-    labelTip = new QLabel(QStringLiteral("--"), group);
-    labelTip->setObjectName(QStringLiteral("label_tip"));
-    labelTip->setStyleSheet(QStringLiteral("padding-left:16px;color:red"));
-    labelTip->setWordWrap(true);
-    basic->addWidget(labelTip, 6, 0, 1, 6);
-    basic->addItem(new QSpacerItem(20, 4, QSizePolicy::Minimum, QSizePolicy::Expanding), 7, 0);
-    basic->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 8, 0);
-    buttonCalibration = new QPushButton(tr("Calibration"), group);
-    buttonCalibration->setObjectName(QStringLiteral("BTN_CALIBRATION"));
-    buttonCalibration->setFocusPolicy(Qt::NoFocus);
-    buttonCalibration->setAutoDefault(false);
-    basic->addWidget(buttonCalibration, 8, 1);
-    basic->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 8, 2);
-    buttonMap = new QPushButton(tr("Map"), group);
-    buttonMap->setObjectName(QStringLiteral("BTN_MAP"));
-    buttonMap->setFocusPolicy(Qt::NoFocus);
-    buttonMap->setAutoDefault(false);
-    basic->addWidget(buttonMap, 8, 4);
-    basic->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 8, 5);
-
-    closeRow = new QWidget(skin);
-    closeRow->setObjectName(QStringLiteral("widget_4"));
-    auto* closeLayout = new QHBoxLayout(closeRow);
-    closeLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    closeLayout->setSpacing(30);
-    closeLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttonOk = new QPushButton(tr("Close"), closeRow);
-    buttonOk->setObjectName(QStringLiteral("BTN_OK"));
-    buttonOk->setAutoDefault(false);
-    closeLayout->addWidget(buttonOk);
-    closeLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-
-    top->addWidget(group, 0, 0);
-    top->addWidget(rightColumn, 0, 1, 3, 1);
-    top->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
-    top->addWidget(knobColumn, 2, 0);
-    top->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0, 1, 2);
-    top->addWidget(closeRow, 4, 0, 1, 2);
-
-    QMetaObject::connectSlotsByName(this);
+    // The rows come after the form, so "Close" heads the tab chain, and a window gives its focus to the head. Move
+    // "Close" behind the last REV box: behind the one before it, then that last box in front of it (in one step
+    // setTabOrder sees the ring already in order).
+    QCheckBox* beforeLast = functions[static_cast<std::size_t>(std::end(kRows)[-2].function)].reverse;
+    QCheckBox* last = functions[static_cast<std::size_t>(std::end(kRows)[-1].function)].reverse;
+    QWidget::setTabOrder(beforeLast, ui->BTN_OK);
+    QWidget::setTabOrder(beforeLast, last);
 }
 
 void ChannelMapDlg::bindFunctionWidgets()
@@ -291,7 +224,7 @@ void ChannelMapDlg::bindFunctionWidgets()
     static const QStringList basicButtons = {QStringLiteral("BTN_A"), QStringLiteral("BTN_E"), QStringLiteral("BTN_T"),
                                              QStringLiteral("BTN_R"), QStringLiteral("BTN_U"), QStringLiteral("BTN_MAP")};
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button == buttonOk || button == buttonCalibration)
+        if (button == ui->BTN_OK || button == ui->BTN_CALIBRATION)
             continue;
         connect(button, &QPushButton::clicked, this, &ChannelMapDlg::onChannelSet);
         if (!basicButtons.contains(button->objectName()))
@@ -403,8 +336,8 @@ void ChannelMapDlg::onChannelSet()
     QObject* from = sender();
     bool basic = false;
     QString title;
-    if (from == buttonMap) {
-        if (buttonMap->text() == tr("Close")) {
+    if (from == ui->BTN_MAP) {
+        if (ui->BTN_MAP->text() == tr("Close")) {
             on_BTN_OK_clicked();
             return;
         }

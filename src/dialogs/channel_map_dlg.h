@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +16,14 @@ class ChannelList;
 class PageBindings;
 class QAbstractButton;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTimer;
+
+namespace Ui {
+class ChannelMapDlg;
+}
 
 // How the controller maps receiver channels to receiver functions: per function its live input, its channel and a
 // REV box that reverses it. Opens the channel picker for the five main functions together ("Map") or for one other
@@ -83,6 +87,7 @@ private:
     void pollCalibration();
     void setValueEditsVisible(bool visible);
 
+    std::unique_ptr<Ui::ChannelMapDlg> ui;
     std::uint32_t reverseBits = 0;
     QTimer* timer = nullptr;
     std::uint8_t refreshDone = 1;
@@ -98,12 +103,4 @@ private:
     params::Param rangeMax;
 
     std::array<FunctionWidgets, COMMAND_COUNT> functions{};
-    QWidget* skin = nullptr;
-    QWidget* rightColumn = nullptr;
-    QWidget* knobColumn = nullptr;
-    QWidget* closeRow = nullptr;
-    QLabel* labelTip = nullptr;
-    QPushButton* buttonCalibration = nullptr;
-    QPushButton* buttonMap = nullptr;
-    QPushButton* buttonOk = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "ui/main_window_ref.h"
 #include "core/prompt.h"
+#include "ui_channel_map_dlg.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,25 +24,25 @@ void ChannelMapDlg::setCalibrationView(int view)
 
     switch (view) {
     case 0:
-        labelTip->clear();
-        buttonOk->show();
-        buttonCalibration->setText(tr("Calibration"));
-        buttonCalibration->setEnabled(true);
+        ui->label_tip->clear();
+        ui->BTN_OK->show();
+        ui->BTN_CALIBRATION->setText(tr("Calibration"));
+        ui->BTN_CALIBRATION->setEnabled(true);
         break;
     case 5:
-        labelTip->setText(tr("Please click Finish button ..."));
-        buttonCalibration->setText(tr("Finish"));
-        buttonCalibration->setEnabled(true);
+        ui->label_tip->setText(tr("Please click Finish button ..."));
+        ui->BTN_CALIBRATION->setText(tr("Finish"));
+        ui->BTN_CALIBRATION->setEnabled(true);
         break;
     case 1:
-        labelTip->setText(tr("Please move the stick to center and click the start Button..."));
-        buttonCalibration->setText(tr("Start"));
+        ui->label_tip->setText(tr("Please move the stick to center and click the start Button..."));
+        ui->BTN_CALIBRATION->setText(tr("Start"));
         break;
     case 2:
     case 4:
-        labelTip->setText(tr("Move all TX sticks throughout their complete travel range several times..."));
-        buttonCalibration->setEnabled(false);
-        buttonCalibration->setText(tr("Finish"));
+        ui->label_tip->setText(tr("Move all TX sticks throughout their complete travel range several times..."));
+        ui->BTN_CALIBRATION->setEnabled(false);
+        ui->BTN_CALIBRATION->setText(tr("Finish"));
         break;
     default:
         break;
@@ -50,16 +51,17 @@ void ChannelMapDlg::setCalibrationView(int view)
     const bool map = view == 0;
     const int width = map ? kMapWidth : kCalibrationWidth;
     const int height = map ? kMapHeight : kCalibrationHeight;
-    skin->setGeometry(0, 0, width, height);
+    ui->widget->setGeometry(0, 0, width, height);
     resize(width, height);
-    rightColumn->setVisible(map);
-    knobColumn->setVisible(map);
-    closeRow->setVisible(map);
-    buttonMap->setText(map ? tr("Map") : tr("Close"));
-    buttonMap->setEnabled(true);
+    // The right column, the knob rows and the close row belong to the map view only.
+    ui->widget_2->setVisible(map);
+    ui->widget_3->setVisible(map);
+    ui->widget_4->setVisible(map);
+    ui->BTN_MAP->setText(map ? tr("Map") : tr("Close"));
+    ui->BTN_MAP->setEnabled(true);
     centerOnMainWindow(this);
     if (view == 2 || view == 4 || view == 5)
-        buttonMap->setEnabled(false);
+        ui->BTN_MAP->setEnabled(false);
 
     functions[COMMAND_MODE].row->setVisible(map);
     for (int f : {COMMAND_AILERON, COMMAND_ELEVATOR, COMMAND_THROTTLE, COMMAND_RUDDER})
@@ -81,8 +83,8 @@ void ChannelMapDlg::on_BTN_CALIBRATION_clicked()
         if (answer != 0)
             break;
         calibrationState.write(kStart);
-        buttonCalibration->setEnabled(false);
-        labelTip->setText(tr("Waitting for device responding..."));
+        ui->BTN_CALIBRATION->setEnabled(false);
+        ui->label_tip->setText(tr("Waitting for device responding..."));
         break;
     }
     case 5:

@@ -9,12 +9,14 @@
 #include "params/value_cache.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace dialogtest;
 
@@ -277,6 +279,38 @@ private slots:
         testkit::checkBindingContract({dlg.bindings(), [&] { dlg.onDialogEnter(); }, [&] { dlg.onDialogLeave(); },
                                        [&] { dlg.onTimeout(); }, [&](int index) { dlg.onRefreshUI(index); }},
                                       stage);
+    }
+
+    // The frame comes from the form, the rows from the row table: each row in its place, and the tab chain in the
+    // order the rows were made, "Close" last, so the first REV box takes the focus when the dialog opens.
+    void rowsInTheFormAndTheTabChain()
+    {
+        ChannelMapDlg dlg;
+        const auto row = [&dlg](const char* name) { return dlg.findChild<QWidget*>(name); };
+        auto* basic = dlg.findChild<QGridLayout*>("gridLayout_7");
+        int at[4] = {};
+        basic->getItemPosition(basic->indexOf(row("Func_U")), &at[0], &at[1], &at[2], &at[3]);
+        QCOMPARE(QList<int>(std::begin(at), std::end(at)), QList<int>({4, 0, 1, 6}));
+        auto* right = dlg.findChild<QVBoxLayout*>("verticalLayout");
+        QCOMPARE(right->indexOf(row("Func_X5")), 0);
+        QCOMPARE(right->indexOf(row("Func_IG")), 11);
+        QVERIFY(right->itemAt(12)->spacerItem() != nullptr);
+        auto* knobs = dlg.findChild<QVBoxLayout*>("verticalLayout_2");
+        QCOMPARE(knobs->indexOf(row("Func_X1")), 0);
+        QCOMPARE(knobs->indexOf(row("Func_X4")), 3);
+        QVERIFY(knobs->itemAt(4)->spacerItem() != nullptr);
+
+        QStringList chain;
+        for (QWidget* w = dlg.nextInFocusChain(); w != &dlg; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain << w->objectName();
+        }
+        QCOMPARE(chain.size(), 22);
+        QCOMPARE(chain.first(), QString("checkBox_A"));
+        QCOMPARE(chain.mid(19), QStringList({"checkBox_X3", "checkBox_X4", "BTN_OK"}));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.focusWidget(), reverseBox(dlg, "A"));
     }
 
     // The main window's run (its link-down refusal is the main window's own, tested with it).
