@@ -1,5 +1,5 @@
 # Warnings and sanitizers for every target of the project.
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow -Wold-style-cast -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual)
 if(VELTRO_WERROR)
   add_compile_options(-Werror)
 endif()

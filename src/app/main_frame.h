@@ -68,7 +68,7 @@ public:
 
     // The error list.
     bool buildErrorList();
-    int errorHelpFile(const QString& name, QString& title, QString& body) const;
+    int errorHelpFile(const QString& name, QString& title, QString& text) const;
     void blinkIndicators();
 
     // What tests and the screenshot tool look at.

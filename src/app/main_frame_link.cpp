@@ -135,9 +135,9 @@ bool qMainFrame::buildErrorList()
     return errors->rebuild(errorNames, StatusWord::fromCache());
 }
 
-int qMainFrame::errorHelpFile(const QString& name, QString& title, QString& body) const
+int qMainFrame::errorHelpFile(const QString& name, QString& title, QString& text) const
 {
-    return errors->helpFile(name, title, body);
+    return errors->helpFile(name, title, text);
 }
 
 void qMainFrame::onShowErrorMessage()

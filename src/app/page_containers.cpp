@@ -23,8 +23,8 @@ PageInfo containerInfo(const ContainerPages& pages)
 
 // Containers keep their context help for their own life (its parent is the container).
 
-qTabPagesBase::qTabPagesBase(QWidget* parent, int helpWidth, int flag, int pageId, const ContainerPages& pages)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qTabPagesBase::qTabPagesBase(QWidget* parent, int helpPaneWidth, int flag, int id, const ContainerPages& pages)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo(containerInfo(pages));
     QList<qPageTemplate*> built;
@@ -54,8 +54,8 @@ void qTabPagesBase::leavePage()
         page->leavePage();
 }
 
-qSinglePageBase::qSinglePageBase(QWidget* parent, int helpWidth, int flag, int pageId, const ContainerPages& pages)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qSinglePageBase::qSinglePageBase(QWidget* parent, int helpPaneWidth, int flag, int id, const ContainerPages& pages)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo(containerInfo(pages));
     const PageRow& row = pages.rows.front();
@@ -79,8 +79,8 @@ void qSinglePageBase::leavePage()
         page->leavePage();
 }
 
-qBasicPageBase::qBasicPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qTabPagesBase(parent, helpWidth, flag, pageId, pageRegistry::basic)
+qBasicPageBase::qBasicPageBase(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qTabPagesBase(parent, helpPaneWidth, flag, id, pageRegistry::basic)
 {
 }
 
@@ -106,30 +106,30 @@ void qBasicPageBase::slot_showFirstPage()
     focusPage(0);
 }
 
-qAdvancedPageBase::qAdvancedPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qTabPagesBase(parent, helpWidth, flag, pageId, pageRegistry::advanced)
+qAdvancedPageBase::qAdvancedPageBase(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qTabPagesBase(parent, helpPaneWidth, flag, id, pageRegistry::advanced)
 {
 }
 
-qMainPageBase::qMainPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qSinglePageOf(parent, helpWidth, flag, pageId, pageRegistry::summary)
+qMainPageBase::qMainPageBase(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qSinglePageOf(parent, helpPaneWidth, flag, id, pageRegistry::summary)
 {
 }
 
-qUpgradePageBase::qUpgradePageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qSinglePageOf(parent, helpWidth, flag, pageId, pageRegistry::upgrade)
+qUpgradePageBase::qUpgradePageBase(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qSinglePageOf(parent, helpPaneWidth, flag, id, pageRegistry::upgrade)
 {
     // The page takes the module records of the bus.
     if (opu::DevIo* link = page()->io())
         link->addListener(page());
 }
 
-qInfoPageBase::qInfoPageBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qSinglePageOf(parent, helpWidth, flag, pageId, pageRegistry::info)
+qInfoPageBase::qInfoPageBase(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qSinglePageOf(parent, helpPaneWidth, flag, id, pageRegistry::info)
 {
 }
 
-qGlobalStatusBase::qGlobalStatusBase(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qSinglePageOf(parent, helpWidth, flag, pageId, pageRegistry::status)
+qGlobalStatusBase::qGlobalStatusBase(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qSinglePageOf(parent, helpPaneWidth, flag, id, pageRegistry::status)
 {
 }

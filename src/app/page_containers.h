@@ -19,7 +19,7 @@ class qTabPagesBase : public qPageTemplate
     Q_OBJECT
 public:
     // Shows the first page at once: it is entered while the link is still down at start-up.
-    qTabPagesBase(QWidget* parent, int helpWidth, int flag, int pageId, const ContainerPages& pages);
+    qTabPagesBase(QWidget* parent, int helpPaneWidth, int flag, int id, const ContainerPages& pages);
 
     void enterPage() override;
     void leavePage() override;
@@ -31,7 +31,7 @@ class qSinglePageBase : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qSinglePageBase(QWidget* parent, int helpWidth, int flag, int pageId, const ContainerPages& pages);
+    qSinglePageBase(QWidget* parent, int helpPaneWidth, int flag, int id, const ContainerPages& pages);
 
     void enterPage() override;
     void leavePage() override;
@@ -51,7 +51,7 @@ class qBasicPageBase : public qTabPagesBase
 {
     Q_OBJECT
 public:
-    qBasicPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
+    qBasicPageBase(QWidget* parent, int helpPaneWidth, int flag, int id);
 
 public slots:
     void slotAddPage(int index);
@@ -66,7 +66,7 @@ class qAdvancedPageBase : public qTabPagesBase
 {
     Q_OBJECT
 public:
-    qAdvancedPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
+    qAdvancedPageBase(QWidget* parent, int helpPaneWidth, int flag, int id);
 };
 
 // "View": the summary page.
@@ -74,7 +74,7 @@ class qMainPageBase : public qSinglePageOf<qMainPage>
 {
     Q_OBJECT
 public:
-    qMainPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
+    qMainPageBase(QWidget* parent, int helpPaneWidth, int flag, int id);
 };
 
 // "Tools": the upgrade page, which also listens to the device link for module records.
@@ -82,7 +82,7 @@ class qUpgradePageBase : public qSinglePageOf<qUpgradePage>
 {
     Q_OBJECT
 public:
-    qUpgradePageBase(QWidget* parent, int helpWidth, int flag, int pageId);
+    qUpgradePageBase(QWidget* parent, int helpPaneWidth, int flag, int id);
 };
 
 // "Info": the info page.
@@ -90,7 +90,7 @@ class qInfoPageBase : public qSinglePageOf<qInfoPage>
 {
     Q_OBJECT
 public:
-    qInfoPageBase(QWidget* parent, int helpWidth, int flag, int pageId);
+    qInfoPageBase(QWidget* parent, int helpPaneWidth, int flag, int id);
 };
 
 // "Status": the status list; built for its error names, never added to the navigator.
@@ -98,5 +98,5 @@ class qGlobalStatusBase : public qSinglePageOf<qGlobalStatus>
 {
     Q_OBJECT
 public:
-    qGlobalStatusBase(QWidget* parent, int helpWidth, int flag, int pageId);
+    qGlobalStatusBase(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

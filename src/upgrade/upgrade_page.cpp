@@ -38,8 +38,8 @@ bool uploadRunning()
 
 } // namespace
 
-qUpgradePage::qUpgradePage(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     buildForm();
     const qResources* resources = qResources::instance();

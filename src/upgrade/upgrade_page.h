@@ -17,7 +17,7 @@ class qUpgradePage : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qUpgradePage(QWidget* parent, int helpWidth, int flag, int pageId);
+    qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id);
 
     bool acceptsDevEvent(const std::uint8_t* body) override;
     void refreshFromDevice() override;

@@ -58,20 +58,20 @@ void DropArea::dragLeaveEvent(QDragLeaveEvent* event)
 
 void DropArea::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data->hasImage()) {
-        setPixmap(qvariant_cast<QPixmap>(data->imageData()));
-    } else if (data->hasHtml()) {
-        setText(data->html());
+    const QMimeData* mime = event->mimeData();
+    if (mime->hasImage()) {
+        setPixmap(qvariant_cast<QPixmap>(mime->imageData()));
+    } else if (mime->hasHtml()) {
+        setText(mime->html());
         setTextFormat(Qt::RichText);
-    } else if (data->hasFormat(QStringLiteral("text/plain"))) {
+    } else if (mime->hasFormat(QStringLiteral("text/plain"))) {
         // Not hasText(): it also answers for URLs, which must reach the path branch below.
-        setText(data->text());
+        setText(mime->text());
         setTextFormat(Qt::PlainText);
-    } else if (data->hasUrls()) {
-        setText(droppedPathsText(data->urls()));
+    } else if (mime->hasUrls()) {
+        setText(droppedPathsText(mime->urls()));
     } else {
-        setText(tr("Cannot display data"));
+        setText(tr("Cannot display mime"));
     }
     setBackgroundRole(QPalette::Dark);
     event->acceptProposedAction();

@@ -48,7 +48,7 @@ PageBindings::Kind PageBindings::kindOf(const Row& row) const
         return row.bit >= 0 ? Kind::Bit : Kind::Flag;
     if (qobject_cast<QComboBox*>(w))
         return Kind::List;
-    return Kind::Display;
+    return Kind::ReadOnly;
 }
 
 const params::Param& PageBindings::paramOf(const Row& row) const
@@ -112,7 +112,7 @@ void PageBindings::connectRow(int row)
         connect(box, &QComboBox::activated, this, [this, row, box](int item) { pick(row, itemNumber(box, item)); });
         break;
     }
-    case Kind::Display:
+    case Kind::ReadOnly:
     case Kind::None:
         break;
     }
@@ -233,7 +233,7 @@ void PageBindings::show(int row)
         }
         break;
     }
-    case Kind::Display:
+    case Kind::ReadOnly:
         if (r.show) {
             r.show(r.widget, *value);
         } else {

@@ -57,7 +57,7 @@ public:
         std::function<void(QWidget* widget, double value)> show{};
     };
 
-    enum class Kind { ValueBox, Choice, Flag, Bit, List, Display, None };
+    enum class Kind { ValueBox, Choice, Flag, Bit, List, ReadOnly, None };
 
     explicit PageBindings(QObject* owner, int frequency = kDefaultFrequency);
     ~PageBindings() override;

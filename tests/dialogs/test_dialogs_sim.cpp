@@ -448,9 +448,9 @@ private slots:
         tick.start(100);
         QString shown;
         whenModal([&](QWidget*) {
-            const bool reading = QTest::qWaitFor([&] { return dlg.currentVoltageField()->text() != "DISCONNECTED"; },
-                                                 kWaitMs);
-            Q_UNUSED(reading); // shown tells
+            const bool readingArrived = QTest::qWaitFor(
+                [&] { return dlg.currentVoltageField()->text() != "DISCONNECTED"; }, kWaitMs);
+            Q_UNUSED(readingArrived); // shown tells
             shown = dlg.currentVoltageField()->text();
             dlg.calibrationBox()->selectAll();
             QTest::keyClicks(dlg.calibrationBox(), "12.35");

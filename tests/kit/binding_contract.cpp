@@ -178,7 +178,7 @@ void Checker::showing(const Row& row)
         QVERIFY2(box->currentIndex() == item, qPrintable(what(row, "a push picks its item")));
         break;
     }
-    case Kind::Display: {
+    case Kind::ReadOnly: {
         const long long value = sample(row);
         push(row, value);
         if (row.show)

@@ -23,9 +23,9 @@ namespace {
 class SamplePage : public qPageTemplate
 {
 public:
-    SamplePage(QWidget* parent, const QString& title, const QString& key) : qPageTemplate(parent, 0, 0, 0)
+    SamplePage(QWidget* parent, const QString& pageTitle, const QString& key) : qPageTemplate(parent, 0, 0, 0)
     {
-        setPageInfo({title, nullptr, key});
+        setPageInfo({pageTitle, nullptr, key});
         auto* widget = new QWidget(this);
         widget->setObjectName(QStringLiteral("widget"));
         widget->setGeometry(0, 0, 608, 400);

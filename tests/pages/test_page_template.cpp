@@ -27,9 +27,9 @@ namespace {
 class LifePage : public qPageTemplate
 {
 public:
-    LifePage(QWidget* parent, const QString& key, int id = PageId::Aircraft, bool pushes = false)
+    LifePage(QWidget* parent, const QString& key, int id = PageId::Aircraft, bool drivesPushes = false)
         : qPageTemplate(parent, 0, 0, id)
-        , pushes(pushes)
+        , pushes(drivesPushes)
     {
         setPageInfo({key, nullptr, key});
     }

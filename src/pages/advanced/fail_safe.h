@@ -7,5 +7,5 @@ class qFailSafe : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qFailSafe(QWidget* parent, int helpWidth, int flag, int pageId);
+    qFailSafe(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

@@ -1,7 +1,7 @@
 #include "pages/advanced/fly_limit.h"
 
-qFlyLimit::qFlyLimit(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qFlyLimit::qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo({tr("Limits"), nullptr, QStringLiteral("Limits")});
 }

@@ -7,5 +7,5 @@ class qFlyLimit : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qFlyLimit(QWidget* parent, int helpWidth, int flag, int pageId);
+    qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

@@ -1,7 +1,7 @@
 #include "pages/advanced/gimbal.h"
 
-qGimbal::qGimbal(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qGimbal::qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo({tr("Gimbal"), nullptr, QStringLiteral("Gimbal")});
 }

@@ -7,5 +7,5 @@ class qGimbal : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qGimbal(QWidget* parent, int helpWidth, int flag, int pageId);
+    qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

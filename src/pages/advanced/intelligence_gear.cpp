@@ -1,7 +1,7 @@
 #include "pages/advanced/intelligence_gear.h"
 
-qIntelligenceGear::qIntelligenceGear(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qIntelligenceGear::qIntelligenceGear(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo({tr("Gear"), nullptr, QStringLiteral("Gear")});
 }

@@ -8,5 +8,5 @@ class qIntelligenceGear : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qIntelligenceGear(QWidget* parent, int helpWidth, int flag, int pageId);
+    qIntelligenceGear(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

@@ -1,7 +1,7 @@
 #include "pages/advanced/ioc.h"
 
-qIOC::qIOC(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qIOC::qIOC(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo({tr("IOC"), nullptr, QStringLiteral("IOC")});
 }

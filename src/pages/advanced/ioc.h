@@ -8,5 +8,5 @@ class qIOC : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qIOC(QWidget* parent, int helpWidth, int flag, int pageId);
+    qIOC(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

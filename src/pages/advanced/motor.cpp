@@ -1,7 +1,7 @@
 #include "pages/advanced/motor.h"
 
-qMotor::qMotor(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qMotor::qMotor(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo({tr("Motor"), nullptr, QStringLiteral("Motor")});
 }

@@ -7,5 +7,5 @@ class qMotor : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qMotor(QWidget* parent, int helpWidth, int flag, int pageId);
+    qMotor(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

@@ -11,8 +11,8 @@ const char* const kBatteryVoltage = "g_real.status.main_battery_voltage_0";
 constexpr double kMillivoltsPerVolt = 1000;
 } // namespace
 
-qVoltage::qVoltage(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qVoltage::qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
     , calibrationDlg(new voltageCalibrationDialog(this))
     , m_currentVoltage(new QLineEdit(this))
     , m_bindings(new PageBindings(this))

@@ -13,7 +13,7 @@ class qVoltage : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qVoltage(QWidget* parent, int helpWidth, int flag, int pageId);
+    qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id);
 
     voltageCalibrationDialog* calibrationDialog() const { return calibrationDlg; }
     QLineEdit* currentVoltageField() const { return m_currentVoltage; }

@@ -4,8 +4,8 @@
 #include "dialogs/motor_test_dlg.h"
 #include "ui/main_window_ref.h"
 
-qAircraft::qAircraft(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qAircraft::qAircraft(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
     , m_aircraftTypeParam("g_config.aircraft.aircraft_type_0")
 {
     setPageInfo({tr("Aircraft"), nullptr, QStringLiteral("Aircraft")});

@@ -11,7 +11,7 @@ class qAircraft : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qAircraft(QWidget* parent, int helpWidth, int flag, int pageId);
+    qAircraft(QWidget* parent, int helpPaneWidth, int flag, int id);
 
     int aircraftType() const { return m_aircraftType; }
     qMotorTestDlg* motorTestDialog() const { return m_motorTest; }

@@ -1,7 +1,7 @@
 #include "pages/basic/gain.h"
 
-qGain::qGain(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qGain::qGain(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo({tr("Gain"), nullptr, QStringLiteral("Gain")});
 }

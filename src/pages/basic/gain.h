@@ -8,5 +8,5 @@ class qGain : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qGain(QWidget* parent, int helpWidth, int flag, int pageId);
+    qGain(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

@@ -1,7 +1,7 @@
 #include "pages/basic/mounting.h"
 
-qMounting::qMounting(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qMounting::qMounting(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     setPageInfo({tr("Mounting"), nullptr, QStringLiteral("Mounting")});
 }

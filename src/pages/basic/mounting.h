@@ -7,5 +7,5 @@ class qMounting : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qMounting(QWidget* parent, int helpWidth, int flag, int pageId);
+    qMounting(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

@@ -8,5 +8,5 @@ class qTxCali : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qTxCali(QWidget* parent, int helpWidth, int flag, int pageId);
+    qTxCali(QWidget* parent, int helpPaneWidth, int flag, int id);
 };

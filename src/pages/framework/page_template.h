@@ -46,7 +46,7 @@ class qPageTemplate : public qTabPage
     Q_OBJECT
 public:
     // flag 0 puts the help pane left of the content area, any other value right of it.
-    qPageTemplate(QWidget* parent, int helpWidth, int flag, int pageId);
+    qPageTemplate(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qPageTemplate() override;
 
     void setPageInfo(const PageInfo& info);

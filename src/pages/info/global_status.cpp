@@ -71,8 +71,8 @@ void releaseSpacer(QGridLayout* grid, QSpacerItem* spacer)
 
 } // namespace
 
-qGlobalStatus::qGlobalStatus(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qGlobalStatus::qGlobalStatus(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     buildForm();
     const qResources* resources = qResources::instance();

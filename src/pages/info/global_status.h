@@ -30,7 +30,7 @@ class qGlobalStatus : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qGlobalStatus(QWidget* parent, int helpWidth, int flag, int pageId);
+    qGlobalStatus(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qGlobalStatus() override;
 
     // Reads the list ("status.xml" beside the program, else the built-in one) into names (may be null) and the rows.

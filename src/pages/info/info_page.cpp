@@ -19,8 +19,8 @@ QString networkErrorText()
 
 } // namespace
 
-qInfoPage::qInfoPage(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qInfoPage::qInfoPage(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qInfoPage>())
 {
     ui->setupUi(this);

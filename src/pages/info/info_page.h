@@ -15,7 +15,7 @@ class qInfoPage : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qInfoPage(QWidget* parent, int helpWidth, int flag, int pageId);
+    qInfoPage(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qInfoPage() override;
 
 public slots:

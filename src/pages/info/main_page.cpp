@@ -2,8 +2,8 @@
 
 #include "ui/resources_table.h"
 
-qMainPage::qMainPage(QWidget* parent, int helpWidth, int flag, int pageId)
-    : qPageTemplate(parent, helpWidth, flag, pageId)
+qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
+    : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     const qResources* resources = qResources::instance();
     setPageInfo({resources ? resources->text(3) : QStringLiteral("View"), nullptr, QStringLiteral("view")});

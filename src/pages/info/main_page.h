@@ -8,5 +8,5 @@ class qMainPage : public qPageTemplate
 {
     Q_OBJECT
 public:
-    qMainPage(QWidget* parent, int helpWidth, int flag, int pageId);
+    qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id);
 };
