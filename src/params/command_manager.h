@@ -3,6 +3,7 @@
 #include "link/dev_io.h"
 #include "core/singleton.h"
 #include "params/write_item.h"
+#include "params/write_record.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -15,9 +16,6 @@
 #include <vector>
 
 class CommandWriteThread;
-namespace opu {
-struct WriteRecord;
-}
 
 // Reads, writes and resets controller parameters and drives the controller's push channels. Requests become frames
 // with fresh sequence numbers in the value cache's pending list, from which the writer thread sends them until they

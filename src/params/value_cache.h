@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/write_record.h"
 #include "params/critical_section.h"
 #include "core/protocol/dev_value.h"
 #include "params/device_info.h"
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace opu {
-
-// One record of a write frame: the parameter index and the byte count of the value behind it.
-struct WriteRecord
-{
-    std::uint16_t index = 0;
-    std::uint16_t size = 0;
-};
 
 // A request frame waiting for its reply: the whole frame from its sync bytes (L + 4 bytes).
 struct PendingCommand
