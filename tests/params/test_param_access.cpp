@@ -8,7 +8,8 @@
 #include "link/frame_codec.h"
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
-#include "tests/params/params_kit.h"
+#include "tests/kit/stdout_capture.h"
+#include "tests/kit/fake_link_state.h"
 
 #include <QTest>
 
@@ -16,7 +17,7 @@
 #include <limits>
 
 using opu::GlobalDataCache;
-using paramskit::StdoutCapture;
+using testkit::StdoutCapture;
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 
@@ -97,7 +98,7 @@ class TestParamAccess : public QObject
     Q_OBJECT
 
     opu::QCommandTable m_table;
-    paramskit::FakeLinkState m_link;
+    testkit::FakeLinkState m_link;
     testkit::FakeDevIo m_dev;
     qCmdManager* m_manager = nullptr;
 
