@@ -2,7 +2,9 @@
 // it opens, and the main window's entry to it.
 #include "dialogs/channel_list.h"
 #include "dialogs/channel_map_dlg.h"
-#include "tests/dialogs/dialog_rig.h"
+#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/binding_contract.h"
+#include "tests/kit/param_rig.h"
 #include "ui/main_window_ref.h"
 #include "tests/kit/prompt_recorder.h"
 #include "dialogs/system_command.h"
@@ -17,6 +19,7 @@
 #include <QTest>
 
 using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
@@ -31,7 +34,7 @@ class TestChannelMap : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
+    ParamRig rig;
 
 private slots:
     void init() { rig.clearQueue(); }
@@ -273,10 +276,9 @@ private slots:
     {
         ChannelMapDlg dlg;
         dlg.show();
-        RigStage stage(rig);
         testkit::checkBindingContract({dlg.bindings(), [&] { dlg.onDialogEnter(); }, [&] { dlg.onDialogLeave(); },
                                        [&] { dlg.onTimeout(); }, [&](int index) { dlg.onRefreshUI(index); }},
-                                      stage);
+                                      rig);
     }
 
     // The main window's run (its link-down refusal is the main window's own, tested with it).
