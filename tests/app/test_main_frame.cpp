@@ -17,7 +17,8 @@
 #include "app/message_win.h"
 #include "web/newsletter.h"
 #include "widgets/page_button.h"
-#include "tests/pages/page_test_support.h"
+#include "tests/kit/world.h"
+#include "tests/kit/written_values.h"
 #include "tests/kit/prompt_recorder.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
@@ -139,17 +140,9 @@ class TestMainFrame : public QObject
 private slots:
     void initTestCase()
     {
-        frameCrcSeed = 0x3692;
-        opu::setCurrentDevIo(&m_link);
-        m_resources.loadResources();
         qAppModel::instance()->value("language") = QStringLiteral("en_US");
         qAppModel::instance()->value("software") = QStringLiteral("1.0.4.0");
         qAppModel::instance()->value("request_xml_url").clear(); // no web service in these tests
-        m_table = new opu::QCommandTable;
-        QVERIFY(m_table->loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 300);
-        m_connector = new qConnector;
-        m_link.addListener(m_connector);
-        m_manager = new qCmdManager;
         m_web = new DataUploader;
         setNavigatorDisabledNotifier([] {
             if (mainFrame)
@@ -161,21 +154,17 @@ private slots:
     {
         setNavigatorDisabledNotifier({});
         delete m_web;
-        delete m_manager;
-        delete m_connector;
-        delete m_table;
-        opu::setCurrentDevIo(nullptr);
     }
 
     void init()
     {
         navigationEnabled = true;
         qAppModel::instance()->setAppState(qAppModel::Idle);
-        m_connector->setLoaderBit(1, false);
-        m_connector->setLoaderBit(4, false);
+        m_world.connector->setLoaderBit(1, false);
+        m_world.connector->setLoaderBit(4, false);
         // Requests of earlier tests are never answered here: drop them.
         opu::GlobalDataCache::instance()->clearCommands();
-        m_link.clearWritten();
+        m_world.link.clearWritten();
     }
 
     void theFormNamesItsParts()
@@ -329,9 +318,9 @@ private slots:
     {
         Window w;
         linkDown();
-        QCOMPARE(imageOf(w.frame->linkIndicator()), imageAt(m_resources.text(103)));
+        QCOMPARE(imageOf(w.frame->linkIndicator()), imageAt(m_world.resources.text(103)));
         linkUp();
-        QCOMPARE(imageOf(w.frame->linkIndicator()), imageAt(m_resources.text(102)));
+        QCOMPARE(imageOf(w.frame->linkIndicator()), imageAt(m_world.resources.text(102)));
 
         const char* const modes[] = {"Manual", "Atti.", "GPS Atti.", "GPS Cruise", "Navigation", "Error", "Error"};
         const int values[] = {0, 1, 2, 3, 4, 5, 7};
@@ -352,8 +341,8 @@ private slots:
         setStatusBits({53, 15});
         w.frame->onUpdateUI(indexOf("global.status"));
         QVERIFY(!w.frame->unlockButtonWidget()->parentWidget()->isHidden());
-        QVERIFY(m_resources.sliderStyle(182)->isCentered());
-        QVERIFY(!m_resources.sliderStyle(181)->isCentered());
+        QVERIFY(m_world.resources.sliderStyle(182)->isCentered());
+        QVERIFY(!m_world.resources.sliderStyle(181)->isCentered());
         setStatusBits({});
         w.frame->onUpdateUI(indexOf("global.status"));
         QVERIFY(w.frame->unlockButtonWidget()->parentWidget()->isHidden());
@@ -390,8 +379,8 @@ private slots:
     void aFrameFlashesTheTrafficIconFor40Ms()
     {
         Window w;
-        const QImage idle = imageAt(m_resources.text(105));
-        const QImage flash = imageAt(m_resources.text(104));
+        const QImage idle = imageAt(m_world.resources.text(105));
+        const QImage flash = imageAt(m_world.resources.text(104));
         QCOMPARE(imageOf(w.frame->trafficIndicator()), idle);
         w.frame->_dataTransfer(false);
         QCOMPARE(imageOf(w.frame->trafficIndicator()), flash);
@@ -407,18 +396,18 @@ private slots:
         QVERIFY(w.frame->heartbeat()->isActive());
         QCOMPARE(w.frame->heartbeat()->interval(), 500);
         w.frame->heartbeat()->stop(); // the beats below are counted by hand
-        QVERIFY(m_link.takeWritten().size() > 0);
+        QVERIFY(m_world.link.takeWritten().size() > 0);
         for (int beat = 1; beat <= 8; ++beat) {
             w.frame->_porcessheardbeat();
             // A newer batch of the same values replaces one not yet sent: let each go out.
-            QTRY_COMPARE(pagetest::valuesWritten(m_link.written(), "config_parameter.veltro_timeout_0").size(),
+            QTRY_COMPARE(testkit::valuesWritten(m_world.link.written(), "config_parameter.veltro_timeout_0").size(),
                          std::size_t(beat));
         }
-        const auto frames = m_link.written();
-        QCOMPARE(pagetest::moduleQueries(frames), (std::vector<int>{11, 11, 2, 2, 1, 1}));
-        QCOMPARE(pagetest::valuesWritten(frames, "config_parameter.veltro_timeout_0"),
+        const auto frames = m_world.link.written();
+        QCOMPARE(testkit::moduleQueries(frames), (std::vector<int>{11, 11, 2, 2, 1, 1}));
+        QCOMPARE(testkit::valuesWritten(frames, "config_parameter.veltro_timeout_0"),
                  std::vector<std::int64_t>(8, 100));
-        QCOMPARE(pagetest::valuesWritten(frames, "config_parameter.motor_stop_lock_0"),
+        QCOMPARE(testkit::valuesWritten(frames, "config_parameter.motor_stop_lock_0"),
                  std::vector<std::int64_t>(8, 100));
     }
 
@@ -441,8 +430,8 @@ private slots:
         QFETCH(bool, prints);
         Window w;
         w.frame->_changeConnection(false);
-        m_link.clearWritten();
-        m_connector->setLoaderBit(std::uint8_t(loaderModule), true);
+        m_world.link.clearWritten();
+        m_world.connector->setLoaderBit(std::uint8_t(loaderModule), true);
         qAppModel::instance()->setAppState(state);
         const int enters = w.pages[0]->enters;
         testkit::StdoutCapture capture;
@@ -452,21 +441,21 @@ private slots:
         QCOMPARE(w.pages[0]->enters, enters + (reads ? 1 : 0));
         if (!reads) {
             QTest::qWait(300);
-            for (const testkit::WrittenFrame& frame : m_link.written())
+            for (const testkit::WrittenFrame& frame : m_world.link.written())
                 QVERIFY(frame.command != 0xA202);
             return;
         }
         // Every index asked for, ten a frame, and the status push on channel 3.
-        QTRY_VERIFY(pagetest::valuesWritten(m_link.written(), "fix_send[3].send_frequency_0").size() == 1);
+        QTRY_VERIFY(testkit::valuesWritten(m_world.link.written(), "fix_send[3].send_frequency_0").size() == 1);
         std::set<int> asked;
-        for (const testkit::WrittenFrame& frame : m_link.written()) {
+        for (const testkit::WrittenFrame& frame : m_world.link.written()) {
             if (frame.command != 0xA202)
                 continue;
             for (std::size_t at = 0; at + 1 < frame.payload.size(); at += 2)
                 asked.insert(frame.payload[at] | frame.payload[at + 1] << 8);
         }
-        QCOMPARE(int(asked.size()), m_table->count());
-        QCOMPARE(pagetest::valuesWritten(m_link.written(), "fix_send[3].send_frequency_0"),
+        QCOMPARE(int(asked.size()), m_world.table.count());
+        QCOMPARE(testkit::valuesWritten(m_world.link.written(), "fix_send[3].send_frequency_0"),
                  std::vector<std::int64_t>{10});
     }
 
@@ -538,8 +527,8 @@ private slots:
     {
         QFETCH(int, loaderModule);
         Window w;
-        m_connector->setLoaderBit(std::uint8_t(loaderModule), true);
-        w.frame->enterForceUpgrade(m_connector->loaderMask());
+        m_world.connector->setLoaderBit(std::uint8_t(loaderModule), true);
+        w.frame->enterForceUpgrade(m_world.connector->loaderMask());
         // The loader's record carries the version the application expects.
         std::uint8_t record[32] = {1};
         writeLe32(record + 12, 0x01000402);
@@ -567,22 +556,22 @@ private slots:
         QFETCH(bool, written);
         Window w;
         linkUp();
-        m_link.clearWritten();
+        m_world.link.clearWritten();
         testkit::PromptRecorder prompts;
         prompts.answer(answer);
         w.frame->onUnlockButtonClicked();
         QCOMPARE(prompts.requests().size(), 1);
         const prompt::Request& request = prompts.requests().at(0);
         QCOMPARE(request.title, QStringLiteral("Warnings"));
-        QCOMPARE(request.text, m_resources.text(190));
+        QCOMPARE(request.text, m_world.resources.text(190));
         QCOMPARE(request.buttons, (QStringList{"Confirm", "No"}));
         QCOMPARE(request.defaultButton, 1);
         QCOMPARE(request.escapeButton, 1);
         if (written)
-            QTRY_COMPARE(pagetest::valuesWritten(m_link.written(), "g_config.device.is_locked_0"),
+            QTRY_COMPARE(testkit::valuesWritten(m_world.link.written(), "g_config.device.is_locked_0"),
                          std::vector<std::int64_t>{0});
         QTest::qWait(300);
-        QCOMPARE(pagetest::valuesWritten(m_link.written(), "g_config.device.is_locked_0"),
+        QCOMPARE(testkit::valuesWritten(m_world.link.written(), "g_config.device.is_locked_0"),
                  written ? std::vector<std::int64_t>{0} : std::vector<std::int64_t>{});
     }
 
@@ -602,16 +591,16 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(reduced);
         file.close();
-        QVERIFY(m_table->loadConfig(path) > 300);
+        QVERIFY(m_world.table.loadConfig(path) > 300);
 
         Window w;
         linkUp();
         w.frame->heartbeat()->stop();
-        m_link.clearWritten();
+        m_world.link.clearWritten();
         testkit::StdoutCapture capture;
         for (int beat = 1; beat <= 3; ++beat) {
             w.frame->_porcessheardbeat();
-            QTRY_COMPARE(pagetest::valuesWritten(m_link.written(), "config_parameter.motor_stop_lock_0").size(),
+            QTRY_COMPARE(testkit::valuesWritten(m_world.link.written(), "config_parameter.motor_stop_lock_0").size(),
                          std::size_t(beat));
         }
         testkit::PromptRecorder prompts;
@@ -622,12 +611,12 @@ private slots:
         QCOMPARE(int(log.count(QStringLiteral("\"config_parameter.veltro_timeout_0\" is not in the parameter table"))),
                  1);
         QCOMPARE(int(log.count(QStringLiteral("\"g_config.device.is_locked_0\" is not in the parameter table"))), 1);
-        for (const testkit::WrittenFrame& frame : m_link.written()) {
-            for (const auto& [index, value] : pagetest::writeRecords(frame))
+        for (const testkit::WrittenFrame& frame : m_world.link.written()) {
+            for (const auto& [index, value] : testkit::writeRecords(frame))
                 QVERIFY(index != 0xFFFF);
             QVERIFY(frame.payload.size() < 2 || (frame.payload[0] != 0xFF || frame.payload[1] != 0xFF));
         }
-        QVERIFY(m_table->loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 300);
+        QVERIFY(m_world.table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 300);
     }
 
     void theErrorListNamesEachSetBit()
@@ -762,7 +751,7 @@ private slots:
         QSignalSpy tips(w.frame.get(), &qMainFrameBase::signal_showTipText);
         w.frame->showLogin();
         QCOMPARE(tips.count(), 1);
-        QCOMPARE(tips.at(0).at(0).toString(), m_resources.text(177));
+        QCOMPARE(tips.at(0).at(0).toString(), m_world.resources.text(177));
     }
 
     void announcementsOnlyNewerOnesOpenTheWindow()
@@ -804,18 +793,14 @@ private slots:
                  QStringList{"Current version of application has been disabled,Please download the latest version!"});
         QSettings settings(QStringLiteral("ZUD"), QStringLiteral("T6"));
         QCOMPARE(settings.value(QStringLiteral("1.0.4.0")).toInt(), 1);
-        QVERIFY(m_manager->writeThread()->isFinished());
+        QVERIFY(m_world.manager->writeThread()->isFinished());
     }
 
 private:
-    void linkUp() { QVERIFY(pagetest::linkUp(m_link, *m_connector)); }
-    void linkDown() { QVERIFY(pagetest::linkDown(m_link, *m_connector)); }
+    void linkUp() { QVERIFY(m_world.linkUp()); }
+    void linkDown() { QVERIFY(m_world.linkDown()); }
 
-    testkit::FakeDevIo m_link;
-    qResources m_resources;
-    opu::QCommandTable* m_table = nullptr;
-    qConnector* m_connector = nullptr;
-    qCmdManager* m_manager = nullptr;
+    testkit::World m_world{{.connector = true, .writerRuns = true}};
     DataUploader* m_web = nullptr;
 };
 

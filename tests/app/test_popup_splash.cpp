@@ -3,28 +3,13 @@
 #include "app/message_win.h"
 #include "ui/resources_table.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/kit/url_catcher.h"
 #include "app/welcome.h"
 
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-
-namespace {
-
-// Takes the links the pop-up hands to the desktop.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { urls << url; }
-
-public:
-    QList<QUrl> urls;
-};
-
-} // namespace
 
 class TestPopupSplash : public QObject
 {
@@ -77,16 +62,14 @@ private slots:
 
     void linksOpenInTheBrowserAndLeaveTheText()
     {
-        UrlSink sink;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
+        testkit::UrlCatcher browser;
         qMessageWin popup;
         const QString html = QStringLiteral("<p>See <a href=\"https://example.invalid/help\">help</a></p>");
         popup.setMessage(html);
         const QString before = popup.message();
         emit popup.textView()->anchorClicked(QUrl(QStringLiteral("https://example.invalid/help")));
-        QCOMPARE(sink.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.invalid/help"))});
+        QCOMPARE(browser.opened(), QList<QUrl>{QUrl(QStringLiteral("https://example.invalid/help"))});
         QCOMPARE(popup.message(), before);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 
     void theSplashOffersSkipAfterOneSecond()

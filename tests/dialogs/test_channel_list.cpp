@@ -1,6 +1,7 @@
 // The channel picker: the basic map of the five main functions, single-mode writes, the refusals and the live bars.
 #include "dialogs/channel_list.h"
-#include "tests/dialogs/dialog_rig.h"
+#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/param_rig.h"
 #include "tests/kit/stdout_capture.h"
 #include "dialogs/system_command.h"
 
@@ -15,6 +16,7 @@
 #include <map>
 
 using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
@@ -29,7 +31,7 @@ class TestChannelList : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
+    ParamRig rig;
 
     // Every function's channel: the given ones, 16 for all others.
     void storeMapping(const std::map<int, int>& channels)
@@ -256,11 +258,11 @@ private slots:
                 return ch3->value() == 1234 && list.findChild<QSlider*>("CH_Val_0")->value() == -9000 &&
                        list.findChild<QSlider*>("CH_Val_15")->value() == 77;
             });
-            rig.link.up = false;
+            rig.linkState.connected = false;
             rig.store({{syscmd::rawInputName(3), -500}});
             QTest::qWait(350);
             frozen = ch3->value();
-            rig.link.up = true;
+            rig.linkState.connected = true;
             list.reject();
         });
         list.setup(false, "K1");

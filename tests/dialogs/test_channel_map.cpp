@@ -2,7 +2,9 @@
 // it opens, and the main window's entry to it.
 #include "dialogs/channel_list.h"
 #include "dialogs/channel_map_dlg.h"
-#include "tests/dialogs/dialog_rig.h"
+#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/binding_contract.h"
+#include "tests/kit/param_rig.h"
 #include "ui/main_window_ref.h"
 #include "tests/kit/prompt_recorder.h"
 #include "dialogs/system_command.h"
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 
 using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
@@ -33,7 +36,7 @@ class TestChannelMap : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
+    ParamRig rig;
 
 private slots:
     void init() { rig.clearQueue(); }
@@ -275,10 +278,9 @@ private slots:
     {
         ChannelMapDlg dlg;
         dlg.show();
-        RigStage stage(rig);
         testkit::checkBindingContract({dlg.bindings(), [&] { dlg.onDialogEnter(); }, [&] { dlg.onDialogLeave(); },
                                        [&] { dlg.onTimeout(); }, [&](int index) { dlg.onRefreshUI(index); }},
-                                      stage);
+                                      rig);
     }
 
     // The frame comes from the form, the rows from the row table: each row in its place, and the tab chain in the

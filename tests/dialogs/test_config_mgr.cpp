@@ -6,7 +6,8 @@
 #include "dialogs/config_mgr.h"
 #include "tests/params/config_kit.h"
 #include "core/global_cfg.h"
-#include "tests/params/params_kit.h"
+#include "params/md5.h"
+#include "tests/kit/fake_link_state.h"
 #include "tests/kit/prompt_recorder.h"
 #include "params/value_cache.h"
 
@@ -31,7 +32,7 @@ class TestConfigMgr : public QObject
 
 private:
     opu::QCommandTable m_table;
-    paramskit::FakeLinkState m_link;
+    testkit::FakeLinkState m_link;
     EchoingDevIo m_dev;
     qCmdManager* m_manager = nullptr;
     GlobalDataCache* m_cache = GlobalDataCache::instance();

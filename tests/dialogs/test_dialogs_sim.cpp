@@ -5,8 +5,11 @@
 #include "dialogs/channel_list.h"
 #include "dialogs/channel_map_dlg.h"
 #include "link/connector.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
 #include "params/connector_link_state.h"
-#include "tests/dialogs/dialog_rig.h"
+#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/named_frames.h"
 #include "link/frame_codec.h"
 #include "dialogs/motor_test_dlg.h"
 #include "tests/kit/prompt_recorder.h"
@@ -15,6 +18,7 @@
 #include "dialogs/system_command.h"
 #include "core/protocol/table_text.h"
 #include "params/value_cache.h"
+#include "ui/resources_table.h"
 #include "dialogs/voltage_calibration_dialog.h"
 #include "widgets/page_bindings.h"
 
@@ -38,6 +42,7 @@
 #include <set>
 
 using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 

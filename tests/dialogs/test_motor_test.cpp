@@ -1,17 +1,18 @@
 // The motor test dialog: the writes of a held motor button, the stop when the dialog goes away while one is held,
 // the frame types, the help link, and the frame-type page's way into it.
 #include "dialogs/caller_flows.h"
-#include "tests/dialogs/dialog_rig.h"
+#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/param_rig.h"
 #include "dialogs/motor_test_dlg.h"
 #include "tests/kit/prompt_recorder.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
 
 using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
@@ -35,20 +36,11 @@ QImage image(const QString& stem)
 
 } // namespace
 
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 class TestMotorTest : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
+    ParamRig rig;
 
 private slots:
     void init() { rig.clearQueue(); }
@@ -178,8 +170,7 @@ private slots:
 
     void helpLinkOpensTheBrowser()
     {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        rig.urls.clear();
         qMotorTestDlg dlg;
         dlg.setAircraftType(0);
         dlg.show();
@@ -188,9 +179,8 @@ private slots:
         const QString link = text.mid(start, text.indexOf('"', start) - start);
         QVERIFY(link.startsWith("http://"));
         emit dlg.findChild<QLabel*>("label_info")->linkActivated(link);
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(link)});
+        QCOMPARE(rig.urls.opened(), QList<QUrl>{QUrl(link)});
         QVERIFY(dlg.isVisible());
-        QDesktopServices::unsetUrlHandler("http");
     }
 
     void framePageEntry_data()
@@ -213,7 +203,7 @@ private slots:
         testkit::PromptRecorder prompts;
         if (!answer.isEmpty())
             prompts.answer(answer);
-        rig.link.up = up;
+        rig.linkState.connected = up;
         bool ran = false;
         bool sixMotors = false;
         if (opened) {
@@ -225,7 +215,7 @@ private slots:
             });
         }
         dialogs::runMotorTest(&dlg, 3, &page);
-        rig.link.up = true;
+        rig.linkState.connected = true;
         QCOMPARE(ran, opened);
         QCOMPARE(sixMotors, opened);
         QCOMPARE(prompts.requests().size(), 1);

@@ -1,7 +1,8 @@
 // The stick calibration of the channel map dialog: its views, the states the controller reports, the writes that
 // start and finish a calibration.
 #include "dialogs/channel_map_dlg.h"
-#include "tests/dialogs/dialog_rig.h"
+#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/param_rig.h"
 #include "ui/main_window_ref.h"
 #include "tests/kit/prompt_recorder.h"
 #include "dialogs/system_command.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
@@ -51,7 +53,7 @@ class TestStickCalibration : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
+    ParamRig rig;
 
     void report(ChannelMapDlg& dlg, int state)
     {
@@ -183,9 +185,9 @@ private slots:
     {
         ChannelMapDlg dlg;
         dlg.onDialogEnter();
-        rig.link.up = false;
+        rig.linkState.connected = false;
         report(dlg, 5);
-        rig.link.up = true;
+        rig.linkState.connected = true;
         QCOMPARE(dlg.currentCalibrationView(), 0);
         dlg.onDialogLeave();
     }

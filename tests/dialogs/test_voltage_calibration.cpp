@@ -1,6 +1,7 @@
 // The voltage calibration dialog: when OK may be pressed, the millivolts written, and the voltage page's way into it.
 #include "dialogs/caller_flows.h"
-#include "tests/dialogs/dialog_rig.h"
+#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/param_rig.h"
 #include "dialogs/voltage_calibration_dialog.h"
 
 #include <QDoubleSpinBox>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 const std::string kTarget = voltageCalibrationDialog::kTargetParameter;
@@ -19,7 +21,7 @@ class TestVoltageCalibration : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
+    ParamRig rig;
 
 private slots:
     void init() { rig.clearQueue(); }

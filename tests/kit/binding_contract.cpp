@@ -1,6 +1,7 @@
 #include "tests/kit/binding_contract.h"
 
 #include "params/param_access.h"
+#include "tests/kit/param_rig.h"
 #include "ui/resources_table.h"
 #include "widgets/page_bindings.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace testkit {
 
@@ -27,10 +29,10 @@ using Kind = PageBindings::Kind;
 constexpr std::uint16_t kRead = 0xA202;
 constexpr std::uint16_t kWrite = 0xA204;
 
-bool hasRecord(const std::vector<NamedFrame>& frames, std::uint16_t command, const std::string& name,
+bool hasRecord(const std::vector<Frame>& frames, std::uint16_t command, const std::string& name,
                std::optional<long long> value = std::nullopt)
 {
-    for (const NamedFrame& frame : frames) {
+    for (const Frame& frame : frames) {
         if (frame.command != command)
             continue;
         for (const auto& [n, v] : frame.records) {
@@ -41,34 +43,23 @@ bool hasRecord(const std::vector<NamedFrame>& frames, std::uint16_t command, con
     return false;
 }
 
-bool streams(const std::vector<NamedFrame>& frames, std::uint16_t index, int frequency)
+bool streams(const std::vector<Frame>& frames, std::uint16_t index, int frequency)
 {
     bool slot = false;
-    for (const NamedFrame& frame : frames) {
+    for (const Frame& frame : frames) {
         for (const auto& [name, value] : frame.records)
             slot = slot || (name.rfind("fix_send_index[", 0) == 0 && value == index);
     }
     return slot && hasRecord(frames, kWrite, "fix_send[0].send_frequency_0", frequency);
 }
 
-QString describe(const std::vector<NamedFrame>& frames)
-{
-    QString out;
-    for (const NamedFrame& frame : frames) {
-        out += QStringLiteral("\n  %1:").arg(frame.command, 0, 16);
-        for (const auto& [name, value] : frame.records)
-            out += QStringLiteral(" %1=%2").arg(QString::fromStdString(name)).arg(value);
-    }
-    return out;
-}
-
 class Checker
 {
 public:
-    Checker(const BoundOwner& owner, BindingStage& stage)
+    Checker(const BoundOwner& owner, ParamRig& rig)
         : m_owner(owner)
         , m_bindings(*owner.bindings)
-        , m_stage(stage)
+        , m_rig(rig)
     {
     }
 
@@ -92,7 +83,7 @@ private:
     }
     void push(const Row& row, long long value)
     {
-        m_stage.push({{row.name, value}});
+        m_rig.store({{row.name, value}});
         if (m_owner.update)
             m_owner.update(m_bindings.paramOf(row).index());
     }
@@ -103,7 +94,7 @@ private:
 
     const BoundOwner& m_owner;
     PageBindings& m_bindings;
-    BindingStage& m_stage;
+    ParamRig& m_rig;
 };
 
 long long Checker::sample(const Row& row, double fraction) const
@@ -125,9 +116,9 @@ long long Checker::sample(const Row& row, double fraction) const
 
 void Checker::entering()
 {
-    m_stage.takeQueued();
+    m_rig.takeQueued();
     m_owner.enter();
-    const std::vector<NamedFrame> frames = m_stage.takeQueued();
+    const std::vector<Frame> frames = m_rig.takeQueued();
     for (const Row& row : rows()) {
         const params::Param& param = m_bindings.paramOf(row);
         QVERIFY2(param.exists(), qPrintable(what(row, "the table knows it")));
@@ -209,16 +200,16 @@ void Checker::writing(const Row& row)
             box->setValue(static_cast<int>(std::lround(double(value) / row.scale)));
         else
             qobject_cast<QDoubleSpinBox*>(row.widget)->setValue(double(value) / row.scale);
-        m_stage.takeQueued();
+        m_rig.takeQueued();
         QTest::keyClick(row.widget, Qt::Key_Enter);
-        const std::vector<NamedFrame> frames = m_stage.takeQueued();
+        const std::vector<Frame> frames = m_rig.takeQueued();
         QVERIFY2(hasRecord(frames, kWrite, row.name, value),
                  qPrintable(what(row, "Enter writes it encoded") + describe(frames)));
         m_owner.tick();
         QVERIFY2(row.widget->styleSheet() == look(0), qPrintable(what(row, "the tick marks the difference")));
         if (QWidget* hint = m_bindings.hint())
             QVERIFY2(!hint->isHidden(), qPrintable(what(row, "the tick shows the hint")));
-        m_stage.answerAll();
+        m_rig.answerAll();
         m_owner.tick();
         QVERIFY2(row.widget->styleSheet() == look(1), qPrintable(what(row, "the tick clears the mark after the echo")));
         if (QWidget* hint = m_bindings.hint())
@@ -251,7 +242,7 @@ void Checker::writing(const Row& row)
         expected = data.isValid() ? data.toLongLong() : item;
         shows = [box, item] { return box->currentIndex() == item; };
     }
-    m_stage.takeQueued();
+    m_rig.takeQueued();
     if (kind == Kind::List)
         QTest::keyClick(row.widget, static_cast<QComboBox*>(row.widget)->currentIndex() + 1 <
                                             static_cast<QComboBox*>(row.widget)->count()
@@ -259,12 +250,12 @@ void Checker::writing(const Row& row)
                                         : Qt::Key_Up);
     else
         static_cast<QAbstractButton*>(row.widget)->click();
-    const std::vector<NamedFrame> frames = m_stage.takeQueued();
+    const std::vector<Frame> frames = m_rig.takeQueued();
     QVERIFY2(hasRecord(frames, kWrite, row.name, expected),
              qPrintable(what(row, "a pick writes it at once") + describe(frames)));
     m_owner.tick();
     QVERIFY2(shows(), qPrintable(what(row, "the tick shows the pick before the echo")));
-    m_stage.answerAll();
+    m_rig.answerAll();
     m_owner.tick();
     QVERIFY2(shows(), qPrintable(what(row, "the tick shows the echo")));
     QVERIFY2(cached(row) == expected, qPrintable(what(row, "the controller echoed the pick")));
@@ -274,9 +265,9 @@ void Checker::leaving()
 {
     const auto& all = rows();
     const bool live = std::any_of(all.begin(), all.end(), [](const Row& r) { return r.live; });
-    m_stage.takeQueued();
+    m_rig.takeQueued();
     m_owner.leave();
-    const std::vector<NamedFrame> frames = m_stage.takeQueued();
+    const std::vector<Frame> frames = m_rig.takeQueued();
     if (!live) {
         QVERIFY2(frames.empty(),
                  qPrintable(QStringLiteral("leaving sends nothing without a stream") + describe(frames)));
@@ -289,9 +280,9 @@ void Checker::leaving()
 
 } // namespace
 
-void checkBindingContract(const BoundOwner& owner, BindingStage& stage)
+void checkBindingContract(const BoundOwner& owner, ParamRig& rig)
 {
-    Checker checker(owner, stage);
+    Checker checker(owner, rig);
     checker.entering();
     for (const Row& row : checker.rows()) {
         if (QTest::currentTestFailed())

@@ -2,7 +2,27 @@
 
 namespace testkit {
 
+namespace {
+PromptRecorder* s_current = nullptr;
+} // namespace
+
 PromptRecorder::PromptRecorder()
+    : m_previous(s_current)
+{
+    s_current = this;
+    install();
+}
+
+PromptRecorder::~PromptRecorder()
+{
+    s_current = m_previous;
+    if (m_previous)
+        m_previous->install();
+    else
+        prompt::setHandler({});
+}
+
+void PromptRecorder::install()
 {
     prompt::setHandler([this](const prompt::Request& request) {
         m_requests << request;
@@ -13,11 +33,6 @@ PromptRecorder::PromptRecorder()
         }
         return request.defaultButton;
     });
-}
-
-PromptRecorder::~PromptRecorder()
-{
-    prompt::setHandler({});
 }
 
 QStringList PromptRecorder::texts() const

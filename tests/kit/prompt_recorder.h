@@ -8,12 +8,14 @@
 namespace testkit {
 
 // Takes over the message boxes while it lives: records every request and answers with scripted button texts (or the
-// default button when the script is empty).
+// default button when the script is empty). A recorder made while another lives takes over until it goes.
 class PromptRecorder
 {
 public:
     PromptRecorder();
     ~PromptRecorder();
+    PromptRecorder(const PromptRecorder&) = delete;
+    PromptRecorder& operator=(const PromptRecorder&) = delete;
 
     void answer(const QString& buttonText) { m_script << buttonText; }
     const QList<prompt::Request>& requests() const { return m_requests; }
@@ -21,6 +23,9 @@ public:
     void clear() { m_requests.clear(); }
 
 private:
+    void install();
+
+    PromptRecorder* m_previous = nullptr;
     QList<prompt::Request> m_requests;
     QStringList m_script;
 };

@@ -4,7 +4,7 @@
 #include "pages/advanced/voltage.h"
 #include "pages/framework/page_template.h"
 #include "dialogs/voltage_calibration_dialog.h"
-#include "tests/dialogs/dialog_rig.h"
+#include "tests/kit/page_rig.h"
 #include "tests/kit/binding_contract.h"
 #include "tests/kit/stdout_capture.h"
 #include "widgets/page_bindings.h"
@@ -17,7 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
@@ -87,10 +87,17 @@ public:
     PageBindings* bindings;
 };
 
-testkit::BoundOwner ownerOf(qPageTemplate& page, PageBindings* bindings)
+testkit::BoundOwner ownerOf(BoundPage& page)
 {
     // The page follows the arriving values through the page template.
-    return {bindings, [&page] { page.enterPage(); }, [&page] { page.leavePage(); }, [&page] { page.onPageTick(); }, {}};
+    return {page.bindings, [&page] { page.enterPage(); }, [&page] { page.leavePage(); }, [&page] { page.onPageTick(); },
+            {}};
+}
+
+testkit::BoundOwner ownerOf(PageRig<qVoltage>& rig)
+{
+    return {rig.page().bindings(), [&rig] { rig.enter(); }, [&rig] { rig.leave(); }, [&rig] { rig.page().onPageTick(); },
+            {}};
 }
 
 } // namespace
@@ -99,11 +106,7 @@ class TestPageBindings : public QObject
 {
     Q_OBJECT
 
-    Rig rig;
-
 private slots:
-    void init() { rig.clearQueue(); }
-
     // First: no value of the second level has arrived in this process yet.
     // Boxes written together wait until every one of them has shown a value of this link session: a placeholder, or
     // another session's value, never reaches the controller. The refusal reads what is missing.
@@ -116,10 +119,11 @@ private slots:
     void aBatchWaitsForEveryValueSinceTheLinkCameUp()
     {
         QFETCH(bool, reopened);
+        ParamRig rig;
         BoundPage page;
         if (reopened) {
             rig.store({{kLevel1, 11100}, {kLevel2, 10600}});
-            rig.dev.injectOpened();
+            rig.link.injectOpened();
         }
         rig.store({{kLevel1, 11100}});
         rig.takeQueued();
@@ -149,13 +153,13 @@ private slots:
     void pagesKeepTheBindingContract()
     {
         QFETCH(bool, voltagePage);
-        RigStage stage(rig);
         if (voltagePage) {
-            qVoltage page(nullptr, 0, 0, PageId::Voltage);
-            testkit::checkBindingContract(ownerOf(page, page.bindings()), stage);
+            PageRig<qVoltage> rig;
+            testkit::checkBindingContract(ownerOf(rig), rig);
         } else {
+            ParamRig rig;
             BoundPage page;
-            testkit::checkBindingContract(ownerOf(page, page.bindings), stage);
+            testkit::checkBindingContract(ownerOf(page), rig);
         }
     }
 
@@ -174,7 +178,8 @@ private slots:
     {
         QFETCH(int, millivolts);
         QFETCH(QString, shown);
-        qVoltage page(nullptr, 0, 0, PageId::Voltage);
+        PageRig<qVoltage> rig;
+        qVoltage& page = rig.page();
         rig.store({{kBattery, millivolts}});
         QCOMPARE(page.currentVoltageField()->text(), shown);
         page.calibrationDialog()->currentVoltageField()->clear();
@@ -199,6 +204,7 @@ private slots:
         QFETCH(int, received);
         QFETCH(QList<int>, clicks);
         QFETCH(QList<int>, written);
+        ParamRig rig;
         BoundPage page;
         rig.store({{kKnobBits, received}});
         rig.takeQueued();
@@ -222,11 +228,12 @@ private slots:
     // A write the link refused never gets an echo: it is no base for the next click.
     void aDroppedBitWriteIsNoBase()
     {
+        ParamRig rig;
         BoundPage page;
         rig.store({{kKnobBits, 0x04}});
-        rig.link.up = false;
+        rig.linkState.connected = false;
         page.knob[0]->click();
-        rig.link.up = true;
+        rig.linkState.connected = true;
         rig.takeQueued();
         page.knob[1]->click();
         const std::vector<Frame> queued = rig.takeQueued();

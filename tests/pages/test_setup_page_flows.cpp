@@ -2,14 +2,8 @@
 // last read, and the voltage calibration fed from the page's live reading and writing what the user measured.
 #include "pages/basic/aircraft.h"
 #include "params/command_manager.h"
-#include "params/command_table.h"
-#include "link/connector.h"
-#include "tests/kit/fake_dev_io.h"
-#include "link/frame_codec.h"
 #include "dialogs/motor_test_dlg.h"
-#include "tests/pages/page_test_support.h"
-#include "tests/kit/prompt_recorder.h"
-#include "ui/resources_table.h"
+#include "tests/kit/page_rig.h"
 #include "params/value_cache.h"
 #include "pages/advanced/voltage.h"
 #include "dialogs/voltage_calibration_dialog.h"
@@ -19,6 +13,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+using namespace testkit;
 
 namespace {
 
@@ -34,42 +30,22 @@ class TestSetupPageFlows : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        frameCrcSeed = 0x3692;
-        m_resources.loadResources();
-        opu::setCurrentDevIo(&m_link);
-        m_table = new opu::QCommandTable;
-        QCOMPARE(m_table->loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
-        m_connector = new qConnector;
-        m_link.addListener(m_connector);
-        m_manager = new qCmdManager;
-        m_link.addListener(m_manager);
-        QVERIFY(pagetest::linkUp(m_link, *m_connector));
-    }
-    void cleanupTestCase()
-    {
-        delete m_manager;
-        delete m_connector;
-        delete m_table;
-        opu::setCurrentDevIo(nullptr);
-    }
-
     void motorTestGetsTheFrameTypeLastRead()
     {
-        qAircraft page(nullptr, 0, 0, 0);
+        PageRig<qAircraft> rig;
+        qAircraft& page = rig.page();
         QCOMPARE(page.aircraftType(), -1);
         const std::uint8_t type = 4;
         opu::GlobalDataCache::instance()->setValue("g_config.aircraft.aircraft_type_0", &type);
-        emit m_manager->updateUI(m_table->indexOf("g_config.aircraft.aircraft_type_0"));
+        emit rig.manager->updateUI(rig.table.indexOf("g_config.aircraft.aircraft_type_0"));
         QCOMPARE(page.aircraftType(), 4);
 
-        testkit::PromptRecorder prompts;
+        PromptRecorder& prompts = rig.prompts;
         prompts.answer(QStringLiteral("Decline"));
         page.on_BTN_MOTOR_TEST_2_clicked();
         QCOMPARE(prompts.requests().size(), 1);
         QCOMPARE(prompts.requests()[0].title, QStringLiteral("Warnings"));
-        QCOMPARE(prompts.requests()[0].text, m_resources.text(185));
+        QCOMPARE(prompts.requests()[0].text, rig.resources.text(185));
         QCOMPARE(prompts.requests()[0].buttons, (QStringList{"Agree", "Decline"}));
 
         prompts.answer(QStringLiteral("Agree"));
@@ -85,7 +61,8 @@ private slots:
 
     void calibrationFromTheLiveReading()
     {
-        qVoltage page(nullptr, 0, 0, 7);
+        PageRig<qVoltage> rig;
+        qVoltage& page = rig.page();
         storeU16("g_real.status.main_battery_voltage_0", 12400);
         page.onPageTick();
         QCOMPARE(page.currentVoltageField()->text(), QStringLiteral("12.4 V"));
@@ -98,21 +75,15 @@ private slots:
             dialog->calibrationBox()->setValue(12.35);
             dialog->accept();
         });
-        m_link.clearWritten();
+        rig.takeQueued();
         page.onCalibration();
         QCOMPARE(offered, 12.4);
-        QTRY_COMPARE(pagetest::valuesWritten(m_link.written(), "g_real.config_status.voltage_temp_for_calibrate_0"),
-                     (std::vector<std::int64_t>{12350}));
-        QTRY_COMPARE(pagetest::valuesWritten(m_link.written(), "g_real.config_status.voltage_calibrate_state_0"),
-                     (std::vector<std::int64_t>{1}));
+        const std::vector<Frame> queued = rig.takeQueued();
+        QCOMPARE(valuesWritten(queued, "g_real.config_status.voltage_temp_for_calibrate_0"),
+                 (std::vector<long long>{12350}));
+        QCOMPARE(valuesWritten(queued, "g_real.config_status.voltage_calibrate_state_0"),
+                 (std::vector<long long>{1}));
     }
-
-private:
-    testkit::FakeDevIo m_link;
-    qResources m_resources;
-    opu::QCommandTable* m_table = nullptr;
-    qConnector* m_connector = nullptr;
-    qCmdManager* m_manager = nullptr;
 };
 
 QTEST_MAIN(TestSetupPageFlows)

@@ -4,7 +4,8 @@
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/params/params_kit.h"
+#include "tests/kit/stdout_capture.h"
+#include "tests/kit/fake_link_state.h"
 #include "params/value_cache.h"
 
 #include <QSignalSpy>
@@ -18,7 +19,7 @@ Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 
 using opu::GlobalDataCache;
 using opu::QCommandTable;
-using paramskit::StdoutCapture;
+using testkit::StdoutCapture;
 
 namespace {
 
@@ -79,7 +80,7 @@ class TestCommandManager : public QObject
 
 private:
     QCommandTable m_table;
-    paramskit::FakeLinkState m_link;
+    testkit::FakeLinkState m_link;
     testkit::FakeDevIo m_dev;
     qCmdManager* m_manager = nullptr;
     GlobalDataCache* m_cache = GlobalDataCache::instance();

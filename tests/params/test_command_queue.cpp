@@ -3,7 +3,7 @@
 #include "params/command_queue.h"
 #include "tests/kit/fake_dev_io.h"
 #include "link/frame_codec.h"
-#include "tests/params/params_kit.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,7 +13,7 @@
 #include <thread>
 
 using opu::qCmdQueue;
-using paramskit::StdoutCapture;
+using testkit::StdoutCapture;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/params/params_kit.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 
 using opu::QCommandTable;
-using paramskit::StdoutCapture;
+using testkit::StdoutCapture;
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "params/command_table.h"
 #include "params/config_file.h"
 #include "params/md5.h"
-#include "tests/params/params_kit.h"
+#include "tests/params/german_locale.h"
 #include "params/value_cache.h"
 
 #include <QLocale>

@@ -7,7 +7,7 @@
 #include "params/value_cache.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/params/config_kit.h"
-#include "tests/params/params_kit.h"
+#include "tests/kit/fake_link_state.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,7 +27,7 @@ class TestConfigTransfer : public QObject
 
 private:
     opu::QCommandTable m_table;
-    paramskit::FakeLinkState m_link;
+    testkit::FakeLinkState m_link;
     EchoingDevIo m_dev;
     qCmdManager* m_manager = nullptr;
     GlobalDataCache* m_cache = GlobalDataCache::instance();

@@ -1,14 +1,11 @@
 // The typed parameter access: writes encoded from a number at the table's width and type, the range it refuses, the
 // inert handle of a name the table lacks, reads, resets and push channels by handle, and values as numbers.
-#include "params/command_manager.h"
-#include "params/command_table.h"
-#include "params/command_write_thread.h"
 #include "params/param_access.h"
 #include "params/value_cache.h"
 #include "link/frame_codec.h"
-#include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
-#include "tests/params/params_kit.h"
+#include "tests/kit/stdout_capture.h"
+#include "tests/kit/world.h"
 
 #include <QTest>
 
@@ -16,7 +13,7 @@
 #include <limits>
 
 using opu::GlobalDataCache;
-using paramskit::StdoutCapture;
+using testkit::StdoutCapture;
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 
@@ -96,31 +93,19 @@ class TestParamAccess : public QObject
 {
     Q_OBJECT
 
-    opu::QCommandTable m_table;
-    paramskit::FakeLinkState m_link;
-    testkit::FakeDevIo m_dev;
-    qCmdManager* m_manager = nullptr;
+    testkit::World m_world;
 
 private slots:
     void initTestCase()
     {
-        QCOMPARE(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
+        QCOMPARE(m_world.table.count(), 345);
         std::uint16_t index = 345;
         for (const FixtureRow& row : kFixture) {
             const int width = row.type == rawBytes ? 8 : valueTypeWidth(row.type);
-            m_table.addCommand(row.name, new CommandInfo{index++, std::uint16_t(row.type), std::uint16_t(width),
-                                                         AttributeWritable, row.min, row.max, 0});
+            m_world.table.addCommand(row.name, new CommandInfo{index++, std::uint16_t(row.type),
+                                                               std::uint16_t(width), AttributeWritable, row.min,
+                                                               row.max, 0});
         }
-        opu::setCurrentDevIo(&m_dev);
-        m_manager = new qCmdManager(this);
-        m_dev.addListener(m_manager);
-        m_manager->writeThread()->stop();
-        m_manager->writeThread()->wait();
-    }
-    void cleanupTestCase()
-    {
-        delete m_manager;
-        opu::setCurrentDevIo(nullptr);
     }
     void init() { takeQueued(); }
 
@@ -243,13 +228,13 @@ private slots:
         testkit::appendLe16(payload, std::uint16_t(-1234));
         testkit::appendLe16(payload, f32.index());
         testkit::appendLe32(payload, floatBits(-2.5f));
-        m_dev.injectFrame(0xA209, 0, payload);
+        m_world.link.injectFrame(0xA209, 0, payload);
         QCOMPARE(s16.value(), std::optional<double>(-1234));
         QCOMPARE(s16.integer(), std::optional<std::int64_t>(-1234));
         QCOMPARE(f32.value(), std::optional<double>(-2.5));
         QVERIFY(!f32.integer());
         QVERIFY(s16.hasFreshValue());
-        m_dev.injectOpened();
+        m_world.link.injectOpened();
         QVERIFY(!s16.hasFreshValue());
         QCOMPARE(s16.value(), std::optional<double>(-1234));
     }

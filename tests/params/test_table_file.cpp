@@ -1,6 +1,6 @@
 // The shipped parameter table: the facts the program and the simulated controller rely on.
 #include "params/command_table.h"
-#include "tests/params/params_kit.h"
+#include "tests/params/german_locale.h"
 #include "core/protocol/table_text.h"
 
 #include <QFile>

@@ -2,7 +2,8 @@
 #include "params/command_table.h"
 #include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/params/params_kit.h"
+#include "tests/kit/stdout_capture.h"
+#include "tests/kit/fake_link_state.h"
 #include "params/value_cache.h"
 
 #include <QTest>
@@ -11,7 +12,7 @@
 #include <thread>
 
 using opu::GlobalDataCache;
-using paramskit::StdoutCapture;
+using testkit::StdoutCapture;
 
 namespace {
 
@@ -95,7 +96,7 @@ class TestValueCache : public QObject
 
 private:
     opu::QCommandTable m_table;
-    paramskit::FakeLinkState m_link;
+    testkit::FakeLinkState m_link;
     GlobalDataCache* m_cache = GlobalDataCache::instance();
 
 private slots:

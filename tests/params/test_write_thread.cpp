@@ -6,7 +6,8 @@
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/params/params_kit.h"
+#include "tests/kit/stdout_capture.h"
+#include "tests/kit/fake_link_state.h"
 #include "params/value_cache.h"
 
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@
 #include <thread>
 
 using opu::GlobalDataCache;
-using paramskit::StdoutCapture;
+using testkit::StdoutCapture;
 
 namespace {
 
@@ -178,7 +179,7 @@ class TestWriteThread : public QObject
 
 private:
     opu::QCommandTable m_table;
-    paramskit::FakeLinkState m_link;
+    testkit::FakeLinkState m_link;
     GlobalDataCache* m_cache = GlobalDataCache::instance();
 
 private slots:

@@ -1,21 +1,19 @@
-// Renders the main window connected to the simulated controller, one PNG per navigator page (and the pop-up of the
-// error list), to files a person can open (scripts/screenshot). Runs on the offscreen platform or under Xvfb.
-//
-//   veltro_screenshots OUT_DIR
+#include "gallery.h"
+
 #include "app/app_shell.h"
-#include "link/connector.h"
 #include "app/demo/demo_session.h"
 #include "app/main_frame.h"
 #include "app/message_win.h"
 #include "pages/framework/page_template.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+namespace gallery {
 
 namespace {
 
@@ -29,18 +27,13 @@ void pump(int ms)
 
 bool save(QWidget* widget, const QString& path)
 {
-    const bool ok = widget->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData());
-    return ok;
+    return reportSaved(widget->grab().save(path), path);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+bool shootMainWindow(const QString& out)
 {
-    QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(out);
     QTemporaryDir scratch;
 
     DemoOptions demo;
@@ -49,13 +42,13 @@ int main(int argc, char** argv)
     QString error;
     if (!session.prepare(&error)) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-        return 1;
+        return false;
     }
     ShellOptions options;
     options.lockPath = scratch.filePath(QStringLiteral("lock"));
     AppShell shell(options);
     if (shell.start() != AppShell::kRun)
-        return 1;
+        return false;
     qMainFrame* window = shell.mainWindow();
     window->move(0, 0);
     pump(3500); // every parameter read, live values and the error list in
@@ -76,5 +69,7 @@ int main(int argc, char** argv)
     ok &= save(window->messageWindow(), out + QStringLiteral("/error-popup.png"));
     window->close();
     shell.stop();
-    return ok ? 0 : 1;
+    return ok;
 }
+
+} // namespace gallery

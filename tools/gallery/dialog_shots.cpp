@@ -1,16 +1,14 @@
-// Renders each receiver and test dialog, filled with live-looking values, to PNG files that a person can open
-// (scripts/screenshot-dialogs). Runs on the offscreen platform.
-//
-//   veltro_dialog_gallery OUT_DIR
-#include "ui/app_style.h"
+#include "gallery.h"
+
 #include "dialogs/channel_list.h"
 #include "dialogs/channel_map_dlg.h"
-#include "params/command_table.h"
 #include "dialogs/motor_test_dlg.h"
-#include "ui/resources_table.h"
 #include "dialogs/system_command.h"
-#include "params/value_cache.h"
 #include "dialogs/voltage_calibration_dialog.h"
+#include "params/command_table.h"
+#include "params/value_cache.h"
+#include "ui/app_style.h"
+#include "ui/resources_table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,8 +18,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstdio>
 #include <functional>
+
+namespace gallery {
 
 namespace {
 
@@ -51,7 +50,6 @@ void fillCache()
     store(syscmd::kStickCalibrationState, 0);
 }
 
-// The program's palette (dark panels, light text), as the application sets it.
 // The dialog on a plain backdrop, so its rounded, translucent skin shows as it does over the main window.
 bool save(QWidget* dialog, const QDir& out, const QString& name)
 {
@@ -63,9 +61,7 @@ bool save(QWidget* dialog, const QDir& out, const QString& name)
     painter.drawPixmap(16, 16, shot);
     painter.end();
     const QString path = out.filePath(name + QStringLiteral(".png"));
-    const bool ok = canvas.save(path);
-    std::printf("%s\n", qPrintable(path));
-    return ok;
+    return reportSaved(canvas.save(path), path);
 }
 
 // Saves a dialog that runs its own modal loop, from inside that loop.
@@ -79,22 +75,16 @@ void whileModal(QWidget* dialog, const std::function<void()>& inside)
 
 } // namespace
 
-int main(int argc, char** argv)
+bool shootDialogs(const QString& outPath)
 {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
-        return 2;
-    }
     applyApplicationStyle();
-    qResources resources(&app);
+    qResources resources;
     resources.loadResources();
     opu::QCommandTable table;
     table.loadConfig(QStringLiteral(":/Config/cmdTable.txt"));
     fillCache();
 
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
+    const QDir out(outPath);
     bool ok = true;
 
     ChannelMapDlg map;
@@ -144,5 +134,7 @@ int main(int argc, char** argv)
     voltage.calibrationBox()->setValue(31.0);
     voltage.currentVoltageField()->setText(QStringLiteral("DISCONNECTED"));
     ok = save(&voltage, out, QStringLiteral("voltage_calibration_refused")) && ok;
-    return ok ? 0 : 1;
+    return ok;
 }
+
+} // namespace gallery

@@ -1,21 +1,17 @@
-// Renders a page container built on the page template (help pane, tab bar, image border) with a page of a few
-// widgets, as the setup containers show their pages, to a PNG file (scripts/screenshot).
-//
-//   veltro_page_template_shot OUT_DIR
-#include "ui/app_style.h"
+#include "gallery.h"
+
 #include "pages/framework/page_template.h"
+#include "ui/app_style.h"
 #include "ui/resources_table.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
-#include <cstdio>
+namespace gallery {
 
 namespace {
 
@@ -63,11 +59,8 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv)
+bool shootPageTemplate(const QString& out)
 {
-    QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(out);
     applyApplicationStyle();
     qResources resources;
     resources.loadResources();
@@ -85,13 +78,14 @@ int main(int argc, char** argv)
     container.focusPage(0);
     container.setGeometry(0, 0, 848, 447);
     area.show();
-    QTimer::singleShot(300, &app, &QApplication::quit);
+    QTimer::singleShot(300, qApp, &QApplication::quit);
     QApplication::exec();
 
     const QString path = out + QStringLiteral("/page-template.png");
-    const bool ok = area.grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData());
+    const bool ok = reportSaved(area.grab().save(path), path);
     container.enterPage();
     container.leavePage();
-    return ok ? 0 : 1;
+    return ok;
 }
+
+} // namespace gallery

@@ -2,10 +2,9 @@
 // main window, its rows and their refresh from "global.status".
 #include "core/protocol/command_info.h"
 #include "pages/info/global_status.h"
-#include "pages/framework/main_frame_base.h"
-#include "params/command_table.h"
-#include "ui/resources_table.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/kit/stub_main_frame.h"
+#include "tests/kit/world.h"
 #include "params/value_cache.h"
 
 #include <QCoreApplication>
@@ -15,24 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// The main window as the status list sees it: only its error-name map matters here.
-class NameHolder : public qMainFrameBase
-{
-public:
-    void centerWidget(QWidget*) override {}
-    void showChannelMapDialog() override {}
-    void showConfigManager(bool) override {}
-    void showLogin() override {}
-    void showSoftwareUpdater() override {}
-    void checkFirmwareVersion() override {}
-    void notifyNavigatorDisabled() override {}
-    void showTipText(const QString&, int, int) override {}
-    void quitApplication(int) override {}
-    void _loadAllParameters() override {}
-    void focusPage(int) override {}
-    void onShowNewsLetter() override {}
-};
 
 QString ownListPath()
 {
@@ -67,19 +48,8 @@ class TestStatusList : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_resources.loadResources();
-        // The page reads "global.status" through the parameter table, as every page does.
-        QVERIFY(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 0);
-        mainFrame = &m_frame;
-        QFile::remove(ownListPath());
-    }
-    void cleanupTestCase()
-    {
-        mainFrame = nullptr;
-        QFile::remove(ownListPath());
-    }
+    void initTestCase() { QFile::remove(ownListPath()); }
+    void cleanupTestCase() { QFile::remove(ownListPath()); }
     void init() { m_frame.errorNames.clear(); }
     void cleanup() { QFile::remove(ownListPath()); }
 
@@ -171,9 +141,9 @@ private slots:
     }
 
 private:
-    qResources m_resources;
-    opu::QCommandTable m_table;
-    NameHolder m_frame;
+    // The page reads "global.status" through the parameter table, as every page does.
+    testkit::World m_world;
+    testkit::StubMainFrame m_frame;
 };
 
 QTEST_MAIN(TestStatusList)

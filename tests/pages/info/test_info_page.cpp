@@ -1,7 +1,7 @@
 // The info page: its form (names, kinds and places of the widgets), what construction writes into it, and the main
 // window's tips, which reach its tip label only while it is entered.
-#include "pages/framework/main_frame_base.h"
 #include "pages/info/info_page.h"
+#include "tests/kit/stub_main_frame.h"
 #include "ui/resources_table.h"
 
 #include <QGroupBox>
@@ -10,28 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-
-namespace {
-
-// The main window as the info page sees it: the sender of tips.
-class TipSender : public qMainFrameBase
-{
-public:
-    void centerWidget(QWidget*) override {}
-    void showChannelMapDialog() override {}
-    void showConfigManager(bool) override {}
-    void showLogin() override {}
-    void showSoftwareUpdater() override {}
-    void checkFirmwareVersion() override {}
-    void notifyNavigatorDisabled() override {}
-    void showTipText(const QString& text, int, int) override { emit signal_showTipText(text); }
-    void quitApplication(int) override {}
-    void _loadAllParameters() override {}
-    void focusPage(int) override {}
-    void onShowNewsLetter() override {}
-};
-
-} // namespace
 
 class TestInfoPage : public QObject
 {
@@ -100,8 +78,7 @@ private slots:
 
     void tipsReachTheLabelOnlyWhileEntered()
     {
-        TipSender window;
-        mainFrame = &window;
+        testkit::StubMainFrame window;
         qInfoPage page(nullptr, 0, 1, PageId::SinglePage);
         window.showTipText(QStringLiteral("before"), 1, 5000);
         QCOMPARE(page.tipLabelWidget()->text(), QString());
@@ -111,7 +88,6 @@ private slots:
         page.leavePage();
         window.showTipText(QStringLiteral("after"), 1, 5000);
         QCOMPARE(page.tipLabelWidget()->text(), QStringLiteral("while shown"));
-        mainFrame = nullptr;
     }
 
 private:

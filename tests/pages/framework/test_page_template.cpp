@@ -2,15 +2,11 @@
 // pages and tips with the English fallback, the tab bar and the switching of sub-pages.
 #include "core/app_model.h"
 #include "params/command_manager.h"
-#include "params/command_table.h"
-#include "link/connector.h"
-#include "tests/kit/fake_dev_io.h"
-#include "link/frame_codec.h"
 #include "widgets/page_button.h"
 #include "pages/framework/page_template.h"
-#include "tests/pages/page_test_support.h"
+#include "tests/kit/world.h"
+#include "tests/kit/written_values.h"
 #include "widgets/image_button.h"
-#include "ui/resources_table.h"
 #include "ui/web_view.h"
 #include "widgets/zud_spin_box.h"
 
@@ -81,26 +77,7 @@ class TestPageTemplate : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        frameCrcSeed = 0x3692;
-        opu::setCurrentDevIo(&m_link);
-        m_resources.loadResources();
-        qAppModel::instance()->value("language") = QStringLiteral("zh_CN");
-        m_table = new opu::QCommandTable;
-        QVERIFY(m_table->loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 300);
-        m_connector = new qConnector;
-        m_link.addListener(m_connector);
-        m_manager = new qCmdManager;
-    }
-
-    void cleanupTestCase()
-    {
-        delete m_manager;
-        delete m_connector;
-        delete m_table;
-        opu::setCurrentDevIo(nullptr);
-    }
+    void initTestCase() { qAppModel::instance()->value("language") = QStringLiteral("zh_CN"); }
 
     // First: nothing has been loaded into any help pane yet.
     void anEmptyHelpKeyDoesNothingBeforeAnyHelpWasLoaded()
@@ -144,9 +121,9 @@ private slots:
         LifePage* pushing = c.add(QStringLiteral("Aircraft"), PageId::Aircraft, true);
         LifePage* quiet = c.add(QStringLiteral("Mounting"));
         c.frame.layoutTabs();
-        m_link.clearWritten();
+        m_world.link.clearWritten();
         const auto frequencies = [this] {
-            return pagetest::valuesWritten(m_link.written(), "fix_send[0].send_frequency_0");
+            return testkit::valuesWritten(m_world.link.written(), "fix_send[0].send_frequency_0");
         };
 
         c.frame.focusPage(0);
@@ -161,7 +138,7 @@ private slots:
         QCOMPARE(quiet->leaves, 0);
         c.frame.focusPage(0);
         QTRY_COMPARE(frequencies(), (std::vector<std::int64_t>{12, 0, 12}));
-        QCOMPARE(pagetest::valuesWritten(m_link.written(), "fix_send[0].send_size_0"),
+        QCOMPARE(testkit::valuesWritten(m_world.link.written(), "fix_send[0].send_size_0"),
                  (std::vector<std::int64_t>{2, 0, 2}));
     }
 
@@ -171,7 +148,7 @@ private slots:
         LifePage* shown = c.add(QStringLiteral("Aircraft"));
         LifePage* hidden = c.add(QStringLiteral("Mounting"));
         c.frame.focusPage(0);
-        emit m_manager->updateUI(42);
+        emit m_world.manager->updateUI(42);
         QCOMPARE(shown->updates, QList<int>{42});
         QCOMPARE(hidden->updates, QList<int>{42});
     }
@@ -181,9 +158,9 @@ private slots:
         LifePage page(nullptr, QStringLiteral("Aircraft"));
         ZudSpinBox box(&page);
         page.markValueDiffers(false, &box);
-        QCOMPARE(box.styleSheet(), m_resources.text(97));
+        QCOMPARE(box.styleSheet(), m_world.resources.text(97));
         page.markValueDiffers(true, &box);
-        QCOMPARE(box.styleSheet(), m_resources.text(98));
+        QCOMPARE(box.styleSheet(), m_world.resources.text(98));
     }
 
     void helpPagesFallBackToEnglish_data()
@@ -252,7 +229,7 @@ private slots:
         page.showTip(QStringLiteral("ignored"), 100); // no tip label yet
         QLabel label(&page);
         page.setTipLabel(&label);
-        QCOMPARE(label.styleSheet(), m_resources.text(160));
+        QCOMPARE(label.styleSheet(), m_world.resources.text(160));
         QCOMPARE(label.text(), QString());
         page.show();
         page.showTip(QStringLiteral("first"), 400);
@@ -364,8 +341,8 @@ private slots:
     }
 
 private:
-    void linkUp() { QVERIFY(pagetest::linkUp(m_link, *m_connector)); }
-    void linkDown() { QVERIFY(pagetest::linkDown(m_link, *m_connector)); }
+    void linkUp() { QVERIFY(m_world.linkUp()); }
+    void linkDown() { QVERIFY(m_world.linkDown()); }
     static QString readFile(const QString& path)
     {
         QFile file(path);
@@ -374,11 +351,7 @@ private:
         return QString::fromUtf8(file.readAll());
     }
 
-    testkit::FakeDevIo m_link;
-    qResources m_resources;
-    opu::QCommandTable* m_table = nullptr;
-    qConnector* m_connector = nullptr;
-    qCmdManager* m_manager = nullptr;
+    testkit::World m_world{{.connector = true, .writerRuns = true}};
 };
 
 QTEST_MAIN(TestPageTemplate)

@@ -1,11 +1,11 @@
 // The page containers as start-up builds them: their titles, icons and keys, the pages they hold in tab order, the
 // life cycle they pass on, and the upgrade page registered with the link.
-#include "tests/kit/fake_dev_io.h"
 #include "pages/info/global_status.h"
 #include "ui/html_helper.h"
 #include "pages/info/info_page.h"
 #include "pages/info/main_page.h"
 #include "app/page_containers.h"
+#include "tests/kit/world.h"
 #include "ui/resources_table.h"
 #include "upgrade/upgrade_page.h"
 #include "ui/web_view.h"
@@ -19,8 +19,6 @@ class TestPageContainers : public QObject
 private slots:
     void initTestCase()
     {
-        opu::setCurrentDevIo(&m_link);
-        m_resources.loadResources();
         // In start-up's order, so the basic tabs take the first tab looks.
         m_firstColor = qPageTemplate::nextTabColor();
         m_basic = new qBasicPageBase(nullptr, 240, 0, PageId::BasicPageBase);
@@ -41,7 +39,6 @@ private slots:
         delete m_advanced;
         delete m_summary;
         delete m_basic;
-        opu::setCurrentDevIo(nullptr);
     }
 
     void containersCarryTheirTitlesAndIcons_data()
@@ -62,9 +59,9 @@ private slots:
         QFETCH(int, titleSlot);
         QFETCH(int, iconSlot);
         qPageTemplate* container = containers()[which];
-        QCOMPARE(container->pageTitle(), m_resources.text(titleSlot));
-        QCOMPARE(container->whatsThis(), m_resources.text(titleSlot)); // no key: the title is the key
-        QCOMPARE(container->pageIcons(), m_resources.triple(iconSlot));
+        QCOMPARE(container->pageTitle(), m_world.resources.text(titleSlot));
+        QCOMPARE(container->whatsThis(), m_world.resources.text(titleSlot)); // no key: the title is the key
+        QCOMPARE(container->pageIcons(), m_world.resources.triple(iconSlot));
         QVERIFY(QFile::exists(container->pageIcons()[0]));
     }
 
@@ -173,8 +170,8 @@ private slots:
 
     void theUpgradePageListensToTheLink()
     {
-        QVERIFY(m_link.hasListener(m_upgrade->page()));
-        QVERIFY(!m_link.hasListener(m_info->page()));
+        QVERIFY(m_world.link.hasListener(m_upgrade->page()));
+        QVERIFY(!m_world.link.hasListener(m_info->page()));
     }
 
     void theSetupContainersHelpFollowsTheHover()
@@ -199,8 +196,7 @@ private slots:
 private:
     QList<qPageTemplate*> containers() const { return {m_basic, m_summary, m_advanced, m_info, m_upgrade, m_status}; }
 
-    testkit::FakeDevIo m_link;
-    qResources m_resources;
+    testkit::World m_world;
     int m_firstColor = 0;
     int m_afterBasic = 0;
     int m_afterAdvanced = 0;

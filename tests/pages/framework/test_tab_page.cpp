@@ -1,12 +1,12 @@
 // The page base: frames tested on the listener thread, one refresh on the GUI thread; the reply-flag and
 // module-record helpers; the value style sheets.
-#include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
 #include "pages/framework/listener_mailbox.h"
 #include "params/module_records.h"
 #include "ui/resources_table.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/kit/world.h"
 #include "pages/framework/tab_page.h"
 
 #include <QLabel>
@@ -83,21 +83,13 @@ class TestTabPage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        frameCrcSeed = 0x3692;
-        opu::setCurrentDevIo(&m_link);
-        m_resources.loadResources();
-    }
-    void cleanupTestCase() { opu::setCurrentDevIo(nullptr); }
-
     void framesFromAnotherThreadBeforeTheLoopRunCauseOneRefresh()
     {
         CountingPage page;
-        m_link.addListener(&page);
+        m_world.link.addListener(&page);
         std::thread listener([this] {
             for (int i = 0; i < 50; ++i)
-                m_link.injectFrame(i % 2 ? kWatched : 0xA203, std::uint16_t(i), {});
+                m_world.link.injectFrame(i % 2 ? kWatched : 0xA203, std::uint16_t(i), {});
         });
         listener.join();
         QCOMPARE(page.tested.load(), 50);
@@ -113,7 +105,7 @@ private slots:
         for (int i = 1; i < 50; i += 2)
             expected.push_back(i);
         QCOMPARE(page.shown, expected);
-        m_link.removeListener(&page);
+        m_world.link.removeListener(&page);
     }
 
     void aListenerDeliveringWhileTheGuiRefreshesLosesNothing()
@@ -124,13 +116,13 @@ private slots:
         constexpr int kMaxFrames = 60000;
         constexpr int kOverlappingRefreshes = 5;
         CountingPage page(kMaxFrames);
-        m_link.addListener(&page);
+        m_world.link.addListener(&page);
         std::atomic<int> delivered{0};
         std::atomic<bool> done{false};
         std::thread listener([&] {
             int i = 0;
             for (; i < kMaxFrames && (i < kMinFrames || page.refreshes.load() < kOverlappingRefreshes); ++i) {
-                m_link.injectFrame(i % 3 ? kWatched : 0xA203, std::uint16_t(i), {});
+                m_world.link.injectFrame(i % 3 ? kWatched : 0xA203, std::uint16_t(i), {});
                 if (i % 64 == 0)
                     std::this_thread::yield();
             }
@@ -152,48 +144,49 @@ private slots:
                 expected.push_back(i);
         }
         QCOMPARE(page.shown, expected);
-        m_link.removeListener(&page);
+        m_world.link.removeListener(&page);
     }
 
     void aFrameAcceptedDuringTheRefreshQueuesOneMore()
     {
         CountingPage page;
-        m_link.addListener(&page);
-        page.duringRefresh = [this] { m_link.injectFrame(kWatched, 99, {}); };
-        m_link.injectFrame(kWatched, 1, {});
+        m_world.link.addListener(&page);
+        page.duringRefresh = [this] { m_world.link.injectFrame(kWatched, 99, {}); };
+        m_world.link.injectFrame(kWatched, 1, {});
         QTRY_COMPARE(page.refreshes.load(), 2);
         QCOMPARE(page.shown, (std::vector<int>{1, 99}));
         QVERIFY(!page.isRefreshPending());
-        m_link.removeListener(&page);
+        m_world.link.removeListener(&page);
     }
 
     void pagesIgnoreOpenCloseAndTheDefaultAcceptsNothing()
     {
         CountingPage counting;
         PlainPage plain;
-        m_link.addListener(&counting);
-        m_link.addListener(&plain);
-        m_link.injectOpened();
-        m_link.injectClosed();
+        m_world.link.addListener(&counting);
+        m_world.link.addListener(&plain);
+        m_world.link.injectOpened();
+        m_world.link.injectClosed();
         QCOMPARE(counting.tested.load(), 0);
-        m_link.injectFrame(kWatched, 1, {});
+        m_world.link.injectFrame(kWatched, 1, {});
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(plain.refreshes, 0);
         QVERIFY(!plain.isRefreshPending());
         QCOMPARE(counting.refreshes.load(), 1);
-        m_link.removeListener(&counting);
-        m_link.removeListener(&plain);
+        m_world.link.removeListener(&counting);
+        m_world.link.removeListener(&plain);
     }
 
     void aDestroyedPageLeavesTheLink()
     {
+        const std::size_t services = m_world.link.listenerCount();
         auto* page = new CountingPage;
-        m_link.addListener(page);
-        QVERIFY(m_link.hasListener(page));
+        m_world.link.addListener(page);
+        QVERIFY(m_world.link.hasListener(page));
         delete page;
-        QCOMPARE(m_link.listenerCount(), std::size_t(0));
-        m_link.injectFrame(kWatched, 1, {}); // reaches nobody
+        QCOMPARE(m_world.link.listenerCount(), services);
+        m_world.link.injectFrame(kWatched, 1, {}); // reaches no page
     }
 
     void deviceInfoReply_data()
@@ -247,18 +240,18 @@ private slots:
     {
         QSpinBox box;
         setValueStyleSheet(&box, 0);
-        QCOMPARE(box.styleSheet(), m_resources.text(97));
+        QCOMPARE(box.styleSheet(), m_world.resources.text(97));
         setValueStyleSheet(&box, 1);
-        QCOMPARE(box.styleSheet(), m_resources.text(98));
+        QCOMPARE(box.styleSheet(), m_world.resources.text(98));
         setValueStyleSheet(&box, 2);
-        QCOMPARE(box.styleSheet(), m_resources.text(99));
+        QCOMPARE(box.styleSheet(), m_world.resources.text(99));
         setValueStyleSheet(&box, 3);
-        QCOMPARE(box.styleSheet(), m_resources.text(99));
+        QCOMPARE(box.styleSheet(), m_world.resources.text(99));
         setValueStyleSheet(nullptr, 0);
         QObject notAWidget;
         setValueStyleSheet(&notAWidget, 0);
-        QVERIFY(!m_resources.text(97).isEmpty());
-        QVERIFY(m_resources.text(97) != m_resources.text(98));
+        QVERIFY(!m_world.resources.text(97).isEmpty());
+        QVERIFY(m_world.resources.text(97) != m_world.resources.text(98));
     }
 
     void theMailboxKeepsTheNewestWhenFull()
@@ -271,8 +264,7 @@ private slots:
     }
 
 private:
-    testkit::FakeDevIo m_link;
-    qResources m_resources;
+    testkit::World m_world;
 };
 
 QTEST_MAIN(TestTabPage)

@@ -1,13 +1,11 @@
-// Renders a gallery of the custom widgets, skinned with the embedded art, and a sheet of every embedded image, to
-// PNG files that a person can open (scripts/screenshot-widgets). Runs on the offscreen platform.
-//
-//   veltro_widget_gallery OUT_DIR
+#include "gallery.h"
+
 #include "ui/app_style.h"
+#include "ui/resources_table.h"
+#include "ui/slider_style.h"
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
 #include "widgets/plotter.h"
-#include "ui/resources_table.h"
-#include "ui/slider_style.h"
 #include "widgets/status_slider.h"
 #include "widgets/zud_spin_box.h"
 #include "widgets/zud_switch_box.h"
@@ -26,7 +24,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
+
+namespace gallery {
 
 namespace {
 
@@ -90,7 +89,7 @@ QWidget* tabStrip(QWidget* parent)
     return strip;
 }
 
-QWidget* gallery()
+QWidget* widgetPage()
 {
     qResources* r = qResources::instance();
     auto* page = new QWidget;
@@ -232,34 +231,27 @@ QImage artSheet(const QStringList& paths)
 
 } // namespace
 
-int main(int argc, char** argv)
+bool shootWidgets(const QString& outPath)
 {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
-        return 2;
-    }
     applyApplicationStyle();
-
-    qResources resources(&app);
+    qResources resources;
     resources.loadResources();
 
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    QWidget* page = gallery();
+    const QDir out(outPath);
+    QWidget* page = widgetPage();
     page->resize(page->sizeHint());
     page->show();
     QApplication::processEvents();
     const QString widgets = out.filePath(QStringLiteral("widgets.png"));
-    bool ok = page->grab().save(widgets);
+    bool ok = reportSaved(page->grab().save(widgets), widgets);
     delete page;
-    std::printf("%s\n", qPrintable(widgets));
     const QStringList paths = artPaths();
     const int perSheet = 36;
     for (int first = 0, sheet = 1; first < paths.size(); first += perSheet, ++sheet) {
         const QString art = out.filePath(QStringLiteral("art-%1.png").arg(sheet));
-        ok = artSheet(paths.mid(first, perSheet)).save(art) && ok;
-        std::printf("%s\n", qPrintable(art));
+        ok = reportSaved(artSheet(paths.mid(first, perSheet)).save(art), art) && ok;
     }
-    return ok ? 0 : 1;
+    return ok;
 }
+
+} // namespace gallery

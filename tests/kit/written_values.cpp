@@ -1,18 +1,18 @@
-#include "tests/pages/page_test_support.h"
+#include "tests/kit/written_values.h"
 
 #include "params/command_table.h"
-#include "link/connector.h"
 
+#include <algorithm>
 #include <set>
 
-namespace pagetest {
+namespace testkit {
 
 namespace {
 constexpr std::uint16_t kWrite = 0xA204;
 constexpr std::uint16_t kQueryDeviceInfo = 0x0FB1;
 } // namespace
 
-std::vector<std::pair<std::uint16_t, std::int64_t>> writeRecords(const testkit::WrittenFrame& frame)
+std::vector<std::pair<std::uint16_t, std::int64_t>> writeRecords(const WrittenFrame& frame)
 {
     std::vector<std::pair<std::uint16_t, std::int64_t>> out;
     opu::QCommandTable* table = opu::QCommandTable::instance();
@@ -34,14 +34,14 @@ std::vector<std::pair<std::uint16_t, std::int64_t>> writeRecords(const testkit::
     return out;
 }
 
-std::vector<std::int64_t> valuesWritten(const std::vector<testkit::WrittenFrame>& frames, const std::string& name)
+std::vector<std::int64_t> valuesWritten(const std::vector<WrittenFrame>& frames, const std::string& name)
 {
     std::vector<std::int64_t> out;
     CommandInfo info;
     if (!opu::QCommandTable::instance() || !opu::QCommandTable::instance()->find(name, info))
         return out;
     std::set<std::uint16_t> seen; // the writer sends a frame again until it is answered: count each request once
-    for (const testkit::WrittenFrame& frame : frames) {
+    for (const WrittenFrame& frame : frames) {
         if (!seen.insert(frame.sequence).second)
             continue;
         for (const auto& [index, value] : writeRecords(frame)) {
@@ -52,29 +52,14 @@ std::vector<std::int64_t> valuesWritten(const std::vector<testkit::WrittenFrame>
     return out;
 }
 
-std::vector<int> moduleQueries(const std::vector<testkit::WrittenFrame>& frames)
+std::vector<int> moduleQueries(const std::vector<WrittenFrame>& frames)
 {
     std::vector<int> out;
-    for (const testkit::WrittenFrame& frame : frames) {
+    for (const WrittenFrame& frame : frames) {
         if (frame.command == kQueryDeviceInfo && !frame.payload.empty())
             out.push_back(frame.payload[0]);
     }
     return out;
 }
 
-bool linkUp(testkit::FakeDevIo& link, qConnector& connector)
-{
-    if (!connector.isConnected()) {
-        link.injectOpened();
-        link.injectFrame(0x0102, 1, {0}); // the first frame after the open
-    }
-    return connector.isConnected();
-}
-
-bool linkDown(testkit::FakeDevIo& link, qConnector& connector)
-{
-    link.injectClosed();
-    return !connector.isConnected();
-}
-
-} // namespace pagetest
+} // namespace testkit

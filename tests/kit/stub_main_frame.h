@@ -1,0 +1,33 @@
+#pragma once
+
+#include "pages/framework/main_frame_base.h"
+
+namespace testkit {
+
+// The main window as pages and the status list reach it, bound as mainFrame while it lives: it passes tips on as its
+// interface says and does nothing else.
+class StubMainFrame : public qMainFrameBase
+{
+public:
+    StubMainFrame() { mainFrame = this; }
+    ~StubMainFrame() override
+    {
+        if (mainFrame == this)
+            mainFrame = nullptr;
+    }
+
+    void centerWidget(QWidget*) override {}
+    void showChannelMapDialog() override {}
+    void showConfigManager(bool) override {}
+    void showLogin() override {}
+    void showSoftwareUpdater() override {}
+    void checkFirmwareVersion() override {}
+    void notifyNavigatorDisabled() override {}
+    void showTipText(const QString& text, int, int) override { emit signal_showTipText(text); }
+    void quitApplication(int) override {}
+    void _loadAllParameters() override {}
+    void focusPage(int) override {}
+    void onShowNewsLetter() override {}
+};
+
+} // namespace testkit

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The pictures of the program for people to look at. Each set is rendered by its own run of veltro-gallery: they
+// share process-wide state (the tab looks are handed out in order), so one set must not follow another.
+namespace gallery {
+
+// Reports a written picture on standard output; returns ok.
+bool reportSaved(bool ok, const QString& path);
+
+// The main window connected to the simulated controller: one picture per navigator page, the basic page's receiver
+// tab and the error pop-up.
+bool shootMainWindow(const QString& out);
+// A page container built on the page template with a page of a few widgets.
+bool shootPageTemplate(const QString& out);
+// The receiver and test dialogs, filled with sample values.
+bool shootDialogs(const QString& out);
+// The custom widgets, skinned with the embedded art, and sheets of every embedded image.
+bool shootWidgets(const QString& out);
+
+} // namespace gallery

@@ -1,0 +1,51 @@
+// veltro-gallery: renders one set of pictures of the program to PNG files (scripts/screenshot).
+//
+//   veltro-gallery main|page-template|dialogs|widgets OUT_DIR
+#include "gallery.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Set
+{
+    const char* name;
+    bool (*shoot)(const QString& out);
+};
+
+const Set kSets[] = {
+    {"main", gallery::shootMainWindow},
+    {"page-template", gallery::shootPageTemplate},
+    {"dialogs", gallery::shootDialogs},
+    {"widgets", gallery::shootWidgets},
+};
+
+} // namespace
+
+namespace gallery {
+
+bool reportSaved(bool ok, const QString& path)
+{
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.toLocal8Bit().constData());
+    return ok;
+}
+
+} // namespace gallery
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    for (const Set& set : kSets) {
+        if (argc == 3 && std::strcmp(argv[1], set.name) == 0) {
+            const QString out = QString::fromLocal8Bit(argv[2]);
+            QDir().mkpath(out);
+            return set.shoot(out) ? 0 : 1;
+        }
+    }
+    std::fprintf(stderr, "usage: %s main|page-template|dialogs|widgets OUT_DIR\n", argv[0]);
+    return 2;
+}
