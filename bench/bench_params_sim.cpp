@@ -1,16 +1,16 @@
 // From the port opening to every parameter value in the cache, against the simulated controller on a pty, beside
 // the protocol's own floor: the writer's 5 ms between frames for the frames a whole-table read needs, plus one round
 // trip of a single request.
+#include "bench/ratio_reporter.h"
+#include "core/protocol/table_text.h"
+#include "link/connector.h"
+#include "link/frame_codec.h"
+#include "link/simple_dev_io.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
-#include "link/connector.h"
 #include "params/connector_link_state.h"
-#include "link/frame_codec.h"
-#include "bench/ratio_reporter.h"
-#include "link/simple_dev_io.h"
-#include "sim/simulator.h"
-#include "core/protocol/table_text.h"
 #include "params/value_cache.h"
+#include "sim/simulator.h"
 
 #include <QCoreApplication>
 #include <QFile>

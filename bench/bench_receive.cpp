@@ -1,8 +1,8 @@
 // The receive path: bytes per second through the receive buffer for a stream of typical frames (parameter replies
 // and pushed values of various sizes, read in chunks the size a USB serial read delivers), beside a plain copy of the
 // same bytes in the same chunks.
-#include "link/frame_codec.h"
 #include "bench/ratio_reporter.h"
+#include "link/frame_codec.h"
 #include "link/receive_buffer.h"
 
 #include <cstring>

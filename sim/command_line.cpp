@@ -1,7 +1,7 @@
 #include "sim/command_line.h"
 
-#include "sim/simulator.h"
 #include "link/text_utils.h"
+#include "sim/simulator.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "link/receive_buffer.h"
 #include "sim/clock.h"
 #include "sim/faults.h"
 #include "sim/frame_event.h"
 #include "sim/live_values.h"
 #include "sim/modules.h"
 #include "sim/parameter_store.h"
-#include "link/receive_buffer.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,6 @@
 // veltro-sim: the simulated T6 controller on a pseudo-terminal.
-#include "sim/command_line.h"
 #include "link/frame_codec.h"
+#include "sim/command_line.h"
 #include "sim/simulator.h"
 
 #include <charconv>

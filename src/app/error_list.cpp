@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QTextStream>
 
-ErrorList::ErrorList(QString languageName) : language(std::move(languageName)) {}
+ErrorList::ErrorList(QString languageName)
+    : language(std::move(languageName))
+{
+}
 
 int ErrorList::helpFile(const QString& name, QString& title, QString& body) const
 {

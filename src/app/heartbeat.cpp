@@ -19,7 +19,11 @@ constexpr unsigned char kQueriedModules[] = {11, 11, 2, 2, 1, 1};
 
 } // namespace
 
-Heartbeat::Heartbeat(QObject* owner, ShellParams& shellParams) : ticker(new QTimer(owner)), params(shellParams) {}
+Heartbeat::Heartbeat(QObject* owner, ShellParams& shellParams)
+    : ticker(new QTimer(owner))
+    , params(shellParams)
+{
+}
 
 void Heartbeat::start()
 {

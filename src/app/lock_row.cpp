@@ -7,9 +7,9 @@
 
 namespace {
 
-const char* const kLockedSheet =
-    "QPushButton {border-image:url(%1);} QPushButton:hover {border-image:url(:/res/locked2.png);} "
-    "QPushButton:pressed {border-image:url(:/res/locked2.png);}";
+const char* const
+    kLockedSheet = "QPushButton {border-image:url(%1);} QPushButton:hover {border-image:url(:/res/locked2.png);} "
+                   "QPushButton:pressed {border-image:url(:/res/locked2.png);}";
 
 QString lockedSheet(const char* normalImage)
 {
@@ -18,7 +18,8 @@ QString lockedSheet(const char* normalImage)
 
 } // namespace
 
-LockRow::LockRow(QWidget* lockRow) : row(lockRow)
+LockRow::LockRow(QWidget* lockRow)
+    : row(lockRow)
 {
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 7, 30, 0);

@@ -5,12 +5,12 @@
 #include "app/shutdown.h"
 #include "core/app_model.h"
 #include "core/prompt.h"
+#include "dialogs/config_mgr.h"
 #include "link/connector.h"
 #include "link/console_log.h"
+#include "pages/framework/tab_page.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
-#include "dialogs/config_mgr.h"
-#include "pages/framework/tab_page.h"
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui/widget_background.h"
@@ -135,14 +135,14 @@ void qMainFrame::buildParts()
 
     // The two empty side widgets of the tab bar have no preferred size (-1): each takes one pixel off.
     const int pageWidth = barStatus->width() - bodyLeft->width() - bodyRight->width();
-    navigator = std::make_unique<NavigatorStrip>(
-        pageTabContent, pageWidth - pageTabLeft->sizeHint().width() - pageTabRight->sizeHint().width());
+    navigator = std::make_unique<NavigatorStrip>(pageTabContent, pageWidth - pageTabLeft->sizeHint().width() -
+                                                                     pageTabRight->sizeHint().width());
     connect(navigator->scrollUpButton(), &QAbstractButton::released, this, &qMainFrame::scrollPageUp);
     connect(navigator->scrollDownButton(), &QAbstractButton::released, this, &qMainFrame::scrollPageDown);
     connect(&navigator->slide(), &QParallelAnimationGroup::finished, this, &qMainFrame::scrollFinished);
 
-    pageArea = std::make_unique<PageArea>(
-        pageCur, QSize(pageWidth, bodyLeft->height() - pageTabButton->sizeHint().height()));
+    pageArea = std::make_unique<PageArea>(pageCur,
+                                          QSize(pageWidth, bodyLeft->height() - pageTabButton->sizeHint().height()));
 
     statusBar = std::make_unique<StatusBar>(itemStatusLeft, itemStatusMid, itemStatusRight);
     connect(statusBar->trafficTimer(), &QTimer::timeout, this, &qMainFrame::_shutCommunitcation);

@@ -19,7 +19,8 @@ QString resourceText(int slot)
 
 } // namespace
 
-NavigatorStrip::NavigatorStrip(QWidget* tabBar, int room) : bar(tabBar)
+NavigatorStrip::NavigatorStrip(QWidget* tabBar, int room)
+    : bar(tabBar)
 {
     up = new qImageButton(bar);
     up->setPixmaps(resourceText(65), resourceText(66), resourceText(67));

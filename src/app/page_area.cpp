@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-PageArea::PageArea(QWidget* pageArea, QSize size) : area(pageArea), pageRect(QPoint(0, 0), size)
+PageArea::PageArea(QWidget* pageArea, QSize size)
+    : area(pageArea)
+    , pageRect(QPoint(0, 0), size)
 {
     area->setFixedSize(size);
 }

@@ -1,9 +1,9 @@
 #include "app/shutdown.h"
 
-#include "params/command_manager.h"
-#include "params/command_write_thread.h"
 #include "link/device_finder.h"
 #include "link/simple_dev_io.h"
+#include "params/command_manager.h"
+#include "params/command_write_thread.h"
 
 void stopLinkThreads()
 {

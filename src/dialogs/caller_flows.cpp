@@ -1,12 +1,12 @@
 #include "dialogs/caller_flows.h"
 
-#include "link/console_log.h"
-#include "ui/main_window_ref.h"
-#include "dialogs/motor_test_dlg.h"
 #include "core/prompt.h"
-#include "params/param_access.h"
-#include "ui/resources_table.h"
+#include "dialogs/motor_test_dlg.h"
 #include "dialogs/voltage_calibration_dialog.h"
+#include "link/console_log.h"
+#include "params/param_access.h"
+#include "ui/main_window_ref.h"
+#include "ui/resources_table.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>

@@ -16,7 +16,7 @@ class QTimer;
 
 namespace Ui {
 class ChannelList;
-}
+} // namespace Ui
 
 // The channel picker of the channel map dialog. Basic mode places the five main functions (A, E, T, R, U) on
 // receiver channels 1 to 8 together and writes them in one batch on OK, only when all five are placed. Single mode

@@ -252,11 +252,10 @@ void ChannelMapDlg::bindParameters()
     binding = new PageBindings(this);
     const auto row = [this](int f) -> const FunctionWidgets& { return functions[static_cast<std::size_t>(f)]; };
     for (int f : rowFunctions()) {
-        binding->add({.widget = row(f).map,
-                      .name = syscmd::mapperName(f),
-                      .show = [this](QWidget* button, double channel) {
-                          showMappedChannel(static_cast<QAbstractButton*>(button), static_cast<int>(channel));
-                      }});
+        binding->add(
+            {.widget = row(f).map, .name = syscmd::mapperName(f), .show = [this](QWidget* button, double channel) {
+                 showMappedChannel(static_cast<QAbstractButton*>(button), static_cast<int>(channel));
+             }});
     }
     for (int f : rowFunctions())
         binding->add({.widget = row(f).reverse, .name = syscmd::kReverseWord, .bit = f});

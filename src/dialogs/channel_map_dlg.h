@@ -23,7 +23,7 @@ class QTimer;
 
 namespace Ui {
 class ChannelMapDlg;
-}
+} // namespace Ui
 
 // How the controller maps receiver channels to receiver functions: per function its live input, its channel and a
 // REV box that reverses it. Opens the channel picker for the five main functions together ("Map") or for one other

@@ -14,7 +14,7 @@
 
 namespace Ui {
 class qConfigMgr;
-}
+} // namespace Ui
 
 // The configuration-file dialog: exports every cached parameter marked for configuration files into a file, or reads
 // one back, verifies its digest and writes its values to the controller, then reports which were echoed. The file

@@ -2,8 +2,8 @@
 // controller's calibration state, and follows the state the controller reports with its views.
 #include "dialogs/channel_map_dlg.h"
 
-#include "ui/main_window_ref.h"
 #include "core/prompt.h"
+#include "ui/main_window_ref.h"
 #include "ui_channel_map_dlg.h"
 
 #include <QCheckBox>

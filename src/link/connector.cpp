@@ -1,10 +1,10 @@
 #include "link/connector.h"
 
+#include "core/global_cfg.h"
+#include "core/protocol/dev_value.h"
 #include "link/console_log.h"
 #include "link/dev_tools_bridge.h"
-#include "core/protocol/dev_value.h"
 #include "link/frame_codec.h"
-#include "core/global_cfg.h"
 #include "link/text_utils.h"
 
 #include <chrono>

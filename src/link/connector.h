@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/protocol/command_ids.h"
-#include "link/dev_io.h"
 #include "core/singleton.h"
+#include "link/dev_io.h"
 
 #include <QObject>
 #include <QString>

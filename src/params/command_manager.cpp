@@ -1,11 +1,11 @@
 #include "params/command_manager.h"
 
 #include "core/protocol/command_ids.h"
+#include "link/console_log.h"
+#include "link/frame_codec.h"
 #include "params/command_table.h"
 #include "params/command_write_thread.h"
-#include "link/console_log.h"
 #include "params/console_out.h"
-#include "link/frame_codec.h"
 #include "params/link_state.h"
 #include "params/value_cache.h"
 

@@ -1,8 +1,8 @@
 #include "params/command_queue.h"
 
 #include "link/console_log.h"
-#include "params/console_out.h"
 #include "link/frame_codec.h"
+#include "params/console_out.h"
 
 namespace opu {
 

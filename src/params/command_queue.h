@@ -1,8 +1,8 @@
 #pragma once
 
-#include "params/cmd_base.h"
-#include "link/dev_io.h"
 #include "core/singleton.h"
+#include "link/dev_io.h"
+#include "params/cmd_base.h"
 
 #include <QObject>
 #include <QTimer>

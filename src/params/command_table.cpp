@@ -1,10 +1,10 @@
 #include "params/command_table.h"
 
-#include "link/console_log.h"
-#include "params/console_out.h"
-#include "link/frame_codec.h"
 #include "core/protocol/command_ids.h"
 #include "core/protocol/table_text.h"
+#include "link/console_log.h"
+#include "link/frame_codec.h"
+#include "params/console_out.h"
 
 #include <QFile>
 #include <QSaveFile>

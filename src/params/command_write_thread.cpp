@@ -1,7 +1,7 @@
 #include "params/command_write_thread.h"
 
-#include "params/console_out.h"
 #include "link/dev_io.h"
+#include "params/console_out.h"
 #include "params/link_state.h"
 #include "params/value_cache.h"
 

@@ -1,9 +1,9 @@
 #include "params/config_file.h"
 
 #include "core/protocol/command_info.h"
+#include "link/text_utils.h"
 #include "params/command_table.h"
 #include "params/md5.h"
-#include "link/text_utils.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -64,9 +64,8 @@ ConfigTransfer::Completeness ConfigTransfer::exportCompleteness() const
     out.total = static_cast<int>(names.size());
     if (out.connected) {
         const GlobalDataCache* cache = GlobalDataCache::instance();
-        out.missing = static_cast<int>(std::count_if(names.begin(), names.end(), [cache](const std::string& name) {
-            return !cache->hasFreshValue(name);
-        }));
+        out.missing = static_cast<int>(std::count_if(
+            names.begin(), names.end(), [cache](const std::string& name) { return !cache->hasFreshValue(name); }));
     }
     return out;
 }

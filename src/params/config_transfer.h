@@ -30,7 +30,11 @@ public:
         Error_Value_Changed = 4  // acknowledged with another value than the one written (the controller clamped it)
     };
     // What a finished import amounts to.
-    enum class Outcome { NothingToImport, SomeFailed, AllImported };
+    enum class Outcome {
+        NothingToImport,
+        SomeFailed,
+        AllImported
+    };
     // How much of the connected controller's settings an export would hold.
     struct Completeness
     {

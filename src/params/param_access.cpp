@@ -41,15 +41,24 @@ constexpr double kInt64Top = 9223372036854774784.0;
 std::pair<double, double> typeBounds(int type)
 {
     switch (type) {
-    case int8u: return {0, 255};
-    case int16u: return {0, 65535};
-    case int32u: return {0, 4294967295.0};
-    case int64u: return {0, kInt64Top};
-    case int8s: return {-128, 127};
-    case int16s: return {-32768, 32767};
-    case int32s: return {-2147483648.0, 2147483647};
-    case int64s: return {-9223372036854775808.0, kInt64Top};
-    default: return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    case int8u:
+        return {0, 255};
+    case int16u:
+        return {0, 65535};
+    case int32u:
+        return {0, 4294967295.0};
+    case int64u:
+        return {0, kInt64Top};
+    case int8s:
+        return {-128, 127};
+    case int16s:
+        return {-32768, 32767};
+    case int32s:
+        return {-2147483648.0, 2147483647};
+    case int64s:
+        return {-9223372036854775808.0, kInt64Top};
+    default:
+        return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     }
 }
 

@@ -1,8 +1,8 @@
 #include "params/value_cache.h"
 
+#include "link/frame_codec.h"
 #include "params/command_table.h"
 #include "params/console_out.h"
-#include "link/frame_codec.h"
 #include "params/link_state.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "params/write_record.h"
-#include "params/critical_section.h"
 #include "core/protocol/dev_value.h"
-#include "params/device_info.h"
 #include "core/singleton.h"
+#include "params/critical_section.h"
+#include "params/device_info.h"
+#include "params/write_record.h"
 
 #include <QString>
 

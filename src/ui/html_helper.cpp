@@ -6,9 +6,15 @@
 #include <QTabWidget>
 #include <QWidget>
 
-qHtmlHelper::qHtmlHelper() : qHtmlHelper(nullptr) {}
+qHtmlHelper::qHtmlHelper()
+    : qHtmlHelper(nullptr)
+{
+}
 
-qHtmlHelper::qHtmlHelper(QObject* parent) : QObject(parent) {}
+qHtmlHelper::qHtmlHelper(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void qHtmlHelper::registerWidgets(QWidget* root)
 {

@@ -7,7 +7,7 @@
 
 namespace {
 QPointer<QWidget> s_mainWindow;
-}
+} // namespace
 
 QWidget* mainWindowWidget()
 {

@@ -9,10 +9,14 @@ namespace {
 QMessageBox::Icon boxIcon(prompt::Icon icon)
 {
     switch (icon) {
-    case prompt::Icon::Information: return QMessageBox::Information;
-    case prompt::Icon::Warning: return QMessageBox::Warning;
-    case prompt::Icon::Critical: return QMessageBox::Critical;
-    case prompt::Icon::Question: return QMessageBox::Question;
+    case prompt::Icon::Information:
+        return QMessageBox::Information;
+    case prompt::Icon::Warning:
+        return QMessageBox::Warning;
+    case prompt::Icon::Critical:
+        return QMessageBox::Critical;
+    case prompt::Icon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }

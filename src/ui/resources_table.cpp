@@ -11,25 +11,27 @@ const QString kEmpty;
 QString radioSheet(int width, int height, const QString& normal, const QString& hover, const QString& focus)
 {
     const QString sep = QStringLiteral("\t\t\t\t ");
-    return QStringLiteral("QRadioButton::indicator { width: %1px; height: %2px;}").arg(width).arg(height) + sep
-        + QStringLiteral("QRadioButton::indicator::unchecked { image: url(%1);}").arg(normal) + sep
-        + QStringLiteral("QRadioButton::indicator:unchecked:hover { image: url(%1);}").arg(hover) + sep
-        + QStringLiteral("QRadioButton::indicator::checked { image: url(%1);}").arg(focus) + sep
-        + QStringLiteral("QRadioButton::indicator:checked:hover { image: url(%1);}").arg(focus) + sep
-        + QStringLiteral("QRadioButton::indicator:checked:pressed { image: url(%1);}").arg(focus) + sep
-        + QStringLiteral("QRadioButton::indicator:unchecked:pressed { image: url(%1);}").arg(focus);
+    return QStringLiteral("QRadioButton::indicator { width: %1px; height: %2px;}").arg(width).arg(height) + sep +
+           QStringLiteral("QRadioButton::indicator::unchecked { image: url(%1);}").arg(normal) + sep +
+           QStringLiteral("QRadioButton::indicator:unchecked:hover { image: url(%1);}").arg(hover) + sep +
+           QStringLiteral("QRadioButton::indicator::checked { image: url(%1);}").arg(focus) + sep +
+           QStringLiteral("QRadioButton::indicator:checked:hover { image: url(%1);}").arg(focus) + sep +
+           QStringLiteral("QRadioButton::indicator:checked:pressed { image: url(%1);}").arg(focus) + sep +
+           QStringLiteral("QRadioButton::indicator:unchecked:pressed { image: url(%1);}").arg(focus);
 }
 
 QString frameRadioSheet(const QString& stem)
 {
-    const QString base = QStringLiteral(":/mult/Aircraft/res/mult/Aircraft/aircraft_%1_") + stem + QStringLiteral(".png");
+    const QString base = QStringLiteral(":/mult/Aircraft/res/mult/Aircraft/aircraft_%1_") + stem +
+                         QStringLiteral(".png");
     return radioSheet(124, 124, base.arg(QStringLiteral("normal")), base.arg(QStringLiteral("hover")),
                       base.arg(QStringLiteral("focus")));
 }
 
 QString mountingRadioSheet(const QString& side)
 {
-    const QString base = QStringLiteral(":/mult/Mounting/res/mult/Mounting/mounting_%1_") + side + QStringLiteral(".png");
+    const QString base = QStringLiteral(":/mult/Mounting/res/mult/Mounting/mounting_%1_") + side +
+                         QStringLiteral(".png");
     return radioSheet(115, 97, base.arg(QStringLiteral("normal")), base.arg(QStringLiteral("hover")),
                       base.arg(QStringLiteral("focus")));
 }
@@ -38,11 +40,11 @@ QString mountingRadioSheet(const QString& side)
 QString moduleSheet(const QString& normal, const QString& hover)
 {
     const QString sep = QStringLiteral(" \t\t\t\t");
-    return QStringLiteral("QWidget {border-image:url();}") + sep
-        + QStringLiteral("QPushButton {border-image:url(:/res/connect/%1);}").arg(normal) + sep
-        + QStringLiteral("QPushButton:hover {border-image:url(:/res/connect/%1);}").arg(hover) + sep
-        + QStringLiteral("QPushButton:pressed {border-image:url(:/res/connect/%1);}").arg(hover) + sep
-        + QStringLiteral("QToolTip {border-image:url();}");
+    return QStringLiteral("QWidget {border-image:url();}") + sep +
+           QStringLiteral("QPushButton {border-image:url(:/res/connect/%1);}").arg(normal) + sep +
+           QStringLiteral("QPushButton:hover {border-image:url(:/res/connect/%1);}").arg(hover) + sep +
+           QStringLiteral("QPushButton:pressed {border-image:url(:/res/connect/%1);}").arg(hover) + sep +
+           QStringLiteral("QToolTip {border-image:url();}");
 }
 
 QString utilityTriple(const QString& stem, int state)
@@ -53,9 +55,15 @@ QString utilityTriple(const QString& stem, int state)
 
 } // namespace
 
-qResources::qResources() : qResources(nullptr) {}
+qResources::qResources()
+    : qResources(nullptr)
+{
+}
 
-qResources::qResources(QObject* parent) : QObject(parent) {}
+qResources::qResources(QObject* parent)
+    : QObject(parent)
+{
+}
 
 qResources::~qResources()
 {
@@ -109,7 +117,7 @@ void qResources::loadResources()
     set(14, tr(":/mult/res/mult/fs/fs_landing.png"));
     set(15, tr(":/mult/res/mult/fs/fs_go_home_landing.png"));
 
-    static const char* const pageIcons[] = {"page_parameters", "page_setup",   "page_advanced", "page_tools",
+    static const char* const pageIcons[] = {"page_parameters", "page_setup",  "page_advanced", "page_tools",
                                             "page_info",       "page_status", "page_upgrade",  "page_info"};
     for (int i = 0; i < 8; ++i)
         for (int state = 0; state < 3; ++state)
@@ -220,14 +228,14 @@ void qResources::loadResources()
                 "} QPushButton:hover {border-image:url(:/Utility/res/button_hover.png);font-size:12px;"
                 "background-image:url();} QPushButton:pressed {border-image:url(:/Utility/res/button_focus.png);"
                 "font-size:12px;background-image:url();}"));
-    set(158, QStringLiteral("<font color=red><b>")
-                 + tr("Do you really want to restore the default settings? Before you select Yes, please disconnect "
-                      "the power to all motors or remove all propellers.")
-                 + QStringLiteral("</b></font>"));
-    set(159, QStringLiteral("<font color=red><b>")
-                 + tr("Do you really want to upgrade the Firmware? Before you select Yes, please disconnect the power "
-                      "to all motors or remove all propellers.")
-                 + QStringLiteral("</b></font>"));
+    set(158, QStringLiteral("<font color=red><b>") +
+                 tr("Do you really want to restore the default settings? Before you select Yes, please disconnect "
+                    "the power to all motors or remove all propellers.") +
+                 QStringLiteral("</b></font>"));
+    set(159, QStringLiteral("<font color=red><b>") +
+                 tr("Do you really want to upgrade the Firmware? Before you select Yes, please disconnect the power "
+                    "to all motors or remove all propellers.") +
+                 QStringLiteral("</b></font>"));
     set(160, QStringLiteral("QLabel {font:bold 12px \"Arial\";color:red}"));
     set(161, tr("Press Enter to Write. "));
 
@@ -255,11 +263,11 @@ void qResources::loadResources()
     for (size_t i = 1; i < m_sliderStyles.size(); ++i)
         m_sliderStyles[i] = new SliderStyle(1);
 
-    set(185, QStringLiteral("<font color=red>")
-                 + tr("1. Ensure successful power supply for Main Controller and motors before test.<br />2. Test in "
-                      "proper place to avoid any damages as motors will rotate aptly. Propellers off is "
-                      "recommended.<br />3. You must agree the notes above to start Motor Test.")
-                 + QStringLiteral("</font>"));
+    set(185, QStringLiteral("<font color=red>") +
+                 tr("1. Ensure successful power supply for Main Controller and motors before test.<br />2. Test in "
+                    "proper place to avoid any damages as motors will rotate aptly. Propellers off is "
+                    "recommended.<br />3. You must agree the notes above to start Motor Test.") +
+                 QStringLiteral("</font>"));
 
     // The link of the motor test instructions; the address is the online help's, which a translation may replace.
     const QString linkText = tr("Abnormal Cases in Motor test");
@@ -269,11 +277,11 @@ void qResources::loadResources()
                                      "Vantor-M_Software_Settings_Problems#Abnormal_cases_in_Motor_Test"),
                                   linkText);
     set(186, tr("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work apart orderly "
-                "and rotate in directions as Fig. shown. If not, please click ")
-                 + link + tr(" for helps."));
+                "and rotate in directions as Fig. shown. If not, please click ") +
+                 link + tr(" for helps."));
     set(187, tr("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work apart orderly "
-                "and rotate in directions as customized. If not, please click ")
-                 + link + tr(" for helps."));
+                "and rotate in directions as customized. If not, please click ") +
+                 link + tr(" for helps."));
     set(188, tr("Failed to obtain device information, please confirm that the connection is correct."));
     set(189, tr("Please connect to the controller!"));
     set(190, tr("The configuration was reset by the upgrading program, and your device is locked now. Please "

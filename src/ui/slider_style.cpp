@@ -16,7 +16,11 @@ bool emphasised(int value)
 
 } // namespace
 
-SliderStyle::SliderStyle(int mode) : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))), m_mode(mode) {}
+SliderStyle::SliderStyle(int mode)
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows")))
+    , m_mode(mode)
+{
+}
 
 void SliderStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                      const QWidget* widget) const
@@ -55,9 +59,9 @@ void SliderStyle::drawTickMarks(const QStyleOptionSlider* slider, QPainter* pain
     int interval = slider->tickInterval;
     if (interval < 1) {
         interval = slider->singleStep;
-        if (sliderPositionFromValue(slider->minimum, slider->maximum, interval, available)
-                - sliderPositionFromValue(slider->minimum, slider->maximum, 0, available)
-            < 3)
+        if (sliderPositionFromValue(slider->minimum, slider->maximum, interval, available) -
+                sliderPositionFromValue(slider->minimum, slider->maximum, 0, available) <
+            3)
             interval = slider->pageStep;
     }
     if (interval == 0)

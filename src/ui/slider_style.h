@@ -9,7 +9,11 @@ class SliderStyle : public QProxyStyle
 {
     Q_OBJECT
 public:
-    enum Mode { Plain = 0, Stick = 1, Calibration = 2 };
+    enum Mode {
+        Plain = 0,
+        Stick = 1,
+        Calibration = 2
+    };
 
     explicit SliderStyle(int mode);
 

@@ -3,7 +3,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-qTextWebView::qTextWebView(QWidget* parent) : qWebView(parent), m_browser(new QTextBrowser(this))
+qTextWebView::qTextWebView(QWidget* parent)
+    : qWebView(parent)
+    , m_browser(new QTextBrowser(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

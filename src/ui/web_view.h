@@ -12,7 +12,10 @@ class qWebView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit qWebView(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit qWebView(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+    }
 
     virtual void load(const QUrl& url) = 0;
     virtual void setHtml(const QString& html) = 0;

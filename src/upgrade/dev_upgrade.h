@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/dev_io.h"
 #include "core/singleton.h"
+#include "link/dev_io.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "params/device_info.h"
 #include "pages/framework/listener_mailbox.h"
 #include "pages/framework/page_template.h"
+#include "params/device_info.h"
 
 #include <vector>
 

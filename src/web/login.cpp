@@ -1,7 +1,7 @@
 #include "web/login.h"
 
-#include "link/console_log.h"
 #include "core/global_cfg.h"
+#include "link/console_log.h"
 
 #include <QSettings>
 

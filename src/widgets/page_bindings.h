@@ -57,7 +57,15 @@ public:
         std::function<void(QWidget* widget, double value)> show{};
     };
 
-    enum class Kind { ValueBox, Choice, Flag, Bit, List, ReadOnly, None };
+    enum class Kind {
+        ValueBox,
+        Choice,
+        Flag,
+        Bit,
+        List,
+        ReadOnly,
+        None
+    };
 
     explicit PageBindings(QObject* owner, int frequency = kDefaultFrequency);
     ~PageBindings() override;

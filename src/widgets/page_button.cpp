@@ -41,7 +41,9 @@ void setNavigatorDisabledNotifier(std::function<void()> notifier)
     navigatorDisabledNotifier() = std::move(notifier);
 }
 
-qPageButton::qPageButton(QWidget* parent, int buttonIndex, bool withIcon) : QWidget(parent), index(buttonIndex)
+qPageButton::qPageButton(QWidget* parent, int buttonIndex, bool withIcon)
+    : QWidget(parent)
+    , index(buttonIndex)
 {
     layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

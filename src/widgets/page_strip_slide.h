@@ -14,7 +14,10 @@ namespace pagestrip {
 
 constexpr int kSlideMs = 200;
 
-enum class Toward { Next, Previous };
+enum class Toward {
+    Next,
+    Previous
+};
 
 // The n-th slot of a screen: the buttons stand side by side from the strip's left edge.
 QRect slotRect(QSize button, int n);

@@ -1,6 +1,6 @@
 // The language pack at start-up: the setting, the language list beside the program and its translation files.
-#include "core/app_model.h"
 #include "app/language_pack.h"
+#include "core/app_model.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QApplication>

@@ -1,31 +1,31 @@
 // The main window on a fake link with the real connector, parameter table and command manager: navigation and its
 // lock, the drag, the channel map's refusal, the status bar, heartbeat, read-all, forced upgrade, version check,
 // unlock, the error list and its pop-up, the language menu and the web glue.
-#include "core/app_model.h"
 #include "app/channel_map_seam.h"
-#include "params/command_manager.h"
-#include "params/command_table.h"
-#include "params/command_write_thread.h"
-#include "link/connector.h"
-#include "web/data_uploader.h"
-#include "tests/kit/fake_dev_io.h"
-#include "link/frame_codec.h"
-#include "core/global_cfg.h"
-#include "widgets/image_button.h"
 #include "app/language_pack.h"
 #include "app/main_frame.h"
 #include "app/message_win.h"
-#include "web/newsletter.h"
-#include "widgets/page_button.h"
+#include "core/app_model.h"
+#include "core/global_cfg.h"
+#include "link/connector.h"
+#include "link/frame_codec.h"
+#include "pages/framework/status_word.h"
+#include "pages/framework/tab_page.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/command_write_thread.h"
+#include "params/value_cache.h"
+#include "tests/kit/fake_dev_io.h"
+#include "tests/kit/prompt_recorder.h"
+#include "tests/kit/stdout_capture.h"
 #include "tests/kit/world.h"
 #include "tests/kit/written_values.h"
-#include "tests/kit/prompt_recorder.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
-#include "pages/framework/status_word.h"
-#include "tests/kit/stdout_capture.h"
-#include "pages/framework/tab_page.h"
-#include "params/value_cache.h"
+#include "web/data_uploader.h"
+#include "web/newsletter.h"
+#include "widgets/image_button.h"
+#include "widgets/page_button.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -171,15 +171,32 @@ private slots:
     {
         // Each part of the form by name, with the part that holds it.
         static const char* const kTree[][2] = {
-            {"barMenu", "qMainFrame"}, {"itemLogo", "barMenu"}, {"itemTitle", "barMenu"},
-            {"itemLocker", "barMenu"}, {"itemMenus", "barMenu"}, {"itemButtons", "barMenu"},
-            {"itemMin", "itemButtons"}, {"itemExit", "itemButtons"}, {"body", "qMainFrame"},
-            {"bodyLeft", "body"}, {"bodyContent", "body"}, {"bodyRight", "body"},
-            {"pageTabButton", "bodyContent"}, {"pageCur", "bodyContent"}, {"pageTabLeft", "pageTabButton"},
-            {"widget_6", "pageTabButton"}, {"pageTabRight", "pageTabButton"}, {"pageTabTop", "widget_6"},
-            {"pageTabContent", "widget_6"}, {"pageTabBottom", "widget_6"}, {"navStrip", "pageTabContent"},
-            {"footer", "qMainFrame"}, {"barStatus", "qMainFrame"}, {"itemStatusLeft", "barStatus"},
-            {"itemStatusMid", "barStatus"}, {"itemStatusRight", "barStatus"},
+            {"barMenu", "qMainFrame"},
+            {"itemLogo", "barMenu"},
+            {"itemTitle", "barMenu"},
+            {"itemLocker", "barMenu"},
+            {"itemMenus", "barMenu"},
+            {"itemButtons", "barMenu"},
+            {"itemMin", "itemButtons"},
+            {"itemExit", "itemButtons"},
+            {"body", "qMainFrame"},
+            {"bodyLeft", "body"},
+            {"bodyContent", "body"},
+            {"bodyRight", "body"},
+            {"pageTabButton", "bodyContent"},
+            {"pageCur", "bodyContent"},
+            {"pageTabLeft", "pageTabButton"},
+            {"widget_6", "pageTabButton"},
+            {"pageTabRight", "pageTabButton"},
+            {"pageTabTop", "widget_6"},
+            {"pageTabContent", "widget_6"},
+            {"pageTabBottom", "widget_6"},
+            {"navStrip", "pageTabContent"},
+            {"footer", "qMainFrame"},
+            {"barStatus", "qMainFrame"},
+            {"itemStatusLeft", "barStatus"},
+            {"itemStatusMid", "barStatus"},
+            {"itemStatusRight", "barStatus"},
         };
         Window w;
         QCOMPARE(w.frame->objectName(), QStringLiteral("qMainFrame"));

@@ -1,14 +1,14 @@
 // The page containers as start-up builds them: their titles, icons and keys, the pages they hold in tab order, the
 // life cycle they pass on, and the upgrade page registered with the link.
+#include "app/page_containers.h"
 #include "pages/info/global_status.h"
-#include "ui/html_helper.h"
 #include "pages/info/info_page.h"
 #include "pages/info/main_page.h"
-#include "app/page_containers.h"
 #include "tests/kit/world.h"
+#include "ui/html_helper.h"
 #include "ui/resources_table.h"
-#include "upgrade/upgrade_page.h"
 #include "ui/web_view.h"
+#include "upgrade/upgrade_page.h"
 
 #include <QTest>
 
@@ -74,8 +74,7 @@ private slots:
         QTest::newRow("basic") << 0 << QStringList{"Aircraft", "Mounting", "Remote_Control", "Gain"}
                                << QStringList{"Aircraft", "Mounting", "RC", "Gain"} << QList<int>{0, 1, 2, 3};
         QTest::newRow("summary") << 1 << QStringList{"view"} << QStringList{"View"} << QList<int>{18};
-        QTest::newRow("advanced") << 2
-                                  << QStringList{"Motor", "FailSafe", "IOC", "Gimbal", "Voltage", "Limits", "Gear"}
+        QTest::newRow("advanced") << 2 << QStringList{"Motor", "FailSafe", "IOC", "Gimbal", "Voltage", "Limits", "Gear"}
                                   << QStringList{"Motor", "F/S", "IOC", "Gimbal", "Voltage", "Limits", "Gear"}
                                   << QList<int>{4, 5, 6, 8, 7, 9, 10};
         QTest::newRow("info") << 3 << QStringList{"Info"} << QStringList{"Info"} << QList<int>{26};

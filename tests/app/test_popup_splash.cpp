@@ -1,10 +1,10 @@
 // The error-list pop-up's slide, the splash screen's skip button and the single-instance lock.
 #include "app/instance_lock.h"
 #include "app/message_win.h"
-#include "ui/resources_table.h"
+#include "app/welcome.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/url_catcher.h"
-#include "app/welcome.h"
+#include "ui/resources_table.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

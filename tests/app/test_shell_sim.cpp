@@ -1,25 +1,26 @@
 // The whole application against the simulated controller on a real pseudo-terminal, found by the real device
 // finder: start-up with the splash, connection, read-all, heartbeat, live values, the error list, a forced upgrade,
 // a second instance, and a shutdown that stops every thread.
-#include "core/app_model.h"
 #include "app/app_shell.h"
-#include "dialogs/channel_map_dlg.h"
-#include "params/command_manager.h"
-#include "params/command_write_thread.h"
-#include "link/connector.h"
 #include "app/demo/demo_session.h"
-#include "link/device_finder.h"
 #include "app/instance_lock.h"
 #include "app/main_frame.h"
 #include "app/message_win.h"
-#include "widgets/page_button.h"
 #include "app/page_containers.h"
-#include "tests/kit/prompt_recorder.h"
-#include "link/simple_dev_io.h"
-#include "sim/simulator.h"
-#include "upgrade/upgrade_page.h"
 #include "app/welcome.h"
+#include "core/app_model.h"
+#include "dialogs/channel_map_dlg.h"
+#include "link/connector.h"
+#include "link/device_finder.h"
+#include "link/simple_dev_io.h"
+#include "params/command_manager.h"
+#include "params/command_write_thread.h"
+#include "sim/simulator.h"
+#include "tests/kit/prompt_recorder.h"
+#include "upgrade/upgrade_page.h"
+#include "widgets/page_button.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,7 +30,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 

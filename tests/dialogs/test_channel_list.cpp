@@ -1,9 +1,9 @@
 // The channel picker: the basic map of the five main functions, single-mode writes, the refusals and the live bars.
 #include "dialogs/channel_list.h"
+#include "dialogs/system_command.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/param_rig.h"
 #include "tests/kit/stdout_capture.h"
-#include "dialogs/system_command.h"
 
 #include <QAction>
 #include <QLabel>

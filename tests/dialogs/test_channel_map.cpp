@@ -2,13 +2,13 @@
 // it opens, and the main window's entry to it.
 #include "dialogs/channel_list.h"
 #include "dialogs/channel_map_dlg.h"
+#include "dialogs/system_command.h"
+#include "params/value_cache.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/binding_contract.h"
 #include "tests/kit/param_rig.h"
-#include "ui/main_window_ref.h"
 #include "tests/kit/prompt_recorder.h"
-#include "dialogs/system_command.h"
-#include "params/value_cache.h"
+#include "ui/main_window_ref.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,15 +1,15 @@
 // The configuration-file dialog: export, import with its digest check, the echo count and every refusal.
 #include "core/app_model.h"
+#include "core/global_cfg.h"
+#include "dialogs/config_mgr.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/config_file.h"
-#include "dialogs/config_mgr.h"
-#include "tests/params/config_kit.h"
-#include "core/global_cfg.h"
 #include "params/md5.h"
+#include "params/value_cache.h"
 #include "tests/kit/fake_link_state.h"
 #include "tests/kit/prompt_recorder.h"
-#include "params/value_cache.h"
+#include "tests/params/config_kit.h"
 
 #include <QLabel>
 #include <QLineEdit>

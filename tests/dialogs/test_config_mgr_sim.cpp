@@ -1,7 +1,7 @@
 // The configuration-file dialog against the simulated controller in process, over the real serial link on a
 // pseudo-terminal: what an export saves comes back on import, and what the controller clamps is reported.
-#include "params/config_file.h"
 #include "dialogs/config_mgr.h"
+#include "params/config_file.h"
 #include "params/md5.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/params/sim_session.h"
@@ -30,7 +30,8 @@ private slots:
         testkit::PromptRecorder prompts;
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("controller.t6.cfg"));
-        qConfigMgr::setFileChooser([file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
+        qConfigMgr::setFileChooser(
+            [file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
 
         const std::int16_t gain = 180;
         s.manager->writeCmd("g_config.control.basic_roll_0", &gain);
@@ -38,7 +39,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
 
         qConfigMgr dialog;
-        QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
+        QTimer::singleShot(0, &dialog,
+                           [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
         dialog.showExport();
         configfile::Contents contents;
         QVERIFY(configfile::read(file, contents));
@@ -53,7 +55,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.control.basic_roll_0"), 120.0, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.engine.idle_level_0"), 4.0, kTimeoutMs);
 
-        QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
+        QTimer::singleShot(0, &dialog,
+                           [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
         dialog.showImport();
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
         QCOMPARE(s.simValue("g_config.control.basic_roll_0"), 180.0);

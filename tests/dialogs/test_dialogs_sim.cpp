@@ -1,25 +1,25 @@
 // The dialogs against the simulated controller on a pseudo-terminal, through the real serial link, connector and
 // command manager: the frames on the wire (the simulator's frame log) are the frames the in-process tests expect,
 // and the simulator's sticks move the dialogs' live bars.
+#include "core/protocol/table_text.h"
 #include "dialogs/caller_flows.h"
 #include "dialogs/channel_list.h"
 #include "dialogs/channel_map_dlg.h"
+#include "dialogs/motor_test_dlg.h"
+#include "dialogs/system_command.h"
+#include "dialogs/voltage_calibration_dialog.h"
 #include "link/connector.h"
+#include "link/frame_codec.h"
+#include "link/simple_dev_io.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/connector_link_state.h"
+#include "params/value_cache.h"
+#include "sim/simulator.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/named_frames.h"
-#include "link/frame_codec.h"
-#include "dialogs/motor_test_dlg.h"
 #include "tests/kit/prompt_recorder.h"
-#include "link/simple_dev_io.h"
-#include "sim/simulator.h"
-#include "dialogs/system_command.h"
-#include "core/protocol/table_text.h"
-#include "params/value_cache.h"
 #include "ui/resources_table.h"
-#include "dialogs/voltage_calibration_dialog.h"
 #include "widgets/page_bindings.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The motor test dialog: the writes of a held motor button, the stop when the dialog goes away while one is held,
 // the frame types, the help link, and the frame-type page's way into it.
 #include "dialogs/caller_flows.h"
+#include "dialogs/motor_test_dlg.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/param_rig.h"
-#include "dialogs/motor_test_dlg.h"
 #include "tests/kit/prompt_recorder.h"
 
 #include <QLabel>

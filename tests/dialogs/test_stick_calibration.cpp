@@ -1,11 +1,11 @@
 // The stick calibration of the channel map dialog: its views, the states the controller reports, the writes that
 // start and finish a calibration.
 #include "dialogs/channel_map_dlg.h"
+#include "dialogs/system_command.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/param_rig.h"
-#include "ui/main_window_ref.h"
 #include "tests/kit/prompt_recorder.h"
-#include "dialogs/system_command.h"
+#include "ui/main_window_ref.h"
 
 #include <QCheckBox>
 #include <QLabel>

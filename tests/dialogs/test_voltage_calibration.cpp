@@ -1,8 +1,8 @@
 // The voltage calibration dialog: when OK may be pressed, the millivolts written, and the voltage page's way into it.
 #include "dialogs/caller_flows.h"
+#include "dialogs/voltage_calibration_dialog.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/param_rig.h"
-#include "dialogs/voltage_calibration_dialog.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "tests/kit/fake_dev_io.h"
 
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
+#include "tests/kit/frame_builder.h"
 
 #include <utility>
 

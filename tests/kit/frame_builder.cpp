@@ -1,7 +1,7 @@
 #include "tests/kit/frame_builder.h"
 
-#include "tests/kit/fake_dev_io.h"
 #include "link/frame_codec.h"
+#include "tests/kit/fake_dev_io.h"
 
 #include <cstring>
 

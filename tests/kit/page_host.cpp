@@ -16,7 +16,8 @@ struct ContainerMaker
 };
 
 const ContainerMaker kContainers[] = {
-    {&pageRegistry::basic, []() -> qPageTemplate* { return new qBasicPageBase(nullptr, 240, 0, PageId::BasicPageBase); }},
+    {&pageRegistry::basic,
+     []() -> qPageTemplate* { return new qBasicPageBase(nullptr, 240, 0, PageId::BasicPageBase); }},
     {&pageRegistry::summary, []() -> qPageTemplate* { return new qMainPageBase(nullptr, 0, 0, PageId::MainPageBase); }},
     {&pageRegistry::advanced,
      []() -> qPageTemplate* { return new qAdvancedPageBase(nullptr, 240, 0, PageId::AdvancedPageBase); }},

@@ -66,8 +66,8 @@ void ParamRig::answerAll()
         for (const auto& [name, value] : frame.records) {
             const std::uint16_t index = table.indexOf(name);
             appendLe16(payload, index);
-            const long long stored =
-                frame.command == kRead ? opu::GlobalDataCache::instance()->value(name).toInt64() : value;
+            const long long stored = frame.command == kRead ? opu::GlobalDataCache::instance()->value(name).toInt64()
+                                                            : value;
             appendValue(payload, stored, table.sizeOf(index));
         }
         link.injectFrame(static_cast<std::uint16_t>(frame.command + 1), static_cast<std::uint16_t>(frame.sequence),

@@ -32,7 +32,10 @@ public:
         bool writerRuns = false;
     };
 
-    World() : World(Options{}) {}
+    World()
+        : World(Options{})
+    {
+    }
     explicit World(Options options);
     ~World();
     World(const World&) = delete;

@@ -1,8 +1,8 @@
+#include "core/protocol/dev_value.h"
 #include "link/connector.h"
 #include "link/dev_tools_bridge.h"
-#include "core/protocol/dev_value.h"
-#include "tests/kit/fake_dev_io.h"
 #include "link/frame_codec.h"
+#include "tests/kit/fake_dev_io.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 #include "link/connector.h"
 #include "link/device_finder.h"
-#include "tests/kit/fake_usb_tree.h"
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/kit/pty_pair.h"
 #include "link/receive_buffer.h"
 #include "link/simple_dev_io.h"
+#include "tests/kit/fake_usb_tree.h"
+#include "tests/kit/frame_builder.h"
+#include "tests/kit/pty_pair.h"
 
 #include <QTemporaryDir>
 #include <QTest>

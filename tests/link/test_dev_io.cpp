@@ -1,6 +1,6 @@
 #include "link/dev_io.h"
-#include "tests/kit/fake_dev_io.h"
 #include "link/frame_codec.h"
+#include "tests/kit/fake_dev_io.h"
 
 #include <QTest>
 

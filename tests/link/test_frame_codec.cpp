@@ -1,7 +1,7 @@
 #include "link/console_log.h"
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
 #include "link/receive_buffer.h"
+#include "tests/kit/frame_builder.h"
 
 #include <QTest>
 

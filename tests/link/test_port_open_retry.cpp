@@ -2,14 +2,14 @@
 // group, a prober that holds it) is opened as soon as it can be, with no new plug event: the finder's timed rescans
 // ask the link again while the port stays.
 #include "link/device_finder.h"
-#include "tests/kit/fake_usb_tree.h"
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/link/link_recorder.h"
-#include "tests/kit/pty_pair.h"
 #include "link/serial_port.h"
 #include "link/simple_dev_io.h"
+#include "tests/kit/fake_usb_tree.h"
+#include "tests/kit/frame_builder.h"
+#include "tests/kit/pty_pair.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/link/link_recorder.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,7 +32,8 @@ private slots:
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("held by another program") << "held" << "EBUSY (";
+        QTest::newRow("held by another program") << "held"
+                                                 << "EBUSY (";
         QTest::newRow("node not readable yet") << "unreadable"
                                                << "EACCES (Permission denied); the user needs the serial-port group "
                                                   "(dialout)\n";
@@ -98,8 +99,8 @@ private slots:
             holder.reset();
         else
             ::chmod(pty.slavePath().c_str(), 0600);
-        const bool opened =
-            QTest::qWaitFor([&] { return !recorder.types().empty(); }, 4 * DeviceFinder::kRescanIntervalMs);
+        const bool opened = QTest::qWaitFor([&] { return !recorder.types().empty(); },
+                                            4 * DeviceFinder::kRescanIntervalMs);
         finder.stop();
         const QString log = capture->finish();
         capture.reset();

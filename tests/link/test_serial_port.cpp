@@ -1,5 +1,5 @@
-#include "tests/kit/pty_pair.h"
 #include "link/serial_port_ex.h"
+#include "tests/kit/pty_pair.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,10 +1,10 @@
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/link/link_recorder.h"
-#include "tests/kit/pty_pair.h"
 #include "link/serial_port.h"
 #include "link/simple_dev_io.h"
+#include "tests/kit/frame_builder.h"
+#include "tests/kit/pty_pair.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/link/link_recorder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,10 +256,16 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("logged");
         QTest::addColumn<bool>("breaks");
-        QTest::newRow("port stops taking bytes") << "stall" << "] Write Timeout !\n" << true;
-        QTest::newRow("device hung up") << "hang-up" << "] Exception catched when write Serial port\n" << true;
-        QTest::newRow("port closed") << "close" << "" << false;
-        QTest::newRow("frame longer than its length field") << "length" << "" << false;
+        QTest::newRow("port stops taking bytes") << "stall"
+                                                 << "] Write Timeout !\n"
+                                                 << true;
+        QTest::newRow("device hung up") << "hang-up"
+                                        << "] Exception catched when write Serial port\n"
+                                        << true;
+        QTest::newRow("port closed") << "close"
+                                     << "" << false;
+        QTest::newRow("frame longer than its length field") << "length"
+                                                            << "" << false;
     }
     void writeFailsOnEveryError()
     {

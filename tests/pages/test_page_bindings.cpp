@@ -1,11 +1,11 @@
 // Page bindings on pages: the binding contract of a fixture page with a row of every kind and of the voltage page, the
 // bit-field writes that build on a word still on its way, and the batch that waits for every value since the link
 // came up.
+#include "dialogs/voltage_calibration_dialog.h"
 #include "pages/advanced/voltage.h"
 #include "pages/framework/page_template.h"
-#include "dialogs/voltage_calibration_dialog.h"
-#include "tests/kit/page_rig.h"
 #include "tests/kit/binding_contract.h"
+#include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
 #include "widgets/page_bindings.h"
 #include "widgets/zud_spin_box.h"
@@ -39,9 +39,10 @@ public:
         , bindings(new PageBindings(this))
     {
         const std::pair<QWidget*, const char*> names[] = {
-            {gain, "gain"}, {level1, "level1"}, {level2, "level2"}, {ledOnly, "ledOnly"}, {descending, "descending"},
-            {protection, "protection"}, {receiver, "receiver"}, {knob[0], "knob0"}, {knob[1], "knob1"},
-            {knob[2], "knob5"}, {battery, "battery"}};
+            {gain, "gain"},         {level1, "level1"},         {level2, "level2"},
+            {ledOnly, "ledOnly"},   {descending, "descending"}, {protection, "protection"},
+            {receiver, "receiver"}, {knob[0], "knob0"},         {knob[1], "knob1"},
+            {knob[2], "knob5"},     {battery, "battery"}};
         for (const auto& [widget, name] : names)
             widget->setObjectName(QLatin1String(name));
         gain->setRange(0, 2000);
@@ -90,13 +91,19 @@ public:
 testkit::BoundOwner ownerOf(BoundPage& page)
 {
     // The page follows the arriving values through the page template.
-    return {page.bindings, [&page] { page.enterPage(); }, [&page] { page.leavePage(); }, [&page] { page.onPageTick(); },
+    return {page.bindings,
+            [&page] { page.enterPage(); },
+            [&page] { page.leavePage(); },
+            [&page] { page.onPageTick(); },
             {}};
 }
 
 testkit::BoundOwner ownerOf(PageRig<qVoltage>& rig)
 {
-    return {rig.page().bindings(), [&rig] { rig.enter(); }, [&rig] { rig.leave(); }, [&rig] { rig.page().onPageTick(); },
+    return {rig.page().bindings(),
+            [&rig] { rig.enter(); },
+            [&rig] { rig.leave(); },
+            [&rig] { rig.page().onPageTick(); },
             {}};
 }
 
@@ -239,7 +246,6 @@ private slots:
         const std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({write({{kKnobBits, 0x06}})}), qPrintable(describe(queued)));
     }
-
 };
 
 QTEST_MAIN(TestPageBindings)

@@ -1,12 +1,12 @@
 // What the frame-type and voltage pages do around their dialogs: the motor test opened with the frame type the page
 // last read, and the voltage calibration fed from the page's live reading and writing what the user measured.
+#include "dialogs/motor_test_dlg.h"
+#include "dialogs/voltage_calibration_dialog.h"
+#include "pages/advanced/voltage.h"
 #include "pages/basic/aircraft.h"
 #include "params/command_manager.h"
-#include "dialogs/motor_test_dlg.h"
-#include "tests/kit/page_rig.h"
 #include "params/value_cache.h"
-#include "pages/advanced/voltage.h"
-#include "dialogs/voltage_calibration_dialog.h"
+#include "tests/kit/page_rig.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -81,8 +81,7 @@ private slots:
         const std::vector<Frame> queued = rig.takeQueued();
         QCOMPARE(valuesWritten(queued, "g_real.config_status.voltage_temp_for_calibrate_0"),
                  (std::vector<long long>{12350}));
-        QCOMPARE(valuesWritten(queued, "g_real.config_status.voltage_calibrate_state_0"),
-                 (std::vector<long long>{1}));
+        QCOMPARE(valuesWritten(queued, "g_real.config_status.voltage_calibrate_state_0"), (std::vector<long long>{1}));
     }
 };
 

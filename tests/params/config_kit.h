@@ -53,8 +53,7 @@ public:
 };
 
 // The records of every write frame written, as index -> value bytes.
-inline std::map<int, std::vector<std::uint8_t>> writtenValues(const testkit::FakeDevIo& link,
-                                                              opu::QCommandTable& table)
+inline std::map<int, std::vector<std::uint8_t>> writtenValues(const testkit::FakeDevIo& link, opu::QCommandTable& table)
 {
     std::map<int, std::vector<std::uint8_t>> out;
     for (const auto& frame : link.written()) {

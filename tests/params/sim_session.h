@@ -2,15 +2,15 @@
 
 // The parameter service against the simulated controller in process, over the real serial link on a pseudo-terminal:
 // the program's side as start-up wires it.
-#include "params/command_manager.h"
-#include "params/command_table.h"
+#include "core/protocol/table_text.h"
 #include "link/connector.h"
-#include "params/connector_link_state.h"
 #include "link/frame_codec.h"
 #include "link/simple_dev_io.h"
-#include "sim/simulator.h"
-#include "core/protocol/table_text.h"
+#include "params/command_manager.h"
+#include "params/command_table.h"
+#include "params/connector_link_state.h"
 #include "params/value_cache.h"
+#include "sim/simulator.h"
 
 #include <QFile>
 #include <QObject>
@@ -124,4 +124,3 @@ struct Announcements
 };
 
 } // namespace paramsim
-

@@ -1,12 +1,12 @@
 // The command manager: the request frames it queues, the replies and pushes it takes, the reconnect after 14 drops.
+#include "link/frame_codec.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
-#include "tests/kit/fake_dev_io.h"
-#include "tests/kit/frame_builder.h"
-#include "link/frame_codec.h"
-#include "tests/kit/stdout_capture.h"
-#include "tests/kit/fake_link_state.h"
 #include "params/value_cache.h"
+#include "tests/kit/fake_dev_io.h"
+#include "tests/kit/fake_link_state.h"
+#include "tests/kit/frame_builder.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The command queue: one command at a time, acknowledged by command id, re-sent every 300 ms, given up after three
 // re-sends.
+#include "link/frame_codec.h"
 #include "params/command_queue.h"
 #include "tests/kit/fake_dev_io.h"
-#include "link/frame_codec.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // The parameter table: loading and dumping its text form, lookups, and the device table query.
+#include "link/frame_codec.h"
 #include "params/command_table.h"
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
-#include "link/frame_codec.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>

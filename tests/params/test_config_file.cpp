@@ -2,8 +2,8 @@
 #include "params/command_table.h"
 #include "params/config_file.h"
 #include "params/md5.h"
-#include "tests/params/german_locale.h"
 #include "params/value_cache.h"
+#include "tests/params/german_locale.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

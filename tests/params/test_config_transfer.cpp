@@ -5,9 +5,9 @@
 #include "params/config_file.h"
 #include "params/config_transfer.h"
 #include "params/value_cache.h"
+#include "tests/kit/fake_link_state.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/params/config_kit.h"
-#include "tests/kit/fake_link_state.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -248,10 +248,10 @@ private slots:
         QTest::newRow("clamped by the controller")
             << pair << 0xA205 << true << QStringList{i + u',' + p}
             << Results{{i, ConfigTransfer::Error_Value_Changed}, {p, ConfigTransfer::Error_Value_Changed}} << 0 << some;
-        QTest::newRow("a read reply")
-            << pair << 0xA203 << false << QStringList{i + u',' + p}
-            << Results{{i, ConfigTransfer::Error_Not_Responding}, {p, ConfigTransfer::Error_Not_Responding}} << 2
-            << some;
+        QTest::newRow("a read reply") << pair << 0xA203 << false << QStringList{i + u',' + p}
+                                      << Results{{i, ConfigTransfer::Error_Not_Responding},
+                                                 {p, ConfigTransfer::Error_Not_Responding}}
+                                      << 2 << some;
         QTest::newRow("a name twice, no reply")
             << QByteArray("g_config.engine.idle_level_0,2\ng_config.engine.idle_level_0,3\n") << 0 << false
             << QStringList{idle + u',' + idle} << Results{{idle, ConfigTransfer::Error_Not_Responding}} << 1 << some;
@@ -275,9 +275,8 @@ private slots:
                        {p, ConfigTransfer::Error_Invalid_Value},
                        {QStringLiteral("not_a_parameter_0"), ConfigTransfer::Error_Not_Exist}}
             << 0 << some;
-        QTest::newRow("no line with a name and a value")
-            << QByteArray("three,fields,here\njust-a-name\n\n") << 0xA205 << false << QStringList{} << Results{} << 0
-            << none;
+        QTest::newRow("no line with a name and a value") << QByteArray("three,fields,here\njust-a-name\n\n") << 0xA205
+                                                         << false << QStringList{} << Results{} << 0 << none;
     }
     void importCountsAcknowledgedValues()
     {

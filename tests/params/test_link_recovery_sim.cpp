@@ -1,8 +1,8 @@
 // The simulated controller's port stops taking bytes for 3 s while the program is connected: the link must say it is
 // down while it cannot send, come back by itself, and deliver the next write. The program's side is wired as start-up
 // wires it; the heartbeat is the main window's (the watchdog values every 500 ms while connected).
-#include "tests/params/sim_session.h"
 #include "params/write_item.h"
+#include "tests/params/sim_session.h"
 
 #include <QElapsedTimer>
 #include <QTest>

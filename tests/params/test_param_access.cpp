@@ -1,8 +1,8 @@
 // The typed parameter access: writes encoded from a number at the table's width and type, the range it refuses, the
 // inert handle of a name the table lacks, reads, resets and push channels by handle, and values as numbers.
+#include "link/frame_codec.h"
 #include "params/param_access.h"
 #include "params/value_cache.h"
-#include "link/frame_codec.h"
 #include "tests/kit/frame_builder.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/world.h"
@@ -34,8 +34,9 @@ std::vector<Queued> takeQueued()
         CriticalSectionLocker lock(cache->pendingLock());
         for (const auto& pending : cache->pendingLocked()) {
             const std::uint8_t* body = pending.frame.data() + frame::kSyncSize;
-            out.push_back({bodyCommand(body), std::vector<std::uint8_t>(body + frame::kPayloadOffset,
-                                                                        body + bodyLength(body) - frame::kTrailerSize)});
+            out.push_back(
+                {bodyCommand(body), std::vector<std::uint8_t>(body + frame::kPayloadOffset,
+                                                              body + bodyLength(body) - frame::kTrailerSize)});
         }
     }
     cache->clearCommands();
@@ -102,9 +103,8 @@ private slots:
         std::uint16_t index = 345;
         for (const FixtureRow& row : kFixture) {
             const int width = row.type == rawBytes ? 8 : valueTypeWidth(row.type);
-            m_world.table.addCommand(row.name, new CommandInfo{index++, std::uint16_t(row.type),
-                                                               std::uint16_t(width), AttributeWritable, row.min,
-                                                               row.max, 0});
+            m_world.table.addCommand(row.name, new CommandInfo{index++, std::uint16_t(row.type), std::uint16_t(width),
+                                                               AttributeWritable, row.min, row.max, 0});
         }
     }
     void init() { takeQueued(); }
@@ -200,8 +200,7 @@ private slots:
         QCOMPARE(queued.size(), std::size_t(2));
         QCOMPARE(queued[0].payload, le(345 | (349u << 16), 4));
         // Slot 0 streams t.u8_0 and the channel's size counts one.
-        QCOMPARE(queued[1].payload,
-                 (std::vector<std::uint8_t>{5, 0, 0x59, 0x01, 53, 0, 12, 54, 0, 0, 55, 0, 1}));
+        QCOMPARE(queued[1].payload, (std::vector<std::uint8_t>{5, 0, 0x59, 0x01, 53, 0, 12, 54, 0, 0, 55, 0, 1}));
     }
 
     // An empty reset frame resets every parameter of the controller: an empty list sends nothing.

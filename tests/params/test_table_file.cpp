@@ -1,7 +1,7 @@
 // The shipped parameter table: the facts the program and the simulated controller rely on.
+#include "core/protocol/table_text.h"
 #include "params/command_table.h"
 #include "tests/params/german_locale.h"
-#include "core/protocol/table_text.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,10 +1,10 @@
 // The value cache: pending request frames, stored values and module records.
-#include "params/command_table.h"
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/kit/stdout_capture.h"
-#include "tests/kit/fake_link_state.h"
+#include "params/command_table.h"
 #include "params/value_cache.h"
+#include "tests/kit/fake_link_state.h"
+#include "tests/kit/frame_builder.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QTest>
 
@@ -57,8 +57,8 @@ std::vector<Pending> pendingFrames()
         const int length = bodyLength(body);
         if (length + frame::kSyncSize != int(command.frame.size()) || bodySequence(body) != command.sequence)
             return {}; // a rebuilt frame that does not hold together
-        out.push_back({command.sequence, std::vector<std::uint8_t>(body + frame::kPayloadOffset,
-                                                                   body + length - frame::kTrailerSize)});
+        out.push_back({command.sequence,
+                       std::vector<std::uint8_t>(body + frame::kPayloadOffset, body + length - frame::kTrailerSize)});
     }
     return out;
 }
@@ -163,9 +163,9 @@ private slots:
         QTest::addColumn<std::vector<std::uint16_t>>("newer");
         QTest::addColumn<Frames>("expected"); // the newer write (sequence 9) is always last
 
-        QTest::newRow("all indexes again, in another order")
-            << std::function<void()>([] { queue(0xA204, 1, {53, 54, 55}); }) << std::vector<std::uint16_t>{55, 54, 53}
-            << Frames{{9, writePayload({55, 54, 53})}};
+        QTest::newRow("all indexes again, in another order") << std::function<void()>([] {
+            queue(0xA204, 1, {53, 54, 55});
+        }) << std::vector<std::uint16_t>{55, 54, 53} << Frames{{9, writePayload({55, 54, 53})}};
         QTest::newRow("push channel off after on: the tail keeps its slots only")
             << std::function<void()>([] {
                    queue(0xA204, 1, {5, 6, 7});

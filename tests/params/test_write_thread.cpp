@@ -1,14 +1,14 @@
 // The writer thread: re-sending pending requests, giving up after 13 sends, dropping them while the link cannot
 // carry them.
+#include "link/frame_codec.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/command_write_thread.h"
-#include "tests/kit/fake_dev_io.h"
-#include "tests/kit/frame_builder.h"
-#include "link/frame_codec.h"
-#include "tests/kit/stdout_capture.h"
-#include "tests/kit/fake_link_state.h"
 #include "params/value_cache.h"
+#include "tests/kit/fake_dev_io.h"
+#include "tests/kit/fake_link_state.h"
+#include "tests/kit/frame_builder.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -280,10 +280,9 @@ private slots:
             << QStringLiteral("fix_send_index[10]_0") << QStringLiteral("fix_send[0].send_frequency_0") << 0;
         QTest::newRow("a batched mapping, then one mapper alone")
             << std::function<void(qCmdManager&, opu::QCommandTable&)>([](qCmdManager& m, opu::QCommandTable& t) {
-                   m.writeCmds({WriteItem::of(t.indexOf("g_config.system_command.mapper[COMMAND_AILERON]_0"),
-                                              std::uint8_t(1)),
-                                WriteItem::of(t.indexOf("g_config.system_command.mapper[COMMAND_D1]_0"),
-                                              std::uint8_t(2))});
+                   m.writeCmds(
+                       {WriteItem::of(t.indexOf("g_config.system_command.mapper[COMMAND_AILERON]_0"), std::uint8_t(1)),
+                        WriteItem::of(t.indexOf("g_config.system_command.mapper[COMMAND_D1]_0"), std::uint8_t(2))});
                    const std::uint8_t three = 3;
                    m.writeCmd("g_config.system_command.mapper[COMMAND_AILERON]_0", &three);
                })

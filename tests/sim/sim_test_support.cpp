@@ -1,7 +1,7 @@
 #include "tests/sim/sim_test_support.h"
 
-#include "tests/kit/frame_builder.h"
 #include "link/receive_buffer.h"
+#include "tests/kit/frame_builder.h"
 
 #include <QDeadlineTimer>
 

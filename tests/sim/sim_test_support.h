@@ -1,8 +1,8 @@
 #pragma once
 
+#include "link/receive_buffer.h"
 #include "sim/clock.h"
 #include "sim/controller.h"
-#include "link/receive_buffer.h"
 
 #include <QProcess>
 #include <QString>

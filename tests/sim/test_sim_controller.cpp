@@ -1,6 +1,6 @@
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
 #include "sim/frame_event.h"
+#include "tests/kit/frame_builder.h"
 #include "tests/sim/sim_test_support.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "link/connector.h"
 #include "link/device_finder.h"
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
-#include "tests/sim/sim_test_support.h"
 #include "link/simple_dev_io.h"
+#include "tests/kit/frame_builder.h"
+#include "tests/sim/sim_test_support.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

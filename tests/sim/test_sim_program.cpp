@@ -1,5 +1,5 @@
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
+#include "tests/kit/frame_builder.h"
 #include "tests/sim/sim_test_support.h"
 
 #include <QFile>

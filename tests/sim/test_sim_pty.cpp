@@ -1,8 +1,8 @@
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
 #include "link/receive_buffer.h"
-#include "tests/sim/sim_test_support.h"
 #include "sim/simulator.h"
+#include "tests/kit/frame_builder.h"
+#include "tests/sim/sim_test_support.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -29,12 +29,12 @@ private slots:
                                  << 0 << int(QMessageBox::Question);
         QTest::newRow("the escape key") << int(prompt::Icon::Warning) << exportOrCancel << 0 << 1
                                         << QStringLiteral("escape") << 1 << int(QMessageBox::Warning);
-        QTest::newRow("closed without a choice, escape button") << int(prompt::Icon::Critical) << exportOrCancel << 0
-                                                                << 1 << QStringLiteral("reject") << 1
-                                                                << int(QMessageBox::Critical);
-        QTest::newRow("closed without a choice, default button") << int(prompt::Icon::Critical) << exportOrCancel << 1
-                                                                 << -1 << QStringLiteral("reject") << 1
-                                                                 << int(QMessageBox::Critical);
+        QTest::newRow("closed without a choice, escape button")
+            << int(prompt::Icon::Critical) << exportOrCancel << 0 << 1 << QStringLiteral("reject") << 1
+            << int(QMessageBox::Critical);
+        QTest::newRow("closed without a choice, default button")
+            << int(prompt::Icon::Critical) << exportOrCancel << 1 << -1 << QStringLiteral("reject") << 1
+            << int(QMessageBox::Critical);
     }
     void answersTheChoice()
     {

@@ -1,6 +1,6 @@
+#include "ui/resources_table.h"
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
-#include "ui/resources_table.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -21,7 +21,6 @@ void leave(QWidget* widget)
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(widget, &event);
 }
-
 
 // The background image a widget shows now (its palette brush), as an image to compare.
 QImage backgroundOf(const QWidget* widget)
@@ -122,8 +121,8 @@ private slots:
         const QImage normalBg(resources->text(77)), hoverBg(resources->text(78)), focusBg(resources->text(79));
         QVERIFY(normalBg != hoverBg && hoverBg != focusBg);
         const auto looks = [&](const QImage& background, int style) {
-            return backgroundOf(&button).convertToFormat(background.format()) == background
-                && labelOf(button)->styleSheet() == resources->text(51 + style);
+            return backgroundOf(&button).convertToFormat(background.format()) == background &&
+                   labelOf(button)->styleSheet() == resources->text(51 + style);
         };
         QVERIFY(looks(normalBg, 0));
         enter(&button);

@@ -35,8 +35,8 @@ void store(const std::string& name, long long value)
 void fillCache()
 {
     const int mapping[COMMAND_COUNT] = {0, 1, 2, 3, 6, 4, 5, 16, 7, 8, 16, 16, 16, 16, 9, 16, 16, 10, 16, 16, 16, 11};
-    const int inputs[COMMAND_COUNT] = {-4200, 2600, -9800, 700, 8250, 0, -9000, 0, 3100, -6000, 0, 0, 0, 0, 1200,
-                                       0, 0, -8000, 0, 0, 0, 9000};
+    const int inputs[COMMAND_COUNT] = {-4200, 2600, -9800, 700,  8250, 0, -9000, 0, 3100, -6000, 0,
+                                       0,     0,    0,     1200, 0,    0, -8000, 0, 0,    0,     9000};
     for (int f = 0; f < COMMAND_COUNT; ++f) {
         store(syscmd::mapperName(f), mapping[f]);
         store(syscmd::inputName(f), inputs[f]);
@@ -44,7 +44,8 @@ void fillCache()
     store(syscmd::kReverseWord, 0xFFFFFFF6u);
     store(syscmd::kStandardRangeMin, -10000);
     store(syscmd::kStandardRangeMax, 10000);
-    const int raw[kReceiverChannels] = {-4200, 2600, -9800, 700, -8000, 0, 8250, 3100, -6000, 1200, 9000, 0, 0, 0, 0, 0};
+    const int raw[kReceiverChannels] = {-4200, 2600, -9800, 700, -8000, 0, 8250, 3100,
+                                        -6000, 1200, 9000,  0,   0,     0, 0,    0};
     for (int n = 0; n < kReceiverChannels; ++n)
         store(syscmd::rawInputName(n), raw[n]);
     store(syscmd::kStickCalibrationState, 0);

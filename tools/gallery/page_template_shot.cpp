@@ -19,7 +19,8 @@ namespace {
 class SamplePage : public qPageTemplate
 {
 public:
-    SamplePage(QWidget* parent, const QString& pageTitle, const QString& key) : qPageTemplate(parent, 0, 0, 0)
+    SamplePage(QWidget* parent, const QString& pageTitle, const QString& key)
+        : qPageTemplate(parent, 0, 0, 0)
     {
         setPageInfo({pageTitle, nullptr, key});
         auto* widget = new QWidget(this);

@@ -223,8 +223,8 @@ QImage artSheet(const QStringList& paths)
         painter.drawImage(box.x() + (box.width() - image.width()) / 2, box.y() + 5, image);
         painter.setPen(QColor("#9fb0bf"));
         painter.drawText(box.adjusted(4, 0, -4, -4), Qt::AlignBottom | Qt::AlignLeft | Qt::TextWrapAnywhere,
-                         paths[i].mid(2) + QStringLiteral("  %1x%2").arg(QImage(paths[i]).width())
-                                                                    .arg(QImage(paths[i]).height()));
+                         paths[i].mid(2) +
+                             QStringLiteral("  %1x%2").arg(QImage(paths[i]).width()).arg(QImage(paths[i]).height()));
     }
     return sheet;
 }

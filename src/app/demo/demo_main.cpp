@@ -1,9 +1,9 @@
 // veltro-demo: the application against the simulated controller (started here on a pseudo-terminal and found by the
 // real device finder in a fake device tree), or against an existing port.
 #include "app/app_shell.h"
-#include "link/connector.h"
 #include "app/demo/demo_console.h"
 #include "app/demo/demo_session.h"
+#include "link/connector.h"
 #include "pages/framework/main_frame_base.h"
 #include "ui/message_box_prompt.h"
 

@@ -1,11 +1,11 @@
 #include "app/demo/demo_session.h"
 
-#include "sim/command_line.h"
+#include "core/global_cfg.h"
+#include "core/protocol/table_text.h"
 #include "link/device_finder.h"
 #include "link/frame_codec.h"
-#include "core/global_cfg.h"
+#include "sim/command_line.h"
 #include "sim/simulator.h"
-#include "core/protocol/table_text.h"
 
 #include <QFile>
 #include <QFileInfo>

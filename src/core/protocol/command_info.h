@@ -43,9 +43,18 @@ inline int valueTypeWidth(int type)
     static const int widths[] = {1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 0};
     return type >= 0 && type <= rawBytes ? widths[type] : -1;
 }
-inline bool isSignedType(int type) { return type >= int8s && type <= int64s; }
-inline bool isFloatType(int type) { return type == float32 || type == float64; }
-inline bool isKnownType(int type) { return type >= int8u && type <= rawBytes; }
+inline bool isSignedType(int type)
+{
+    return type >= int8s && type <= int64s;
+}
+inline bool isFloatType(int type)
+{
+    return type == float32 || type == float64;
+}
+inline bool isKnownType(int type)
+{
+    return type >= int8u && type <= rawBytes;
+}
 
 // A range field read by the type: signed and unsigned integers widen, floats come from their single-precision bits.
 inline double rangeValue(int type, std::uint32_t bits)

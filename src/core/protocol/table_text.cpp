@@ -136,8 +136,8 @@ std::string formatTableLine(const TableRow& row)
     const CommandInfo& info = row.info;
     if (!isKnownType(info.type))
         return {};
-    std::string out = std::to_string(info.index) + '\t' + std::to_string(info.type) + '\t' +
-                      std::to_string(info.size) + '\t' + std::to_string(info.attribute) + '\t';
+    std::string out = std::to_string(info.index) + '\t' + std::to_string(info.type) + '\t' + std::to_string(info.size) +
+                      '\t' + std::to_string(info.attribute) + '\t';
     appendRange(out, info.type, info.min);
     out += '\t';
     appendRange(out, info.type, info.max);

@@ -6,11 +6,11 @@
 #include "pages/framework/frame_widget.h"
 #include "params/param_access.h"
 #include "ui/html_helper.h"
-#include "widgets/image_button.h"
 #include "ui/resources_table.h"
-#include "widgets/tip_label.h"
 #include "ui/web_view.h"
 #include "ui/widget_background.h"
+#include "widgets/image_button.h"
+#include "widgets/tip_label.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QAbstractSpinBox>

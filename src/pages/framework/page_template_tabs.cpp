@@ -1,9 +1,9 @@
 #include "pages/framework/page_template.h"
 
+#include "ui/resources_table.h"
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
 #include "widgets/page_strip_slide.h"
-#include "ui/resources_table.h"
 
 #include <QPixmap>
 

@@ -1,11 +1,11 @@
 #include "pages/info/info_page.h"
 
 #include "core/app_model.h"
-#include "web/data_uploader.h"
 #include "core/global_cfg.h"
 #include "pages/framework/main_frame_base.h"
 #include "ui/resources_table.h"
 #include "ui_info_page.h"
+#include "web/data_uploader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 namespace Ui {
 class qInfoPage;
-}
+} // namespace Ui
 
 // The info page: the running software's version, the logged-in member with the login link, the announcements
 // button and the software update link. Every dialog it opens belongs to the main window; the tips the main window

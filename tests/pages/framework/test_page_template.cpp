@@ -1,13 +1,13 @@
 // The page template: life cycle and tick, the push channel a page drives from enter and leave, value marking, help
 // pages and tips with the English fallback, the tab bar and the switching of sub-pages.
 #include "core/app_model.h"
-#include "params/command_manager.h"
-#include "widgets/page_button.h"
 #include "pages/framework/page_template.h"
+#include "params/command_manager.h"
 #include "tests/kit/world.h"
 #include "tests/kit/written_values.h"
-#include "widgets/image_button.h"
 #include "ui/web_view.h"
+#include "widgets/image_button.h"
+#include "widgets/page_button.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,10 @@ public:
 // A setup container as start-up builds one: help pane, image border, tab bar.
 struct Container
 {
-    Container() : frame(nullptr, 240, 0, PageId::BasicPageBase) {}
+    Container()
+        : frame(nullptr, 240, 0, PageId::BasicPageBase)
+    {
+    }
     LifePage* add(const QString& key, int id = PageId::Aircraft, bool pushes = false)
     {
         auto* page = new LifePage(&frame, key, id, pushes);
@@ -167,9 +170,12 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("folder"); // empty: no help page
-        QTest::newRow("in the page's language") << "Aircraft" << "zh_CN";
-        QTest::newRow("English only") << "FailSafe" << "en_US";
-        QTest::newRow("nowhere") << "NoSuchPage" << "";
+        QTest::newRow("in the page's language") << "Aircraft"
+                                                << "zh_CN";
+        QTest::newRow("English only") << "FailSafe"
+                                      << "en_US";
+        QTest::newRow("nowhere") << "NoSuchPage"
+                                 << "";
     }
     void helpPagesFallBackToEnglish()
     {

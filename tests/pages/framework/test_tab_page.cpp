@@ -1,13 +1,13 @@
 // The page base: frames tested on the listener thread, one refresh on the GUI thread; the reply-flag and
 // module-record helpers; the value style sheets.
-#include "tests/kit/frame_builder.h"
 #include "link/frame_codec.h"
 #include "pages/framework/listener_mailbox.h"
+#include "pages/framework/tab_page.h"
 #include "params/module_records.h"
-#include "ui/resources_table.h"
+#include "tests/kit/frame_builder.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/world.h"
-#include "pages/framework/tab_page.h"
+#include "ui/resources_table.h"
 
 #include <QLabel>
 #include <QSpinBox>
@@ -28,7 +28,10 @@ constexpr std::uint16_t kWatched = 0x0FB2;
 class CountingPage : public qTabPage
 {
 public:
-    explicit CountingPage(std::size_t mailboxCapacity = 64) : latest(mailboxCapacity) {}
+    explicit CountingPage(std::size_t mailboxCapacity = 64)
+        : latest(mailboxCapacity)
+    {
+    }
 
     bool acceptsDevEvent(const std::uint8_t* body) override
     {

@@ -24,21 +24,48 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("geometry"); // null: placed by its group box's layout
-        QTest::newRow("notice") << "textEdit" << "QTextEdit" << "qInfoPage" << QRect(25, 393, 291, 21);
-        QTest::newRow("tips") << "label_tip" << "QLabel" << "qInfoPage" << QRect(320, 410, 491, 21);
-        QTest::newRow("online help") << "label_onlinehelp" << "QLabel" << "qInfoPage" << QRect(25, 415, 211, 21);
-        QTest::newRow("latest versions") << "pushButton_server_latest" << "QPushButton" << "qInfoPage"
-                                         << QRect(120, 490, 92, 23);
-        QTest::newRow("groups") << "widget" << "QWidget" << "qInfoPage" << QRect(20, 10, 791, 381);
-        QTest::newRow("user group") << "groupBox_4" << "QGroupBox" << "widget" << QRect(0, 2, 791, 65);
-        QTest::newRow("user caption") << "label_18" << "QLabel" << "groupBox_4" << QRect();
-        QTest::newRow("user") << "qCurUser" << "QLineEdit" << "groupBox_4" << QRect();
-        QTest::newRow("login") << "pushButton_change_user" << "QPushButton" << "groupBox_4" << QRect();
-        QTest::newRow("announcements") << "pushButton_news" << "QPushButton" << "groupBox_4" << QRect();
-        QTest::newRow("software group") << "groupBox_Software" << "QGroupBox" << "widget" << QRect(0, 70, 791, 61);
-        QTest::newRow("version caption") << "software_version_2" << "QLabel" << "groupBox_Software" << QRect();
-        QTest::newRow("version") << "software_version" << "QLabel" << "groupBox_Software" << QRect();
-        QTest::newRow("update") << "pushButton_soft_update" << "QPushButton" << "groupBox_Software" << QRect();
+        QTest::newRow("notice") << "textEdit"
+                                << "QTextEdit"
+                                << "qInfoPage" << QRect(25, 393, 291, 21);
+        QTest::newRow("tips") << "label_tip"
+                              << "QLabel"
+                              << "qInfoPage" << QRect(320, 410, 491, 21);
+        QTest::newRow("online help") << "label_onlinehelp"
+                                     << "QLabel"
+                                     << "qInfoPage" << QRect(25, 415, 211, 21);
+        QTest::newRow("latest versions") << "pushButton_server_latest"
+                                         << "QPushButton"
+                                         << "qInfoPage" << QRect(120, 490, 92, 23);
+        QTest::newRow("groups") << "widget"
+                                << "QWidget"
+                                << "qInfoPage" << QRect(20, 10, 791, 381);
+        QTest::newRow("user group") << "groupBox_4"
+                                    << "QGroupBox"
+                                    << "widget" << QRect(0, 2, 791, 65);
+        QTest::newRow("user caption") << "label_18"
+                                      << "QLabel"
+                                      << "groupBox_4" << QRect();
+        QTest::newRow("user") << "qCurUser"
+                              << "QLineEdit"
+                              << "groupBox_4" << QRect();
+        QTest::newRow("login") << "pushButton_change_user"
+                               << "QPushButton"
+                               << "groupBox_4" << QRect();
+        QTest::newRow("announcements") << "pushButton_news"
+                                       << "QPushButton"
+                                       << "groupBox_4" << QRect();
+        QTest::newRow("software group") << "groupBox_Software"
+                                        << "QGroupBox"
+                                        << "widget" << QRect(0, 70, 791, 61);
+        QTest::newRow("version caption") << "software_version_2"
+                                         << "QLabel"
+                                         << "groupBox_Software" << QRect();
+        QTest::newRow("version") << "software_version"
+                                 << "QLabel"
+                                 << "groupBox_Software" << QRect();
+        QTest::newRow("update") << "pushButton_soft_update"
+                                << "QPushButton"
+                                << "groupBox_Software" << QRect();
     }
     void theFormKeepsItsNamesAndPlaces()
     {

@@ -2,10 +2,10 @@
 // main window, its rows and their refresh from "global.status".
 #include "core/protocol/command_info.h"
 #include "pages/info/global_status.h"
+#include "params/value_cache.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/world.h"
-#include "params/value_cache.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,8 +102,7 @@ private slots:
         qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
         QVERIFY(capture.finish().contains(QStringLiteral("status Config file: ") + ownListPath()));
         // The later name of a bit wins; a hidden error still names its bit; an unknown type counts for nothing.
-        const std::map<int, QString> expected{
-            {3, "LATER"}, {4, "HIDDEN"}, {6, "AFTER_FAR"}, {70, "FAR"}};
+        const std::map<int, QString> expected{{3, "LATER"}, {4, "HIDDEN"}, {6, "AFTER_FAR"}, {70, "FAR"}};
         QCOMPARE(m_frame.errorNames, expected);
         QStringList labels;
         for (const StatusRow* row : page.rows())
