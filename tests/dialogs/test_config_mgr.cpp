@@ -31,10 +31,10 @@ class TestConfigMgr : public QObject
     Q_OBJECT
 
 private:
-    opu::QCommandTable m_table;
-    testkit::FakeLinkState m_link;
-    EchoingDevIo m_dev;
-    qCmdManager* m_manager = nullptr;
+    Stage m_stage;
+    opu::QCommandTable& m_table = m_stage.table;
+    testkit::FakeLinkState& m_link = m_stage.link;
+    EchoingDevIo& m_dev = m_stage.dev;
     GlobalDataCache* m_cache = GlobalDataCache::instance();
     QTemporaryDir m_dir;
     QString m_chosen; // what the file dialog answers
@@ -59,29 +59,14 @@ private:
 private slots:
     void initTestCase()
     {
-        QCOMPARE(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
-        opu::setCurrentDevIo(&m_dev);
-        m_manager = new qCmdManager(this);
-        m_dev.addListener(m_manager);
+        QVERIFY(m_stage.start(this));
         qConfigMgr::setFileChooser([this](QWidget*, const QString&, const QString&, const QString& filter, bool) {
             ++m_asked;
             return filter == QStringLiteral("Config(*.t6.cfg)") ? m_chosen : QString();
         });
     }
-    void cleanupTestCase()
-    {
-        delete m_manager;
-        opu::setCurrentDevIo(nullptr);
-    }
-    void init()
-    {
-        m_cache->clearCommands();
-        m_dev.clearWritten();
-        m_dev.echo = true;
-        m_dev.reply = 0xA205;
-        m_dev.kept.clear();
-        m_link.connected = true;
-    }
+    void cleanupTestCase() { m_stage.stop(); }
+    void init() { m_stage.reset(); }
 
     void exportWritesCachedSettings()
     {

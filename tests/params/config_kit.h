@@ -4,11 +4,13 @@
 // cache and a file with a given payload.
 #include "core/global_cfg.h"
 #include "link/frame_codec.h"
+#include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/config_file.h"
 #include "params/md5.h"
 #include "params/value_cache.h"
 #include "tests/kit/fake_dev_io.h"
+#include "tests/kit/fake_link_state.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,6 +52,40 @@ public:
     std::atomic<bool> echo{true};
     std::atomic<std::uint16_t> reply{0xA205};
     std::map<std::uint16_t, std::vector<std::uint8_t>> kept; // set while no write is under way
+};
+
+// The stage of the configuration-file tests: the shipped table, a connected link that echoes writes and the real
+// command manager listening to it. start() and stop() frame a test case class, reset() each case.
+struct Stage
+{
+    opu::QCommandTable table;
+    testkit::FakeLinkState link;
+    EchoingDevIo dev;
+    qCmdManager* manager = nullptr;
+
+    bool start(QObject* owner)
+    {
+        const bool loaded = table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")) == 345;
+        opu::setCurrentDevIo(&dev);
+        manager = new qCmdManager(owner);
+        dev.addListener(manager);
+        return loaded;
+    }
+    void stop()
+    {
+        delete manager;
+        manager = nullptr;
+        opu::setCurrentDevIo(nullptr);
+    }
+    void reset()
+    {
+        opu::GlobalDataCache::instance()->clearCommands();
+        dev.clearWritten();
+        dev.echo = true;
+        dev.reply = 0xA205;
+        dev.kept.clear();
+        link.connected = true;
+    }
 };
 
 // The records of every write frame written, as index -> value bytes.

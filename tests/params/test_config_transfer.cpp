@@ -26,10 +26,10 @@ class TestConfigTransfer : public QObject
     Q_OBJECT
 
 private:
-    opu::QCommandTable m_table;
-    testkit::FakeLinkState m_link;
-    EchoingDevIo m_dev;
-    qCmdManager* m_manager = nullptr;
+    Stage m_stage;
+    opu::QCommandTable& m_table = m_stage.table;
+    testkit::FakeLinkState& m_link = m_stage.link;
+    EchoingDevIo& m_dev = m_stage.dev;
     GlobalDataCache* m_cache = GlobalDataCache::instance();
     QTemporaryDir m_dir;
 
@@ -63,27 +63,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
-        opu::setCurrentDevIo(&m_dev);
-        m_manager = new qCmdManager(this);
-        m_dev.addListener(m_manager);
-    }
-    void cleanupTestCase()
-    {
-        delete m_manager;
-        opu::setCurrentDevIo(nullptr);
-    }
-    void init()
-    {
-        m_cache->clearCommands();
-        m_dev.clearWritten();
-        m_dev.echo = true;
-        m_dev.reply = 0xA205;
-        m_dev.kept.clear();
-        m_link.connected = true;
-    }
+    void initTestCase() { QVERIFY(m_stage.start(this)); }
+    void cleanupTestCase() { m_stage.stop(); }
+    void init() { m_stage.reset(); }
 
     // The file holds the cached values marked for configuration files, this program's product and version, the
     // firmware the cache knows, the author and the description; a place that cannot be written fails.
