@@ -35,8 +35,10 @@ public:
         const bool ok = FakeDevIo::write(frame, length);
         const auto* body = static_cast<const std::uint8_t*>(frame) + frame::kSyncSize;
         if (bodyCommand(body) == 0xA204 && echo) {
-            std::vector<std::uint8_t> payload{0};
-            payload.insert(payload.end(), body + frame::kPayloadOffset, body + bodyLength(body) - frame::kTrailerSize);
+            // The reply's result byte, then the records (sized up front: g++ -O2 misreads an insert here).
+            const int records = std::max(0, bodyLength(body) - frame::kTrailerSize - frame::kPayloadOffset);
+            std::vector<std::uint8_t> payload(1 + static_cast<std::size_t>(records), 0);
+            std::memcpy(payload.data() + 1, body + frame::kPayloadOffset, static_cast<std::size_t>(records));
             opu::QCommandTable* table = opu::QCommandTable::instance();
             for (std::size_t at = 1; at + 2 <= payload.size();) {
                 const std::uint16_t index = readLe16(&payload[at]);
