@@ -41,6 +41,7 @@ ConfigTransfer::ConfigTransfer(QObject* parent)
     , m_importTimer(new QTimer(this))
 {
     m_importTimer->setSingleShot(true);
+    m_importTimer->setTimerType(Qt::PreciseTimer); // the result waits the whole second, never a coarse 5 % less
     connect(m_importTimer, &QTimer::timeout, this, &ConfigTransfer::finishImport);
     if (qCmdManager* manager = qCmdManager::instance())
         connect(manager, &qCmdManager::writeAcknowledged, this, &ConfigTransfer::onWriteAcknowledged);
