@@ -146,40 +146,42 @@ std::optional<double> Param::encodable(double number) const
     return n;
 }
 
-std::optional<double> Param::value() const
+std::optional<DevValue> Param::storedNumber() const
 {
     if (!exists())
         return std::nullopt;
-    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
-    if (!cache->hasValue(m_name))
+    std::optional<DevValue> stored = opu::GlobalDataCache::instance()->storedValue(m_name);
+    if (!stored || !isKnownType(stored->type) || stored->type == rawBytes)
         return std::nullopt;
-    const DevValue stored = cache->value(m_name);
-    if (!isKnownType(stored.type) || stored.type == rawBytes)
+    return stored;
+}
+
+std::optional<double> Param::value() const
+{
+    const std::optional<DevValue> stored = storedNumber();
+    if (!stored)
         return std::nullopt;
-    return stored.toDouble();
+    return stored->toDouble();
 }
 
 std::optional<std::int64_t> Param::integer() const
 {
-    if (!exists() || isFloatType(m_info.type))
+    if (isFloatType(m_info.type))
         return std::nullopt;
-    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
-    if (!cache->hasValue(m_name))
+    const std::optional<DevValue> stored = storedNumber();
+    if (!stored)
         return std::nullopt;
-    const DevValue stored = cache->value(m_name);
-    if (!isKnownType(stored.type) || stored.type == rawBytes)
-        return std::nullopt;
-    return stored.toInt64();
+    return stored->toInt64();
 }
 
 std::optional<std::vector<std::uint8_t>> Param::bytes() const
 {
     if (!exists())
         return std::nullopt;
-    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
-    if (!cache->hasValue(m_name))
+    const std::optional<DevValue> found = opu::GlobalDataCache::instance()->storedValue(m_name);
+    if (!found)
         return std::nullopt;
-    const DevValue stored = cache->value(m_name);
+    const DevValue& stored = *found;
     if (stored.type == rawBytes)
         return stored.raw;
     const int width = valueTypeWidth(stored.type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/protocol/command_info.h"
+#include "core/protocol/dev_value.h"
 
 #include <QMetaObject>
 
@@ -62,6 +63,9 @@ public:
     void read() const;
 
 private:
+    // The cached value when it is a number (one cache lookup).
+    std::optional<DevValue> storedNumber() const;
+
     std::string m_name;
     CommandInfo m_info{kNoIndex, 0, 0, 0, 0, 0, 0};
 };

@@ -171,6 +171,15 @@ DevValue GlobalDataCache::value(const std::string& name) const
     return it != m_values.end() ? it->second : emptyValue;
 }
 
+std::optional<DevValue> GlobalDataCache::storedValue(const std::string& name) const
+{
+    std::lock_guard lock(m_valueLock);
+    const auto it = m_values.find(name);
+    if (it == m_values.end())
+        return std::nullopt;
+    return it->second;
+}
+
 bool GlobalDataCache::hasValue(const std::string& name) const
 {
     std::lock_guard lock(m_valueLock);

@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ public:
     // A copy of the last value stored under name, or emptyValue when none arrived.
     DevValue value(const std::string& name) const;
     bool hasValue(const std::string& name) const;
+    // The last value stored under name, none when none arrived (one lookup for readers that tell the two apart).
+    std::optional<DevValue> storedValue(const std::string& name) const;
     // The link opened (again): the values stored so far stop counting as fresh, for they may be another session's.
     void markLinkOpened();
     // A value was stored under name since the link last opened.
