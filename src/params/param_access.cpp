@@ -282,6 +282,16 @@ void setFixSend(const std::vector<std::string>& names, bool on, int frequency, i
     setFixSend(params, on, frequency, channel);
 }
 
+SwitchBand switchBand(const std::string& rangeName)
+{
+    const opu::QCommandTable* table = opu::QCommandTable::instance();
+    if (table == nullptr)
+        return {};
+    const opu::CommandRange range = table->rangeOf(rangeName);
+    // The band's limits are signed values stored in the unsigned columns.
+    return {static_cast<double>(range[0]), static_cast<double>(range[1])};
+}
+
 bool linkIsUp()
 {
     return opu::linkState()->isConnected();

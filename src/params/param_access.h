@@ -83,6 +83,17 @@ void reset(const std::vector<Param>& params);
 void setFixSend(const std::vector<Param>& params, bool on, int frequency, int channel);
 void setFixSend(const std::vector<std::string>& names, bool on, int frequency, int channel);
 
+// A position of a receiver switch: the band of live channel values of a "range." row of the table.
+struct SwitchBand
+{
+    double min = 0;
+    double max = 0;
+    // Both ends excluded: a value on a limit lies in no position.
+    bool holds(double value) const { return min < value && value < max; }
+};
+// The band of a "range." row, read from the table at each call; an empty band for a name the table does not hold.
+SwitchBand switchBand(const std::string& rangeName);
+
 // The link to the controller is up (as the connector reports it to the parameter service).
 bool linkIsUp();
 

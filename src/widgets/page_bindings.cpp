@@ -2,6 +2,7 @@
 
 #include "link/console_log.h"
 #include "widgets/value_look.h"
+#include "widgets/wheel_blocker.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QAbstractSlider>
@@ -109,7 +110,13 @@ void PageBindings::connectRow(int row)
         break;
     case Kind::List: {
         auto* box = static_cast<QComboBox*>(w);
-        connect(box, &QComboBox::activated, this, [this, row, box](int item) { pick(row, itemNumber(box, item)); });
+        ignoreWheel(box);
+        connect(box, &QComboBox::activated, this, [this, row, box](int item) {
+            // The box goes back to the controller's choice at once and shows the new one only with its echo.
+            const double picked = itemNumber(box, item);
+            show(row);
+            pick(row, picked);
+        });
         break;
     }
     case Kind::ReadOnly:
@@ -204,8 +211,8 @@ void PageBindings::show(int row)
     const Kind kind = m_kinds[static_cast<std::size_t>(row)];
     if (kind == Kind::None)
         return;
-    // Picked rows show what the user picked until the controller echoes it.
-    const bool picked = kind == Kind::Choice || kind == Kind::Flag || kind == Kind::Bit || kind == Kind::List;
+    // Picked rows show what the user picked until the controller echoes it; a list shows only the controller's.
+    const bool picked = kind == Kind::Choice || kind == Kind::Flag || kind == Kind::Bit;
     const std::optional<double> value = picked ? writeBase(param) : param.value();
     if (!value)
         return;

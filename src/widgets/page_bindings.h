@@ -19,8 +19,9 @@ class QWidget;
 // - ZudSpinBox, ZudDoubleSpinBox: a value box. Enter writes it; a push shows it; the tick marks it red while it
 //   differs from the controller's value and shows the hint while any box does.
 // - QRadioButton (a row per radio, with the value it stands for), QCheckBox (0/1, or one bit of a word), QComboBox
-//   (the item's number data, else its index): written at once when the user picks; they show the value written
-//   until the controller echoes it, then the controller's.
+//   (the item's number data, else its index): written at once when the user picks. Radios and check boxes show the
+//   value written until the controller echoes it, then the controller's; a combo box goes back to the controller's
+//   choice at once, shows the new one with the echo, and ignores the mouse wheel.
 // - QLabel, QLineEdit, QAbstractSlider, or any widget with a show function: read only.
 // - No widget: a parameter the owner reads or streams and shows itself.
 //

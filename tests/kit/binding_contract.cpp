@@ -8,12 +8,14 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +256,19 @@ void Checker::writing(const Row& row)
     QVERIFY2(hasRecord(frames, kWrite, row.name, expected),
              qPrintable(what(row, "a pick writes it at once") + describe(frames)));
     m_owner.tick();
-    QVERIFY2(shows(), qPrintable(what(row, "the tick shows the pick before the echo")));
+    if (kind == Kind::List) {
+        // A combo box holds the controller's choice until the echo, and the wheel never picks.
+        auto* box = static_cast<QComboBox*>(row.widget);
+        const int before = box->currentIndex();
+        QVERIFY2(!shows(), qPrintable(what(row, "the box goes back to the controller's choice before the echo")));
+        QWheelEvent wheel(QPointF(2, 2), box->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+        QVERIFY2(box->currentIndex() == before && m_rig.takeQueued().empty(),
+                 qPrintable(what(row, "the wheel leaves it")));
+    } else {
+        QVERIFY2(shows(), qPrintable(what(row, "the tick shows the pick before the echo")));
+    }
     m_rig.answerAll();
     m_owner.tick();
     QVERIFY2(shows(), qPrintable(what(row, "the tick shows the echo")));

@@ -2,6 +2,8 @@
 
 #include "pages/framework/main_frame_base.h"
 
+#include <functional>
+
 namespace testkit {
 
 // The main window as pages and the status list reach it, bound as mainFrame while it lives: it passes tips on as its
@@ -17,7 +19,13 @@ public:
     }
 
     void centerWidget(QWidget*) override {}
-    void showChannelMapDialog() override {}
+    // Runs where the channel-map dialog would.
+    void showChannelMapDialog() override
+    {
+        ++channelMapRuns;
+        if (onChannelMapDialog)
+            onChannelMapDialog();
+    }
     void showConfigManager(bool) override {}
     void showLogin() override {}
     void showSoftwareUpdater() override {}
@@ -28,6 +36,9 @@ public:
     void _loadAllParameters() override {}
     void focusPage(int) override {}
     void onShowNewsLetter() override {}
+
+    int channelMapRuns = 0;
+    std::function<void()> onChannelMapDialog;
 };
 
 } // namespace testkit

@@ -4,6 +4,7 @@
 #include "link/connector.h"
 #include "link/console_log.h"
 #include "pages/framework/frame_widget.h"
+#include "pages/framework/main_frame_base.h"
 #include "params/param_access.h"
 #include "ui/html_helper.h"
 #include "ui/resources_table.h"
@@ -13,6 +14,7 @@
 #include "widgets/tip_label.h"
 #include "widgets/zud_spin_box.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QCursor>
@@ -321,6 +323,19 @@ void qPageTemplate::setTipLabel(QLabel* label)
         return;
     tipLabel->setStyleSheet(resourceText(160));
     tipLabel->clear();
+}
+
+void qPageTemplate::bindChannelMapButton(QAbstractButton* button)
+{
+    constexpr int kChannelMapTip = 192;
+    button->setWhatsThis(QStringLiteral("channelmap_btn"));
+    button->setToolTip(resourceText(kChannelMapTip));
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        onPageLeave();
+        if (mainFrame != nullptr)
+            mainFrame->showChannelMapDialog();
+        onPageEnter();
+    });
 }
 
 void qPageTemplate::showTip(const QString& text, int milliseconds)

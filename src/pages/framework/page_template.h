@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QUrl>
 
+class QAbstractButton;
 class QAbstractSpinBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -52,6 +53,9 @@ public:
     void setPageInfo(const PageInfo& info);
     void layoutTabs();
     void setTipLabel(QLabel* label);
+    // The page's channel-map button: a click leaves the page (its stream stops), runs the main window's channel-map
+    // dialog, which streams on the same push channel, and enters the page again.
+    void bindChannelMapButton(QAbstractButton* button);
     void showTip(const QString& text, int milliseconds);
     // The value widget's look: black when it agrees with the device, red when it differs.
     void markValueDiffers(bool same, QAbstractSpinBox* widget);

@@ -3,6 +3,7 @@
 #include "core/app_model.h"
 #include "pages/framework/page_template.h"
 #include "params/command_manager.h"
+#include "tests/kit/stub_main_frame.h"
 #include "tests/kit/world.h"
 #include "tests/kit/written_values.h"
 #include "ui/web_view.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -143,6 +145,23 @@ private slots:
         QTRY_COMPARE(frequencies(), (std::vector<std::int64_t>{12, 0, 12}));
         QCOMPARE(testkit::valuesWritten(m_world.link.written(), "fix_send[0].send_size_0"),
                  (std::vector<std::int64_t>{2, 0, 2}));
+    }
+
+    // The page's stream stops before the dialog takes the push channel and starts again after it.
+    void theChannelMapButtonLeavesRunsTheDialogAndEnters()
+    {
+        testkit::StubMainFrame window;
+        LifePage page(nullptr, QStringLiteral("TxCali"));
+        QPushButton button(&page);
+        page.bindChannelMapButton(&button);
+        QCOMPARE(button.whatsThis(), QStringLiteral("channelmap_btn"));
+        page.enterPage();
+        QStringList trail;
+        window.onChannelMapDialog = [&] { trail << QStringLiteral("dialog after %1 leave").arg(page.leaves); };
+        button.click();
+        QCOMPARE(trail, QStringList{QStringLiteral("dialog after 1 leave")});
+        QCOMPARE(page.enters, 2);
+        QCOMPARE(page.leaves, 1);
     }
 
     void everyPageReceivesEveryUpdate()
