@@ -162,7 +162,7 @@ void WebService::onReadable(QTcpSocket* socket)
 
 void WebService::serve(QTcpSocket* socket, const HttpRequest& request)
 {
-    LoggedRequest logged{request.method, request.path, request.query, request.form};
+    LoggedRequest logged{request.method, request.path, request.query, request.form, request.body};
     m_log.append(logged);
     emit requestLogged(logged);
     const Script script = m_scripts.value(request.path);

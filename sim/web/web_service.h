@@ -36,6 +36,7 @@ struct LoggedRequest
     QString path;
     QString query;
     FormPairs form;
+    QByteArray body; // as sent
 };
 
 // The maker's web service, played locally for tests and the demo: an HTTP/1.1 server on 127.0.0.1 whose configuration
