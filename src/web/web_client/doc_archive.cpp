@@ -234,6 +234,17 @@ int extractEntries(unzFile archive, const QString& root)
     return UnpackOk;
 }
 
+// An archive of no entries is only its end record; minizip 1.1 refuses to open it.
+bool isEmptyZip(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22 || file.size() > 22 + 0xFFFF)
+        return false;
+    const QByteArray data = file.readAll();
+    const auto le16 = [&data](int at) { return quint8(data[at]) | quint8(data[at + 1]) << 8; };
+    return data.startsWith("PK\x05\x06") && le16(8) == 0 && le16(10) == 0 && data.size() == 22 + le16(20);
+}
+
 } // namespace
 
 bool isAcceptedEntryName(const QByteArray& stored)
@@ -267,6 +278,10 @@ int extractZipArchive(const QString& archivePath, const QString& targetDirectory
     if (!archive) {
         opened = path + ".zip";
         archive.reset(unzOpen64(opened.constData()));
+    }
+    if (!archive && isEmptyZip(archivePath)) {
+        print("%s opened\n", path);
+        return UnpackOk;
     }
     if (!archive) {
         std::printf("Cannot open %s or %s.zip\n", path.constData(), path.constData());
