@@ -128,8 +128,11 @@ void TestDocArchive::failedDownloadsInstallNothing()
     WebClientRig rig;
     QVERIFY(rig.loadConfig());
     const QString target = rig.appDir.path();
-    if (zipIsFolder)
+    if (zipIsFolder) {
+        // With doc.zip unwritable, a stale archive that its ".zip" fallback would find must stay unpacked.
         QVERIFY(QDir().mkpath(target + "/doc.zip"));
+        writeFile(target + "/doc.zip.zip", websim::makeZip({{"doc/stale.txt", "stale", kEntryTime}}));
+    }
     rig.web->setAnswer("/doc.zip", websim::Answer(answer), amount);
     testkit::StdoutCapture out;
     checkDocuments(rig, websim::makeZip({{"doc/a.txt", "new", kEntryTime}}));
