@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace websim {
+
+// One entry of an archive the service hands out. A name ending in "/" is a directory.
+struct ZipEntry
+{
+    QByteArray name;
+    QByteArray data;
+    QDateTime modified = QDateTime(QDate(2021, 6, 5), QTime(14, 30, 10)); // local time, kept to even seconds
+    bool badCrc = false; // stored with a checksum that does not match its data
+};
+
+// A ZIP archive of the entries, in order (written with minizip); empty when it cannot be made.
+QByteArray makeZip(const QList<ZipEntry>& entries);
+
+} // namespace websim
