@@ -2,39 +2,50 @@
 
 #include "core/app_model.h"
 #include "link/console_log.h"
+#include "web/web_client/app_config.h"
+#include "web/web_client/console_text.h"
+#include "web/web_client/doc_archive.h"
+#include "web/web_client/form_bodies.h"
+#include "web/web_client/module_names.h"
+#include "web/web_client/percent_decoding.h"
+#include "web/web_client/reply_documents.h"
+#include "web/web_client/reply_limit.h"
+#include "web/web_client/server_config.h"
+#include "web/web_client/version_text.h"
+#include "web/web_client/web_address.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QNetworkRequest>
+#include <QSaveFile>
 
 #include <cstdio>
 
 namespace {
 
-// The addresses of the server configuration document: element of the root, key of the application model, and
-// whether the language is appended.
-struct ConfigAddress
+constexpr std::size_t slot(int kind)
 {
-    const char* element;
-    const char* key;
-    bool withLanguage;
-};
+    return static_cast<std::size_t>(kind);
+}
 
-const ConfigAddress kAddresses[] = {
-    {"Login", "login_server_url", false},
-    {"Register", "reg_server_url", true},
-    {"ForgotPassword", "forget_password_url", true},
-    {"SoftInfo", "software_update_server_url", false},
-    {"Firmware", "firmware_update_server_url", false},
-    {"WareDownload", "firmware_download_server_url", false},
-    {"Doc", "doc_update_url", false},
-    {"NewsLetter", "news_update_url", false},
-    {"QueryInfo", "query_info_url", false},
-};
+bool isFirmwareKind(int kind)
+{
+    return kind >= DataUploader::kFirstFirmware && kind <= DataUploader::kLastFirmware;
+}
+
+void printPlain(const char* text)
+{
+    std::printf("%s", text);
+    std::fflush(stdout);
+}
 
 } // namespace
 
-DataUploader::DataUploader(QObject* parent) : QObject(parent)
+DataUploader::DataUploader(QObject* parent)
+    : QObject(parent)
+    , m_timeout(web::kTransferTimeout)
 {
     pendingDocVersion = 0;
     resetReplyFlags();
@@ -55,74 +66,338 @@ void DataUploader::resetReplyFlags()
 
 bool DataUploader::isReplyFinishedFor(int kind) const
 {
-    return kind >= 0 && kind < kRequestKinds && isReplyFinished[static_cast<std::size_t>(kind)];
+    return kind >= 0 && kind < kRequestKinds && isReplyFinished[slot(kind)];
 }
 
-void DataUploader::send(int kind, const QString& address)
+int DataUploader::compareVersion(const QString& current, const QString& offered)
 {
-    QNetworkReply* reply = networkManager.get(QNetworkRequest(QUrl(address)));
-    replySlots[static_cast<std::size_t>(kind)] = reply;
+    return web::compareVersionTexts(current, offered);
+}
+
+quint32 DataUploader::versionToInt(const QString& text)
+{
+    return web::packedVersion(text);
+}
+
+void DataUploader::setLoginDialog(LoginRenewal* dialog)
+{
+    m_login = dialog;
+    m_loginObject = dynamic_cast<QObject*>(dialog);
+    m_loginIsObject = !m_loginObject.isNull();
+}
+
+LoginRenewal* DataUploader::loginDialog() const
+{
+    return m_loginIsObject && m_loginObject.isNull() ? nullptr : m_login;
+}
+
+QString DataUploader::documentTarget() const
+{
+    return m_documentTarget.isEmpty() ? QCoreApplication::applicationDirPath() : m_documentTarget;
+}
+
+// ---- Requests
+
+bool DataUploader::send(int kind, const QString& address, const QByteArray* form)
+{
+    if (!web::isWebAddress(address)) {
+        // Like an address the network cannot reach: the reply handler's empty path, after the caller returned.
+        web::webAddressOrEmpty(address, "request");
+        QMetaObject::invokeMethod(
+            this, [this, kind] { finishEmpty(kind); }, Qt::QueuedConnection);
+        return false;
+    }
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    QNetworkReply* reply = nullptr;
+    if (form != nullptr) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = networkManager.post(request, *form);
+    } else {
+        reply = networkManager.get(request);
+    }
+    web::limitReplySize(reply, kind == kDocDownload ? web::kMaxArchiveBytes : web::kMaxXmlReplyBytes);
+    replySlots[slot(kind)] = reply;
     connect(reply, &QNetworkReply::errorOccurred, this, &DataUploader::networkError);
+    return true;
 }
 
 void DataUploader::requestServerConfig()
 {
-    const QString address = qAppModel::instance()->value("request_xml_url");
+    const QString address = web::webAddressOrEmpty(qAppModel::instance()->value("request_xml_url"), "configuration");
     if (address.isEmpty()) {
-        std::printf("Server URL1 can not be null! \n");
-        std::fflush(stdout);
+        printPlain("Server URL1 can not be null! \n");
         return;
     }
     debugPrint(6, "Network", "Fetching Server config ...");
-    send(kServerConfig, address);
+    send(kServerConfig, address, nullptr);
 }
+
+void DataUploader::requestSoftwareInfo()
+{
+    const QByteArray body = web::versionCheckBody();
+    const QString address = web::webAddressOrEmpty(qAppModel::instance()->value("software_update_server_url"),
+                                                   "software check");
+    if (address.isEmpty()) {
+        printPlain("Server URL3 can not be null!\n");
+        return;
+    }
+    send(kSoftwareInfo, address, &body);
+}
+
+bool DataUploader::requestFirmwareInfo(int moduleId)
+{
+    const int state = qAppModel::instance()->appState();
+    if (moduleId >= 0 && moduleId < kRequestKinds && (!isReplyFinished[slot(moduleId)] || state == 1)) {
+        debugPrint(2, "Network", "IsReplyFinished[%d] = %d,Status:%d", moduleId, int(isReplyFinished[slot(moduleId)]),
+                   state);
+        return false;
+    }
+    if (!isFirmwareKind(moduleId)) {
+        debugPrint(3, "Network", "Device Id %d not found!", moduleId);
+        return false;
+    }
+    const QByteArray body = web::firmwareCheckBody(moduleId);
+    const QString address = qAppModel::instance()->value("firmware_update_server_url");
+    isReplyFinished[slot(moduleId)] = false;
+    debugPrint(6, "Network", "Checking firmware updates...,ID = %d,name = %s", moduleId,
+               qPrintable(moduleSeriesName(moduleId)));
+    send(moduleId, address, &body);
+    return true;
+}
+
+void DataUploader::requestDocInfo()
+{
+    const QByteArray body = web::documentCheckBody(docVersion());
+    send(kDocInfo, qAppModel::instance()->value("doc_update_url"), &body);
+}
+
+void DataUploader::requestNewsLetter()
+{
+    const QByteArray body = web::versionCheckBody();
+    send(kNewsLetter, qAppModel::instance()->value("news_update_url"), &body);
+}
+
+void DataUploader::downloadDoc(const QString& url)
+{
+    if (!web::isWebAddress(url)) {
+        web::webAddressOrEmpty(url, "document archive");
+        debugPrint(3, "Network", "[Update Doc]No usable archive address");
+        return;
+    }
+    send(kDocDownload, url, nullptr);
+}
+
+QString DataUploader::docVersion()
+{
+    const QVariant stored = web::appConfigValue(QStringLiteral("doc_version"));
+    if (stored.isValid())
+        qAppModel::instance()->value("doc_version") = QString::number(stored.toInt());
+    return qAppModel::instance()->value("doc_version");
+}
+
+void DataUploader::saveDocVersion(int version)
+{
+    web::setAppConfigValue(QStringLiteral("doc_version"), version);
+}
+
+// ---- Replies
 
 void DataUploader::networkError(QNetworkReply::NetworkError code)
 {
     debugPrint(3, "Network", "Network error : %d", int(code));
 }
 
-void DataUploader::onReplyFinished(QNetworkReply* reply)
+int DataUploader::findReplyType(QNetworkReply* reply) const
 {
-    reply->deleteLater();
-    int kind = -1;
-    for (int k = 0; k < kRequestKinds; ++k) {
-        if (replySlots[static_cast<std::size_t>(k)] == reply)
-            kind = k;
+    for (int kind = 0; kind < kRequestKinds; ++kind) {
+        if (replySlots[slot(kind)] == reply)
+            return kind;
     }
-    if (kind < 0) {
-        debugPrint(3, "Network", "Unknown Reply Type !");
-        return;
-    }
-    replySlots[static_cast<std::size_t>(kind)] = nullptr;
-    isReplyFinished[static_cast<std::size_t>(kind)] = true;
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    const QByteArray body = failed ? QByteArray() : reply->readAll();
-    if (kind == kServerConfig)
-        handleServerConfig(body, failed);
+    return -1;
 }
 
-void DataUploader::handleServerConfig(const QByteArray& body, bool failed)
+void DataUploader::onReplyFinished(QNetworkReply* reply)
 {
-    QDomDocument document;
-    if (failed || body.isEmpty() || !document.setContent(body)) {
-        emit serverAddressStatus(1);
+    if (reply == nullptr)
+        return;
+    const int kind = findReplyType(reply);
+    if (kind < 0) {
+        // A reply a newer request of its kind replaced: its result is dropped, the object released.
+        debugPrint(3, "Network", "Unknown Reply Type !");
+        reply->deleteLater();
         return;
     }
-    qAppModel* model = qAppModel::instance();
-    const QDomElement root = document.documentElement();
-    for (const ConfigAddress& address : kAddresses) {
-        QString url = root.firstChildElement(QLatin1String(address.element))
-                          .firstChildElement(QStringLiteral("Url"))
-                          .text();
-        if (address.withLanguage)
-            url += QLatin1Char('/') + model->value("language");
-        model->value(address.key) = url;
+    if (kind == kDocDownload) {
+        onDownloadFinished();
+        isReplyFinished[slot(kind)] = true;
+        return;
     }
-    if (model->value("login_server_url").isEmpty()) {
+    const bool usable = web::replySucceeded(reply, "Web request");
+    const QByteArray body = usable ? web::percentDecoded(reply->readAll()) : QByteArray();
+    reply->deleteLater();
+    replySlots[slot(kind)] = nullptr;
+    isReplyFinished[slot(kind)] = true;
+    if (body.isEmpty()) {
+        debugPrint(3, "Network", "[%d]Nothing received!", kind);
+        finishEmpty(kind);
+        return;
+    }
+    handleDocument(kind, body);
+}
+
+void DataUploader::finishEmpty(int kind)
+{
+    isReplyFinished[slot(kind)] = true;
+    if (kind == kServerConfig) {
+        emit serverAddressStatus(1);
+    } else if (isFirmwareKind(kind)) {
+        FirmwareDataInfo info;
+        info.moduleId = kind;
+        emit firmwareCheckResult(info);
+    } else if (kind == kNewsLetter) {
+        emit showNewsLetter(QString(), 0);
+    } else if (kind == kSoftwareInfo) {
+        SoftwareInfo info;
+        emit softwareCheckResult(info);
+    }
+}
+
+void DataUploader::handleDocument(int kind, const QByteArray& body)
+{
+    debugPrint(6, "Network", "[%d] ---- Network Reply OK!", kind);
+    QDomDocument document;
+    if (!document.setContent(body)) {
+        std::printf("replay = %d ::XML parse error!\n", kind);
+        std::fflush(stdout);
+        if (kind == kServerConfig) {
+            emit serverAddressStatus(1);
+        } else if (isFirmwareKind(kind)) {
+            FirmwareDataInfo info;
+            info.moduleId = kind;
+            emit firmwareCheckResult(info);
+        }
+        return;
+    }
+    const QDomElement root = document.documentElement();
+    renewLoginIfExpired(root);
+    if (kind == kServerConfig)
+        handleServerConfig(root);
+    else if (kind == kDocInfo)
+        handleDocInfo(root);
+    else if (kind == kNewsLetter)
+        handleNewsLetter(root);
+    else if (isFirmwareKind(kind))
+        handleFirmware(kind, root);
+    else if (kind == kSoftwareInfo)
+        handleSoftware(root);
+}
+
+void DataUploader::renewLoginIfExpired(const QDomElement& root)
+{
+    const QDomElement marker = root.firstChildElement(QStringLiteral("root"));
+    if (marker.firstChildElement(QStringLiteral("code")).text() != QLatin1String("-1"))
+        return;
+    std::printf("Error:%s\n",
+                web::printableLocal8Bit(marker.firstChildElement(QStringLiteral("msg")).text()).constData());
+    std::fflush(stdout);
+    if (LoginRenewal* login = loginDialog()) {
+        login->setLoginState(false);
+        login->postLogin();
+    }
+}
+
+void DataUploader::handleServerConfig(const QDomElement& root)
+{
+    if (!web::storeServerConfig(root)) {
         emit serverAddressStatus(1);
         return;
     }
     configReady = true;
     emit serverAddressStatus(0);
+}
+
+void DataUploader::parseOnlineHelp(const QDomNode& page, int which)
+{
+    web::storeOnlineHelp(page, which);
+}
+
+void DataUploader::handleDocInfo(const QDomElement& root)
+{
+    pendingDocVersion = web::numberIn(root.firstChildElement(QStringLiteral("code")).text());
+    if (pendingDocVersion != 0)
+        downloadDoc(root.firstChildElement(QStringLiteral("url")).text());
+    else
+        debugPrint(1, "Network", "Docs is already newest!");
+}
+
+void DataUploader::handleNewsLetter(const QDomElement& root)
+{
+    const QString address = web::infoPageAddress(root.firstChildElement(QStringLiteral("id")).text(), 1);
+    emit showNewsLetter(address, web::numberIn(root.firstChildElement(QStringLiteral("code")).text()));
+}
+
+void DataUploader::handleFirmware(int kind, const QDomElement& root)
+{
+    FirmwareDataInfo info = web::readFirmwareReply(root, kind);
+    emit firmwareCheckResult(info);
+}
+
+void DataUploader::handleSoftware(const QDomElement& root)
+{
+    web::SoftwareReply reply = web::readSoftwareReply(root);
+    emit latestVersion(reply.latestFirmware, reply.latestSoftware);
+    if (!reply.offered) {
+        printPlain("no software updates!\n");
+    } else if (reply.disabled) {
+        emit currentVersionDisabled();
+        return;
+    } else {
+        std::printf("software :ver=%s,note=%s,url=%s,status=%s\n", web::printableLocal8Bit(reply.ver).constData(),
+                    web::printableLocal8Bit(reply.note).constData(), web::printableLocal8Bit(reply.url).constData(),
+                    web::printableLocal8Bit(reply.status).constData());
+        std::fflush(stdout);
+    }
+    emit softwareCheckResult(reply.info);
+}
+
+// ---- The document archive
+
+void DataUploader::onDownloadFinished()
+{
+    QNetworkReply* reply = replySlots[slot(kDocDownload)];
+    if (reply == nullptr)
+        return;
+    replySlots[slot(kDocDownload)] = nullptr;
+    reply->deleteLater();
+    if (!web::replySucceeded(reply, "[Update Doc]Download")) {
+        debugPrint(3, "Network", "[Update Doc]Network Exception!!!");
+        return;
+    }
+    saveDoc(reply->readAll());
+}
+
+void DataUploader::saveDoc(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return;
+    std::printf("Download Doc Successfully!,DOC ver = %d\n", pendingDocVersion);
+    std::fflush(stdout);
+    const QString archive = QDir(documentTarget()).filePath(QStringLiteral("doc.zip"));
+    QSaveFile file(archive);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        debugPrint(3, "Network", "[Update Doc]Could not write %s: %s", qPrintable(archive),
+                   qPrintable(file.errorString()));
+        return;
+    }
+    if (unpackDoc(archive) != web::UnpackOk)
+        return; // doc.zip stays and no version is stored: the next check offers the archive again
+    printPlain("Unpack file OK!\n");
+    QFile::remove(archive);
+    saveDocVersion(pendingDocVersion);
+}
+
+int DataUploader::unpackDoc(const QString& archive)
+{
+    return web::extractZipArchive(archive, documentTarget());
 }

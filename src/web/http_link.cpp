@@ -1,6 +1,7 @@
 #include "web/http_link.h"
 
 #include "link/console_log.h"
+#include "web/web_client/web_address.h"
 
 #include <QDesktopServices>
 
@@ -8,8 +9,7 @@ namespace weblink {
 
 bool isHttp(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && web::isWebAddress(url.toString());
 }
 
 bool acceptOrLog(const QUrl& url, const char* what)

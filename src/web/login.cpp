@@ -5,6 +5,7 @@
 #include "params/md5.h"
 #include "web/http_link.h"
 #include "web/owner_only_settings.h"
+#include "web/web_client/percent_decoding.h"
 
 #include <QCheckBox>
 #include <QDomDocument>
@@ -28,31 +29,6 @@ void logLine(const char* line)
 {
     std::fputs(line, stdout);
     std::fflush(stdout);
-}
-
-// "%" and two hexadecimal digits stand for a byte; anything else, a lone or malformed "%" included, stays as it is.
-QByteArray percentDecoded(const QByteArray& in)
-{
-    const auto hex = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    QByteArray out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] == '%' && i + 2 < in.size() && hex(in[i + 1]) >= 0 && hex(in[i + 2]) >= 0) {
-            out += char(hex(in[i + 1]) * 16 + hex(in[i + 2]));
-            i += 2;
-        } else {
-            out += in[i];
-        }
-    }
-    return out;
 }
 
 // Until the server configuration names them, the member pages on the build's own web host.
@@ -319,7 +295,7 @@ void qLogin::replyFinished()
     // A failed transfer, an HTTP error or an oversized reply reads as no answer at all.
     const QByteArray body = m_replyTooLarge || reply->error() != QNetworkReply::NoError
                                 ? QByteArray()
-                                : percentDecoded(reply->readAll());
+                                : web::percentDecoded(reply->readAll());
     if (m_replyTooLarge)
         logLine("Login reply over 1 MiB, dropped\n");
     QString message;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/web_client/login_renewal.h"
+
 #include <QDialog>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -17,7 +19,7 @@ class QPushButton;
 //
 // GUI thread only; the login state alone is also read from elsewhere, under the dialog's lock. Neither the token
 // nor the password is ever printed.
-class qLogin : public QDialog
+class qLogin : public QDialog, public LoginRenewal
 {
     Q_OBJECT
 public:
@@ -28,9 +30,9 @@ public:
     ~qLogin() override;
 
     bool loginState() const;
-    void setLoginState(bool loggedIn);
+    void setLoginState(bool loggedIn) override;
     // Posts the e-mail and password the application model holds (nothing without a login address).
-    void postLogin();
+    void postLogin() override;
 
     // Tests shorten the transfer limit.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }

@@ -3,6 +3,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "link/console_log.h"
+#include "web/data_uploader.h"
 #include "web/http_link.h"
 #include "web/remote_web_view.h"
 
@@ -137,6 +138,8 @@ void newsletter::onRefresh()
 {
     m_refresh->setEnabled(false);
     m_view->setHtml(tr("Refreshing, please wait..."));
+    if (DataUploader* web = DataUploader::instance())
+        web->requestNewsLetter();
 }
 
 void newsletter::onOpenUrl(const QUrl& url)

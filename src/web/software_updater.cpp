@@ -4,7 +4,8 @@
 #include "pages/framework/main_frame_base.h"
 #include "web/http_link.h"
 #include "web/remote_web_view.h"
-#include "web/software_info.h"
+#include "web/data_uploader.h"
+#include "web/web_client/web_results.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,8 +99,8 @@ void qSoftwareUpdater::buildForm()
 void qSoftwareUpdater::showSoftwareInfo(SoftwareInfo& info)
 {
     m_refresh->setEnabled(true);
-    m_view->load(QUrl(info.releaseNotesUrl));
-    m_downloadUrl = info.downloadUrl;
+    m_view->load(QUrl(info.note));
+    m_downloadUrl = info.url;
     m_mustUpdate = info.mustUpdate;
     m_newVersion->setText(shortVersion(info.version));
     m_mandatory->setVisible(info.mustUpdate);
@@ -126,6 +127,8 @@ void qSoftwareUpdater::onRefreshButtonClicked()
 {
     m_refresh->setEnabled(false);
     m_upgrade->setEnabled(false);
+    if (DataUploader* web = DataUploader::instance())
+        web->requestSoftwareInfo();
     m_view->setHtml(tr("Checking for software updates..."));
 }
 
