@@ -102,8 +102,8 @@ void qRemoteWebView::onReplyFinished()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_tooLarge || reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        debugPrint(3, "Web", "Page not loaded (%s, HTTP %d, network error %d)",
-                   m_tooLarge ? "over 2 MiB" : "transfer", status, int(reply->error()));
+        debugPrint(3, "Web", "Page not loaded (%s, HTTP %d, network error %d)", m_tooLarge ? "over 2 MiB" : "transfer",
+                   status, int(reply->error()));
         showFailure();
         emit loadFinished(false);
         return;

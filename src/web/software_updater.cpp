@@ -2,9 +2,9 @@
 
 #include "core/global_cfg.h"
 #include "pages/framework/main_frame_base.h"
+#include "web/data_uploader.h"
 #include "web/http_link.h"
 #include "web/remote_web_view.h"
-#include "web/data_uploader.h"
 #include "web/web_client/web_results.h"
 
 #include <QHBoxLayout>

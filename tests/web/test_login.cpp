@@ -161,8 +161,14 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no e-mail") << "" << "veltro" << "Please input your E-mail!" << "lineEditEmail";
-        QTest::newRow("no password") << "a@b.c" << "" << "Please input your password!" << "lineEditPassword";
+        QTest::newRow("no e-mail") << ""
+                                   << "veltro"
+                                   << "Please input your E-mail!"
+                                   << "lineEditEmail";
+        QTest::newRow("no password") << "a@b.c"
+                                     << ""
+                                     << "Please input your password!"
+                                     << "lineEditPassword";
     }
 
     void theInputCheckSendsNothingWithoutBothFields()
@@ -197,7 +203,8 @@ private slots:
         QSettings* stored = settings();
         QCOMPARE(stored->value(QStringLiteral("remember")).toInt(), 1);
         QCOMPARE(stored->value(QStringLiteral("Password")).toString(), kMd5);
-        struct stat info {};
+        struct stat info
+        {};
         QCOMPARE(::stat(QFile::encodeName(stored->fileName()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0600u);
 
@@ -213,7 +220,8 @@ private slots:
         QCOMPARE(m_web->requests().size(), 1);
         const websim::FormPairs& form = m_web->requests().at(0).form;
         QCOMPARE(websim::formValue(form, QStringLiteral("password")), kMd5);
-        QCOMPARE(websim::formValue(form, QStringLiteral("email")), QString::fromLatin1(testkit::LocalWebService::kEmail));
+        QCOMPARE(websim::formValue(form, QStringLiteral("email")),
+                 QString::fromLatin1(testkit::LocalWebService::kEmail));
     }
 
     void uncheckingRemovesTheStoredLogin()
@@ -249,7 +257,8 @@ private slots:
         QTest::newRow("remember 0") << QVariant(0) << "pilot@veltro.test" << kMd5 << false;
         QTest::newRow("no remember") << QVariant() << "pilot@veltro.test" << kMd5 << false;
         QTest::newRow("3-character e-mail") << QVariant(1) << "a@b" << kMd5 << false;
-        QTest::newRow("3-character password") << QVariant(1) << "pilot@veltro.test" << "abc" << false;
+        QTest::newRow("3-character password") << QVariant(1) << "pilot@veltro.test"
+                                              << "abc" << false;
     }
 
     void theAutomaticLoginNeedsAUsableRememberedLogin()

@@ -120,14 +120,14 @@ private slots:
         QTest::newRow("close") << false << https << "close" << 0 << QStringList() << rejected;
         QTest::newRow("mandatory, close") << true << https << "close" << 1 << QStringList() << rejected;
         QTest::newRow("mandatory, escape") << true << https << "escape" << 1 << QStringList() << rejected;
-        QTest::newRow("mandatory, upgrade") << true << https << "upgrade" << 0 << QStringList{https}
-                                            << int(QDialog::Accepted);
-        QTest::newRow("file download") << false << "file:///etc/passwd" << "upgrade" << 0 << QStringList()
-                                       << int(QDialog::Accepted);
-        QTest::newRow("mandatory, then none, close") << true << https << "none-then-close" << 0 << QStringList()
-                                                     << rejected;
-        QTest::newRow("offered again while open, close") << false << https << "again-then-close" << 0 << QStringList()
-                                                         << rejected;
+        QTest::newRow("mandatory, upgrade")
+            << true << https << "upgrade" << 0 << QStringList{https} << int(QDialog::Accepted);
+        QTest::newRow("file download") << false << "file:///etc/passwd"
+                                       << "upgrade" << 0 << QStringList() << int(QDialog::Accepted);
+        QTest::newRow("mandatory, then none, close")
+            << true << https << "none-then-close" << 0 << QStringList() << rejected;
+        QTest::newRow("offered again while open, close")
+            << false << https << "again-then-close" << 0 << QStringList() << rejected;
     }
 
     void theUpdateDialog()
@@ -160,8 +160,7 @@ private slots:
             } else if (action == QLatin1String("again-then-close")) {
                 SoftwareInfo newer{0x01030000, info.note, download, false};
                 dialog.showSoftwareInfo(newer);
-                QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label_version_new"))->text(),
-                         QStringLiteral("1.3"));
+                QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label_version_new"))->text(), QStringLiteral("1.3"));
             }
             if (action == QLatin1String("upgrade"))
                 dialog.findChild<QPushButton*>(QStringLiteral("pushButtonUpdate"))->click();

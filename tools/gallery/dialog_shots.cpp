@@ -16,10 +16,9 @@
 #include "web/web_client/web_results.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -147,8 +146,7 @@ bool shootDialogs(const QString& outPath)
     qLogin login;
     login.findChild<QLineEdit*>(QStringLiteral("lineEditEmail"))->setText(QStringLiteral("pilot@veltro.test"));
     login.findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QStringLiteral("secret"));
-    login.findChild<QLabel*>(QStringLiteral("label_MSG"))
-        ->setText(QStringLiteral("Error:") + qLogin::errorText(3001));
+    login.findChild<QLabel*>(QStringLiteral("label_MSG"))->setText(QStringLiteral("Error:") + qLogin::errorText(3001));
     login.show();
     ok = save(&login, out, QStringLiteral("login")) && ok;
     login.hide();

@@ -21,6 +21,7 @@
 
 namespace {
 
+// clang-format off
 const char* const kUsage =
     "Usage: veltro-demo [options]\n"
     "Runs Veltro against the simulated T6 controller, or against an existing port.\n"
@@ -37,6 +38,7 @@ const char* const kUsage =
     "  --help             this text\n"
     "\n"
     "Standard input takes the simulator's commands (\"help\" lists them); \"quit\" closes the window.\n";
+// clang-format on
 
 long residentKilobytes()
 {
@@ -110,7 +112,9 @@ int main(int argc, char** argv)
     }
     if (!web.configUrl().isEmpty()) {
         // Set once the shell has written the build's address, before the window first asks for it.
-        shell.beforeFinder = [url = web.configUrl().toString()] { qAppModel::instance()->value("request_xml_url") = url; };
+        shell.beforeFinder = [url = web.configUrl().toString()] {
+            qAppModel::instance()->value("request_xml_url") = url;
+        };
     }
     if (report) {
         // Reported from the thread that notices the link, the moment it does.

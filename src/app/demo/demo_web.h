@@ -6,7 +6,7 @@
 
 namespace websim {
 class WebService;
-}
+} // namespace websim
 
 // The web service the demo logs in to: the local one on 127.0.0.1 with one member account, one announcement, no
 // software offer and current documents; or an existing service at a given configuration address.
