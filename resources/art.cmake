@@ -162,6 +162,7 @@ art_image(Utility/res/btn_right_off.png chrome/btn_right.svg 70 25 ${t_fill}=${c
 # Dialogs, lock row, error button and pop-up.
 art_image(res/dlg_bg.png chrome/dlg_bg.svg 400 300)
 art_image(res/message_win_bg.png chrome/message_win_bg.svg 300 220)
+art_image(Utility/res/newsletter_bg.png chrome/newsletter_bg.svg 500 422)
 art_image(res/scrollbar-vertical-bg.png chrome/scrollbar_track.svg 9 64)
 art_image(res/locked.png icons/locked.svg 24 24 ${t_ink}=${c_amber})
 art_image(res/locked2.png icons/locked.svg 24 24 ${t_ink}=${c_accent})

@@ -55,8 +55,11 @@ qMainFrame::qMainFrame(QWidget* parent)
 
     DataUploader* web = DataUploader::instance();
     login = new qLogin(this);
-    if (web)
+    if (web) {
+        // The client posts the login again through it when the service says the login expired.
+        web->setLoginDialog(login);
         connect(web, &DataUploader::serverAddressStatus, this, &qMainFrame::doAutoLogin);
+    }
 
     updater = new qUpdater(this);
     if (qConnector* connector = qConnector::instance(); connector && connector->io())

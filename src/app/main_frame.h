@@ -65,6 +65,8 @@ public:
     void showTipText(const QString& text, int, int) override;
     void checkFirmwareVersion() override;
     void _loadAllParameters() override;
+    qLogin* loginDialog() const override { return login; }
+    qSoftwareUpdater* softwareUpdaterDialog() const override { return softwareUpdater; }
 
     // The error list.
     bool buildErrorList();

@@ -2,10 +2,15 @@
 
 #include "core/app_model.h"
 #include "core/global_cfg.h"
-#include "ui/web_view.h"
+#include "link/console_log.h"
+#include "web/data_uploader.h"
+#include "web/http_link.h"
+#include "web/remote_web_view.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -22,20 +27,71 @@ QString configGroup()
 
 newsletter::newsletter(QWidget* parent)
     : QDialog(parent)
-    , m_view(new qTextWebView(this))
-    , m_dontShow(new QCheckBox(tr("Don't show again"), this))
-    , m_refresh(new QPushButton(tr("Refresh"), this))
 {
-    setWindowTitle(tr("Newsletter"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_view, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_dontShow);
-    row->addStretch();
-    row->addWidget(m_refresh);
-    layout->addLayout(row);
+    buildForm();
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QStringLiteral("QWidget#widget{background-image:url(:/Utility/res/newsletter_bg.png);}"));
+    m_offered = savedNewsVersion();
+    if (m_offered != 0)
+        m_dontShow->setChecked(true);
     m_refresh->setEnabled(false);
-    resize(640, 480);
+    connect(m_view, &qWebView::linkClicked, this, &newsletter::onOpenUrl);
+    m_view->setHtml(tr("Refreshing, please wait..."));
+}
+
+void newsletter::buildForm()
+{
+    setObjectName(QStringLiteral("newsletter"));
+    setWindowTitle(tr("newsletter"));
+    setFixedSize(500, 422);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_background = new QWidget(this);
+    m_background->setObjectName(QStringLiteral("widget"));
+    m_background->setFixedSize(500, 422);
+    outer->addWidget(m_background);
+
+    auto* top = new QWidget(m_background);
+    top->setObjectName(QStringLiteral("widget_3"));
+    top->setFixedHeight(6);
+    auto* title = new QLabel(tr("Announcements"), m_background);
+    title->setObjectName(QStringLiteral("label"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(12);
+    title->setFont(bold);
+    title->setAlignment(Qt::AlignCenter);
+    m_view = new qRemoteWebView(m_background);
+    m_view->setObjectName(QStringLiteral("webView"));
+    m_view->setStyleSheet(QStringLiteral("#webView {\nborder-radius: 3px; background-color: rgba(255, 193, 25,0%);\n"
+                                         "\tbackground-image: url();\n}"));
+    m_dontShow = new QCheckBox(tr("Don't show again"), m_background);
+    m_dontShow->setObjectName(QStringLiteral("checkBox"));
+    m_refresh = new QPushButton(tr("Refresh"), m_background);
+    m_refresh->setObjectName(QStringLiteral("pushButton_refresh"));
+    auto* close = new QPushButton(tr("Close"), m_background);
+    close->setObjectName(QStringLiteral("pushButton_close"));
+    auto* bottom = new QWidget(m_background);
+    bottom->setObjectName(QStringLiteral("widget_2"));
+    bottom->setFixedHeight(4);
+
+    auto* rows = new QVBoxLayout(m_background);
+    rows->setContentsMargins(18, 8, 18, 10);
+    rows->addWidget(top);
+    rows->addWidget(title);
+    rows->addWidget(m_view, 1);
+    rows->addSpacing(6);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(m_dontShow);
+    controls->addStretch();
+    controls->addWidget(m_refresh);
+    controls->addWidget(close);
+    rows->addLayout(controls);
+    rows->addWidget(bottom);
+
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_refresh, &QPushButton::clicked, this, &newsletter::onRefresh);
 }
 
 void newsletter::setHtml(const QString& html)
@@ -63,7 +119,7 @@ int newsletter::savedNewsVersion() const
 {
     QSettings settings(QStringLiteral("app.conf"), QSettings::IniFormat);
     settings.beginGroup(configGroup());
-    return settings.value(QStringLiteral("news_version"), 0).toInt();
+    return settings.value(QStringLiteral("news_version"), QStringLiteral("0")).toString().toInt();
 }
 
 void newsletter::saveNewsVersion(int version)
@@ -72,4 +128,49 @@ void newsletter::saveNewsVersion(int version)
     QSettings settings(QStringLiteral("app.conf"), QSettings::IniFormat);
     settings.beginGroup(configGroup());
     settings.setValue(QStringLiteral("news_version"), m_dontShow->isChecked() ? version : 0);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        debugPrint(3, "News", "Could not write app.conf");
+}
+
+void newsletter::onRefresh()
+{
+    m_refresh->setEnabled(false);
+    m_view->setHtml(tr("Refreshing, please wait..."));
+    if (DataUploader* web = DataUploader::instance())
+        web->requestNewsLetter();
+}
+
+void newsletter::onOpenUrl(const QUrl& url)
+{
+    weblink::openInBrowser(url);
+}
+
+void newsletter::done(int result)
+{
+    saveNewsVersion(m_offered);
+    QDialog::done(result);
+}
+
+void newsletter::mousePressEvent(QMouseEvent* event)
+{
+    if (m_background->geometry().contains(event->position().toPoint())) {
+        m_dragging = true;
+        m_pressPos = event->position().toPoint();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void newsletter::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        move(event->globalPosition().toPoint() - m_pressPos);
+    QDialog::mouseMoveEvent(event);
+}
+
+void newsletter::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
 }

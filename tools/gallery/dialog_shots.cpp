@@ -9,10 +9,16 @@
 #include "params/value_cache.h"
 #include "ui/app_style.h"
 #include "ui/resources_table.h"
+#include "web/login.h"
+#include "web/newsletter.h"
+#include "web/remote_web_view.h"
+#include "web/software_updater.h"
+#include "web/web_client/web_results.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -135,6 +141,36 @@ bool shootDialogs(const QString& outPath)
     voltage.calibrationBox()->setValue(31.0);
     voltage.currentVoltageField()->setText(QStringLiteral("DISCONNECTED"));
     ok = save(&voltage, out, QStringLiteral("voltage_calibration_refused")) && ok;
+
+    // The web windows, filled as the web service would leave them (no page is fetched here).
+    qLogin login;
+    login.findChild<QLineEdit*>(QStringLiteral("lineEditEmail"))->setText(QStringLiteral("pilot@veltro.test"));
+    login.findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QStringLiteral("secret"));
+    login.findChild<QLabel*>(QStringLiteral("label_MSG"))->setText(QStringLiteral("Error:") + qLogin::errorText(3001));
+    login.show();
+    ok = save(&login, out, QStringLiteral("login")) && ok;
+    login.hide();
+
+    qSoftwareUpdater updater;
+    SoftwareInfo offer{0x01020000, QString(), QString(), true};
+    updater.showNoUpdates();
+    updater.show();
+    ok = save(&updater, out, QStringLiteral("software_updater_none")) && ok;
+    updater.hide();
+    updater.showSoftwareInfo(offer); // no main window here: nothing runs it modally
+    updater.view()->setHtml(QStringLiteral("<h2>Veltro 1.2</h2><ul><li>Faster parameter reads.</li>"
+                                           "<li>Clearer help pages.</li></ul><p><a href=\"https://example.org\">"
+                                           "All releases</a></p>"));
+    updater.show();
+    ok = save(&updater, out, QStringLiteral("software_updater_mandatory")) && ok;
+    updater.hide();
+
+    newsletter news;
+    news.setHtml(QStringLiteral("<h3>Announcement</h3><p>New firmware for the T6 is out. Read the "
+                                "<a href=\"https://example.org/t6/news\">news</a>.</p>"));
+    news.show();
+    ok = save(&news, out, QStringLiteral("newsletter")) && ok;
+    news.hide();
     return ok;
 }
 

@@ -3,6 +3,8 @@
 #include "app/app_shell.h"
 #include "app/demo/demo_console.h"
 #include "app/demo/demo_session.h"
+#include "app/demo/demo_web.h"
+#include "core/app_model.h"
 #include "link/connector.h"
 #include "pages/framework/main_frame_base.h"
 #include "ui/message_box_prompt.h"
@@ -19,6 +21,7 @@
 
 namespace {
 
+// clang-format off
 const char* const kUsage =
     "Usage: veltro-demo [options]\n"
     "Runs Veltro against the simulated T6 controller, or against an existing port.\n"
@@ -28,11 +31,14 @@ const char* const kUsage =
     "  --no-pilot         nobody moves the transmitter's sticks\n"
     "  --exec COMMAND     a simulator command to run before it is plugged in (may be repeated),\n"
     "                     e.g. --exec \"status 2 on\" or --exec \"loader 1 on\"\n"
+    "  --offline          no web service (the local one is started otherwise)\n"
+    "  --web URL          use the web service whose configuration document is at URL\n"
     "  --lock PATH        the single-instance lock file (default: the one veltro uses)\n"
     "  --startup-report   print link-up, window-shown and ready (with the resident memory), then close\n"
     "  --help             this text\n"
     "\n"
     "Standard input takes the simulator's commands (\"help\" lists them); \"quit\" closes the window.\n";
+// clang-format on
 
 long residentKilobytes()
 {
@@ -59,6 +65,8 @@ int main(int argc, char** argv)
     DemoOptions demo;
     ShellOptions shell;
     bool report = false;
+    bool offline = false;
+    QString webUrl;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -73,6 +81,10 @@ int main(int argc, char** argv)
             demo.startCommands.emplace_back(argv[++i]);
         } else if (arg == "--lock" && hasValue) {
             shell.lockPath = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--offline") {
+            offline = true;
+        } else if (arg == "--web" && hasValue) {
+            webUrl = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == "--no-pilot") {
             demo.pilot = false;
         } else if (arg == "--startup-report") {
@@ -91,9 +103,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltro-demo: %s\n", error.toLocal8Bit().constData());
         return 2;
     }
+    DemoWeb web;
+    if (!webUrl.isEmpty()) {
+        web.useExisting(QUrl(webUrl));
+    } else if (!offline && !web.startLocal()) {
+        std::fprintf(stderr, "veltro-demo: the local web service cannot listen on 127.0.0.1\n");
+        return 2;
+    }
+    if (!web.configUrl().isEmpty()) {
+        // Set once the shell has written the build's address, before the window first asks for it.
+        shell.beforeFinder = [url = web.configUrl().toString()] {
+            qAppModel::instance()->value("request_xml_url") = url;
+        };
+    }
     if (report) {
         // Reported from the thread that notices the link, the moment it does.
-        shell.beforeFinder = [] {
+        shell.beforeFinder = [web = shell.beforeFinder] {
+            if (web)
+                web();
             qConnector* connector = qConnector::instance();
             QObject::connect(
                 connector, &qConnector::connectionChanged, connector,

@@ -5,6 +5,9 @@
 
 #include <map>
 
+class qLogin;
+class qSoftwareUpdater;
+
 // The main window as the pages, dialogs and status list reach it: the services they call and the signals they
 // connect while entered. The application shell's window implements it; mainFrame is null until it exists.
 class qMainFrameBase : public QWidget
@@ -33,6 +36,10 @@ public:
     virtual void quitApplication(int) = 0;
     // Reads all parameters unless a boot loader or an upload stands in the way.
     virtual void _loadAllParameters() = 0;
+    // The window's member login and application update dialogs, for the info and upgrade pages; none without a
+    // window that holds them.
+    virtual qLogin* loginDialog() const { return nullptr; }
+    virtual qSoftwareUpdater* softwareUpdaterDialog() const { return nullptr; }
 
     // Bit offset in "global.status" to error name, filled by the status list at start-up.
     std::map<int, QString> errorNames;

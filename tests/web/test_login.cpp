@@ -1,0 +1,319 @@
+// The member login against the local web service: outcomes of a typed login, what is remembered and how (owner-only
+// settings, the MD5 text, nothing when unticked), the automatic login of the next start, and the links.
+#include "core/app_model.h"
+#include "tests/kit/local_web_service.h"
+#include "tests/kit/stdout_capture.h"
+#include "tests/kit/url_catcher.h"
+#include "tests/web/canned_http_server.h"
+#include "web/login.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using websim::Answer;
+
+namespace {
+
+const QString kMd5 = QString::fromLatin1(QCryptographicHash::hash("veltro", QCryptographicHash::Md5).toHex());
+
+QSettings* settings()
+{
+    static QSettings s(QStringLiteral("ZUD"), QStringLiteral("T6"));
+    s.sync();
+    return &s;
+}
+
+// Answers every modal run of the dialog by reading its message line and cancelling it.
+struct DialogCloser
+{
+    explicit DialogCloser(qLogin& login)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, &login, [this, &login] {
+            if (!login.isVisible())
+                return;
+            messages << login.findChild<QLabel*>(QStringLiteral("label_MSG"))->text();
+            login.reject();
+        });
+        timer.start();
+    }
+    QTimer timer;
+    QStringList messages;
+};
+
+// Types e-mail and password, ticks Remember Me or not, and presses Login.
+void typeAndLogin(qLogin& login, const QString& email, const QString& password, bool remember = true)
+{
+    login.findChild<QLineEdit*>(QStringLiteral("lineEditEmail"))->setText(email);
+    login.findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(password);
+    login.findChild<QCheckBox*>(QStringLiteral("checkBoxKeep"))->setChecked(remember);
+    login.findChild<QPushButton*>(QStringLiteral("pushButton_2"))->click();
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_web.isListening());
+        m_web->setAnswer(QStringLiteral("/login"), Answer::Normal);
+        m_web->setLoginBusy(false);
+        m_web->clearLog();
+        settings()->clear();
+        settings()->sync();
+        qAppModel* model = qAppModel::instance();
+        for (const char* key : {"ssid", "currentloginUser", "email", "password"})
+            model->value(key).clear();
+        model->value("login_server_url") = m_web.base() + QStringLiteral("/login");
+        model->value("series") = QStringLiteral("t6");
+        model->value("language") = QStringLiteral("en_US");
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<QString>("cannedBody"); // a reply of our own instead of the service's
+        QTest::addColumn<QString>("error");      // empty: the login succeeds
+        const QString network = QStringLiteral("Error:Network error, can not connect to the server!");
+        const QString undefined = QStringLiteral("Error:Undefined error message:0");
+        const int normal = int(Answer::Normal);
+        QTest::newRow("right password") << "veltro" << normal << 0ll << QString() << QString();
+        QTest::newRow("percent-encoded") << "veltro" << int(Answer::PercentEncoded) << 0ll << QString() << QString();
+        QTest::newRow("wrong password") << "other" << normal << 0ll << QString()
+                                        << "Error:User name or password does not match!";
+        QTest::newRow("empty reply") << "veltro" << int(Answer::Empty) << 0ll << QString() << network;
+        QTest::newRow("not xml") << "veltro" << int(Answer::NotXml) << 0ll << QString() << network;
+        QTest::newRow("http error") << "veltro" << int(Answer::HttpError) << 503ll << QString() << network;
+        QTest::newRow("hang-up") << "veltro" << int(Answer::HangUp) << 0ll << QString() << network;
+        QTest::newRow("over 1 MiB") << "veltro" << int(Answer::Oversized) << (qLogin::kMaxReplyBytes + 10) << QString()
+                                    << network;
+        QTest::newRow("too late") << "veltro" << int(Answer::Late) << 3000ll << QString() << network;
+        QTest::newRow("no code") << "veltro" << normal << 0ll << "<LoginResult><msg>x</msg></LoginResult>" << undefined;
+        QTest::newRow("empty code") << "veltro" << normal << 0ll << "<LoginResult><code></code></LoginResult>"
+                                    << undefined;
+        QTest::newRow("code 0 alone") << "veltro" << normal << 0ll << "<LoginResult><code>0</code></LoginResult>"
+                                      << undefined;
+    }
+
+    void outcomes()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, answer);
+        QFETCH(qint64, amount);
+        QFETCH(QString, cannedBody);
+        QFETCH(QString, error);
+        m_web->setAnswer(QStringLiteral("/login"), Answer(answer), amount);
+        CannedHttpServer canned(cannedBody.toUtf8());
+        if (!cannedBody.isEmpty())
+            qAppModel::instance()->value("login_server_url") = canned.url();
+        qAppModel::instance()->value("ssid") = QStringLiteral("earlier");
+
+        qLogin login;
+        login.setTimeoutMs(500);
+        DialogCloser closer(login);
+        QSignalSpy ok(&login, &qLogin::signal_LoginOK);
+        testkit::StdoutCapture capture;
+        typeAndLogin(login, QString::fromLatin1(testkit::LocalWebService::kEmail), password);
+        QTRY_VERIFY_WITH_TIMEOUT(ok.count() + closer.messages.size() > 0, 10000);
+        const QString out = capture.finish();
+
+        qAppModel* model = qAppModel::instance();
+        if (error.isEmpty()) {
+            QCOMPARE(ok.count(), 1);
+            QCOMPARE(ok.at(0).at(0).toInt(), 1); // typed
+            QVERIFY(login.loginState());
+            QCOMPARE(model->value("ssid"), m_web->lastToken());
+            QCOMPARE(model->value("currentloginUser"), QString::fromLatin1(testkit::LocalWebService::kEmail));
+            QVERIFY(out.contains(QStringLiteral("Login result:code = ***")));
+        } else {
+            QCOMPARE(closer.messages, QStringList{error});
+            QCOMPARE(ok.count(), 0);
+            QVERIFY(!login.loginState());
+            QCOMPARE(model->value("ssid"), QStringLiteral("earlier")); // only a success replaces the token
+        }
+        // Neither the token nor the password as sent ever reaches the console.
+        QVERIFY(!m_web->lastToken().isEmpty() || !error.isEmpty());
+        if (!m_web->lastToken().isEmpty())
+            QVERIFY2(!out.contains(m_web->lastToken()), qPrintable(out));
+        QVERIFY(!out.contains(kMd5));
+    }
+
+    void theInputCheckSendsNothingWithoutBothFields_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no e-mail") << ""
+                                   << "veltro"
+                                   << "Please input your E-mail!"
+                                   << "lineEditEmail";
+        QTest::newRow("no password") << "a@b.c"
+                                     << ""
+                                     << "Please input your password!"
+                                     << "lineEditPassword";
+    }
+
+    void theInputCheckSendsNothingWithoutBothFields()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        qLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        typeAndLogin(login, email, password);
+        QCOMPARE(login.findChild<QLabel*>(QStringLiteral("label_MSG"))->text(), message);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(login.isVisible());
+        QTest::qWait(100);
+        QVERIFY(m_web->requests().isEmpty());
+        // Typing clears the message.
+        login.findChild<QLineEdit*>(QStringLiteral("lineEditEmail"))->setText(QStringLiteral("x"));
+        QVERIFY(login.findChild<QLabel*>(QStringLiteral("label_MSG"))->text().isEmpty());
+    }
+
+    // Remember Me keeps the MD5 text in an owner-only file; the next start logs in with exactly that.
+    void theNextStartSendsTheStoredDigest()
+    {
+        {
+            qLogin login;
+            QSignalSpy ok(&login, &qLogin::signal_LoginOK);
+            typeAndLogin(login, QString::fromLatin1(testkit::LocalWebService::kEmail), QStringLiteral("veltro"));
+            QVERIFY(ok.wait(10000));
+        }
+        QSettings* stored = settings();
+        QCOMPARE(stored->value(QStringLiteral("remember")).toInt(), 1);
+        QCOMPARE(stored->value(QStringLiteral("Password")).toString(), kMd5);
+        struct stat info
+        {};
+        QCOMPARE(::stat(QFile::encodeName(stored->fileName()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+
+        m_web->clearLog();
+        qAppModel::instance()->value("password") = QStringLiteral("forgotten");
+        qLogin nextStart;
+        DialogCloser closer(nextStart);
+        QSignalSpy ok(&nextStart, &qLogin::signal_LoginOK);
+        nextStart.doAutoLogin(0);
+        QVERIFY(ok.wait(10000));
+        QCOMPARE(ok.at(0).at(0).toInt(), 0); // automatic
+        QVERIFY(closer.messages.isEmpty());
+        QCOMPARE(m_web->requests().size(), 1);
+        const websim::FormPairs& form = m_web->requests().at(0).form;
+        QCOMPARE(websim::formValue(form, QStringLiteral("password")), kMd5);
+        QCOMPARE(websim::formValue(form, QStringLiteral("email")),
+                 QString::fromLatin1(testkit::LocalWebService::kEmail));
+    }
+
+    void uncheckingRemovesTheStoredLogin()
+    {
+        qLogin login;
+        QSignalSpy ok(&login, &qLogin::signal_LoginOK);
+        typeAndLogin(login, QString::fromLatin1(testkit::LocalWebService::kEmail), QStringLiteral("veltro"));
+        QVERIFY(ok.wait(10000));
+        QVERIFY(settings()->contains(QStringLiteral("Password")));
+        // Opened again, as from the main window, and sent without Remember Me: still the logged-in user.
+        qAppModel::instance()->value("currentloginUser").clear();
+        QTimer::singleShot(0, &login, [&login] {
+            typeAndLogin(login, QString::fromLatin1(testkit::LocalWebService::kEmail), QStringLiteral("veltro"), false);
+        });
+        login.showLoginDlg();
+        QVERIFY(ok.wait(10000));
+        QSettings* stored = settings();
+        QCOMPARE(stored->value(QStringLiteral("remember")).toInt(), 0);
+        QVERIFY(!stored->contains(QStringLiteral("Password")));
+        QVERIFY(!stored->contains(QStringLiteral("E-mail")));
+        QCOMPARE(qAppModel::instance()->value("currentloginUser"),
+                 QString::fromLatin1(testkit::LocalWebService::kEmail));
+    }
+
+    // What counts as a usable remembered login; anything else opens the dialog and sends nothing.
+    void theAutomaticLoginNeedsAUsableRememberedLogin_data()
+    {
+        QTest::addColumn<QVariant>("remember");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("posts");
+        QTest::newRow("usable") << QVariant(1) << "pilot@veltro.test" << kMd5 << true;
+        QTest::newRow("remember 0") << QVariant(0) << "pilot@veltro.test" << kMd5 << false;
+        QTest::newRow("no remember") << QVariant() << "pilot@veltro.test" << kMd5 << false;
+        QTest::newRow("3-character e-mail") << QVariant(1) << "a@b" << kMd5 << false;
+        QTest::newRow("3-character password") << QVariant(1) << "pilot@veltro.test"
+                                              << "abc" << false;
+    }
+
+    void theAutomaticLoginNeedsAUsableRememberedLogin()
+    {
+        QFETCH(QVariant, remember);
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(bool, posts);
+        if (remember.isValid())
+            settings()->setValue(QStringLiteral("remember"), remember);
+        settings()->setValue(QStringLiteral("E-mail"), email);
+        settings()->setValue(QStringLiteral("Password"), password);
+        settings()->sync();
+        qLogin login;
+        QSignalSpy asked(&login, &qLogin::signal_showLoginDlg);
+        QSignalSpy ok(&login, &qLogin::signal_LoginOK);
+        DialogCloser closer(login);
+        login.doAutoLogin(0);
+        if (posts)
+            QVERIFY(ok.wait(10000));
+        else
+            QTest::qWait(200);
+        QCOMPARE(asked.count(), posts ? 0 : 1);
+        QCOMPARE(m_web->requests().size(), posts ? 1 : 0);
+    }
+
+    // Addresses from the service are escaped into the links, and only http and https ones are used or opened.
+    void theLinksTakeOnlyWebAddresses()
+    {
+        testkit::UrlCatcher catcher;
+        qAppModel* model = qAppModel::instance();
+        model->value("reg_server_url") = QStringLiteral("http://127.0.0.1:9/reg?a=1&b=\"><b>x</b>");
+        model->value("forget_password_url") = QStringLiteral("file:///etc/passwd");
+        qLogin login;
+        DialogCloser closer(login);
+        login.showLoginDlg();
+        auto* reg = login.findChild<QLabel*>(QStringLiteral("label_5"));
+        auto* forgot = login.findChild<QLabel*>(QStringLiteral("label_6"));
+        QVERIFY2(reg->text().contains(QStringLiteral("&amp;b=&quot;&gt;&lt;b&gt;")), qPrintable(reg->text()));
+        QVERIFY(!forgot->text().contains(QStringLiteral("file:")));
+        emit forgot->linkActivated(QStringLiteral("file:///etc/passwd"));
+        emit reg->linkActivated(QStringLiteral("https://127.0.0.1:9/reg"));
+        QCOMPARE(catcher.opened(), QList<QUrl>{QUrl(QStringLiteral("https://127.0.0.1:9/reg"))});
+
+        // A registration address that is not a web address leaves both links alone.
+        model->value("reg_server_url") = QStringLiteral("javascript:alert(1)");
+        login.showLoginDlg();
+        QVERIFY(!reg->text().contains(QStringLiteral("javascript")));
+        model->value("reg_server_url").clear();
+        model->value("forget_password_url").clear();
+    }
+
+private:
+    testkit::LocalWebService m_web;
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"

@@ -1,0 +1,277 @@
+// The update dialog, the announcements window and the remote-page pane they share, against the local web service:
+// their states as tables, the quit hook of a mandatory update, what "Don't show again" saves, and which links reach
+// the browser.
+#include "core/app_model.h"
+#include "pages/framework/main_frame_base.h"
+#include "tests/kit/local_web_service.h"
+#include "tests/kit/url_catcher.h"
+#include "web/newsletter.h"
+#include "web/remote_web_view.h"
+#include "web/software_updater.h"
+#include "web/web_client/web_results.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using websim::Answer;
+
+namespace {
+
+// The main window as the update dialog reaches it: runs the dialog modally unless it is open, counts quits.
+class QuitHookFrame : public qMainFrameBase
+{
+public:
+    QuitHookFrame() { mainFrame = this; }
+    ~QuitHookFrame() override { mainFrame = nullptr; }
+
+    void centerWidget(QWidget*) override {}
+    void showChannelMapDialog() override {}
+    void showConfigManager(bool) override {}
+    void showLogin() override {}
+    void showSoftwareUpdater() override
+    {
+        if (updater == nullptr || updater->isVisible())
+            return;
+        ++runs;
+        updater->exec();
+    }
+    void checkFirmwareVersion() override {}
+    void notifyNavigatorDisabled() override {}
+    void showTipText(const QString&, int, int) override {}
+    void quitApplication(int) override { ++quits; }
+    void _loadAllParameters() override {}
+    void focusPage(int) override {}
+    void onShowNewsLetter() override {}
+
+    qSoftwareUpdater* updater = nullptr;
+    int runs = 0;
+    int quits = 0;
+};
+
+QString shown(qWebView* view)
+{
+    return static_cast<qRemoteWebView*>(view)->browser()->toPlainText();
+}
+
+} // namespace
+
+class TestWebWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_web.isListening());
+        QFile::remove(QStringLiteral("app.conf"));
+        qAppModel::instance()->value("software") = QStringLiteral("1.0.4.0");
+    }
+
+    // What the pane shows for each answer, and that a failure says so without the page.
+    void theRemotePaneLoadsOnlyWithinItsLimits_data()
+    {
+        QTest::addColumn<QString>("address"); // relative to the service, or absolute
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("notes") << "/notes.html" << int(Answer::Normal) << 0ll << true;
+        QTest::newRow("over 2 MiB") << "/notes.html" << int(Answer::Oversized) << (qRemoteWebView::kMaxPageBytes + 1)
+                                    << false;
+        QTest::newRow("too late") << "/notes.html" << int(Answer::Late) << 3000ll << false;
+        QTest::newRow("http error") << "/notes.html" << int(Answer::HttpError) << 404ll << false;
+        QTest::newRow("file address") << "file:///etc/hostname" << int(Answer::Normal) << 0ll << false;
+    }
+
+    void theRemotePaneLoadsOnlyWithinItsLimits()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, answer);
+        QFETCH(qint64, amount);
+        QFETCH(bool, ok);
+        m_web->setAnswer(QStringLiteral("/notes.html"), Answer(answer), amount);
+        qRemoteWebView view;
+        view.setTimeoutMs(500);
+        QSignalSpy finished(&view, &qRemoteWebView::loadFinished);
+        view.load(QUrl(address.startsWith(QLatin1Char('/')) ? m_web.base() + address : address));
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        QCOMPARE(finished.at(0).at(0).toBool(), ok);
+        QCOMPARE(shown(&view).contains(QStringLiteral("Faster parameter reads.")), ok);
+        QCOMPARE(shown(&view).contains(QStringLiteral("could not be loaded")), !ok);
+        m_web->setAnswer(QStringLiteral("/notes.html"), Answer::Normal);
+    }
+
+    // The update dialog from an offered version through a user action to its end.
+    void theUpdateDialog_data()
+    {
+        QTest::addColumn<bool>("mandatory");
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("quits");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<int>("result");
+        const QString https = QStringLiteral("https://127.0.0.1:9/download/veltro");
+        const int rejected = QDialog::Rejected;
+        QTest::newRow("close") << false << https << "close" << 0 << QStringList() << rejected;
+        QTest::newRow("mandatory, close") << true << https << "close" << 1 << QStringList() << rejected;
+        QTest::newRow("mandatory, escape") << true << https << "escape" << 1 << QStringList() << rejected;
+        QTest::newRow("mandatory, upgrade")
+            << true << https << "upgrade" << 0 << QStringList{https} << int(QDialog::Accepted);
+        QTest::newRow("file download") << false << "file:///etc/passwd"
+                                       << "upgrade" << 0 << QStringList() << int(QDialog::Accepted);
+        QTest::newRow("mandatory, then none, close")
+            << true << https << "none-then-close" << 0 << QStringList() << rejected;
+        QTest::newRow("offered again while open, close")
+            << false << https << "again-then-close" << 0 << QStringList() << rejected;
+    }
+
+    void theUpdateDialog()
+    {
+        QFETCH(bool, mandatory);
+        QFETCH(QString, download);
+        QFETCH(QString, action);
+        QFETCH(int, quits);
+        QFETCH(QStringList, opened);
+        QFETCH(int, result);
+        testkit::UrlCatcher catcher;
+        QuitHookFrame frame;
+        qSoftwareUpdater dialog;
+        frame.updater = &dialog;
+        SoftwareInfo info{0x01020304, m_web.base() + QStringLiteral("/notes.html"), download, mandatory};
+
+        bool checked = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label_version_new"))->text(), QStringLiteral("1.2"));
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label_version"))->text(), QStringLiteral("1.0"));
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label_2"))->isVisible(), mandatory);
+            QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("label_3"))->isVisible());
+            QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("pushButtonUpdate"))->isEnabled());
+            checked = true;
+            if (action == QLatin1String("none-then-close")) {
+                dialog.showNoUpdates();
+                QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("pushButtonUpdate"))->isEnabled());
+                QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("label_3"))->isVisible());
+                QCOMPARE(shown(dialog.view()), QStringLiteral("No Updates!"));
+            } else if (action == QLatin1String("again-then-close")) {
+                SoftwareInfo newer{0x01030000, info.note, download, false};
+                dialog.showSoftwareInfo(newer);
+                QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label_version_new"))->text(), QStringLiteral("1.3"));
+            }
+            if (action == QLatin1String("upgrade"))
+                dialog.findChild<QPushButton*>(QStringLiteral("pushButtonUpdate"))->click();
+            else if (action == QLatin1String("escape"))
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                dialog.findChild<QPushButton*>(QStringLiteral("pushButtonClose"))->click();
+        });
+        dialog.showSoftwareInfo(info);
+        QVERIFY(checked);
+        QCOMPARE(frame.runs, 1);
+        QCOMPARE(frame.quits, quits);
+        QCOMPARE(dialog.result(), result);
+        QStringList urls;
+        for (const QUrl& url : catcher.opened())
+            urls << url.toString();
+        QCOMPARE(urls, opened);
+    }
+
+    // Release notes link to more notes: the view follows http and https links itself and nothing else.
+    void theUpdateDialogFollowsWebLinksInItsView()
+    {
+        testkit::UrlCatcher catcher;
+        qSoftwareUpdater dialog;
+        qRemoteWebView* view = dialog.view();
+        QSignalSpy finished(view, &qRemoteWebView::loadFinished);
+        view->load(QUrl(m_web.base() + QStringLiteral("/notes.html")));
+        QVERIFY(finished.wait(10000));
+        emit view->linkClicked(QUrl(QStringLiteral("ftp://example.org/t6")));
+        QCOMPARE(view->url(), QUrl(QStringLiteral("ftp://example.org/t6")));
+        QVERIFY(shown(view).contains(QStringLiteral("could not be loaded")));
+        emit view->linkClicked(QUrl(m_web.base() + QStringLiteral("/help/en_US/index.html")));
+        QVERIFY(finished.wait(10000));
+        QVERIFY(shown(view).contains(QStringLiteral("The online help")));
+        QVERIFY(catcher.opened().isEmpty());
+    }
+
+    // What "Don't show again" saves: before the window opens (the main window offers a newer version) and when it
+    // closes. Ticked at construction exactly when a version is saved.
+    void announcementsSaveWhatTheBoxSays_data()
+    {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<bool>("tickAtClose");
+        QTest::addColumn<int>("savedWhileOpen");
+        QTest::addColumn<int>("savedAfterClose");
+        QTest::newRow("first ever, ticked at close") << 0 << 5 << true << 0 << 5;
+        QTest::newRow("first ever, left unticked") << 0 << 5 << false << 0 << 0;
+        QTest::newRow("newer while ticked, unticked at close") << 5 << 6 << false << 6 << 0;
+        QTest::newRow("opened by hand, unticked") << 5 << 0 << false << 5 << 0;
+    }
+
+    void announcementsSaveWhatTheBoxSays()
+    {
+        QFETCH(int, saved);
+        QFETCH(int, offered);
+        QFETCH(bool, tickAtClose);
+        QFETCH(int, savedWhileOpen);
+        QFETCH(int, savedAfterClose);
+        if (saved != 0) {
+            QSettings conf(QStringLiteral("app.conf"), QSettings::IniFormat);
+            conf.setValue(QStringLiteral("AppConfig_t6_1.0.4.0/news_version"), saved);
+        }
+        newsletter news;
+        QCOMPARE(news.dontShowAgain()->isChecked(), saved != 0);
+        QVERIFY(!news.isRefreshEnabled());
+        if (offered != 0)
+            news.saveNewsVersion(offered);
+        QTimer::singleShot(0, &news, [&] {
+            QCOMPARE(news.savedNewsVersion(), savedWhileOpen);
+            news.dontShowAgain()->setChecked(tickAtClose);
+            news.findChild<QPushButton*>(QStringLiteral("pushButton_close"))->click();
+        });
+        news.exec();
+        QCOMPARE(news.savedNewsVersion(), savedAfterClose);
+        // The next start begins from what was saved; another software version from nothing.
+        QCOMPARE(newsletter().dontShowAgain()->isChecked(), savedAfterClose != 0);
+        qAppModel::instance()->value("software") = QStringLiteral("1.0.5.0");
+        QCOMPARE(newsletter().savedNewsVersion(), 0);
+    }
+
+    void announcementLinksOpenTheBrowserOnlyForWebAddresses_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://www.example.org/t6/news" << true;
+        QTest::newRow("http") << "http://127.0.0.1:9/news" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "http:///x" << false;
+    }
+
+    void announcementLinksOpenTheBrowserOnlyForWebAddresses()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        testkit::UrlCatcher catcher;
+        newsletter news;
+        QSignalSpy finished(news.view(), &qRemoteWebView::loadFinished);
+        news.setUrl(m_web.base() + QStringLiteral("/info?id=1&type=1&language=en_US"));
+        QVERIFY(finished.wait(10000));
+        const QString page = shown(news.view());
+        QVERIFY(page.contains(QStringLiteral("New firmware")));
+        emit news.view()->browser()->anchorClicked(QUrl(link));
+        QCOMPARE(catcher.opened().size(), opens ? 1 : 0);
+        QCOMPARE(shown(news.view()), page); // the view stays on the announcement
+    }
+
+private:
+    testkit::LocalWebService m_web;
+};
+
+QTEST_MAIN(TestWebWindows)
+#include "test_web_windows.moc"
