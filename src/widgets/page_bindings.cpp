@@ -350,8 +350,9 @@ void PageBindings::flipBit(int row, bool on)
     const params::Param& param = m_params[static_cast<std::size_t>(row)];
     // Without the controller's word there is nothing to change a bit of: writing would set every other bit blindly.
     // The box goes back and the word is asked for, so the next click has one.
+    // A word of an earlier link session may be another controller's.
     const std::optional<double> base = writeBase(param);
-    if (!base) {
+    if (!base || (!param.hasFreshValue() && !param.writePending())) {
         static_cast<QCheckBox*>(r.widget)->setChecked(!on);
         debugPrint(3, "Cmd Mgr", "%s: no value from the controller yet, bit not written; reading it",
                    param.name().c_str());

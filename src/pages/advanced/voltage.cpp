@@ -27,12 +27,6 @@ constexpr double kMillivoltsPerVolt = 1000;
 constexpr int kPmuBecConnected = 4;
 constexpr int kPmuCanConnected = 5;
 
-// Millivolts of a volt value, to the nearest: 3.67 V x 2 cells lies just below 7.34 in binary.
-int millivolts(double volts)
-{
-    return static_cast<int>(std::lround(volts * kMillivoltsPerVolt));
-}
-
 } // namespace
 
 qVoltage::qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id)
@@ -101,14 +95,19 @@ QLineEdit* qVoltage::currentVoltageField() const
     return ui->CNT_VOLTAGE;
 }
 
+int qVoltage::millivoltsOf(double volts)
+{
+    return static_cast<int>(std::lround(volts * kMillivoltsPerVolt));
+}
+
 int qVoltage::firstLevelMillivolts(int cells)
 {
-    return millivolts(cells * 3.67);
+    return millivoltsOf(cells * 3.67);
 }
 
 int qVoltage::secondLevelMillivolts(int cells)
 {
-    return millivolts(cells * 3.5);
+    return millivoltsOf(cells * 3.5);
 }
 
 bool qVoltage::batteryDetected() const

@@ -28,7 +28,9 @@ public:
     QMenu* recommendedMenu() const { return lipoMenu; }
     bool isProtectionOn() const { return protectionOn; }
 
-    // The level of a LiPo pack of this many cells, in millivolts: 3.67 V and 3.5 V a cell.
+    // Millivolts of a value in volts, to the nearest (8.03 V lies just below 8030 mV in binary).
+    static int millivoltsOf(double volts);
+    // The levels of a LiPo pack of this many cells, in millivolts: 3.67 V and 3.5 V a cell.
     static int firstLevelMillivolts(int cells);
     static int secondLevelMillivolts(int cells);
 
