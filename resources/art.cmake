@@ -193,4 +193,12 @@ art_image(res/connect/led_focus.png modules/led.svg 85 130 ${module_focus})
 art_image(res/connect/gps_sel.png modules/gps.svg 144 186 ${module_sel})
 art_image(res/connect/gps_focus.png modules/gps.svg 144 186 ${module_focus})
 
+# The voltage page: the battery of the reading, and the charge left at the first and second protection level. The
+# gimbal page: the controller's output ports of the pitch and roll servos.
+art_image(mult/res/mult/X1.png voltage/battery_glyph.svg 24 24)
+art_image(mult/res/mult/firstvoltage.png voltage/firstvoltage.svg 72 72)
+art_image(mult/res/mult/secondvoltage.png voltage/secondvoltage.svg 72 72)
+art_image(mult/res/mult/F2.png gimbal/port_f2.svg 32 24)
+art_image(mult/res/mult/F3.png gimbal/port_f3.svg 32 24)
+
 qt_add_resources(veltro_resources veltro_art PREFIX "/" BASE ${art_out} FILES ${art_files})

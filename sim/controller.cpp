@@ -37,7 +37,7 @@ Controller::Controller(std::vector<TableRow> rows, const Clock& clock, Controlle
     : m_clock(clock)
     , m_store(std::move(rows))
     , m_modules(std::move(options.modules))
-    , m_live(std::make_unique<LiveValues>(m_store))
+    , m_live(std::make_unique<LiveValues>(m_store, &m_modules))
     , m_random(options.seed)
 {
     m_live->setPilot(options.pilot);

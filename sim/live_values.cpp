@@ -1,5 +1,6 @@
 #include "sim/live_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -34,6 +35,9 @@ constexpr double kModeBands[3][2] = {{7500, 9000}, {-500, 500}, {-9000, -7500}};
 // Status bits the controller sets itself.
 constexpr int kStickCentreBit[4] = {14, 15, 16, 17};
 constexpr int kAllSticksCentredBit = 18;
+// The power module on the bus: its regulator feeds the controller and it talks on the CAN bus.
+constexpr int kPmuBecConnectBit = 4;
+constexpr int kPmuCanConnectBit = 5;
 constexpr int kVoltageWarningL1Bit = 37;
 constexpr int kVoltageWarningL2Bit = 38;
 constexpr int kVeltroConnectBit = 43;
@@ -68,8 +72,14 @@ double triangle(double t, double period)
 
 } // namespace
 
-LiveValues::LiveValues(ParameterStore& store)
+// The calibration scale in percent, as the table bounds it.
+constexpr double kScaleMin = 70;
+constexpr double kScaleMax = 150;
+constexpr double kScaleUnity = 100;
+
+LiveValues::LiveValues(ParameterStore& store, const ModuleSet* modules)
     : m_store(store)
+    , m_modules(modules)
 {
     // What the controller reports from power-up on.
     if (const int i = m_store.indexOf("cfg_var_table_size_0"); i >= 0)
@@ -107,6 +117,7 @@ void LiveValues::update(std::int64_t nowMs)
         setLive(m_store.indexOf(functionName("g_real.input.channel", f, "_0")), functionInput(kFunctions[f]));
     updateModeAndMotors(seconds);
     updateCalibration(nowMs);
+    updateVoltageCalibration();
     if (Parameter* status = m_store.find("global.status"); status && !status->held) {
         const std::uint64_t word = statusWord(nowMs);
         for (std::size_t i = 0; i < status->value.size(); ++i)
@@ -182,10 +193,31 @@ void LiveValues::updateModeAndMotors(double t)
     const bool testing = m_store.number("g_real.config_status.motor_test_output_bit_0") != 0;
     setLive(m_store.indexOf("g_real.status.motor_status_0"), flying || testing ? 1 : 0);
 
-    // A 3S pack resting around 12.4 V that sags while the motors run.
+    // A 3S pack resting around 12.4 V that sags while the motors run, read through the calibration scale.
     const double sag = m_store.number("g_real.status.motor_status_0") != 0 ? 350 : 0;
-    setLive(m_store.indexOf("g_real.status.main_battery_voltage_0"),
-            12400 + 150 * std::sin(2 * std::numbers::pi * t / 120.0) - sag);
+    m_rawVoltage = 12400 + 150 * std::sin(2 * std::numbers::pi * t / 120.0) - sag;
+    const double scale = m_store.number("g_config.voltage.calibrate_scale_0", kScaleUnity);
+    setLive(m_store.indexOf("g_real.status.main_battery_voltage_0"), std::round(m_rawVoltage * scale / kScaleUnity));
+}
+
+void LiveValues::updateVoltageCalibration()
+{
+    // The program wrote the voltage it measured, then asked for the calibration: the scale makes the raw reading
+    // show that voltage, and the request is done.
+    const int state = m_store.indexOf("g_real.config_status.voltage_calibrate_state_0");
+    const int scale = m_store.indexOf("g_config.voltage.calibrate_scale_0");
+    if (state < 0 || scale < 0 || m_store.number(static_cast<std::uint16_t>(state)) != 1 || m_rawVoltage <= 0)
+        return;
+    const double measured = m_store.number("g_real.config_status.voltage_temp_for_calibrate_0");
+    const double percent = std::clamp(std::round(measured / m_rawVoltage * kScaleUnity), kScaleMin, kScaleMax);
+    m_store.setNumber(static_cast<std::uint16_t>(scale), percent);
+    m_store.setNumber(static_cast<std::uint16_t>(state), 0);
+    setLive(m_store.indexOf("g_real.status.main_battery_voltage_0"), std::round(m_rawVoltage * percent / kScaleUnity));
+}
+
+bool LiveValues::powerModulePresent() const
+{
+    return m_modules != nullptr && m_modules->find(ModulePmu) != nullptr;
 }
 
 void LiveValues::updateCalibration(std::int64_t nowMs)
@@ -221,6 +253,10 @@ std::uint64_t LiveValues::statusWord(std::int64_t nowMs) const
 {
     std::uint64_t word = m_manualBits;
     const auto set = [&word](int bit) { word |= std::uint64_t(1) << bit; };
+    if (powerModulePresent()) {
+        set(kPmuBecConnectBit);
+        set(kPmuCanConnectBit);
+    }
     bool allCentred = true;
     for (int f = 0; f < 4; ++f) {
         const double v = m_store.number(functionName("g_real.input.channel", f, "_0"), functionInput(kFunctions[f]));

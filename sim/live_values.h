@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/modules.h"
 #include "sim/parameter_store.h"
 
 #include <array>
@@ -17,7 +18,8 @@ public:
     static constexpr int kRawChannels = 16;
     static constexpr int kWatchdogUnitMs = 10; // the watchdog parameter counts in these
 
-    explicit LiveValues(ParameterStore& store);
+    // modules: the bus whose power module feeds the battery flags; none: no power module.
+    explicit LiveValues(ParameterStore& store, const ModuleSet* modules = nullptr);
 
     // The pilot moves the transmitter (on) or leaves it where it is (off).
     void setPilot(bool on) { m_pilot = on; }
@@ -43,9 +45,13 @@ private:
     double functionInput(const std::string& function) const;
     void updateModeAndMotors(double seconds);
     void updateCalibration(std::int64_t nowMs);
+    void updateVoltageCalibration();
+    bool powerModulePresent() const;
     std::uint64_t statusWord(std::int64_t nowMs) const;
 
     ParameterStore& m_store;
+    const ModuleSet* m_modules;
+    double m_rawVoltage = 0; // the battery as measured before the calibration scale
     bool m_pilot = true;
     std::uint64_t m_manualBits = 0;
     std::int64_t m_lastWatchdogMs = -1;

@@ -4,6 +4,7 @@
 #include "dialogs/motor_test_dlg.h"
 #include "dialogs/voltage_calibration_dialog.h"
 #include "link/console_log.h"
+#include "params/confirmed_write.h"
 #include "params/param_access.h"
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
@@ -60,9 +61,17 @@ bool runVoltageCalibration(voltageCalibrationDialog* dialog, const QString& curr
         debugPrint(3, "Voltage", "calibration value %.2f V out of range, nothing written", volts);
         return false;
     }
-    params::Param(voltageCalibrationDialog::kTargetParameter).write(*millivolts);
-    params::Param(voltageCalibrationDialog::kStateParameter).write(1);
-    return true;
+    // The controller calibrates against the value it holds when the request arrives: the request goes only once the
+    // value is acknowledged, never beside a value that may still be lost.
+    return params::writeConfirmed(
+        params::Param(voltageCalibrationDialog::kTargetParameter), *millivolts, dialog, [dialog](bool acknowledged) {
+            if (acknowledged) {
+                params::Param(voltageCalibrationDialog::kStateParameter).write(1);
+                return;
+            }
+            debugPrint(3, "Voltage", "the measured voltage was not acknowledged; no calibration requested");
+            dialog->reportCalibrationFailed();
+        });
 }
 
 } // namespace dialogs

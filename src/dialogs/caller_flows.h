@@ -15,7 +15,8 @@ namespace dialogs {
 void runMotorTest(qMotorTestDlg* dialog, int aircraftType, QWidget* boxParent);
 
 // The voltage page's calibration button: the page's reading ("12.4 V") into the dialog, the dialog run modally, and
-// on OK the measured value in millivolts and the calibration request written. Returns whether it wrote.
+// on OK the measured value in millivolts written; the calibration request follows once the controller acknowledged
+// the value, and when it never does the dialog reports the failure instead. Returns whether the value was written.
 bool runVoltageCalibration(voltageCalibrationDialog* dialog, const QString& currentVoltageText);
 
 } // namespace dialogs

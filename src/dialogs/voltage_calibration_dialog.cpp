@@ -1,7 +1,9 @@
 #include "dialogs/voltage_calibration_dialog.h"
 
+#include "core/prompt.h"
 #include "dialogs/dialog_skin.h"
 #include "params/param_access.h"
+#include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui_voltage_calibration_dialog.h"
 
@@ -51,6 +53,13 @@ std::optional<std::uint16_t> voltageCalibrationDialog::millivoltsFor(double volt
     if (!written || *written < 0 || *written > 65535)
         return std::nullopt;
     return static_cast<std::uint16_t>(*written);
+}
+
+void voltageCalibrationDialog::reportCalibrationFailed()
+{
+    prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"),
+                 tr("The controller did not acknowledge the measured voltage. Nothing was calibrated; please try "
+                    "again."));
 }
 
 void voltageCalibrationDialog::showEvent(QShowEvent* event)

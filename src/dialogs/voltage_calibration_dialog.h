@@ -34,6 +34,9 @@ public:
     // (both excluded) or outside the range the parameter table gives the calibration value.
     static std::optional<std::uint16_t> millivoltsFor(double volts);
 
+    // The controller never took the measured voltage, so nothing was calibrated: an error box over the main window.
+    void reportCalibrationFailed();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

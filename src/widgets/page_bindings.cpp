@@ -288,6 +288,8 @@ bool PageBindings::markDiffers(int row)
 void PageBindings::commitBox(int row)
 {
     QWidget* box = m_rows[static_cast<std::size_t>(row)].widget;
+    if (m_commitCheck && !m_commitCheck(box))
+        return;
     for (const std::vector<QWidget*>& batch : m_batches) {
         if (std::find(batch.begin(), batch.end(), box) != batch.end()) {
             writeBatch(batch);
@@ -347,9 +349,14 @@ void PageBindings::flipBit(int row, bool on)
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     const params::Param& param = m_params[static_cast<std::size_t>(row)];
     // Without the controller's word there is nothing to change a bit of: writing would set every other bit blindly.
+    // The box goes back and the word is asked for, so the next click has one.
+    // A word of an earlier link session may be another controller's.
     const std::optional<double> base = writeBase(param);
-    if (!base) {
+    if (!base || (!param.hasFreshValue() && !param.writePending())) {
         static_cast<QCheckBox*>(r.widget)->setChecked(!on);
+        debugPrint(3, "Cmd Mgr", "%s: no value from the controller yet, bit not written; reading it",
+                   param.name().c_str());
+        param.read();
         return;
     }
     const std::uint64_t bit = std::uint64_t(1) << r.bit;

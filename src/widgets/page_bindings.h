@@ -76,6 +76,8 @@ public:
     void addBatch(const std::vector<QWidget*>& boxes);
     // Shown while any value box differs from the controller's value.
     void setHint(QWidget* hint) { m_hint = hint; }
+    // Asked before Enter in a value box writes; false refuses the write (the owner tells the user why).
+    void setCommitCheck(std::function<bool(QWidget* box)> check) { m_commitCheck = std::move(check); }
 
     void enter();
     void leave();
@@ -116,6 +118,7 @@ private:
 
     int m_frequency;
     QWidget* m_hint = nullptr;
+    std::function<bool(QWidget* box)> m_commitCheck;
     std::vector<Row> m_rows;
     std::vector<params::Param> m_params;
     std::vector<Kind> m_kinds;

@@ -3,6 +3,7 @@
 #include "dialogs/voltage_calibration_dialog.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/param_rig.h"
+#include "tests/kit/prompt_recorder.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -144,12 +145,38 @@ private slots:
         QCOMPARE(seen, shown);
         QCOMPARE(okEnabled, shown > 0);
         QCOMPARE(wrote, millivolts >= 0);
-        const std::vector<Frame> queued = rig.takeQueued();
-        if (millivolts < 0)
+        std::vector<Frame> queued = rig.takeQueued();
+        if (millivolts < 0) {
             QVERIFY2(queued.empty(), qPrintable(describe(queued)));
-        else
-            QVERIFY2(queued == std::vector<Frame>({write({{kTarget, millivolts}}), write({{kState, 1}})}),
-                     qPrintable(describe(queued)));
+            return;
+        }
+        // The request waits for the value's acknowledgement.
+        QVERIFY2(queued == std::vector<Frame>({write({{kTarget, millivolts}})}), qPrintable(describe(queued)));
+        rig.answerAll();
+        queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({write({{kState, 1}})}), qPrintable(describe(queued)));
+    }
+
+    // A measured value the controller never takes (given up after its re-sends, or dropped with the link) is never
+    // followed by the request: the controller would calibrate against its old value. The user is told instead.
+    void aLostValueRequestsNoCalibration()
+    {
+        voltageCalibrationDialog dlg;
+        PromptRecorder prompts;
+        whenModal([&](QWidget*) {
+            dlg.calibrationBox()->setValue(12.35);
+            dlg.accept();
+        });
+        QVERIFY(dialogs::runVoltageCalibration(&dlg, "12.4 V"));
+        std::vector<Frame> queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({write({{kTarget, 12350}})}), qPrintable(describe(queued)));
+        rig.clearQueue(); // the frame leaves the list unanswered
+        QTRY_COMPARE(prompts.requests().size(), 1);
+        QCOMPARE(prompts.requests()[0].title, QStringLiteral("Error"));
+        QVERIFY(prompts.requests()[0].text.contains(QStringLiteral("did not acknowledge")));
+        QTest::qWait(200);
+        queued = rig.takeQueued();
+        QVERIFY2(queued.empty(), qPrintable(describe(queued)));
     }
 
     // A value outside the table's range is never written, even when the dialog is made to accept it.

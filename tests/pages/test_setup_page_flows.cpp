@@ -81,7 +81,10 @@ private slots:
         const std::vector<Frame> queued = rig.takeQueued();
         QCOMPARE(valuesWritten(queued, "g_real.config_status.voltage_temp_for_calibrate_0"),
                  (std::vector<long long>{12350}));
-        QCOMPARE(valuesWritten(queued, "g_real.config_status.voltage_calibrate_state_0"), (std::vector<long long>{1}));
+        QCOMPARE(valuesWritten(queued, "g_real.config_status.voltage_calibrate_state_0"), (std::vector<long long>{}));
+        rig.answerAll();
+        QCOMPARE(valuesWritten(rig.takeQueued(), "g_real.config_status.voltage_calibrate_state_0"),
+                 (std::vector<long long>{1}));
     }
 };
 

@@ -114,8 +114,9 @@ private slots:
         QCOMPARE(replies[0].records, cat({le16(33), le16(130)}));
 
         QCOMPARE(ask(process, "status 13 on"), QString("ok status bit 13 on"));
-        // Bits 3 and 13 by hand, 14 to 18 from the sticks resting at the centre.
-        QCOMPARE(ask(process, "get global.status"), QString("ok global.status = \"08E0070000000000\""));
+        // Bits 3 and 13 by hand, 4 and 5 from the power module on the bus, 14 to 18 from the sticks resting at the
+        // centre.
+        QCOMPARE(ask(process, "get global.status"), QString("ok global.status = \"38E0070000000000\""));
         QCOMPARE(ask(process, "get g_config.voltage.calibrate_scale_0"),
                  QString("ok g_config.voltage.calibrate_scale_0 = 130"));
         QCOMPARE(ask(process, "set fix_send_index[ 1]_0 33"), QString("ok fix_send_index[ 1]_0 = 33 (held)"));

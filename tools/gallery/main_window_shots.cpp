@@ -66,6 +66,15 @@ bool shootMainWindow(const QString& out)
         pump(400);
         ok &= save(window, out + QStringLiteral("/main-1-basic-rc.png"));
     }
+    // The advanced tabs built so far: gimbal, then voltage.
+    window->focusPage(2);
+    if (qPageTemplate* advanced = shell.container(2)) {
+        for (const auto& [tab, name] : {std::pair{3, "gimbal"}, std::pair{4, "voltage"}}) {
+            advanced->focusPage(tab);
+            pump(600);
+            ok &= save(window, out + QStringLiteral("/main-2-advanced-%1.png").arg(QLatin1String(name)));
+        }
+    }
     ok &= save(window->messageWindow(), out + QStringLiteral("/error-popup.png"));
     window->close();
     shell.stop();

@@ -2,10 +2,38 @@
 
 #include "pages/framework/page_template.h"
 
-// The setup page of the gimbal. Its container relies on the title, the key and the template's arguments.
+#include <vector>
+
+class PageBindings;
+
+namespace Ui {
+class qGimbal;
+} // namespace Ui
+
+// The setup page of the two-axis camera gimbal: the function on or off, the servo frequency, the pitch and roll servo
+// travels (written together), the automatic control gains (written together) with their reversal bits, and the
+// manual pitch speed. It streams nothing. Its container relies on the title, the key and the template's arguments.
 class qGimbal : public qPageTemplate
 {
     Q_OBJECT
 public:
     qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id);
+    ~qGimbal() override;
+
+    PageBindings* bindings() const { return m_bindings; }
+    // The twelve parameters in the order they are read and reset.
+    static const std::vector<const char*>& parameterNames();
+
+public slots:
+    void onReset();
+    void onPageTick() override;
+    void onPageEnter() override;
+    void onUpdateUI(int index) override;
+
+private:
+    void applyParameterRanges();
+    void setGimbalControlsEnabled(bool on);
+
+    Ui::qGimbal* ui;
+    PageBindings* m_bindings;
 };
