@@ -108,6 +108,10 @@
 <context>
     <name>qMotor</name>
     <message><source>Motor</source><translation>电机</translation></message>
+    <message><source>Motor Idle Speed</source><translation>电机怠速</translation></message>
+    <message><source>LOW</source><translation>低</translation></message>
+    <message><source>RECOMMENDED</source><translation>推荐</translation></message>
+    <message><source>HIGH</source><translation>高</translation></message>
 </context>
 <context>
     <name>qFailSafe</name>
