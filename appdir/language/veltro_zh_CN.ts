@@ -116,6 +116,15 @@
 <context>
     <name>qFailSafe</name>
     <message><source>F/S</source><translation>失控保护</translation></message>
+    <message><source>Enhanced Failsafe Methods</source><translation>增强失控保护方式</translation></message>
+    <message><source>Hover</source><translation>悬停</translation></message>
+    <message><source>Go-Home</source><translation>返航</translation></message>
+    <message><source>Alt Go-Home</source><translation>定高返航</translation></message>
+    <message><source>Go-Home Switch</source><translation>一键返航开关</translation></message>
+    <message><source>Standby</source><translation>待命</translation></message>
+    <message><source>Start</source><translation>启动</translation></message>
+    <message><source>Go Home</source><translation>返航</translation></message>
+    <message><source>Channel Map</source><translation>通道映射</translation></message>
 </context>
 <context>
     <name>qGimbal</name>
