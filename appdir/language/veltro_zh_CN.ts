@@ -127,6 +127,17 @@
     <message><source>Channel Map</source><translation>通道映射</translation></message>
 </context>
 <context>
+    <name>qIOC</name>
+    <message><source>IOC</source><translation>智能航向</translation></message>
+    <message><source>Form</source><translation>窗体</translation></message>
+    <message><source>Intelligent Orientation Control</source><translation>智能航向控制</translation></message>
+    <message><source>Channel Map</source><translation>通道映射</translation></message>
+    <message><source>OFF</source><translation>关闭</translation></message>
+    <message><source>Course Lock</source><translation>航向锁定</translation></message>
+    <message><source>POI</source><translation>兴趣点环绕</translation></message>
+    <message><source>Home Lock</source><translation>返航点锁定</translation></message>
+</context>
+<context>
     <name>qGimbal</name>
     <message><source>Gimbal</source><translation>云台</translation></message>
 </context>
