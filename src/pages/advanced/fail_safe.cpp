@@ -136,8 +136,8 @@ void qFailSafe::onUpdateUI(int index)
         if (!value)
             return;
         const bool on = *value != 0;
-        for (QWidget* w : {ui->widget_GoHomeSwitch, static_cast<QWidget*>(ui->slider_gh),
-                           static_cast<QWidget*>(ui->CH_GoHome)})
+        for (QWidget* w :
+             {ui->widget_GoHomeSwitch, static_cast<QWidget*>(ui->slider_gh), static_cast<QWidget*>(ui->CH_GoHome)})
             w->setEnabled(on);
         ui->gbGohomeStatus->setChecked(on);
         goHomeSwitchOn = on;

@@ -36,7 +36,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum Option { Hover, GoHome, AltGoHome };
+    enum Option {
+        Hover,
+        GoHome,
+        AltGoHome
+    };
 
     void writeOption(Option option);
     void showReportedOption();

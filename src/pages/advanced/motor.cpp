@@ -1,8 +1,8 @@
 #include "pages/advanced/motor.h"
 
-#include "ui_motor.h"
 #include "params/param_access.h"
 #include "ui/resources_table.h"
+#include "ui_motor.h"
 #include "widgets/page_bindings.h"
 
 namespace {

@@ -75,8 +75,8 @@ struct Controller
 // The page with the controller's values reported, entered, and its queue emptied.
 void report(PageRig<qFailSafe>& rig, const Controller& c)
 {
-    rig.store({{kProtection, 0}, {kSwitch, c.switchOn}, {kAction, c.action}, {kMethod, c.method},
-               {kAltitude, c.altitude}});
+    rig.store(
+        {{kProtection, 0}, {kSwitch, c.switchOn}, {kAction, c.action}, {kMethod, c.method}, {kAltitude, c.altitude}});
     rig.takeQueued();
 }
 
@@ -116,24 +116,33 @@ private slots:
         QTest::addColumn<bool>("switchOn");
         QTest::addColumn<Frames>("expectedFrames");
         QTest::newRow("enter, switch off: the five reads") << "enter" << false << Frames([] { return enterReads(); });
-        QTest::newRow("enter, switch on: the reads, then the stream")
-            << "enter" << true << Frames([] { return concat({enterReads(), stream(true)}); });
-        QTest::newRow("leave, switch off: the stream stops") << "leave" << false << Frames([] { return stream(false); });
+        QTest::newRow("enter, switch on: the reads, then the stream") << "enter" << true << Frames([] {
+            return concat({enterReads(), stream(true)});
+        });
+        QTest::newRow("leave, switch off: the stream stops")
+            << "leave" << false << Frames([] { return stream(false); });
         QTest::newRow("leave, switch on") << "leave" << true << Frames([] { return stream(false); });
-        QTest::newRow("Hover: the action only") << "hover" << false << Frames([] { return std::vector<Frame>{write({{kAction, 0}})}; });
-        QTest::newRow("Go-Home: altitude 20 whatever the box shows")
-            << "gohome" << false
-            << Frames([] { return std::vector<Frame>{write({{kAction, 2}}), write({{kMethod, 0}}), write({{kAltitude, 20}})}; });
-        QTest::newRow("Alt Go-Home: the box's altitude")
-            << "altgohome" << false
-            << Frames([] { return std::vector<Frame>{write({{kAction, 2}}), write({{kMethod, 1}}), write({{kAltitude, 80}})}; });
-        QTest::newRow("Enter in the box: the choice, then the typed altitude")
-            << "typed 150" << false
-            << Frames([] { return std::vector<Frame>{write({{kAction, 2}}), write({{kMethod, 1}}), write({{kAltitude, 150}})}; });
-        QTest::newRow("switch checked") << "switch" << false << Frames([] { return std::vector<Frame>{write({{kSwitch, 1}})}; });
-        QTest::newRow("switch unchecked") << "switch" << true << Frames([] { return std::vector<Frame>{write({{kSwitch, 0}})}; });
-        QTest::newRow("channel map, switch on: stop, dialog, reads, stream")
-            << "channelmap" << true << Frames([] { return concat({stream(false), enterReads(), stream(true)}); });
+        QTest::newRow("Hover: the action only") << "hover" << false << Frames([] {
+            return std::vector<Frame>{write({{kAction, 0}})};
+        });
+        QTest::newRow("Go-Home: altitude 20 whatever the box shows") << "gohome" << false << Frames([] {
+            return std::vector<Frame>{write({{kAction, 2}}), write({{kMethod, 0}}), write({{kAltitude, 20}})};
+        });
+        QTest::newRow("Alt Go-Home: the box's altitude") << "altgohome" << false << Frames([] {
+            return std::vector<Frame>{write({{kAction, 2}}), write({{kMethod, 1}}), write({{kAltitude, 80}})};
+        });
+        QTest::newRow("Enter in the box: the choice, then the typed altitude") << "typed 150" << false << Frames([] {
+            return std::vector<Frame>{write({{kAction, 2}}), write({{kMethod, 1}}), write({{kAltitude, 150}})};
+        });
+        QTest::newRow("switch checked") << "switch" << false << Frames([] {
+            return std::vector<Frame>{write({{kSwitch, 1}})};
+        });
+        QTest::newRow("switch unchecked") << "switch" << true << Frames([] {
+            return std::vector<Frame>{write({{kSwitch, 0}})};
+        });
+        QTest::newRow("channel map, switch on: stop, dialog, reads, stream") << "channelmap" << true << Frames([] {
+            return concat({stream(false), enterReads(), stream(true)});
+        });
     }
     void userActionsQueueTheirFrames()
     {
@@ -302,7 +311,8 @@ private slots:
         QTest::newRow("entered, off") << "entered" << QList<int>{0} << Frames([] { return stream(false); });
         QTest::newRow("left, on") << "left" << QList<int>{1} << Frames([] { return std::vector<Frame>{}; });
         QTest::newRow("left, off") << "left" << QList<int>{0} << Frames([] { return std::vector<Frame>{}; });
-        QTest::newRow("channel-map dialog, off") << "dialog" << QList<int>{0} << Frames([] { return std::vector<Frame>{}; });
+        QTest::newRow("channel-map dialog, off")
+            << "dialog" << QList<int>{0} << Frames([] { return std::vector<Frame>{}; });
         QTest::newRow("channel-map dialog, off and on again")
             << "dialog" << QList<int>{0, 1} << Frames([] { return std::vector<Frame>{}; });
     }
@@ -348,7 +358,7 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("lit"); // 0 Standby, 1 Start, -1 none
         const std::pair<int, int> cases[] = {{-14000, -1}, {-13999, 0}, {-8000, 0}, {-1501, 0}, {-1500, -1},
-                                             {0, -1},      {1500, -1},  {1501, 1},   {13999, 1},  {14000, -1}};
+                                             {0, -1},      {1500, -1},  {1501, 1},  {13999, 1}, {14000, -1}};
         for (const auto& [value, lit] : cases)
             QTest::addRow("%d", value) << value << lit;
     }

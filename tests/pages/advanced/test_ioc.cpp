@@ -85,26 +85,33 @@ private slots:
         QTest::addColumn<bool>("iocOn");
         QTest::addColumn<Frames>("expectedFrames");
         QTest::newRow("enter, IOC off: the three reads") << "enter" << false << Frames([] { return enterReads(); });
-        QTest::newRow("enter, IOC on: the reads, then the stream")
-            << "enter" << true << Frames([] { return concat({enterReads(), stream(true)}); });
+        QTest::newRow("enter, IOC on: the reads, then the stream") << "enter" << true << Frames([] {
+            return concat({enterReads(), stream(true)});
+        });
         QTest::newRow("leave, IOC off") << "leave" << false << Frames([] { return stream(false); });
         QTest::newRow("leave, IOC on") << "leave" << true << Frames([] { return stream(false); });
-        QTest::newRow("position 1: POI") << "Mode1 1" << true
-                                         << Frames([] { return std::vector<Frame>{write({{kMode1, 2}})}; });
-        QTest::newRow("position 1: Course Lock") << "Mode1 0" << true
-                                                 << Frames([] { return std::vector<Frame>{write({{kMode1, 1}})}; });
-        QTest::newRow("position 2: Home Lock") << "Mode2 1" << true
-                                               << Frames([] { return std::vector<Frame>{write({{kMode2, 3}})}; });
-        QTest::newRow("position 2: POI") << "Mode2 0" << true
-                                         << Frames([] { return std::vector<Frame>{write({{kMode2, 2}})}; });
-        QTest::newRow("position 0 is always off") << "Mode0 0" << true
-                                                  << Frames([] { return std::vector<Frame>{}; });
-        QTest::newRow("switch checked") << "switch" << false
-                                        << Frames([] { return std::vector<Frame>{write({{kSwitch, 1}})}; });
-        QTest::newRow("switch unchecked") << "switch" << true
-                                          << Frames([] { return std::vector<Frame>{write({{kSwitch, 0}})}; });
-        QTest::newRow("channel map: stop, dialog, reads, stream")
-            << "channelmap" << true << Frames([] { return concat({stream(false), enterReads(), stream(true)}); });
+        QTest::newRow("position 1: POI") << "Mode1 1" << true << Frames([] {
+            return std::vector<Frame>{write({{kMode1, 2}})};
+        });
+        QTest::newRow("position 1: Course Lock") << "Mode1 0" << true << Frames([] {
+            return std::vector<Frame>{write({{kMode1, 1}})};
+        });
+        QTest::newRow("position 2: Home Lock") << "Mode2 1" << true << Frames([] {
+            return std::vector<Frame>{write({{kMode2, 3}})};
+        });
+        QTest::newRow("position 2: POI") << "Mode2 0" << true << Frames([] {
+            return std::vector<Frame>{write({{kMode2, 2}})};
+        });
+        QTest::newRow("position 0 is always off") << "Mode0 0" << true << Frames([] { return std::vector<Frame>{}; });
+        QTest::newRow("switch checked") << "switch" << false << Frames([] {
+            return std::vector<Frame>{write({{kSwitch, 1}})};
+        });
+        QTest::newRow("switch unchecked") << "switch" << true << Frames([] {
+            return std::vector<Frame>{write({{kSwitch, 0}})};
+        });
+        QTest::newRow("channel map: stop, dialog, reads, stream") << "channelmap" << true << Frames([] {
+            return concat({stream(false), enterReads(), stream(true)});
+        });
     }
     void userActionsQueueTheirFrames()
     {
@@ -208,8 +215,8 @@ private slots:
         QTest::newRow("entered, off") << "entered" << QList<int>{0} << Frames([] { return stream(false); });
         QTest::newRow("left, on") << "left" << QList<int>{1} << Frames([] { return std::vector<Frame>{}; });
         QTest::newRow("left, off") << "left" << QList<int>{0} << Frames([] { return std::vector<Frame>{}; });
-        QTest::newRow("channel-map dialog, off") << "dialog" << QList<int>{0}
-                                                 << Frames([] { return std::vector<Frame>{}; });
+        QTest::newRow("channel-map dialog, off")
+            << "dialog" << QList<int>{0} << Frames([] { return std::vector<Frame>{}; });
         QTest::newRow("channel-map dialog, off and on again")
             << "dialog" << QList<int>{0, 1} << Frames([] { return std::vector<Frame>{}; });
     }

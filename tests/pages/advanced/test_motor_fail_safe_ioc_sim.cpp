@@ -109,8 +109,8 @@ class TestAdvancedPagesSim : public QObject
     // Waits until every request is answered and the echoes are shown; collects what reached the controller.
     bool settle()
     {
-        const bool answered =
-            QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; }, kWaitMs);
+        const bool answered = QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; },
+                                              kWaitMs);
         QTest::qWait(50); // the last echo reaches the pages queued
         for (Frame& frame : log->take())
             wire.push_back(std::move(frame));
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(page.iocIsEnabled());
         auto* box = page.findChild<QComboBox*>("Mode1");
         box->setCurrentIndex(1);
-        emit box->activated(1); // "POI"
+        emit box->activated(1);                                      // "POI"
         QCOMPARE(box->currentText(), QStringLiteral("Course Lock")); // until the echo
         QVERIFY(settle());
         QCOMPARE(box->currentText(), QStringLiteral("POI"));
@@ -277,10 +277,12 @@ private slots:
         QCOMPARE(page.findChild<QComboBox*>("Mode1")->styleSheet(), resources.text(42));
         page.onPageLeave();
 
-        const std::vector<Frame> expected =
-            concat({{read({onOff, mode1, mode2})}, pushChannel0({channel}, false), {write({{onOff, 1}})},
-                    pushChannel0({channel}, true),
-                    {write({{mode1, 2}})}, pushChannel0({channel}, false)});
+        const std::vector<Frame> expected = concat({{read({onOff, mode1, mode2})},
+                                                    pushChannel0({channel}, false),
+                                                    {write({{onOff, 1}})},
+                                                    pushChannel0({channel}, true),
+                                                    {write({{mode1, 2}})},
+                                                    pushChannel0({channel}, false)});
         QVERIFY(wireIs(expected));
         QCOMPARE(simValue(onOff), 1.0);
         QCOMPARE(simValue(mode1), 2.0);
