@@ -56,6 +56,9 @@ endforeach()
 art_image(mult/Motor/res/mult/Motor/8mudx.png frames/motor_x8.svg 215 160)
 art_image(mult/Motor/res/mult/Motor/unknow.png frames/motor_custom.svg 215 160)
 art_image(mult/Motor/res/mult/Motor/Motor_IdleSpeed_focus.png icons/idle_marker.svg 40 40)
+# The idle-speed scale under the five 40 x 40 level markers (centres 115 pixels apart), and the IOC page's divider.
+art_image(mult/Motor/res/mult/Motor/Motor_IdleSpeed.png motor/idle_scale.svg 501 60)
+art_image(mult/res/mult/padding.png icons/padding.svg 40 10)
 
 # Mounting directions (radio pictures 115 x 97) and the axes of the mounting location.
 foreach(side front back left right)

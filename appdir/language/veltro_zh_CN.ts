@@ -108,10 +108,34 @@
 <context>
     <name>qMotor</name>
     <message><source>Motor</source><translation>电机</translation></message>
+    <message><source>Motor Idle Speed</source><translation>电机怠速</translation></message>
+    <message><source>LOW</source><translation>低</translation></message>
+    <message><source>RECOMMENDED</source><translation>推荐</translation></message>
+    <message><source>HIGH</source><translation>高</translation></message>
 </context>
 <context>
     <name>qFailSafe</name>
     <message><source>F/S</source><translation>失控保护</translation></message>
+    <message><source>Enhanced Failsafe Methods</source><translation>增强失控保护方式</translation></message>
+    <message><source>Hover</source><translation>悬停</translation></message>
+    <message><source>Go-Home</source><translation>返航</translation></message>
+    <message><source>Alt Go-Home</source><translation>定高返航</translation></message>
+    <message><source>Go-Home Switch</source><translation>一键返航开关</translation></message>
+    <message><source>Standby</source><translation>待命</translation></message>
+    <message><source>Start</source><translation>启动</translation></message>
+    <message><source>Go Home</source><translation>返航</translation></message>
+    <message><source>Channel Map</source><translation>通道映射</translation></message>
+</context>
+<context>
+    <name>qIOC</name>
+    <message><source>IOC</source><translation>智能航向</translation></message>
+    <message><source>Form</source><translation>窗体</translation></message>
+    <message><source>Intelligent Orientation Control</source><translation>智能航向控制</translation></message>
+    <message><source>Channel Map</source><translation>通道映射</translation></message>
+    <message><source>OFF</source><translation>关闭</translation></message>
+    <message><source>Course Lock</source><translation>航向锁定</translation></message>
+    <message><source>POI</source><translation>兴趣点环绕</translation></message>
+    <message><source>Home Lock</source><translation>返航点锁定</translation></message>
 </context>
 <context>
     <name>qGimbal</name>

@@ -15,7 +15,7 @@ namespace testkit {
 
 using Records = std::vector<std::pair<std::string, long long>>;
 
-// A frame by name: reads carry value 0 in their records. The sequence is shown, never compared.
+// A frame by name: reads and resets carry value 0 in their records. The sequence is shown, never compared.
 struct Frame
 {
     std::uint16_t command = 0;
