@@ -48,7 +48,9 @@ private slots:
         dlg.show();
         dlg.onTimeout();
         QTest::mouseClick(reverseBox(dlg, "E"), Qt::LeftButton);
-        QVERIFY(rig.takeQueued().empty());
+        // Nothing written: the word is read instead.
+        const std::vector<Frame> queued = rig.takeQueued();
+        QVERIFY2(queued == reads({syscmd::kReverseWord}), qPrintable(describe(queued)));
         QVERIFY(!reverseBox(dlg, "E")->isChecked());
     }
 

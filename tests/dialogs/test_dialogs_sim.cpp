@@ -467,7 +467,6 @@ private slots:
         const double measured = simValue(voltage) / 1000.0;
         QVERIFY2(qAbs(shown.chopped(2).toDouble() - measured) < 0.6, qPrintable(shown));
         QTRY_COMPARE_WITH_TIMEOUT(simValue(voltageCalibrationDialog::kTargetParameter), 12350.0, kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(simValue(voltageCalibrationDialog::kStateParameter), 1.0, kWaitMs);
         std::vector<Frame> writes;
         for (const Frame& frame : settle()) {
             if (frame.command == 0xA204)
@@ -476,6 +475,8 @@ private slots:
         QVERIFY2(writes == std::vector<Frame>({write({{voltageCalibrationDialog::kTargetParameter, 12350}}),
                                                write({{voltageCalibrationDialog::kStateParameter, 1}})}),
                  qPrintable(describe(writes)));
+        // The simulator calibrated against the request and set its state back.
+        QCOMPARE(simValue(voltageCalibrationDialog::kStateParameter), 0.0);
     }
 
 private:

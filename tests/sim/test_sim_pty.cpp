@@ -202,12 +202,13 @@ private slots:
         PeerPort peer;
         QVERIFY(peer.open(simulator.devicePath()));
 
-        QCOMPARE(simulator.command("status 5 on"), std::string("ok status bit 5 on"));
+        QCOMPARE(simulator.command("status 3 on"), std::string("ok status bit 3 on"));
         QVERIFY(peer.send(testkit::frameBytes(cmd::kRead, 1, le16(1))));
         auto frames = peer.collect(1);
         QCOMPARE(frames.size(), std::size_t(1));
-        // Bit 5 by hand; bits 14 to 18 because the resting sticks stand at the centre.
-        QCOMPARE(frames[0].records, cat({le16(1), Bytes{0x20, 0xC0, 0x07, 0, 0, 0, 0, 0}}));
+        // Bit 3 by hand; bits 4 and 5 for the power module on the bus; bits 14 to 18 because the resting sticks stand
+        // at the centre.
+        QCOMPARE(frames[0].records, cat({le16(1), Bytes{0x38, 0xC0, 0x07, 0, 0, 0, 0, 0}}));
 
         QCOMPARE(simulator.command("fault read silent=on"), std::string("ok read: silent=on"));
         QVERIFY(peer.send(testkit::frameBytes(cmd::kRead, 2, le16(1))));
