@@ -47,8 +47,8 @@ private slots:
         for (const auto& step : steps) {
             session.command("set " + kChannel + " " + std::to_string(step.position));
             QTRY_COMPARE_WITH_TIMEOUT(slider->value(), step.position, simrun::kWaitMs);
-            QTRY_COMPARE_WITH_TIMEOUT(up->styleSheet(), step.up, simrun::kWaitMs);
-            QCOMPARE(down->styleSheet(), step.down);
+            // The slider moves at once, the labels with the next tick.
+            QTRY_VERIFY_WITH_TIMEOUT(up->styleSheet() == step.up && down->styleSheet() == step.down, simrun::kWaitMs);
         }
 
         page.findChild<QRadioButton*>("RB_ON")->click();
