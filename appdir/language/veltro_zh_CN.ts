@@ -148,10 +148,39 @@
 <context>
     <name>qFlyLimit</name>
     <message><source>Limits</source><translation>限制</translation></message>
+    <message><source>Height Limit</source><translation>高度限制</translation></message>
+    <message><source>ON</source><translation>开</translation></message>
+    <message><source>OFF</source><translation>关</translation></message>
+    <message><source>Max Height:</source><translation>最大高度：</translation></message>
+    <message><source>Distance Limit</source><translation>距离限制</translation></message>
+    <message><source>Max Radius:</source><translation>最大半径：</translation></message>
+    <message><source>AutoLanding</source><translation>自动降落</translation></message>
 </context>
 <context>
     <name>qIntelligenceGear</name>
     <message><source>Gear</source><translation>起落架</translation></message>
+    <message><source>Channel Map</source><translation>通道映射</translation></message>
+    <message><source>Up</source><translation>收起</translation></message>
+    <message><source>Down</source><translation>放下</translation></message>
+    <message><source>Intelligence Gear</source><translation>智能起落架</translation></message>
+    <message><source>ON</source><translation>开</translation></message>
+    <message><source>OFF</source><translation>关</translation></message>
+</context>
+<context>
+    <name>qZLinkAdapter</name>
+    <message><source>Adapter</source><translation>适配器</translation></message>
+    <message><source>ZLINK Adapter</source><translation>ZLINK 适配器</translation></message>
+    <message><source>Upgrade</source><translation>升级</translation></message>
+    <message><source>Loader:</source><translation>引导程序：</translation></message>
+    <message><source>Hardware ID:</source><translation>硬件 ID：</translation></message>
+    <message><source>Firmware:</source><translation>固件：</translation></message>
+    <message><source>Error</source><translation>错误</translation></message>
+    <message><source>OK</source><translation>确定</translation></message>
+    <message><source>Please login first! </source><translation>请先登录！ </translation></message>
+    <message><source>Warning</source><translation>警告</translation></message>
+    <message><source>You Must change Receiver type to ZLINK. change Now ?</source><translation>必须将接收机类型改为 ZLINK。现在更改吗？</translation></message>
+    <message><source>Yes</source><translation>是</translation></message>
+    <message><source>No</source><translation>否</translation></message>
 </context>
 <context>
     <name>qConfigMgr</name>

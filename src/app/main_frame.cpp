@@ -250,6 +250,19 @@ void qMainFrame::closeChannelMapDialog()
         channelMapDlg->dialog->close();
 }
 
+bool qMainFrame::firmwareUpdaterVisible() const
+{
+    return updater->isVisible();
+}
+
+void qMainFrame::runFirmwareUpdater(int moduleId)
+{
+    updater->setUpgradeDeviceId(moduleId);
+    updater->enterPage();
+    centerWidget(updater);
+    updater->exec();
+}
+
 void qMainFrame::showConfigManager(bool exportMode)
 {
     centerWidget(configMgr);

@@ -62,6 +62,8 @@ public:
     void logSizes();
     void showLogin() override;
     void showSoftwareUpdater() override;
+    bool firmwareUpdaterVisible() const override;
+    void runFirmwareUpdater(int moduleId) override;
     void showTipText(const QString& text, int, int) override;
     void checkFirmwareVersion() override;
     void _loadAllParameters() override;

@@ -13,6 +13,11 @@ qUpdater::~qUpdater()
 
 void qUpdater::onEvent(DevEvent*) {}
 
+void qUpdater::enterPage()
+{
+    emit signal_EnterPage();
+}
+
 void qUpdater::refreshVersionInfo()
 {
     ++m_refreshes;

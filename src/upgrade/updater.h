@@ -17,9 +17,19 @@ public:
     void onEvent(DevEvent* event) override;
     int refreshCount() const { return m_refreshes; }
 
+    // The module whose firmware the dialog checks, downloads and uploads.
+    void setUpgradeDeviceId(int moduleId) { m_deviceId = moduleId; }
+    int upgradeDeviceId() const { return m_deviceId; }
+    // Asks the dialog to refresh for the selected module (signal_EnterPage).
+    void enterPage();
+
+signals:
+    void signal_EnterPage();
+
 public slots:
     void refreshVersionInfo();
 
 private:
     int m_refreshes = 0;
+    int m_deviceId = 0;
 };

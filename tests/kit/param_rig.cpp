@@ -12,6 +12,12 @@ constexpr std::uint16_t kPush = 0xA209;
 } // namespace
 
 ParamRig::ParamRig()
+    : ParamRig(Options{})
+{
+}
+
+ParamRig::ParamRig(Options options)
+    : World(Options{.connector = options.connector, .writerRuns = false})
 {
     // Record the list each time a frame is about to join it, so a frame that a newer write drops is seen first.
     linkState.onAsked = [this] { collect(); };

@@ -14,6 +14,8 @@ class ParamRig : public World
 {
 public:
     ParamRig();
+    // With the real connector as well (Options::connector); the writer stays held.
+    explicit ParamRig(Options options);
     ~ParamRig();
 
     // The frames queued since the last call (or since the start), oldest first, also those a newer write of the same

@@ -3,6 +3,7 @@
 #include "pages/framework/main_frame_base.h"
 
 #include <functional>
+#include <vector>
 
 namespace testkit {
 
@@ -29,6 +30,8 @@ public:
     void showConfigManager(bool) override {}
     void showLogin() override {}
     void showSoftwareUpdater() override {}
+    bool firmwareUpdaterVisible() const override { return firmwareUpdaterOpen; }
+    void runFirmwareUpdater(int moduleId) override { firmwareUpdaterRuns.push_back(moduleId); }
     void checkFirmwareVersion() override {}
     void notifyNavigatorDisabled() override {}
     void showTipText(const QString& text, int, int) override { emit signal_showTipText(text); }
@@ -39,6 +42,8 @@ public:
 
     int channelMapRuns = 0;
     std::function<void()> onChannelMapDialog;
+    bool firmwareUpdaterOpen = false;
+    std::vector<int> firmwareUpdaterRuns;
 };
 
 } // namespace testkit

@@ -22,6 +22,7 @@ const Set kSets[] = {
     {"page-template", gallery::shootPageTemplate},
     {"dialogs", gallery::shootDialogs},
     {"widgets", gallery::shootWidgets},
+    {"limits-gear-adapter", gallery::shootLimitsGearAdapter},
 };
 
 } // namespace

@@ -2,11 +2,33 @@
 
 #include "pages/framework/page_template.h"
 
-// The setup page of the intelligent landing gear. Its container relies on the title, the key and the template's
-// arguments.
+#include <memory>
+
+class PageBindings;
+
+namespace Ui {
+class qIntelligenceGear;
+} // namespace Ui
+
+// The setup page of the intelligent landing gear: the function on or off, and the live position of the gear's
+// receiver channel, streamed on push channel 0 while entered, with "Up" or "Down" lit while it lies in that band.
+// Its container relies on the title, the key and the template's arguments.
 class qIntelligenceGear : public qPageTemplate
 {
     Q_OBJECT
 public:
     qIntelligenceGear(QWidget* parent, int helpPaneWidth, int flag, int id);
+    ~qIntelligenceGear() override;
+
+    PageBindings* bindings() const { return m_bindings; }
+
+public slots:
+    void onPageTick() override;
+    void onPageEnter() override;
+    void onPageLeave() override;
+    void onUpdateUI(int index) override;
+
+private:
+    std::unique_ptr<Ui::qIntelligenceGear> ui;
+    PageBindings* m_bindings;
 };

@@ -26,6 +26,10 @@ public:
     virtual void showConfigManager(bool exportMode) = 0;
     virtual void showLogin() = 0;
     virtual void showSoftwareUpdater() = 0;
+    // Whether the firmware update dialog is open.
+    virtual bool firmwareUpdaterVisible() const = 0;
+    // Runs the firmware update dialog modally for the module with that id.
+    virtual void runFirmwareUpdater(int moduleId) = 0;
     // Compares the main controller's firmware with this program and emits fwVersionCheck with the difference.
     virtual void checkFirmwareVersion() = 0;
     // A navigator press refused by the lock: emits s_navigator_disabled.
