@@ -12,6 +12,8 @@ bool reportSaved(bool ok, const QString& path);
 // The main window connected to the simulated controller: one picture per navigator page, the basic page's receiver
 // tab and the error pop-up.
 bool shootMainWindow(const QString& out);
+// The basic page's gain tab, then its advanced gains, in the main window.
+bool shootGainTabs(QWidget* window, class qPageTemplate* basic, const QString& out);
 // A page container built on the page template with a page of a few widgets.
 bool shootPageTemplate(const QString& out);
 // The receiver and test dialogs, filled with sample values.
