@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QWidget;
+class qPageTemplate;
+
 // The pictures of the program for people to look at. Each set is rendered by its own run of veltro-gallery: they
 // share process-wide state (the tab looks are handed out in order), so one set must not follow another.
 namespace gallery {
@@ -13,7 +16,7 @@ bool reportSaved(bool ok, const QString& path);
 // tab and the error pop-up.
 bool shootMainWindow(const QString& out);
 // The basic page's gain tab, then its advanced gains, in the main window.
-bool shootGainTabs(QWidget* window, class qPageTemplate* basic, const QString& out);
+bool shootGainTabs(QWidget* window, qPageTemplate* basic, const QString& out);
 // A page container built on the page template with a page of a few widgets.
 bool shootPageTemplate(const QString& out);
 // The receiver and test dialogs, filled with sample values.
