@@ -91,6 +91,10 @@ foreach(icon zoomin zoomout pause resume)
   art_image(mult/res/mult/${icon}.png icons/${icon}.svg 24 24 ${t_ink}=${c_text})
 endforeach()
 
+# The signs between a gain's effective value, its box and its knob scale.
+art_image(res/m_e.png icons/equals.svg 24 24 ${t_ink}=${c_text})
+art_image(res/m_x.png icons/times.svg 24 24 ${t_ink}=${c_text})
+
 # Navigator icons (36 x 36): grey, blue under the mouse and when chosen.
 set(ink_normal ${t_ink}=${c_text2})
 set(ink_hover ${t_ink}=${c_accent})

@@ -31,6 +31,9 @@ constexpr double kCycleSeconds = 30;
 constexpr double kModeSwitchSeconds = 10; // one mode switch position this long
 constexpr double kModeSwitchPositions[3] = {8250, 0, -8250};
 constexpr double kModeBands[3][2] = {{7500, 9000}, {-500, 500}, {-9000, -7500}};
+// Knob tuning: six knobs, scaling a gain from 50 % to 200 %.
+constexpr int kKnobs = 6;
+constexpr double kNeutralScale = 100, kLowestScale = 50, kHighestScale = 200;
 
 // Status bits the controller sets itself.
 constexpr int kStickCentreBit[4] = {14, 15, 16, 17};
@@ -116,6 +119,7 @@ void LiveValues::update(std::int64_t nowMs)
     for (int f = 0; f < kFunctionCount; ++f)
         setLive(m_store.indexOf(functionName("g_real.input.channel", f, "_0")), functionInput(kFunctions[f]));
     updateModeAndMotors(seconds);
+    updateKnobScales();
     updateCalibration(nowMs);
     updateVoltageCalibration();
     if (Parameter* status = m_store.find("global.status"); status && !status->held) {
@@ -218,6 +222,25 @@ void LiveValues::updateVoltageCalibration()
 bool LiveValues::powerModulePresent() const
 {
     return m_modules != nullptr && m_modules->find(ModulePmu) != nullptr;
+}
+
+void LiveValues::updateKnobScales()
+{
+    // A gain whose bit is set follows the knob its channel names (8..13: the functions KNOB_X1..KNOB_X6), 1 % per
+    // 100 of the knob's input around 100 %; the others stay at 100 %.
+    static const char* const kTuned[] = {"BASIC_PITCH",   "BASIC_ROLL", "BASIC_TAIL",
+                                         "ATTI_VERTICAL", "ATTI_PITCH", "ATTI_ROLL"};
+    const auto bits = static_cast<std::uint64_t>(m_store.number("g_config.knob.enabled_bits_0"));
+    for (int k = 0; k < 6; ++k) {
+        const std::string gain = kTuned[k];
+        double scale = kNeutralScale;
+        const int knob = static_cast<int>(m_store.number("g_config.knob.control_channel[KNOB_" + gain + "]_0")) - 7;
+        if (((bits >> k) & 1u) && knob >= 1 && knob <= kKnobs) {
+            const double input = m_store.number("g_real.input.channel[COMMAND_KNOB_X" + std::to_string(knob) + "]_0");
+            scale = std::clamp(kNeutralScale + input / 100, kLowestScale, kHighestScale);
+        }
+        setLive(m_store.indexOf("g_real.knob.scales[KNOB_" + gain + "]_0"), scale);
+    }
 }
 
 void LiveValues::updateCalibration(std::int64_t nowMs)

@@ -10,7 +10,7 @@ namespace sim {
 
 // The values a controller on the bench measures, moved by a slow pilot: the transmitter's sticks, switches and
 // knobs on the 16 raw receiver channels, the functions' inputs through the channel mapping, the flight mode picked by
-// the mode switch, the motor state, the battery voltage and the status word "global.status". Values set by hand
+// the mode switch, the gain scales of the knobs that tune gains, the motor state, the battery voltage and the status word "global.status". Values set by hand
 // (held) are left alone. Parameters the table lacks are skipped.
 class LiveValues
 {
@@ -44,6 +44,7 @@ private:
     void setLive(int index, double value);
     double functionInput(const std::string& function) const;
     void updateModeAndMotors(double seconds);
+    void updateKnobScales();
     void updateCalibration(std::int64_t nowMs);
     void updateVoltageCalibration();
     bool powerModulePresent() const;

@@ -100,10 +100,37 @@
 <context>
     <name>qTxCali</name>
     <message><source>RC</source><translation>遥控器</translation></message>
+    <message><source>Receiver Type</source><translation>接收机类型</translation></message>
+    <message><source>Control Mode Switch</source><translation>控制模式开关</translation></message>
+    <message><source>Failsafe</source><translation>失控保护</translation></message>
+    <message><source>Channel Map</source><translation>通道映射</translation></message>
+    <message><source>Manual</source><translation>手动</translation></message>
+    <message><source>Atti.</source><translation>姿态</translation></message>
+    <message><source>GPS Atti.</source><translation>GPS 姿态</translation></message>
+    <message><source>GPS Cruise</source><translation>GPS 巡航</translation></message>
+    <message><source>Navigation</source><translation>导航</translation></message>
+    <message><source>Warning</source><translation>警告</translation></message>
+    <message><source>Yes</source><translation>是</translation></message>
+    <message><source>No</source><translation>否</translation></message>
+    <message><source>please finish the calibration!</source><translation>请先完成校准！</translation></message>
 </context>
 <context>
     <name>qGain</name>
     <message><source>Gain</source><translation>感度</translation></message>
+    <message><source>Basic</source><translation>基本</translation></message>
+    <message><source>Attitude</source><translation>姿态</translation></message>
+    <message><source>Pitch</source><translation>俯仰</translation></message>
+    <message><source>Roll</source><translation>横滚</translation></message>
+    <message><source>Yaw</source><translation>航向</translation></message>
+    <message><source>Vertical</source><translation>垂直</translation></message>
+    <message><source>Channel Map</source><translation>通道映射</translation></message>
+    <message><source>Advanced</source><translation>高级</translation></message>
+    <message><source>I</source><translation>积分</translation></message>
+    <message><source>V.Damping</source><translation>速度阻尼</translation></message>
+    <message><source>Disturbed Gain</source><translation>抗扰感度</translation></message>
+    <message><source>Pitch&amp;Roll</source><translation>俯仰和横滚</translation></message>
+    <message><source>Default</source><translation>默认</translation></message>
+    <message><source>INH</source><translation>禁用</translation></message>
 </context>
 <context>
     <name>qMotor</name>

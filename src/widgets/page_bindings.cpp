@@ -325,6 +325,17 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
     return params::write(values);
 }
 
+bool PageBindings::writeBuiltOn(const std::vector<std::pair<params::Param, double>>& values)
+{
+    if (!params::write(values))
+        return false;
+    for (const auto& [param, value] : values) {
+        if (const std::optional<double> sent = param.encodable(value))
+            noteWritten(param, *sent);
+    }
+    return true;
+}
+
 void PageBindings::noteWritten(const params::Param& param, double value)
 {
     // Only a write that waits for its reply is on its way; one the cache refused will never be echoed.

@@ -90,6 +90,9 @@ public:
     // Writes the value boxes together; refused, with a log line and a read of the missing ones, while any of them
     // has had no value since the link came up (a box shows a placeholder then).
     bool writeBatch(const std::vector<QWidget*>& boxes);
+    // Writes values in one batch, each then the base of later writes of its parameter until the controller echoes it
+    // (as a pick is): a word changed one bit at a time keeps the bits of changes not yet answered.
+    bool writeBuiltOn(const std::vector<std::pair<params::Param, double>>& values);
 
     const std::vector<Row>& rows() const { return m_rows; }
     Kind kindOf(const Row& row) const;

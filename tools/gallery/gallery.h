@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QWidget;
+class qPageTemplate;
+
 // The pictures of the program for people to look at. Each set is rendered by its own run of veltro-gallery: they
 // share process-wide state (the tab looks are handed out in order), so one set must not follow another.
 namespace gallery {
@@ -14,6 +17,8 @@ bool reportSaved(bool ok, const QString& path);
 bool shootMainWindow(const QString& out);
 // The limits and landing gear tabs of the advanced container, and the receiver bus adapter page alone.
 bool shootLimitsGearAdapter(const QString& out);
+// The basic page's gain tab, then its advanced gains, in the main window.
+bool shootGainTabs(QWidget* window, qPageTemplate* basic, const QString& out);
 // A page container built on the page template with a page of a few widgets.
 bool shootPageTemplate(const QString& out);
 // The receiver and test dialogs, filled with sample values.

@@ -65,6 +65,7 @@ bool shootMainWindow(const QString& out)
         basic->focusPage(2);
         pump(400);
         ok &= save(window, out + QStringLiteral("/main-1-basic-rc.png"));
+        ok &= shootGainTabs(window, basic, out);
     }
     // The advanced tabs built so far: gimbal, then voltage.
     window->focusPage(2);

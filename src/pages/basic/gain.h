@@ -1,12 +1,54 @@
 #pragma once
 
+#include "pages/framework/knob_tuning.h"
 #include "pages/framework/page_template.h"
 
-// The setup page of the basic and attitude gains. Its container relies on the title, the key and the template's
-// arguments.
+#include <memory>
+
+class PageBindings;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace Ui {
+class qGain;
+} // namespace Ui
+
+// The setup page of the basic, attitude and advanced gains. Its container relies on the title, the key and the
+// template's arguments. Beside each of the six basic and attitude gains a knob button assigns the transmitter knob
+// that scales it in flight and shows the knob's live scale; a label shows the gain the controller flies with. While
+// shown the page streams the six knob scales on push channel 0 at frequency 10.
 class qGain : public qPageTemplate
 {
     Q_OBJECT
 public:
     qGain(QWidget* parent, int helpPaneWidth, int flag, int id);
+    ~qGain() override;
+
+    // The basic tab's gains and knob stream; the advanced tab's gains, read when the tab is opened.
+    PageBindings* basicBindings() const { return m_basic; }
+    PageBindings* advancedBindings() const { return m_advanced; }
+    QMenu* knobMenu() const { return m_knobMenu; }
+
+public slots:
+    void onPageTick() override;
+    void onPageEnter() override;
+    void onPageLeave() override;
+    void onUpdateUI(int index) override;
+    void onReset();
+    void ChangeTabPage();
+    void onBTNPressed();
+    void onMenuItemToggled();
+
+private:
+    void createKnobMenu();
+
+    std::unique_ptr<Ui::qGain> ui;
+    PageBindings* m_basic;
+    PageBindings* m_advanced;
+    KnobTuning m_knobs;
+    QMenu* m_knobMenu = nullptr;
+    QPushButton* m_knobButtons[KnobTuning::kKnobs] = {};
+    QLabel* m_gainLabels[KnobTuning::kKnobs] = {};
+    QPushButton* m_pressedKnobButton = nullptr;
 };
