@@ -192,4 +192,11 @@ art_image(res/connect/led_focus.png modules/led.svg 85 130 ${module_focus})
 art_image(res/connect/gps_sel.png modules/gps.svg 144 186 ${module_sel})
 art_image(res/connect/gps_focus.png modules/gps.svg 144 186 ${module_focus})
 
+# The numbered motors of the custom mixer, and the signs "=" and "x" between gains.
+foreach(n 1 2 3 4 5 6 7 8)
+  art_image(mult/res/mult/m${n}.png mixer/motor_${n}.svg 24 24)
+endforeach()
+art_image(res/m_e.png mixer/sign_equals.svg 24 24 ${t_ink}=${c_text})
+art_image(res/m_x.png mixer/sign_times.svg 24 24 ${t_ink}=${c_text})
+
 qt_add_resources(veltro_resources veltro_art PREFIX "/" BASE ${art_out} FILES ${art_files})

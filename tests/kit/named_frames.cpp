@@ -11,6 +11,7 @@ namespace testkit {
 namespace {
 
 constexpr std::uint16_t kRead = 0xA202;
+constexpr std::uint16_t kReset = 0xA206;
 constexpr std::uint16_t kWrite = 0xA204;
 
 long long decodeValue(const std::uint8_t* data, int size, int type)
@@ -123,7 +124,8 @@ Frame decodeBody(const std::uint8_t* body, int recordOffset)
     frame.command = bodyCommand(body);
     frame.sequence = bodySequence(body);
     const int end = bodyLength(body) - frame::kTrailerSize;
-    const bool withValues = frame.command != kRead;
+    // Reads and resets name their parameters only.
+    const bool withValues = frame.command != kRead && frame.command != kReset;
     for (int pos = recordOffset; pos + 2 <= end;) {
         const std::uint16_t index = readLe16(body + pos);
         const std::string name = table->nameOf(index);
