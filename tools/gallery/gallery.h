@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QWidget;
+class qPageTemplate;
+
 // The pictures of the program for people to look at. Each set is rendered by its own run of veltro-gallery: they
 // share process-wide state (the tab looks are handed out in order), so one set must not follow another.
 namespace gallery {
@@ -12,6 +15,8 @@ bool reportSaved(bool ok, const QString& path);
 // The main window connected to the simulated controller: one picture per navigator page, the basic page's receiver
 // tab and the error pop-up.
 bool shootMainWindow(const QString& out);
+// The basic container's frame-type page (both tabs) and mounting page, in the main window.
+bool shootFrameAndMountingPages(QWidget* window, qPageTemplate* basic, const QString& out);
 // A page container built on the page template with a page of a few widgets.
 bool shootPageTemplate(const QString& out);
 // The receiver and test dialogs, filled with sample values.

@@ -65,6 +65,7 @@ bool shootMainWindow(const QString& out)
         basic->focusPage(2);
         pump(400);
         ok &= save(window, out + QStringLiteral("/main-1-basic-rc.png"));
+        ok &= shootFrameAndMountingPages(window, basic, out);
     }
     ok &= save(window->messageWindow(), out + QStringLiteral("/error-popup.png"));
     window->close();
