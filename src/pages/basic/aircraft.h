@@ -13,7 +13,7 @@ class ZudSpinBox;
 class qMotorTestDlg;
 namespace Ui {
 class qAircraft;
-}
+} // namespace Ui
 
 // The setup page of the aircraft frame type: a frame radio per predefined frame, or "Customize" with the custom mixer
 // (each motor's share of throttle, yaw, pitch and roll in percent) on a second tab, the reset of both, and the motor

@@ -54,9 +54,10 @@ qMounting::qMounting(QWidget* parent, int helpPaneWidth, int flag, int id)
     {
         ZudDoubleSpinBox* box;
         const char* name;
-    } offsets[] = {{ui->DSB_IMUx, "g_config.imu_gps.imu_offset_x_0"}, {ui->DSB_IMUy, "g_config.imu_gps.imu_offset_y_0"},
-                   {ui->DSB_IMUz, "g_config.imu_gps.imu_offset_z_0"}, {ui->DSB_GPSx, "g_config.imu_gps.gps_offset_x_0"},
-                   {ui->DSB_GPSy, "g_config.imu_gps.gps_offset_y_0"}, {ui->DSB_GPSz, "g_config.imu_gps.gps_offset_z_0"}};
+    } offsets[] = {
+        {ui->DSB_IMUx, "g_config.imu_gps.imu_offset_x_0"}, {ui->DSB_IMUy, "g_config.imu_gps.imu_offset_y_0"},
+        {ui->DSB_IMUz, "g_config.imu_gps.imu_offset_z_0"}, {ui->DSB_GPSx, "g_config.imu_gps.gps_offset_x_0"},
+        {ui->DSB_GPSy, "g_config.imu_gps.gps_offset_y_0"}, {ui->DSB_GPSz, "g_config.imu_gps.gps_offset_z_0"}};
     std::vector<QWidget*> batch;
     for (const auto& o : offsets) {
         m_bindings->add({.widget = o.box, .name = o.name, .ownEnter = true});

@@ -8,7 +8,7 @@
 class PageBindings;
 namespace Ui {
 class qMounting;
-}
+} // namespace Ui
 
 // The setup page of the IMU and GPS mounting: their offsets from the centre of gravity in centimetres, written together
 // on Enter, and the direction the IMU's arrow points, written on a click; after either the controller is told to

@@ -100,8 +100,11 @@ private slots:
     {
         PageRig<qAircraft> rig;
         rig.store({{kType, qAircraft::kCustomType}});
-        checkBindingContract({rig.page().bindings(), [&rig] { rig.enter(); }, [&rig] { rig.leave(); },
-                              [&rig] { rig.page().onPageTick(); }, {}},
+        checkBindingContract({rig.page().bindings(),
+                              [&rig] { rig.enter(); },
+                              [&rig] { rig.leave(); },
+                              [&rig] { rig.page().onPageTick(); },
+                              {}},
                              rig);
     }
 
@@ -131,8 +134,8 @@ private slots:
         QTest::addColumn<QString>("checked");
         QTest::addColumn<bool>("mixer");
         QTest::addColumn<int>("tab");
-        const char* const radios[] = {"RB_4M", "RB_4M_X", "RB_Y6", "RB_Y6_X", "RB_6M", "RB_6M_X",
-                                      "RB_8M", "RB_8M_X", "RB_8MUD", "RB_X8", "RB_CUSTOMIZE"};
+        const char* const radios[] = {"RB_4M", "RB_4M_X", "RB_Y6",   "RB_Y6_X", "RB_6M",       "RB_6M_X",
+                                      "RB_8M", "RB_8M_X", "RB_8MUD", "RB_X8",   "RB_CUSTOMIZE"};
         for (int code = 0; code <= 10; ++code)
             QTest::addRow("%d %s", code, radios[code])
                 << -1 << code << QString(radios[code]) << (code == 10) << (code == 10 ? 1 : 0);

@@ -109,8 +109,8 @@ class TestBasicPagesSim : public QObject
 
     std::vector<Frame> settle()
     {
-        const bool answered =
-            QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; }, kWaitMs);
+        const bool answered = QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; },
+                                              kWaitMs);
         if (!answered)
             qWarning("requests still pending");
         return log->take();
@@ -199,8 +199,8 @@ private slots:
         }
         std::vector<Frame> expected{write({{kType, 10}})};
         for (std::size_t k = 0; k < values.size(); k += 10)
-            expected.push_back(write(Records(values.begin() + long(k),
-                                             values.begin() + long(std::min(values.size(), k + 10)))));
+            expected.push_back(
+                write(Records(values.begin() + long(k), values.begin() + long(std::min(values.size(), k + 10)))));
         QVERIFY2(customize == expected, qPrintable(describe(customize)));
         QVERIFY2(reset == std::vector<Frame>({Frame{kReset, 0, names}}), qPrintable(describe(reset)));
     }
@@ -218,7 +218,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(simValue("g_config.imu_gps.imu_offset_z_0"), -12.0, kWaitMs);
         const std::vector<Frame> written = settle();
 
-        const std::vector<std::string> names{"g_config.imu_gps.imu_dir_0",     "g_config.imu_gps.imu_offset_x_0",
+        const std::vector<std::string> names{"g_config.imu_gps.imu_dir_0",      "g_config.imu_gps.imu_offset_x_0",
                                              "g_config.imu_gps.imu_offset_y_0", "g_config.imu_gps.imu_offset_z_0",
                                              "g_config.imu_gps.gps_offset_x_0", "g_config.imu_gps.gps_offset_y_0",
                                              "g_config.imu_gps.gps_offset_z_0"};
@@ -226,8 +226,8 @@ private slots:
         Records offsets;
         for (std::size_t i = 1; i < names.size(); ++i)
             offsets.emplace_back(names[i], i == 3 ? -12 : static_cast<long long>(simValue(names[i])));
-        QVERIFY2(written == std::vector<Frame>({write(offsets),
-                                                write({{"g_real.config_status.need_send_imu_start_flag_0", 1}})}),
+        QVERIFY2(written == std::vector<Frame>(
+                                {write(offsets), write({{"g_real.config_status.need_send_imu_start_flag_0", 1}})}),
                  qPrintable(describe(written)));
         QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QWidget*>("label_tip")->isHidden(), kWaitMs);
     }

@@ -18,9 +18,9 @@ namespace {
 
 const std::string kDirection = "g_config.imu_gps.imu_dir_0";
 const std::string kFlag = "g_real.config_status.need_send_imu_start_flag_0";
-const std::vector<std::string> kOffsets = {
-    "g_config.imu_gps.imu_offset_x_0", "g_config.imu_gps.imu_offset_y_0", "g_config.imu_gps.imu_offset_z_0",
-    "g_config.imu_gps.gps_offset_x_0", "g_config.imu_gps.gps_offset_y_0", "g_config.imu_gps.gps_offset_z_0"};
+const std::vector<std::string> kOffsets = {"g_config.imu_gps.imu_offset_x_0", "g_config.imu_gps.imu_offset_y_0",
+                                           "g_config.imu_gps.imu_offset_z_0", "g_config.imu_gps.gps_offset_x_0",
+                                           "g_config.imu_gps.gps_offset_y_0", "g_config.imu_gps.gps_offset_z_0"};
 const char* const kBoxes[] = {"DSB_IMUx", "DSB_IMUy", "DSB_IMUz", "DSB_GPSx", "DSB_GPSy", "DSB_GPSz"};
 constexpr std::uint16_t kResetCommand = 0xA206;
 
@@ -61,8 +61,11 @@ private slots:
     void keepsTheBindingContract()
     {
         PageRig<qMounting> rig;
-        checkBindingContract({rig.page().bindings(), [&rig] { rig.enter(); }, [&rig] { rig.leave(); },
-                              [&rig] { rig.page().onPageTick(); }, {}},
+        checkBindingContract({rig.page().bindings(),
+                              [&rig] { rig.enter(); },
+                              [&rig] { rig.leave(); },
+                              [&rig] { rig.page().onPageTick(); },
+                              {}},
                              rig);
     }
 
@@ -108,12 +111,12 @@ private slots:
     {
         QTest::addColumn<QString>("widget");
         QTest::addColumn<std::vector<Frame>>("expected");
-        QTest::newRow("Right is 1") << "RB_RIGHT"
-                                    << std::vector<Frame>{write({{kDirection, 1}}), write({{kFlag, 1}})};
+        QTest::newRow("Right is 1") << "RB_RIGHT" << std::vector<Frame>{write({{kDirection, 1}}), write({{kFlag, 1}})};
         QTest::newRow("the one checked again")
             << "RB_BACK" << std::vector<Frame>{write({{kDirection, 2}}), write({{kFlag, 1}})};
         QTest::newRow("Enter in GPS y") << "DSB_GPSy"
-                                        << std::vector<Frame>{write(offsets({1, 2, 3, 4, -25, 6})), write({{kFlag, 1}})};
+                                        << std::vector<Frame>{write(offsets({1, 2, 3, 4, -25, 6})),
+                                                              write({{kFlag, 1}})};
     }
     void writesThenRestartsTheImu()
     {
