@@ -208,4 +208,9 @@ art_image(mult/res/mult/secondvoltage.png voltage/secondvoltage.svg 72 72)
 art_image(mult/res/mult/F2.png gimbal/port_f2.svg 32 24)
 art_image(mult/res/mult/F3.png gimbal/port_f3.svg 32 24)
 
+# The numbered motors of the custom mixer.
+foreach(n 1 2 3 4 5 6 7 8)
+  art_image(mult/res/mult/m${n}.png mixer/motor_${n}.svg 24 24)
+endforeach()
+
 qt_add_resources(veltro_resources veltro_art PREFIX "/" BASE ${art_out} FILES ${art_files})

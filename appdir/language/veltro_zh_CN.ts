@@ -92,10 +92,45 @@
 <context>
     <name>qAircraft</name>
     <message><source>Aircraft</source><translation>机型</translation></message>
+    <message><source>Quad-rotor I</source><translation>四旋翼 I</translation></message>
+    <message><source>Quad-rotor X</source><translation>四旋翼 X</translation></message>
+    <message><source>Hexa-rotor IY</source><translation>六旋翼 IY</translation></message>
+    <message><source>Hexa-rotor Y</source><translation>六旋翼 Y</translation></message>
+    <message><source>Hexa-rotor I</source><translation>六旋翼 I</translation></message>
+    <message><source>Hexa-rotor V</source><translation>六旋翼 V</translation></message>
+    <message><source>Octo-rotor I</source><translation>八旋翼 I</translation></message>
+    <message><source>Octo-rotor V</source><translation>八旋翼 V</translation></message>
+    <message><source>8M_UD</source><translation>8M_UD</translation></message>
+    <message><source>Octo-rotor X</source><translation>八旋翼 X</translation></message>
+    <message><source>Customize</source><translation>自定义</translation></message>
+    <message><source>Motor Test</source><translation>电机测试</translation></message>
+    <message><source>Advanced</source><translation>高级</translation></message>
+    <message><source>Basic</source><translation>基本</translation></message>
+    <message><source>Default</source><translation>默认</translation></message>
+    <message><source>Motor</source><translation>电机</translation></message>
+    <message><source>Throttle</source><translation>油门</translation></message>
+    <message><source>Yaw</source><translation>航向</translation></message>
+    <message><source>Pitch</source><translation>俯仰</translation></message>
+    <message><source>Roll</source><translation>横滚</translation></message>
+    <message><source> %</source><translation> %</translation></message>
+    <message><source>Warnings</source><translation>警告</translation></message>
+    <message><source>Agree</source><translation>同意</translation></message>
+    <message><source>Decline</source><translation>拒绝</translation></message>
+    <message><source>Error</source><translation>错误</translation></message>
 </context>
 <context>
     <name>qMounting</name>
     <message><source>Mounting</source><translation>安装</translation></message>
+    <message><source>Mounting Location</source><translation>安装位置</translation></message>
+    <message><source>IMU</source><translation>IMU</translation></message>
+    <message><source>GPS</source><translation>GPS</translation></message>
+    <message><source> cm</source><translation> 厘米</translation></message>
+    <message><source>IMU Orientation</source><translation>IMU 方向</translation></message>
+    <message><source>Forward</source><translation>向前</translation></message>
+    <message><source>Backward</source><translation>向后</translation></message>
+    <message><source>Left</source><translation>向左</translation></message>
+    <message><source>Right</source><translation>向右</translation></message>
+    <message><source>Default</source><translation>默认</translation></message>
 </context>
 <context>
     <name>qTxCali</name>

@@ -527,6 +527,16 @@ def write_brand():
           + f'<rect x="0" y="280" width="522" height="52" fill="{BG1}"/>\n')
 
 
+def write_mixer():
+    # the numbered motors of the custom mixer's rows, drawn as the frame pictures draw a motor
+    for n in range(1, 9):
+        write(f"mixer/motor_{n}.svg", 24, 24,
+              f'<circle cx="12" cy="12" r="10" fill="{BG0}" stroke="{ACCENT}" stroke-width="1.6"/>\n'
+              f'<text x="12" y="16.4" text-anchor="middle" {FONT} font-size="12.5" font-weight="bold" '
+              f'fill="{TEXT}">{n}</text>\n')
+    # the signs between a gain, its knob scale and the gain in effect
+
+
 if __name__ == "__main__":
     write_frames()
     write_mounting()
@@ -536,3 +546,4 @@ if __name__ == "__main__":
     write_failsafe()
     write_modules()
     write_brand()
+    write_mixer()

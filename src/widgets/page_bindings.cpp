@@ -89,6 +89,8 @@ void PageBindings::connectRow(int row)
     QWidget* w = m_rows[static_cast<std::size_t>(row)].widget;
     switch (m_kinds[static_cast<std::size_t>(row)]) {
     case Kind::ValueBox:
+        if (m_rows[static_cast<std::size_t>(row)].ownEnter)
+            break;
         if (auto* box = qobject_cast<ZudSpinBox*>(w))
             connect(box, &ZudSpinBox::edited, this, [this, row] { commitBox(row); });
         else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(w))

@@ -16,8 +16,9 @@ class QWidget;
 
 // The widgets of a page or dialog bound to controller parameters, declared as rows, so that a setup page is a form
 // plus a table. The kind of a row follows its widget:
-// - ZudSpinBox, ZudDoubleSpinBox: a value box. Enter writes it; a push shows it; the tick marks it red while it
-//   differs from the controller's value and shows the hint while any box does.
+// - ZudSpinBox, ZudDoubleSpinBox: a value box. Enter writes it (unless the row leaves Enter to its owner); a push
+//   shows it; the tick marks it red while it differs from the controller's value and shows the hint while any box
+//   does.
 // - QRadioButton (a row per radio, with the value it stands for), QCheckBox (0/1, or one bit of a word), QComboBox
 //   (the item's number data, else its index): written at once when the user picks. Radios and check boxes show the
 //   value written until the controller echoes it, then the controller's; a combo box goes back to the controller's
@@ -56,6 +57,8 @@ public:
         QString suffix{};
         // The look of a read-only widget, instead of the number.
         std::function<void(QWidget* widget, double value)> show{};
+        // A value box whose Enter the owner handles: it writes more around the value (through writeBatch).
+        bool ownEnter = false;
     };
 
     enum class Kind {

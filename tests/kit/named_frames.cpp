@@ -11,6 +11,7 @@ namespace testkit {
 namespace {
 
 constexpr std::uint16_t kRead = 0xA202;
+constexpr std::uint16_t kReset = 0xA206;
 constexpr std::uint16_t kWrite = 0xA204;
 constexpr std::uint16_t kReset = 0xA206;
 

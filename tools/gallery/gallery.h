@@ -19,6 +19,8 @@ bool shootMainWindow(const QString& out);
 bool shootLimitsGearAdapter(const QString& out);
 // The basic page's gain tab, then its advanced gains, in the main window.
 bool shootGainTabs(QWidget* window, qPageTemplate* basic, const QString& out);
+// The basic container's frame-type page (both tabs) and mounting page, in the main window.
+bool shootFrameAndMountingPages(QWidget* window, qPageTemplate* basic, const QString& out);
 // A page container built on the page template with a page of a few widgets.
 bool shootPageTemplate(const QString& out);
 // The receiver and test dialogs, filled with sample values.

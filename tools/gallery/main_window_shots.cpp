@@ -65,12 +65,15 @@ bool shootMainWindow(const QString& out)
         basic->focusPage(2);
         pump(400);
         ok &= save(window, out + QStringLiteral("/main-1-basic-rc.png"));
+        ok &= shootFrameAndMountingPages(window, basic, out);
         ok &= shootGainTabs(window, basic, out);
     }
-    // The advanced tabs built so far: gimbal, then voltage.
+    // The advanced tabs in their container's order.
     window->focusPage(2);
     if (qPageTemplate* advanced = shell.container(2)) {
-        for (const auto& [tab, name] : {std::pair{3, "gimbal"}, std::pair{4, "voltage"}}) {
+        static const char* const tabs[] = {"motor", "failsafe", "ioc", "gimbal", "voltage", "limits", "gear"};
+        for (int tab = 0; tab < advanced->pageCount(); ++tab) {
+            const char* name = tab < 7 ? tabs[tab] : "more";
             advanced->focusPage(tab);
             pump(600);
             ok &= save(window, out + QStringLiteral("/main-2-advanced-%1.png").arg(QLatin1String(name)));

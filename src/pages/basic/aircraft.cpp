@@ -2,26 +2,241 @@
 
 #include "dialogs/caller_flows.h"
 #include "dialogs/motor_test_dlg.h"
+#include "link/console_log.h"
 #include "ui/main_window_ref.h"
+#include "ui/resources_table.h"
+#include "ui_aircraft.h"
+#include "widgets/page_bindings.h"
+#include "widgets/picture_caption.h"
+#include "widgets/zud_spin_box.h"
+
+#include <QLabel>
+#include <QTabBar>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kTypeName = "g_config.aircraft.aircraft_type_0";
+constexpr QSize kFramePicture(124, 124);
+constexpr int kMixMin = -100;
+constexpr int kMixMax = 100;
+
+// The radio of each predefined frame type, by its code, with its style sheet's resource slot.
+struct FrameRadio
+{
+    int code;
+    QRadioButton* Ui::qAircraft::*radio;
+    int styleSlot;
+};
+constexpr FrameRadio kFrameRadios[] = {
+    {0, &Ui::qAircraft::RB_4M, 162},   {1, &Ui::qAircraft::RB_4M_X, 163}, {2, &Ui::qAircraft::RB_Y6, 166},
+    {3, &Ui::qAircraft::RB_Y6_X, 167}, {4, &Ui::qAircraft::RB_6M, 164},   {5, &Ui::qAircraft::RB_6M_X, 165},
+    {6, &Ui::qAircraft::RB_8M, 169},   {7, &Ui::qAircraft::RB_8M_X, 170}, {8, &Ui::qAircraft::RB_8MUD, 171},
+    {9, &Ui::qAircraft::RB_X8, 168},
+};
+
+std::string mixName(int motor, int axis)
+{
+    return "g_config.aircraft.custom_mix[" + std::to_string(motor) + "][" + std::to_string(axis) + "]_0";
+}
+
+} // namespace
 
 qAircraft::qAircraft(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
-    , m_aircraftTypeParam("g_config.aircraft.aircraft_type_0")
+    , ui(std::make_unique<Ui::qAircraft>())
+    , m_bindings(new PageBindings(this))
+    , m_typeParam(kTypeName)
 {
+    ui->setupUi(this);
     setPageInfo({tr("Aircraft"), nullptr, QStringLiteral("Aircraft")});
+    ui->qAircraft_tabWidget->setContentsMargins(3, 3, 3, 3);
+    ui->qAircraft_tabWidget->tabBar()->hide(); // the page's own buttons switch the tabs
+
+    bindMixSpinBoxes();
+    m_bindings->add({.widget = nullptr, .name = kTypeName});
+    for (int k = 0; k < kMixValues; ++k)
+        m_bindings->add({.widget = m_mixBoxes[static_cast<std::size_t>(k)],
+                         .name = m_mixParams[static_cast<std::size_t>(k)].name(),
+                         .ownEnter = true});
+
+    const qResources* resources = qResources::instance();
+    for (const FrameRadio& frame : kFrameRadios) {
+        QRadioButton* radio = ui.get()->*frame.radio;
+        if (resources != nullptr)
+            radio->setStyleSheet(resources->text(frame.styleSlot));
+        addPictureCaption(radio, kFramePicture);
+        connect(radio, &QRadioButton::clicked, this, &qAircraft::OnNormalType);
+    }
+    connect(ui->RB_CUSTOMIZE, &QRadioButton::clicked, this, &qAircraft::OnCustomizeBtn);
+    for (QPushButton* reset : {ui->BTN_RESET1, ui->BTN_RESET2})
+        connect(reset, &QPushButton::clicked, this, &qAircraft::onReset);
+    for (QPushButton* flip : {ui->pB_Basic, ui->pB_Advanced})
+        connect(flip, &QPushButton::clicked, this, &qAircraft::ChangeTabPage);
+
     m_motorTest = new qMotorTestDlg(mainWindowWidget());
     if (mainWindowWidget() == nullptr)
         m_motorTest->setParent(this, m_motorTest->windowFlags()); // no main window (tests): the page owns it
     m_motorTest->hide();
+    ui->RB_8MUD->hide(); // reported by some controllers, never chosen here
+}
+
+qAircraft::~qAircraft() = default;
+
+void qAircraft::bindMixSpinBoxes()
+{
+    for (int motor = 0; motor < kMotors; ++motor) {
+        for (int axis = 0; axis < kAxes; ++axis) {
+            const int k = motor * kAxes + axis;
+            auto* box = new ZudSpinBox(this);
+            box->setObjectName(QStringLiteral("Param_%1").arg(k + 1));
+            box->setRange(kMixMin, kMixMax);
+            box->setValue(0);
+            box->setSuffix(tr(" %"));
+            box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            box->setFont(QFont(QStringLiteral("Arial")));
+            box->setAlignment(Qt::AlignCenter);
+            box->setMinimumWidth(70);
+            ui->gridLayout_3->addWidget(box, motor + 1, axis + 1);
+            m_mixBoxes[static_cast<std::size_t>(k)] = box;
+            m_mixParams[static_cast<std::size_t>(k)] = params::Param(mixName(motor, axis));
+            connect(box, &ZudSpinBox::valueChanged, this, &qAircraft::CompareWithMemory);
+            connect(box, &ZudSpinBox::edited, this, &qAircraft::OnConfigure);
+        }
+    }
+}
+
+int qAircraft::currentTab() const
+{
+    return ui->qAircraft_tabWidget->currentIndex();
+}
+
+QRadioButton* qAircraft::radioOf(int type) const
+{
+    if (type == kCustomType)
+        return ui->RB_CUSTOMIZE;
+    for (const FrameRadio& frame : kFrameRadios) {
+        if (frame.code == type)
+            return ui.get()->*frame.radio;
+    }
+    return nullptr;
+}
+
+std::optional<int> qAircraft::selectedAircraftType() const
+{
+    for (const FrameRadio& frame : kFrameRadios) {
+        if ((ui.get()->*frame.radio)->isChecked())
+            return frame.code;
+    }
+    if (ui->RB_CUSTOMIZE->isChecked())
+        return kCustomType;
+    return std::nullopt;
+}
+
+void qAircraft::setCustomMixEnabled(bool on)
+{
+    for (ZudSpinBox* box : m_mixBoxes)
+        box->setEnabled(on);
+    for (QLabel* label : {ui->label, ui->label_10, ui->label_11, ui->label_12, ui->label_13, ui->label_2, ui->label_3,
+                          ui->label_4, ui->label_5, ui->label_6, ui->label_7, ui->label_8, ui->label_9})
+        label->setEnabled(on);
+}
+
+void qAircraft::OnNormalType()
+{
+    setCustomMixEnabled(false);
+    OnConfigure();
+}
+
+void qAircraft::OnCustomizeBtn()
+{
+    setCustomMixEnabled(true);
+    OnConfigure();
+}
+
+void qAircraft::OnConfigure()
+{
+    // Before the controller's frame type arrived no radio is checked: there is no type to write.
+    const std::optional<int> type = selectedAircraftType();
+    if (!type) {
+        debugPrint(3, "Aircraft", "No frame type chosen yet: nothing written");
+        return;
+    }
+    m_typeParam.write(*type);
+    if (*type != kCustomType)
+        return;
+    const std::vector<QWidget*> boxes(m_mixBoxes.begin(), m_mixBoxes.end());
+    if (!m_bindings->writeBatch(boxes))
+        return;
+    // What was sent is the reference now; the marks stay until a box changes or a value arrives.
+    for (int k = 0; k < kMixValues; ++k)
+        m_mixCopy[static_cast<std::size_t>(k)] = m_mixBoxes[static_cast<std::size_t>(k)]->value();
+}
+
+void qAircraft::onPageEnter()
+{
+    qPageTemplate::onPageEnter();
+    m_bindings->enter();
+}
+
+void qAircraft::CompareWithMemory()
+{
+    for (int k = 0; k < kMixValues; ++k) {
+        ZudSpinBox* box = m_mixBoxes[static_cast<std::size_t>(k)];
+        if (box != nullptr)
+            markValueDiffers(m_mixCopy[static_cast<std::size_t>(k)] == box->value(), box);
+    }
+}
+
+void qAircraft::ChangeTabPage()
+{
+    ui->qAircraft_tabWidget->setCurrentIndex(currentTab() == 0 ? 1 : 0);
 }
 
 void qAircraft::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    if (!m_aircraftTypeParam.exists() || index != m_aircraftTypeParam.index())
-        return;
-    if (const std::optional<std::int64_t> type = m_aircraftTypeParam.integer())
-        m_aircraftType = static_cast<int>(*type);
+    if (m_typeParam.exists() && index == m_typeParam.index()) {
+        if (const std::optional<std::int64_t> type = m_typeParam.integer()) {
+            m_aircraftType = static_cast<int>(*type);
+            if (QRadioButton* radio = radioOf(m_aircraftType)) {
+                // Checked from code: no click, so the report is not written back.
+                radio->setChecked(true);
+                const bool custom = m_aircraftType == kCustomType;
+                setCustomMixEnabled(custom);
+                ui->qAircraft_tabWidget->setCurrentIndex(custom ? 1 : 0);
+            }
+        }
+    }
+    showCustomMix(index);
+}
+
+void qAircraft::showCustomMix(int index)
+{
+    bool shown = false;
+    for (int k = 0; k < kMixValues; ++k) {
+        const params::Param& param = m_mixParams[static_cast<std::size_t>(k)];
+        if (!param.exists() || index != param.index())
+            continue;
+        const std::optional<std::int64_t> value = param.integer();
+        if (!value)
+            continue;
+        m_mixCopy[static_cast<std::size_t>(k)] = static_cast<int>(*value);
+        m_mixBoxes[static_cast<std::size_t>(k)]->setValue(static_cast<int>(*value));
+        shown = true;
+    }
+    // Also when the box already showed the value: an echo of a typed value clears its mark.
+    if (shown)
+        CompareWithMemory();
+}
+
+void qAircraft::onReset()
+{
+    std::vector<params::Param> list{m_typeParam};
+    list.insert(list.end(), m_mixParams.begin(), m_mixParams.end());
+    params::reset(list);
 }
 
 void qAircraft::on_BTN_MOTOR_TEST_clicked()

@@ -1,11 +1,37 @@
 #pragma once
 
 #include "pages/framework/page_template.h"
+#include "params/param_access.h"
 
-// The setup page of the IMU and GPS mounting. Its container relies on the title, the key and the template's arguments.
+#include <memory>
+
+class PageBindings;
+namespace Ui {
+class qMounting;
+} // namespace Ui
+
+// The setup page of the IMU and GPS mounting: their offsets from the centre of gravity in centimetres, written together
+// on Enter, and the direction the IMU's arrow points, written on a click; after either the controller is told to
+// restart its IMU with them. Its container relies on the title, the key and the template's arguments.
 class qMounting : public qPageTemplate
 {
     Q_OBJECT
 public:
     qMounting(QWidget* parent, int helpPaneWidth, int flag, int id);
+    ~qMounting() override;
+
+    PageBindings* bindings() const { return m_bindings; }
+
+public slots:
+    void onMountOriChanged();
+    void onOffsetChanged();
+    void onReset();
+    void onUpdateUI(int index) override;
+    void onPageEnter() override;
+    void onPageTick() override;
+
+private:
+    std::unique_ptr<Ui::qMounting> ui;
+    PageBindings* m_bindings;
+    params::Param m_imuStartFlag;
 };
