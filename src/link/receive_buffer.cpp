@@ -20,8 +20,7 @@ int ReceiveBuffer::append(const std::uint8_t* data, std::size_t count, const Fra
     return append(data, count, onFrame, globalFrameCrc());
 }
 
-int ReceiveBuffer::append(const std::uint8_t* data, std::size_t count, const FrameHandler& onFrame,
-                          const FrameCrc& crc)
+int ReceiveBuffer::append(const std::uint8_t* data, std::size_t count, const FrameHandler& onFrame, const FrameCrc& crc)
 {
     m_bytes.insert(m_bytes.end(), data, data + count);
     int delivered = 0;

@@ -53,26 +53,46 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("hex with 0x") << int(int16u) << "0x1A2" << "418";
-        QTest::newRow("decimal") << int(int16u) << "418" << "418";
-        QTest::newRow("0x alone") << int(int16u) << "0x" << "0";
-        QTest::newRow("leading zero then letter") << int(int16u) << "0A5" << "165";
-        QTest::newRow("decimal wins when not 0") << int(int16u) << "1A" << "1";
-        QTest::newRow("ten stays decimal") << int(int16u) << "10" << "10";
-        QTest::newRow("letter first") << int(int16u) << "A5" << "0";
-        QTest::newRow("blanks and sign") << int(int32s) << "  -42" << "-42";
-        QTest::newRow("query id both ways") << int(int16u) << "0xA200" << "41472";
-        QTest::newRow("cut to one byte") << int(int8u) << "300" << "44";
-        QTest::newRow("unsigned wraps") << int(int8u) << "-1" << "255";
-        QTest::newRow("signed byte") << int(int8s) << "-1" << "-1";
-        QTest::newRow("byte is a number") << int(int8u) << "255" << "255";
-        QTest::newRow("int64 hex") << int(int64u) << "0x100000000" << "4294967296";
-        QTest::newRow("int64s") << int(int64s) << "-5000000000" << "-5000000000";
-        QTest::newRow("float") << int(float32) << "1.5" << "1.5";
-        QTest::newRow("double exponent") << int(float64) << "2e3" << "2000";
-        QTest::newRow("float no hex") << int(float32) << "0x10" << "0";
-        QTest::newRow("float not a number") << int(float64) << "abc" << "0";
-        QTest::newRow("general format") << int(float64) << "1234567" << "1.23457e+06";
+        QTest::newRow("hex with 0x") << int(int16u) << "0x1A2"
+                                     << "418";
+        QTest::newRow("decimal") << int(int16u) << "418"
+                                 << "418";
+        QTest::newRow("0x alone") << int(int16u) << "0x"
+                                  << "0";
+        QTest::newRow("leading zero then letter") << int(int16u) << "0A5"
+                                                  << "165";
+        QTest::newRow("decimal wins when not 0") << int(int16u) << "1A"
+                                                 << "1";
+        QTest::newRow("ten stays decimal") << int(int16u) << "10"
+                                           << "10";
+        QTest::newRow("letter first") << int(int16u) << "A5"
+                                      << "0";
+        QTest::newRow("blanks and sign") << int(int32s) << "  -42"
+                                         << "-42";
+        QTest::newRow("query id both ways") << int(int16u) << "0xA200"
+                                            << "41472";
+        QTest::newRow("cut to one byte") << int(int8u) << "300"
+                                         << "44";
+        QTest::newRow("unsigned wraps") << int(int8u) << "-1"
+                                        << "255";
+        QTest::newRow("signed byte") << int(int8s) << "-1"
+                                     << "-1";
+        QTest::newRow("byte is a number") << int(int8u) << "255"
+                                          << "255";
+        QTest::newRow("int64 hex") << int(int64u) << "0x100000000"
+                                   << "4294967296";
+        QTest::newRow("int64s") << int(int64s) << "-5000000000"
+                                << "-5000000000";
+        QTest::newRow("float") << int(float32) << "1.5"
+                               << "1.5";
+        QTest::newRow("double exponent") << int(float64) << "2e3"
+                                         << "2000";
+        QTest::newRow("float no hex") << int(float32) << "0x10"
+                                      << "0";
+        QTest::newRow("float not a number") << int(float64) << "abc"
+                                            << "0";
+        QTest::newRow("general format") << int(float64) << "1234567"
+                                        << "1.23457e+06";
     }
     void textToValue()
     {
@@ -106,8 +126,8 @@ private slots:
         QTest::newRow("int8u low byte") << int(int8u) << 0x1234 << "52" << quint64(0xAAAAAAAAAAAAAA34);
         QTest::newRow("int16s low half") << int(int16s) << -2 << "-2" << quint64(0xAAAAAAAAAAAAFFFE);
         QTest::newRow("int32u") << int(int32u) << -1 << "4294967295" << quint64(0xAAAAAAAAFFFFFFFF);
-        QTest::newRow("int64u sign-extends") << int(int64u) << -1 << "18446744073709551615"
-                                             << quint64(0xFFFFFFFFFFFFFFFF);
+        QTest::newRow("int64u sign-extends")
+            << int(int64u) << -1 << "18446744073709551615" << quint64(0xFFFFFFFFFFFFFFFF);
         QTest::newRow("float32") << int(float32) << 3 << "3" << quint64(0xAAAAAAAA40400000);
     }
     void assignInt()

@@ -184,8 +184,8 @@ private slots:
         Tools tools;
         frameCrcEnabled = 0;
         testkit::StdoutCapture out; // keeps the messages out of the test log
-        const bool executed =
-            tools.console.execute(command.toStdWString() + L" " + std::wstring(path.begin(), path.end()));
+        const bool executed = tools.console.execute(command.toStdWString() + L" " +
+                                                    std::wstring(path.begin(), path.end()));
         out.finish();
         QCOMPARE(executed, result);
     }

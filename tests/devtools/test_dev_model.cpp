@@ -12,7 +12,10 @@ namespace {
 class ReadingListener : public opu::DevModelListener
 {
 public:
-    explicit ReadingListener(opu::DevModel& model) : m_model(model) {}
+    explicit ReadingListener(opu::DevModel& model)
+        : m_model(model)
+    {
+    }
     void onValueChanged(const std::wstring& key, const DevValue& value) override
     {
         keys.push_back(key);
@@ -40,10 +43,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "header/ackid" << "header" << "ackid";
-        QTest::newRow("no separator") << "abc" << "abc" << "abc";
-        QTest::newRow("first separator") << "a/b/c" << "a" << "b/c";
-        QTest::newRow("empty name") << "a/" << "a" << "";
+        QTest::newRow("plain") << "header/ackid"
+                               << "header"
+                               << "ackid";
+        QTest::newRow("no separator") << "abc"
+                                      << "abc"
+                                      << "abc";
+        QTest::newRow("first separator") << "a/b/c"
+                                         << "a"
+                                         << "b/c";
+        QTest::newRow("empty name") << "a/"
+                                    << "a"
+                                    << "";
     }
     void keySplit()
     {

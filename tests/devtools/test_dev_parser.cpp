@@ -10,7 +10,8 @@
 
 namespace {
 
-const QByteArray kStatusDefinition = "; pushed status\r\nid 0xA209\r\n\r\nint16u\tstatus  word\n# flag next\nint8u status flag\n";
+const QByteArray
+    kStatusDefinition = "; pushed status\r\nid 0xA209\r\n\r\nint16u\tstatus  word\n# flag next\nint8u status flag\n";
 
 // A body of the given length field whose payload starts 34 12 05 ...
 std::vector<std::uint8_t> statusBody(int length)
@@ -39,14 +40,14 @@ private slots:
         QTest::addColumn<int>("payloadSize");
         QTest::addColumn<QString>("message");
         QTest::newRow("hex id, comments, blanks") << kStatusDefinition << true << 0xA209 << 3 << "";
-        QTest::newRow("decimal id") << QByteArray("id 41481\nint16u status word\nint8u status flag") << true
-                                    << 0xA209 << 3 << "";
+        QTest::newRow("decimal id") << QByteArray("id 41481\nint16u status word\nint8u status flag") << true << 0xA209
+                                    << 3 << "";
         QTest::newRow("no id line") << QByteArray("double a b\nfloat a c\n") << true << 0 << 12 << "";
         QTest::newRow("later id wins") << QByteArray("id 1\nid 2 extra\nint64s a b\n") << true << 2 << 8 << "";
         QTest::newRow("two words") << QByteArray("id 5\nint8u status\n") << false << 5 << 0
                                    << "Command error -> int8u status\n";
-        QTest::newRow("printer's float name") << QByteArray("id 5\nfloat32 a b\n") << false << 5 << 0
-                                              << "Unknown type float32\n";
+        QTest::newRow("printer's float name")
+            << QByteArray("id 5\nfloat32 a b\n") << false << 5 << 0 << "Unknown type float32\n";
     }
     void definitionFiles()
     {

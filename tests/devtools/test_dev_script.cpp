@@ -57,10 +57,10 @@ private slots:
                                               << std::vector<std::uint8_t>{0, 0, 0, 0, 1};
         QTest::newRow("null int16u 4 takes 5") << QByteArray("begin data\nint16u pad null 4\nint8u e const 1\n")
                                                << std::vector<std::uint8_t>{0, 0, 0, 0, 0, 1};
-        QTest::newRow("null 0 takes the width") << QByteArray("begin data\nint16u pad null 0\nint8u e const 1\n")
-                                                << std::vector<std::uint8_t>{0, 0, 1};
-        QTest::newRow("null word takes the width") << QByteArray("begin data\nint16u pad null x\nint8u e const 1\n")
-                                                   << std::vector<std::uint8_t>{0, 0, 1};
+        QTest::newRow("null 0 takes the width")
+            << QByteArray("begin data\nint16u pad null 0\nint8u e const 1\n") << std::vector<std::uint8_t>{0, 0, 1};
+        QTest::newRow("null word takes the width")
+            << QByteArray("begin data\nint16u pad null x\nint8u e const 1\n") << std::vector<std::uint8_t>{0, 0, 1};
         QTest::newRow("absent model value stays zero")
             << QByteArray("begin data\nint16u v value nowhere none\nint8u e const 1\n")
             << std::vector<std::uint8_t>{0, 0, 1};
@@ -69,8 +69,8 @@ private slots:
         QTest::newRow("wide model value gives its low bytes")
             << QByteArray("begin data\nint8u v value wide big\nint16u pad null 0\n")
             << std::vector<std::uint8_t>{0x44, 0, 0};
-        QTest::newRow("other func stays zero") << QByteArray("begin data\nint16u c func crc_16\nint8u e const 1\n")
-                                               << std::vector<std::uint8_t>{0, 0, 1};
+        QTest::newRow("other func stays zero")
+            << QByteArray("begin data\nint16u c func crc_16\nint8u e const 1\n") << std::vector<std::uint8_t>{0, 0, 1};
         QTest::newRow("same name: both fill the later, narrower place")
             << QByteArray("begin data\nint32u a const 0x11223344\nint8u a null 1\n")
             << std::vector<std::uint8_t>{0, 0, 0, 0, 0x44};
@@ -99,13 +99,12 @@ private slots:
         QTest::newRow("bad type, line numbers count blanks and comments")
             << QByteArray("; head\n\nbegin data\nint8u a const 1\nint24 b const 2\n")
             << "Script Error [   5] : int24 b const 2\ncreate command fail!\n";
-        QTest::newRow("empty data section") << QByteArray("begin data\nend\nint8u a const 1\n")
-                                            << "create command fail!\n";
+        QTest::newRow("empty data section")
+            << QByteArray("begin data\nend\nint8u a const 1\n") << "create command fail!\n";
         QTest::newRow("empty file") << QByteArray() << "create command fail!\n";
-        QTest::newRow("field over 4096") << QByteArray("begin data\nint8u pad null 4097\n")
-                                         << "create command fail!\n";
-        QTest::newRow("count that overflows") << QByteArray("begin data\nint32u pad null 99999999999999999999\n")
-                                              << "create command fail!\n";
+        QTest::newRow("field over 4096") << QByteArray("begin data\nint8u pad null 4097\n") << "create command fail!\n";
+        QTest::newRow("count that overflows")
+            << QByteArray("begin data\nint32u pad null 99999999999999999999\n") << "create command fail!\n";
         QTest::newRow("section over 4096")
             << QByteArray("begin data\nint8u a null 4000\nint8u b null 96\nint8u c const 1\n")
             << "create command fail!\n";

@@ -29,8 +29,7 @@ QByteArray scriptHead(int length, const char* command)
     return QByteArray("begin data\n"
                       "int32u sync const 0xAA55AA55\n"
                       "int16u len const ") +
-           QByteArray::number(length) +
-           "\nint8u h const 1\nint16u seq const 0\nint16u id const " + command +
+           QByteArray::number(length) + "\nint8u h const 1\nint16u seq const 0\nint16u id const " + command +
            "\nint16u w const 0x8000\nint8u z const 0\nint8u spare null 16\n";
 }
 
@@ -99,8 +98,8 @@ private slots:
             link.onCommDeviceArrival((tree + "/dev/ttyACM0").toStdWString());
             QVERIFY(link.isOpen());
 
-            const std::string definition =
-                devtest::writeFile(dir, "info.def", "id 0x0FB2\nint8u info result\nint8u info module\n");
+            const std::string definition = devtest::writeFile(dir, "info.def",
+                                                              "id 0x0FB2\nint8u info result\nint8u info module\n");
             const std::string setHardware = devtest::writeFile(dir, "set_hw.txt", kSetHardwareId);
             const std::string queryModule = devtest::writeFile(dir, "query.txt", kQueryModule);
             const auto wide = [](const std::string& s) { return std::wstring(s.begin(), s.end()); };

@@ -19,7 +19,10 @@ namespace {
 // A window that records what it is given and on which thread it was made.
 struct RecordingWindow : LogWindow
 {
-    explicit RecordingWindow(QThread* madeOn) : thread(madeOn) {}
+    explicit RecordingWindow(QThread* madeOn)
+        : thread(madeOn)
+    {
+    }
     void setTitle(const QString& t) override { title = t; }
     void append(const QString& text) override { lines << text; }
     QThread* thread;
@@ -41,8 +44,11 @@ LogFrameListener::WindowFactory recordingFactory()
 // the payload would show them.
 std::vector<std::uint8_t> logBody(std::uint8_t type, std::uint8_t length, const QByteArray& text)
 {
-    std::vector<std::uint8_t> payload{type, length};
-    payload.insert(payload.end(), text.begin(), text.end());
+    std::vector<std::uint8_t> payload(2 + static_cast<std::size_t>(text.size()));
+    payload[0] = type;
+    payload[1] = length;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        payload[2 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(text[i]);
     std::vector<std::uint8_t> body = testkit::bodyBytes(LogFrameListener::kLogTextCommand, 0, payload);
     body[body.size() - 4] = 'Q';
     body[body.size() - 3] = 'Q';

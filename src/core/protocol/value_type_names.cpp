@@ -3,10 +3,10 @@
 #include "core/protocol/command_info.h"
 
 namespace {
-const wchar_t* const kPrintedNames[] = {L"int8u", L"int16u", L"int32u", L"int64u", L"int8s",
+const wchar_t* const kPrintedNames[] = {L"int8u",  L"int16u", L"int32u", L"int64u",  L"int8s",
                                         L"int16s", L"int32s", L"int64s", L"float32", L"float64"};
-const wchar_t* const kReadNames[] = {L"int8u", L"int16u", L"int32u", L"int64u", L"int8s",
-                                     L"int16s", L"int32s", L"int64s", L"float", L"double"};
+const wchar_t* const kReadNames[] = {L"int8u",  L"int16u", L"int32u", L"int64u", L"int8s",
+                                     L"int16s", L"int32s", L"int64s", L"float",  L"double"};
 } // namespace
 
 const wchar_t* valueTypeName(int type)

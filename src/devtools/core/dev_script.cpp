@@ -28,7 +28,11 @@ int readCount(const std::wstring& text)
     return static_cast<int>(negative ? -n : n);
 }
 
-enum class Section { None, Data, Modify };
+enum class Section {
+    None,
+    Data,
+    Modify
+};
 
 } // namespace
 

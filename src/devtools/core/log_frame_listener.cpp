@@ -70,7 +70,8 @@ void LogFrameListener::onLogFrame(DevEvent* event)
     if (QThread::currentThread() == thread())
         show(logType, text);
     else
-        QMetaObject::invokeMethod(this, [this, logType, text] { show(logType, text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, logType, text] { show(logType, text); }, Qt::QueuedConnection);
 }
 
 LogWindow* LogFrameListener::window(std::uint8_t logType) const
