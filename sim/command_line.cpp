@@ -188,6 +188,8 @@ std::string commandHelp()
            "  get NAME                      show a parameter's value\n"
            "  pilot on|off                  the pilot moves the sticks or lets go of them\n"
            "  state                         plug state, pty, main controller state\n"
+           "  crc HEX | crc off             the controller's CRC seed (default 3692), or no checksums at all\n"
+           "  log TYPE TEXT [len=N]         send a log-text frame (0x0222) of log type TYPE; N is its length byte\n"
            "  help | quit\n";
 }
 
@@ -294,6 +296,41 @@ CommandResult runCommand(Simulator& sim, std::string_view line)
                                                                                                         : "usb-loader";
         return success(std::string(sim.isPlugged() ? "plugged " + sim.ptyPath() : "unplugged") +
                        " peer=" + (sim.peerPresent() ? "present" : "absent") + " main=" + stateText);
+    }
+    if (verb == "crc" && w.size() == 2) {
+        if (w[1] == "off") {
+            c.setCrc(FrameCrc{c.crc().seed, false});
+            return success("crc off");
+        }
+        std::string_view hex = w[1];
+        if (hex.size() > 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X'))
+            hex.remove_prefix(2);
+        unsigned seed = 0;
+        const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), seed, 16);
+        if (r.ec != std::errc() || r.ptr != hex.data() + hex.size() || seed > 0xFFFF)
+            return failure("crc takes a 16-bit hex seed or off: '" + w[1] + "'");
+        c.setCrc(FrameCrc{static_cast<std::uint16_t>(seed), true});
+        return success("crc " + w[1]);
+    }
+    if (verb == "log" && w.size() >= 3) {
+        unsigned logType = 0;
+        if (!parseNumber(w[1], logType) || logType > 255)
+            return failure("log type must be 0..255: '" + w[1] + "'");
+        std::string text = restAfter(line, 2);
+        int lengthByte = -1;
+        const std::size_t lenAt = text.rfind("len=");
+        if (lenAt != std::string::npos && (lenAt == 0 || text[lenAt - 1] == ' ' || text[lenAt - 1] == '\t')) {
+            if (!parseNumber(std::string_view(text).substr(lenAt + 4), lengthByte) || lengthByte < 0 ||
+                lengthByte > 255)
+                return failure("len must be 0..255");
+            text = text.substr(0, text.find_last_not_of(" \t", lenAt == 0 ? 0 : lenAt - 1) + 1);
+            if (lenAt == 0)
+                text.clear();
+        }
+        if (text.size() > 255)
+            return failure("a log text holds at most 255 bytes");
+        c.sendLog(static_cast<std::uint8_t>(logType), text, lengthByte);
+        return success("log " + w[1] + " sent");
     }
     return failure("unknown command '" + verb + "' (try help)");
 }

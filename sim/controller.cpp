@@ -62,6 +62,8 @@ void Controller::registerStandardCommands()
 {
     registerCommand(cmd::kModuleInfo, "info", InFirmware | InLoader,
                     [](Controller& c, const Request& r) { c.onModuleInfo(r); });
+    registerCommand(cmd::kSetModuleInfo, "info", InFirmware,
+                    [](Controller& c, const Request& r) { c.onSetModuleInfo(r); });
     registerCommand(cmd::kLoaderState, "loader", InFirmware | InLoader | InUsbLoader,
                     [](Controller& c, const Request& r) { c.onLoaderState(r); });
     registerCommand(cmd::kTableEntry, "table", InFirmware, [](Controller& c, const Request& r) { c.onTableEntry(r); });
@@ -95,7 +97,8 @@ MainState Controller::mainState() const
 void Controller::receive(const std::uint8_t* data, std::size_t count)
 {
     m_live->update(now());
-    m_receive.append(data, count, [this](const std::uint8_t* body, int length) { handleFrame(body, length); });
+    m_receive.append(
+        data, count, [this](const std::uint8_t* body, int length) { handleFrame(body, length); }, m_crc);
 }
 
 void Controller::handleFrame(const std::uint8_t* body, int length)
@@ -139,7 +142,7 @@ void Controller::send(std::uint16_t command, std::uint16_t sequence, std::uint8_
     body[frame::kResultOffset] = result;
     if (recordBytes > 0)
         std::memcpy(body + frame::kRecordsOffset, records.data(), static_cast<std::size_t>(recordBytes));
-    appendFrameCrc(bytes.data(), static_cast<int>(bytes.size()));
+    appendFrameCrc(bytes.data(), static_cast<int>(bytes.size()), m_crc);
 
     FrameEvent event = describe(body, Direction::Out);
     event.kind = std::string(kind);
@@ -157,7 +160,7 @@ void Controller::send(std::uint16_t command, std::uint16_t sequence, std::uint8_
     } else if (fault.badLength > 0 && chance(fault.badLength)) {
         // The length field claims two bytes more than the frame has; the checksum covers the lie.
         writeLe16(body + frame::kLengthOffset, static_cast<std::uint16_t>(length + 2));
-        writeLe16(body + length - 2, crc16(body, length - 4, frameCrcSeed));
+        writeLe16(body + length - 2, crc16(body, length - 4, m_crc.seed));
         event.fault = "length";
     }
     event.delayMs = fault.delayMs;
@@ -243,6 +246,26 @@ void Controller::onModuleInfo(const Request& r)
         return; // nobody on the bus answers for a module that is not there
     const ModuleRecord record = moduleRecord(*module);
     reply(r, 0, std::vector<std::uint8_t>(record.begin(), record.end()));
+}
+
+void Controller::onSetModuleInfo(const Request& r)
+{
+    // Device id, a spare byte and ten characters of hardware id, as the first bytes of a module record.
+    if (r.payloadSize < 12)
+        return;
+    ModuleInfo* module = m_modules.find(r.payload[0]);
+    if (!module)
+        return;
+    const auto* text = reinterpret_cast<const char*>(r.payload + 2);
+    module->hardwareId.assign(text, std::find(text, text + 10, '\0'));
+}
+
+void Controller::sendLog(std::uint8_t logType, const std::string& text, int lengthByte)
+{
+    std::vector<std::uint8_t> records;
+    records.push_back(static_cast<std::uint8_t>(lengthByte >= 0 ? lengthByte : static_cast<int>(text.size())));
+    records.insert(records.end(), text.begin(), text.end());
+    send(cmd::kLogText, 0, logType, records, "push");
 }
 
 void Controller::onLoaderState(const Request& r)

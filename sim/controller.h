@@ -22,6 +22,7 @@ namespace sim {
 
 // Command ids of the controller's side.
 namespace cmd {
+constexpr std::uint16_t kSetModuleInfo = 0x0FB0; // no reply: the module's next 0x0FB2 shows it
 constexpr std::uint16_t kModuleInfo = 0x0FB1;   // reply 0x0FB2
 constexpr std::uint16_t kLoaderState = 0x0101;  // reply 0x0102
 constexpr std::uint16_t kTableEntry = 0xA200;   // reply 0xA201
@@ -29,6 +30,7 @@ constexpr std::uint16_t kRead = 0xA202;         // reply 0xA203
 constexpr std::uint16_t kWrite = 0xA204;        // reply 0xA205
 constexpr std::uint16_t kReset = 0xA206;        // reply 0xA207
 constexpr std::uint16_t kPushedValues = 0xA209; // sent unasked
+constexpr std::uint16_t kLogText = 0x0222;      // sent unasked: a log line
 } // namespace cmd
 
 // What the main controller runs; a command is answered only in the states it names.
@@ -58,8 +60,8 @@ struct ControllerOptions
 };
 
 // The controller's side of the link, in process: bytes from the program go in, bytes for the program come out, and
-// time comes from a clock, so a test drives it step by step. Frames are cut and checked with the codec's process-wide
-// seed and checksum switch (set frameCrcSeed to 0x3692 before use, as the program does).
+// time comes from a clock, so a test drives it step by step. Frames are cut, checked and sealed with the controller's
+// own CRC seed and checksum switch (0x3692, on), not the program's globals, so a program on another seed loses it.
 //
 // Commands are dispatched through a table of id -> handler that later commands (the boot loader and firmware upload)
 // extend with registerCommand. Replies carry the request's sequence number and its id plus one.
@@ -108,6 +110,11 @@ public:
     FaultPlan& faults() { return m_faults; }
     LiveValues& live() { return *m_live; }
 
+    void setCrc(FrameCrc crc) { m_crc = crc; }
+    FrameCrc crc() const { return m_crc; }
+    // Sends a log-text frame: the log type, the length byte (the text's length unless given) and the text.
+    void sendLog(std::uint8_t logType, const std::string& text, int lengthByte = -1);
+
     void setUsbLoader(bool on) { m_usbLoader = on; }
     // Puts a module into its boot loader or back to its firmware; false for a module not on the bus.
     bool setModuleLoader(std::uint8_t id, bool on);
@@ -147,6 +154,7 @@ private:
     void registerStandardCommands();
     void handleFrame(const std::uint8_t* body, int length);
     void onModuleInfo(const Request& r);
+    void onSetModuleInfo(const Request& r);
     void onLoaderState(const Request& r);
     void onTableEntry(const Request& r);
     void onRead(const Request& r);
@@ -169,6 +177,7 @@ private:
     std::unique_ptr<LiveValues> m_live;
     std::map<std::uint16_t, Command> m_commands;
     ReceiveBuffer m_receive;
+    FrameCrc m_crc;
     std::vector<Outgoing> m_output;
     std::uint64_t m_order = 0;
     std::deque<Applied> m_applied;

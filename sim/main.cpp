@@ -1,5 +1,4 @@
 // veltro-sim: the simulated T6 controller on a pseudo-terminal.
-#include "link/frame_codec.h"
 #include "sim/command_line.h"
 #include "sim/simulator.h"
 
@@ -13,8 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr std::uint16_t kControllerCrcSeed = 0x3692;
 
 sim::Simulator* runningSimulator = nullptr;
 
@@ -183,8 +180,6 @@ int main(int argc, char** argv)
         return fail("no parameter rows in " + tablePath);
 
     std::signal(SIGPIPE, SIG_IGN);
-    frameCrcSeed = kControllerCrcSeed;
-    frameCrcEnabled = 1;
 
     sim::Simulator simulator(std::move(options));
     for (const std::string& command : startCommands) {

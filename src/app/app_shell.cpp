@@ -12,6 +12,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "core/prompt.h"
+#include "devtools/core/dev_tools_link.h"
 #include "dialogs/config_mgr.h"
 #include "link/connector.h"
 #include "link/device_finder.h"
@@ -112,6 +113,8 @@ int AppShell::start()
     QCoreApplication::processEvents();
 
     m_connector = new qConnector(app);
+    // The connector's model and console: the developer tools' own, with the console's table left empty.
+    opu::registerDevTools();
     m_helper = new qHtmlHelper(app);
     m_upgrade = new opu::DevUpgrade;
     m_table = new opu::QCommandTable(app);

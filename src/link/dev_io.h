@@ -75,6 +75,8 @@ public:
     // Opens the last port again.
     virtual bool reopen() = 0;
     virtual void toggleDump() {}
+    // Opens the remembered port again as if it had just arrived; a link without one does nothing.
+    virtual void reconnect() {}
 };
 
 // A link that does nothing: writes and reopens fail.

@@ -76,9 +76,19 @@ RequestFrame::RequestFrame(std::uint16_t command)
     std::memcpy(bytes, bytesMade.data(), sizeof(bytes));
 }
 
+FrameCrc globalFrameCrc()
+{
+    return FrameCrc{frameCrcSeed.load(), frameCrcEnabled.load() != 0};
+}
+
 bool appendFrameCrc(std::uint8_t* frame, int total)
 {
-    if (!frameCrcEnabled)
+    return appendFrameCrc(frame, total, globalFrameCrc());
+}
+
+bool appendFrameCrc(std::uint8_t* frame, int total, const FrameCrc& crc)
+{
+    if (!crc.enabled)
         return true;
     if (frame == nullptr || total < frame::kSyncSize + 2)
         return false;
@@ -90,7 +100,7 @@ bool appendFrameCrc(std::uint8_t* frame, int total)
         return true;
     if (length < 4)
         return false; // no room for a checksum
-    writeLe16(body + length - 2, crc16(body, length - 4, frameCrcSeed));
+    writeLe16(body + length - 2, crc16(body, length - 4, crc.seed));
     return true;
 }
 
@@ -136,10 +146,15 @@ int extractFrame(const std::uint8_t* buffer, int length, std::uint8_t* out, bool
 
 int decodeFrame(const std::uint8_t* buffer, int length, std::uint8_t* out, bool* ok)
 {
+    return decodeFrame(buffer, length, out, ok, globalFrameCrc());
+}
+
+int decodeFrame(const std::uint8_t* buffer, int length, std::uint8_t* out, bool* ok, const FrameCrc& crc)
+{
     const int used = extractFrame(buffer, length, out, ok);
-    if (*ok && frameCrcEnabled) {
+    if (*ok && crc.enabled) {
         const int bodyLen = bodyLength(out);
-        if (crc16(out, bodyLen - 4, frameCrcSeed) != readLe16(out + bodyLen - 2)) {
+        if (crc16(out, bodyLen - 4, crc.seed) != readLe16(out + bodyLen - 2)) {
             debugPrint(2, "Decoder", "Checksum error %x", bodyCommand(out));
             *ok = false;
         }

@@ -30,6 +30,16 @@ extern const std::uint8_t frameSyncWord[4];
 extern std::atomic<std::uint16_t> frameCrcSeed;
 extern std::atomic<std::uint8_t> frameCrcEnabled;
 
+// A CRC seed and checksum switch. The program uses the globals above; a peer in the same process (the simulated
+// controller) keeps its own, so that a mismatch between the two shows.
+struct FrameCrc
+{
+    std::uint16_t seed = 0x3692;
+    bool enabled = true;
+};
+// The globals, read once.
+FrameCrc globalFrameCrc();
+
 inline std::uint16_t readLe16(const std::uint8_t* p)
 {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -86,6 +96,7 @@ struct RequestFrame
 // Stores the checksum of a complete frame (sync word included). Switch off: true, nothing written. False unless
 // total is L + 4.
 bool appendFrameCrc(std::uint8_t* frame, int total);
+bool appendFrameCrc(std::uint8_t* frame, int total, const FrameCrc& crc);
 
 // The offset just behind the first sync word that has at least one byte after it, or -1.
 int findFrameSync(const std::uint8_t* buffer, int length);
@@ -96,6 +107,7 @@ int extractFrame(const std::uint8_t* buffer, int length, std::uint8_t* out, bool
 
 // extractFrame, then the checksum test (while the switch is on).
 int decodeFrame(const std::uint8_t* buffer, int length, std::uint8_t* out, bool* ok);
+int decodeFrame(const std::uint8_t* buffer, int length, std::uint8_t* out, bool* ok, const FrameCrc& crc);
 
 // Helpers with a fixed seed of their own (0x4504) over all but the last two bytes.
 int checkTrailingCrc(const std::uint8_t* data, unsigned n);

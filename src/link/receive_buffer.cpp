@@ -17,11 +17,16 @@ bool holdsSyncWord(const std::uint8_t* p, std::size_t n)
 
 int ReceiveBuffer::append(const std::uint8_t* data, std::size_t count, const FrameHandler& onFrame)
 {
+    return append(data, count, onFrame, globalFrameCrc());
+}
+
+int ReceiveBuffer::append(const std::uint8_t* data, std::size_t count, const FrameHandler& onFrame, const FrameCrc& crc)
+{
     m_bytes.insert(m_bytes.end(), data, data + count);
     int delivered = 0;
     while (size() > 0) {
         bool ok = false;
-        const int used = decodeFrame(m_bytes.data() + m_start, static_cast<int>(size()), m_body, &ok);
+        const int used = decodeFrame(m_bytes.data() + m_start, static_cast<int>(size()), m_body, &ok, crc);
         m_start += static_cast<std::size_t>(used);
         if (!ok)
             break;

@@ -21,6 +21,8 @@ public:
 
     // Appends bytes and delivers every good frame at the front; returns the number delivered.
     int append(const std::uint8_t* data, std::size_t count, const FrameHandler& onFrame);
+    // The same, checked with a seed and switch of the caller's instead of the globals.
+    int append(const std::uint8_t* data, std::size_t count, const FrameHandler& onFrame, const FrameCrc& crc);
     void clear();
     std::size_t size() const { return m_bytes.size() - m_start; }
 

@@ -59,7 +59,7 @@ public:
 
     // Opens the remembered port again (as an arrival); nothing when no port was reported yet. A broken link that was
     // still open sends the closed event before the opened one. The recovery of a broken link comes through here too.
-    void reconnect();
+    void reconnect() override;
 
     // The name last opened or tried, with the device prefix before a bare name; empty before the first arrival.
     std::wstring portName() const;

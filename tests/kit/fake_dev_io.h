@@ -2,6 +2,7 @@
 
 #include "link/dev_io.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     bool write(const void* frame, int length) override;
     void close() override;
     bool reopen() override;
+    // Counted only: the fake has no port to reopen and no dump to write.
+    void toggleDump() override { ++m_dumpToggles; }
+    void reconnect() override { ++m_reconnects; }
 
     // What writes answer (true by default).
     void setWriteResult(bool ok) { m_writeResult = ok; }
@@ -53,6 +57,8 @@ public:
     std::size_t listenerCount() const { return m_listeners.size(); }
     int closeCount() const { return m_closeCount; }
     int arrivals() const { return m_arrivals; }
+    int dumpToggles() const { return m_dumpToggles; }
+    int reconnects() const { return m_reconnects; }
     std::wstring lastPort() const { return m_lastPort; }
 
 private:
@@ -62,6 +68,8 @@ private:
     bool m_writeResult = true;
     int m_closeCount = 0;
     int m_arrivals = 0;
+    std::atomic<int> m_dumpToggles{0};
+    std::atomic<int> m_reconnects{0};
     std::wstring m_lastPort;
 };
 

@@ -288,6 +288,7 @@ private slots:
     {
         frameCrcEnabled = 0;
         Harness h;
+        h.controller.setCrc(FrameCrc{0x3692, false});
         Bytes request = testkit::frameBytes(cmd::kRead, 1, idx(kCalibrateScale));
         request[request.size() - 1] = 0xEE; // any checksum goes
         const Bytes out = (h.controller.receive(request), h.controller.takeOutput());
