@@ -467,11 +467,17 @@ private slots:
         const double measured = simValue(voltage) / 1000.0;
         QVERIFY2(qAbs(shown.chopped(2).toDouble() - measured) < 0.6, qPrintable(shown));
         QTRY_COMPARE_WITH_TIMEOUT(simValue(voltageCalibrationDialog::kTargetParameter), 12350.0, kWaitMs);
+        // The request follows the value's acknowledgement.
         std::vector<Frame> writes;
-        for (const Frame& frame : settle()) {
-            if (frame.command == 0xA204)
-                writes.push_back(frame);
-        }
+        const auto collectWrites = [&] {
+            for (const Frame& frame : settle()) {
+                if (frame.command == 0xA204)
+                    writes.push_back(frame);
+            }
+            return writes.size() >= 2;
+        };
+        const bool both = QTest::qWaitFor(collectWrites, kWaitMs);
+        Q_UNUSED(both); // the comparison tells
         QVERIFY2(writes == std::vector<Frame>({write({{voltageCalibrationDialog::kTargetParameter, 12350}}),
                                                write({{voltageCalibrationDialog::kStateParameter, 1}})}),
                  qPrintable(describe(writes)));

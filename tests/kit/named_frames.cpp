@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint16_t kRead = 0xA202;
 constexpr std::uint16_t kReset = 0xA206;
 constexpr std::uint16_t kWrite = 0xA204;
-constexpr std::uint16_t kReset = 0xA206;
 
 long long decodeValue(const std::uint8_t* data, int size, int type)
 {

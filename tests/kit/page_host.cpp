@@ -57,6 +57,12 @@ qPageTemplate* PageHost::page() const
     return m_container->subPage(m_tab);
 }
 
+void PageHost::bringForward()
+{
+    if (m_container->currentIndex() != m_tab)
+        m_container->focusPage(m_tab);
+}
+
 void PageHost::enter()
 {
     m_container->enterPage();

@@ -20,6 +20,8 @@ public:
     qPageTemplate& container() const { return *m_container; }
     qPageTemplate* page() const;
     // The navigator shows the container; then the page's tab is clicked when another tab is in front.
+    // Makes the page the container's current tab, entering it (the container itself stays as it is).
+    void bringForward();
     void enter();
     void leave();
 

@@ -13,7 +13,14 @@ template <class Page>
 class PageRig : public ParamRig
 {
 public:
-    PageRig() { m_host.enter(); }
+    PageRig()
+    {
+        // Building the container entered its first tab, as start-up does. The page is brought forward and what that
+        // sent forgotten, so that a test sees only the frames of entering the page itself.
+        m_host.bringForward();
+        clearQueue();
+        m_host.enter();
+    }
 
     Page& page() const { return *static_cast<Page*>(m_host.page()); }
     qPageTemplate& container() const { return m_host.container(); }

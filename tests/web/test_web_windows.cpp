@@ -2,8 +2,8 @@
 // their states as tables, the quit hook of a mandatory update, what "Don't show again" saves, and which links reach
 // the browser.
 #include "core/app_model.h"
-#include "pages/framework/main_frame_base.h"
 #include "tests/kit/local_web_service.h"
+#include "tests/kit/stub_main_frame.h"
 #include "tests/kit/url_catcher.h"
 #include "web/newsletter.h"
 #include "web/remote_web_view.h"
@@ -24,16 +24,9 @@ using websim::Answer;
 namespace {
 
 // The main window as the update dialog reaches it: runs the dialog modally unless it is open, counts quits.
-class QuitHookFrame : public qMainFrameBase
+class QuitHookFrame : public testkit::StubMainFrame
 {
 public:
-    QuitHookFrame() { mainFrame = this; }
-    ~QuitHookFrame() override { mainFrame = nullptr; }
-
-    void centerWidget(QWidget*) override {}
-    void showChannelMapDialog() override {}
-    void showConfigManager(bool) override {}
-    void showLogin() override {}
     void showSoftwareUpdater() override
     {
         if (updater == nullptr || updater->isVisible())
@@ -41,13 +34,7 @@ public:
         ++runs;
         updater->exec();
     }
-    void checkFirmwareVersion() override {}
-    void notifyNavigatorDisabled() override {}
-    void showTipText(const QString&, int, int) override {}
     void quitApplication(int) override { ++quits; }
-    void _loadAllParameters() override {}
-    void focusPage(int) override {}
-    void onShowNewsLetter() override {}
 
     qSoftwareUpdater* updater = nullptr;
     int runs = 0;
