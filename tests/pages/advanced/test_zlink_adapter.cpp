@@ -41,8 +41,8 @@ std::vector<std::uint8_t> replyBody(int module, int seed, int recordBytes = 32)
     const std::uint32_t loader = std::uint32_t(seed + 1) << 24 | std::uint32_t(seed + 2) << 16;
     for (int i = 0; i < 4; ++i)
         record.bytes[16 + i] = std::uint8_t(loader >> (8 * i));
-    std::vector<std::uint8_t> payload(1, 0);
-    payload.insert(payload.end(), record.bytes, record.bytes + 32);
+    std::vector<std::uint8_t> payload(1 + 32, 0);
+    std::copy(record.bytes, record.bytes + 32, payload.begin() + 1);
     payload.resize(std::size_t(1 + recordBytes));
     return bodyBytes(kReply, 9, payload);
 }
