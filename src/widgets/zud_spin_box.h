@@ -14,6 +14,9 @@ public:
     explicit ZudSpinBox(QWidget* parent = nullptr);
     ~ZudSpinBox() override;
 
+    // Enter commits again once the lock after the last commit has run out.
+    bool acceptsEnter() const { return ready; }
+
 signals:
     // After every non-repeated key other than Return and Enter, and after every wheel event.
     void manualModify();
@@ -35,6 +38,8 @@ class ZudDoubleSpinBox : public QDoubleSpinBox
 public:
     explicit ZudDoubleSpinBox(QWidget* parent = nullptr);
     ~ZudDoubleSpinBox() override;
+
+    bool acceptsEnter() const { return ready; }
 
 signals:
     void edited();

@@ -225,7 +225,7 @@ private slots:
         rig.answerAll();
         rig.store({{kAltitude, 60}});
         rig.takeQueued();
-        QTest::qWait(350); // the box takes one Enter in 300 ms
+        QTRY_VERIFY(child<ZudSpinBox>(page, "gohomespinbox")->acceptsEnter()); // one Enter in 300 ms
         if (action == "typed")
             commitAltitude(page, 150);
         else
