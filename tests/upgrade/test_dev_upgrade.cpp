@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -153,9 +154,9 @@ private slots:
             QCOMPARE(r.loadSequences(), (std::vector<int>{1, 2, 3, 4, 5}));
             const auto verify = r.withId(upgradeid::kVerifyData);
             QCOMPARE(verify.size(), std::size_t(1));
-            Bytes expected{4, 0};
-            expected.insert(expected.end(), r.image.begin() + 512, r.image.end());
-            expected.resize(258, 0);
+            Bytes expected(258, 0); // the target, then the last block with its zeros
+            expected[0] = 4;
+            std::copy(r.image.begin() + 512, r.image.end(), expected.begin() + 2);
             QCOMPARE(verify[0].payload, expected);
             QCOMPARE(verify[0].sequence, std::uint16_t(0));
             QCOMPARE(r.startChecks.count(), 1);
