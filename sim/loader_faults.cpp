@@ -105,7 +105,7 @@ bool LoaderFaults::add(const std::vector<std::string>& w, std::string* error)
 std::string LoaderFaults::describe() const
 {
     std::string out;
-    const auto add = [&out](const std::string& part) { out += (out.empty() ? "" : "; ") + part; };
+    const auto add = [&out](const std::string& item) { out += (out.empty() ? "" : "; ") + item; };
     if (m_neverEnter)
         add("never-enter");
     if (m_enterAfter > 0)

@@ -35,7 +35,7 @@ std::string hex(const std::vector<std::uint8_t>& bytes)
 
 bool writeAtomically(const fs::path& path, const char* data, std::size_t size, std::string* error)
 {
-    const fs::path temporary = path.string() + ".part";
+    const fs::path temporary = path.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(data, static_cast<std::streamsize>(size));
