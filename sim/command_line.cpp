@@ -173,13 +173,16 @@ std::string commandHelp()
     return "Commands (one a line on standard input; answers start with \"ok\" or \"error:\"):\n"
            "  plug | unplug | replug        plug the controller in (a new pty) or pull it out\n"
            "  fault [KIND] SETTING...       faults of one command kind (default: all kinds)\n"
-           "       KIND: all info loader table read write reset push\n"
+           "       KIND: all info loader table read write reset push upload\n"
            "       SETTING: drop=SHARE corrupt=SHARE length=SHARE delay=MS silent=on|off (SHARE 0..1)\n"
            "  fault [KIND] off              no faults for that kind\n"
            "  faults                        show the faults\n"
            "  stall MS | stall off          the port takes nothing the program sends for MS ms (sending goes on)\n"
            "  loader ID on|off              module ID runs its boot loader (1 = the main controller)\n"
            "  usb-loader on|off             the main controller runs its USB boot loader\n"
+           "  loader-delay MS               a module enters its loader MS ms after the entry request (default 300)\n"
+           "  upload-version ID a.b.c.d     the firmware module ID runs after a completed upload\n" +
+           LoaderFaults::help() +
            "  module ID off                 take a module off the bus\n"
            "  module ID [fw=a.b.c.d] [loader=a.b.c.d] [hw=TEXT] [variant=N] [sub=N]   add or change a module\n"
            "  status BIT on|off             a bit (0..63) of \"global.status\"\n"
@@ -254,6 +257,33 @@ CommandResult runCommand(Simulator& sim, std::string_view line)
     }
     if (verb == "module")
         return moduleCommand(c, w);
+    if (verb == "loader-fault") {
+        BootLoader& loader = sim.loader();
+        if (w.size() == 1)
+            return success(loader.faults().describe());
+        if (w.size() == 2 && w[1] == "off") {
+            loader.faults().clear();
+            return success("no loader faults");
+        }
+        std::string error;
+        if (!loader.faults().add(std::vector<std::string>(w.begin() + 1, w.end()), &error))
+            return failure(error);
+        return success(loader.faults().describe());
+    }
+    if (verb == "loader-delay") {
+        int ms = 0;
+        if (w.size() != 2 || !parseNumber(w[1], ms) || ms < 0 || ms > 600000)
+            return failure("usage: loader-delay MS (0..600000)");
+        sim.loader().setEntryDelay(ms);
+        return success("modules enter their loader after " + w[1] + " ms");
+    }
+    if (verb == "upload-version") {
+        unsigned id = 0;
+        if (w.size() != 3 || !parseNumber(w[1], id) || id < 1 || id > 15 || !parseVersion(w[2]))
+            return failure("usage: upload-version ID a.b.c.d (ID 1..15)");
+        sim.loader().setVersionAfterUpload(static_cast<std::uint8_t>(id), *parseVersion(w[2]));
+        return success("module " + w[1] + " runs " + w[2] + " after a completed upload");
+    }
     if (verb == "status") {
         int bit = -1;
         if (w.size() != 3 || !parseNumber(w[1], bit) || bit < 0 || bit > 63 || !parseSwitch(w[2], on))
@@ -292,8 +322,9 @@ CommandResult runCommand(Simulator& sim, std::string_view line)
     }
     if (verb == "state") {
         const MainState state = c.mainState();
-        const char* stateText = state == MainState::Firmware ? "firmware" : state == MainState::Loader ? "loader"
-                                                                                                        : "usb-loader";
+        const char* stateText = state == MainState::Firmware ? "firmware"
+                                : state == MainState::Loader ? "loader"
+                                                             : "usb-loader";
         return success(std::string(sim.isPlugged() ? "plugged " + sim.ptyPath() : "unplugged") +
                        " peer=" + (sim.peerPresent() ? "present" : "absent") + " main=" + stateText);
     }

@@ -127,13 +127,15 @@ void Controller::handleFrame(const std::uint8_t* body, int length)
     handler(*this, r);
 }
 
-void Controller::reply(const Request& request, std::uint8_t result, const std::vector<std::uint8_t>& records)
+void Controller::reply(const Request& request, std::uint8_t result, const std::vector<std::uint8_t>& records,
+                       int delayMs)
 {
-    send(static_cast<std::uint16_t>(request.command + 1), request.sequence, result, records, kindOf(request.command));
+    send(static_cast<std::uint16_t>(request.command + 1), request.sequence, result, records, kindOf(request.command),
+         delayMs);
 }
 
 void Controller::send(std::uint16_t command, std::uint16_t sequence, std::uint8_t result,
-                      const std::vector<std::uint8_t>& records, std::string_view kind)
+                      const std::vector<std::uint8_t>& records, std::string_view kind, int delayMs)
 {
     const int recordBytes = std::min<int>(static_cast<int>(records.size()), kMaxRecordBytes);
     std::vector<std::uint8_t> bytes = makeFrame(command, 1 + recordBytes);
@@ -163,8 +165,8 @@ void Controller::send(std::uint16_t command, std::uint16_t sequence, std::uint8_
         writeLe16(body + length - 2, crc16(body, length - 4, m_crc.seed));
         event.fault = "length";
     }
-    event.delayMs = fault.delayMs;
-    m_output.push_back(Outgoing{event.timeMs + fault.delayMs, m_order++, std::move(bytes), std::move(event)});
+    event.delayMs = fault.delayMs + delayMs;
+    m_output.push_back(Outgoing{event.timeMs + event.delayMs, m_order++, std::move(bytes), std::move(event)});
 }
 
 std::vector<std::uint8_t> Controller::takeOutput()
@@ -366,8 +368,8 @@ void Controller::remember(const Request& r)
 {
     if (m_applied.size() >= kRepeatMemorySize)
         m_applied.pop_front();
-    m_applied.push_back(Applied{r.command, r.sequence, std::vector<std::uint8_t>(r.payload, r.payload + r.payloadSize),
-                                now()});
+    m_applied.push_back(
+        Applied{r.command, r.sequence, std::vector<std::uint8_t>(r.payload, r.payload + r.payloadSize), now()});
 }
 
 void Controller::afterWrite(std::uint16_t index)
@@ -382,8 +384,9 @@ void Controller::runPushes(std::int64_t nowMs)
         return;
     for (int c = 0; c < kPushChannels; ++c) {
         PushChannel& channel = m_push[c];
-        const int frequency =
-            m_frequencyIndex[c] < 0 ? 0 : static_cast<int>(m_store.number(static_cast<std::uint16_t>(m_frequencyIndex[c])));
+        const int frequency = m_frequencyIndex[c] < 0
+                                  ? 0
+                                  : static_cast<int>(m_store.number(static_cast<std::uint16_t>(m_frequencyIndex[c])));
         if (frequency <= 0) {
             channel.frequency = 0;
             continue;

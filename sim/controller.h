@@ -1,9 +1,9 @@
 #pragma once
 
-#include "link/receive_buffer.h"
 #include "sim/clock.h"
 #include "sim/faults.h"
 #include "sim/frame_event.h"
+#include "sim/length_frame_cutter.h"
 #include "sim/live_values.h"
 #include "sim/modules.h"
 #include "sim/parameter_store.h"
@@ -23,18 +23,22 @@ namespace sim {
 // Command ids of the controller's side.
 namespace cmd {
 constexpr std::uint16_t kSetModuleInfo = 0x0FB0; // no reply: the module's next 0x0FB2 shows it
-constexpr std::uint16_t kModuleInfo = 0x0FB1;   // reply 0x0FB2
-constexpr std::uint16_t kLoaderState = 0x0101;  // reply 0x0102
-constexpr std::uint16_t kTableEntry = 0xA200;   // reply 0xA201
-constexpr std::uint16_t kRead = 0xA202;         // reply 0xA203
-constexpr std::uint16_t kWrite = 0xA204;        // reply 0xA205
-constexpr std::uint16_t kReset = 0xA206;        // reply 0xA207
-constexpr std::uint16_t kPushedValues = 0xA209; // sent unasked
-constexpr std::uint16_t kLogText = 0x0222;      // sent unasked: a log line
+constexpr std::uint16_t kModuleInfo = 0x0FB1;    // reply 0x0FB2
+constexpr std::uint16_t kLoaderState = 0x0101;   // reply 0x0102
+constexpr std::uint16_t kTableEntry = 0xA200;    // reply 0xA201
+constexpr std::uint16_t kRead = 0xA202;          // reply 0xA203
+constexpr std::uint16_t kWrite = 0xA204;         // reply 0xA205
+constexpr std::uint16_t kReset = 0xA206;         // reply 0xA207
+constexpr std::uint16_t kPushedValues = 0xA209;  // sent unasked
+constexpr std::uint16_t kLogText = 0x0222;       // sent unasked: a log line
 } // namespace cmd
 
 // What the main controller runs; a command is answered only in the states it names.
-enum class MainState { Firmware, Loader, UsbLoader };
+enum class MainState {
+    Firmware,
+    Loader,
+    UsbLoader
+};
 enum Availability : unsigned {
     InFirmware = 1,
     InLoader = 2,   // the main controller runs its boot loader, reached over the bus
@@ -96,11 +100,12 @@ public:
     void powerCycle();
 
     void registerCommand(std::uint16_t command, std::string kind, unsigned availability, Handler handler);
-    // Sends the reply to a request: id + 1, the request's sequence number, a result byte and records.
-    void reply(const Request& request, std::uint8_t result, const std::vector<std::uint8_t>& records);
+    // Sends the reply to a request: id + 1, the request's sequence number, a result byte and records; delayMs holds
+    // it back on top of its kind's faults.
+    void reply(const Request& request, std::uint8_t result, const std::vector<std::uint8_t>& records, int delayMs = 0);
     // Sends any frame, through the faults of its kind.
     void send(std::uint16_t command, std::uint16_t sequence, std::uint8_t result,
-              const std::vector<std::uint8_t>& records, std::string_view kind);
+              const std::vector<std::uint8_t>& records, std::string_view kind, int delayMs = 0);
     // Appends {index, stored value} to a record list unless the frame would outgrow the longest body.
     bool appendRecord(std::vector<std::uint8_t>& records, std::uint16_t index) const;
 
@@ -176,7 +181,7 @@ private:
     FaultPlan m_faults;
     std::unique_ptr<LiveValues> m_live;
     std::map<std::uint16_t, Command> m_commands;
-    ReceiveBuffer m_receive;
+    LengthFrameCutter m_receive;
     FrameCrc m_crc;
     std::vector<Outgoing> m_output;
     std::uint64_t m_order = 0;

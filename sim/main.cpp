@@ -15,9 +15,9 @@ namespace {
 
 sim::Simulator* runningSimulator = nullptr;
 
-const std::set<std::string> kValueOptions = {"--table", "--link", "--tree", "--tty", "--product", "--interface",
-                                             "--log", "--modules", "--seed", "--fault", "--loader", "--status-bit",
-                                             "--set", "--exec"};
+const std::set<std::string> kValueOptions = {"--table",     "--link",       "--tree",    "--tty",  "--product",
+                                             "--interface", "--log",        "--modules", "--seed", "--fault",
+                                             "--loader",    "--status-bit", "--set",     "--exec", "--image-dir"};
 
 void onSignal(int)
 {
@@ -40,7 +40,8 @@ const char* const kUsage =
     "  --interface TEXT   the interface string in the tree (default: the product string; empty: none)\n"
     "  --log FILE         write every frame, both ways, as one JSON line:\n"
     "                     {\"t\":ms,\"dir\":\"in\"|\"out\",\"cmd\":\"0xA204\",\"seq\":N,\"len\":L,\"kind\":\"write\",\n"
-    "                      \"records\":[{\"index\":I,\"name\":\"...\",\"value\":V}], ..., \"fault\":\"drop\",\"delay\":ms}\n"
+    "                      \"records\":[{\"index\":I,\"name\":\"...\",\"value\":V}], ..., "
+    "\"fault\":\"drop\",\"delay\":ms}\n"
     "  --modules LIST     module ids on the bus, e.g. 1,2,4 (default 1,2,3,4,7,9)\n"
     "  --seed N           seed of the faults' random shares (default 1)\n"
     "  --unplugged        start unplugged (the command \"plug\" plugs in)\n"
@@ -51,6 +52,10 @@ const char* const kUsage =
     "  --status-bit N     bit N of \"global.status\" starts set\n"
     "  --set NAME=VALUE   hold a parameter at a value\n"
     "  --exec COMMAND     run a command at start (may be given more than once)\n"
+    "  --image-dir DIR    write each upload to DIR: upload-N-module-ID.bin (the image as written, cut to the\n"
+    "                     start command's length) and upload-N-module-ID.txt (key=value lines: target, sub,\n"
+    "                     set, length, blocks, flags, sequences, end, verify, verify-result, duplicates, gaps,\n"
+    "                     complete)\n"
     "  --no-stdin         ignore standard input and run until interrupted\n"
     "  --help             this text\n"
     "\n"
@@ -165,6 +170,8 @@ int main(int argc, char** argv)
             if (eq == std::string::npos)
                 return fail("--set needs NAME=VALUE");
             startCommands.push_back("set " + v.substr(0, eq) + ' ' + v.substr(eq + 1));
+        } else if (arg == "--image-dir") {
+            options.imageDir = v;
         } else if (arg == "--exec") {
             startCommands.push_back(v);
         }
@@ -196,7 +203,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     runningSimulator = &simulator;
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

@@ -54,7 +54,7 @@ ModuleSet ModuleSet::standard()
     ModuleSet set;
     const auto v = [](std::string_view text) { return *parseVersion(text); };
     set.add({ModuleMainController, 0, "T6MC000001", v("1.0.4.2"), v("1.0.0.3"), 0, false});
-    set.add({ModuleImu, 0, "T6IM000001", v("1.2.0.7"), v("1.0.0.2"), 0, false});
+    set.add({ModuleImu, 0, "T6IM000001", v("1.2.11.7"), v("1.0.0.2"), 0, false});
     set.add({ModuleGps, 0, "T6GP000001", v("1.1.0.4"), v("1.0.0.2"), 0, false});
     set.add({ModuleLed, 0, "T6LD000001", v("1.0.3.1"), v("1.0.0.1"), 0, false});
     set.add({ModulePmu, 0, "T6PM000001", v("1.0.1.0"), v("1.0.0.1"), 0, false});

@@ -14,14 +14,16 @@ namespace sim {
 namespace {
 
 constexpr int kIdlePollMs = 200;
-constexpr int kPeerCheckMs = 20;                 // how soon a program opening the port again is noticed
-constexpr std::size_t kMaxPendingOutput = 256 * 1024; // bytes the program has not read; more are lost, as on a full FIFO
+constexpr int kPeerCheckMs = 20; // how soon a program opening the port again is noticed
+constexpr std::size_t kMaxPendingOutput = 256 *
+                                          1024; // bytes the program has not read; more are lost, as on a full FIFO
 
 } // namespace
 
 Simulator::Simulator(SimulatorOptions options)
     : m_options(std::move(options))
     , m_controller(m_options.table, m_clock, m_options.controller)
+    , m_loader(m_controller, m_options.imageDir)
 {
     if (!m_options.tree.root.empty())
         m_tree = std::make_unique<FakeTree>(m_options.tree);
@@ -95,6 +97,7 @@ void Simulator::unplug()
     if (!m_options.linkPath.empty())
         removeSymlink(m_options.linkPath);
     m_controller.resetSession();
+    m_loader.resetSession();
     m_outBuffer.clear();
     {
         std::lock_guard lock(m_stateLock);
@@ -195,6 +198,8 @@ void Simulator::loopOnce(int commandFd, std::string& commandLine)
     }
     if (m_stallEndMs >= 0)
         timeout = static_cast<int>(std::clamp<std::int64_t>(m_stallEndMs - m_clock.nowMs(), 0, timeout));
+    if (m_replugAtMs >= 0)
+        timeout = static_cast<int>(std::clamp<std::int64_t>(m_replugAtMs - m_clock.nowMs(), 0, timeout));
     const int ready = ::poll(fds, static_cast<nfds_t>(count), timeout);
     endStallWhenDue();
     if (ready < 0 && errno != EINTR)
@@ -228,6 +233,34 @@ void Simulator::loopOnce(int commandFd, std::string& commandLine)
     }
     if (m_port.isOpen() && !peerPresent() && !m_port.peerGone())
         setPeerPresent(true);
+    followLoader();
+}
+
+void Simulator::followLoader()
+{
+    int unplugMs = 0;
+    const BootLoader::DeviceAction action = m_loader.takeAction(&unplugMs);
+    if (action == BootLoader::DeviceAction::Reenumerate || m_reenumerateDue) {
+        m_reenumerateDue = false;
+        reenumerate();
+    } else if (action == BootLoader::DeviceAction::Unplug) {
+        unplug();
+        m_replugAtMs = m_clock.nowMs() + unplugMs;
+    }
+    if (m_replugAtMs >= 0 && m_clock.nowMs() >= m_replugAtMs) {
+        m_replugAtMs = -1;
+        std::string error;
+        if (!plug(&error))
+            say("error: replug failed: " + error);
+    }
+}
+
+void Simulator::reenumerate()
+{
+    unplug();
+    std::string error;
+    if (!plug(&error))
+        say("error: re-enumeration failed: " + error);
 }
 
 void Simulator::readPort()
@@ -270,6 +303,8 @@ void Simulator::setPeerPresent(bool present)
         // The program closed the port: whatever it had half-sent or not yet read belongs to that session.
         m_controller.resetSession();
         m_outBuffer.clear();
+        if (m_loader.programClosed())
+            m_reenumerateDue = true; // a device that took an upload starts again under a new number
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/boot_loader.h"
 #include "sim/clock.h"
 #include "sim/controller.h"
 #include "sim/fake_tree.h"
@@ -21,10 +22,11 @@ struct SimulatorOptions
 {
     std::vector<TableRow> table;
     ControllerOptions controller;
-    std::string linkPath;  // a symlink kept pointing at the pty while plugged in
-    FakeTreeOptions tree;  // an empty root: no device tree
-    std::string logPath;   // one JSON line per frame, both ways
-    bool plugged = true;   // plug in at start
+    std::string linkPath; // a symlink kept pointing at the pty while plugged in
+    FakeTreeOptions tree; // an empty root: no device tree
+    std::string logPath;  // one JSON line per frame, both ways
+    bool plugged = true;  // plug in at start
+    std::string imageDir; // where each upload's record and image go; empty: kept in process only
 };
 
 // The simulated controller on a pseudo-terminal: the Controller, the pty it answers on, the optional symlink and
@@ -62,6 +64,7 @@ public:
     // 0 ends a stall at once.
     bool stall(int ms, std::string* error);
     Controller& controller() { return m_controller; }
+    BootLoader& loader() { return m_loader; }
 
     // From any thread.
     bool isPlugged() const;
@@ -75,6 +78,8 @@ private:
     void readPort();
     void pumpOutput();
     void setPeerPresent(bool present);
+    void reenumerate();
+    void followLoader();
     void endStallWhenDue();
     void runTasks();
     void handleCommandLine(const std::string& line);
@@ -84,12 +89,15 @@ private:
     SimulatorOptions m_options;
     SteadyClock m_clock;
     Controller m_controller;
+    BootLoader m_loader;
     PtyPort m_port;
     std::unique_ptr<FakeTree> m_tree;
     std::FILE* m_log = nullptr;
     std::FILE* m_out = nullptr;
     std::vector<std::uint8_t> m_outBuffer;
     std::int64_t m_stallEndMs = -1; // while the program's output is stalled
+    std::int64_t m_replugAtMs = -1; // pulled out by the loader, plugged in again then
+    bool m_reenumerateDue = false;  // the program closed the port after an upload
 
     int m_wakeFd = -1;
     std::atomic<bool> m_stopRequested{false};
