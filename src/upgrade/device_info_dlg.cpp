@@ -44,9 +44,8 @@ DeviceInfoDlg::~DeviceInfoDlg() = default;
 void DeviceInfoDlg::fillRow(int row, int moduleId)
 {
     const int id = moduleId & 0xFF;
-    QLabel* const labels[2][4] = {
-        {ui->label_name_1, ui->label_loader_1, ui->label_hwid_1, ui->label_firmware_1},
-        {ui->label_name_2, ui->label_loader_2, ui->label_hwid_2, ui->label_firmware_2}};
+    QLabel* const labels[2][4] = {{ui->label_name_1, ui->label_loader_1, ui->label_hwid_1, ui->label_firmware_1},
+                                  {ui->label_name_2, ui->label_loader_2, ui->label_hwid_2, ui->label_firmware_2}};
     labels[row][0]->setText(moduleDisplayName(id));
     labels[row][1]->setText(params::loaderVersionText(id));
     labels[row][2]->setText(params::hardwareIdText(id));
@@ -132,8 +131,8 @@ bool DeviceInfoDlg::eventFilter(QObject* watched, QEvent* event)
 
 void DeviceInfoDlg::mousePressEvent(QMouseEvent* event)
 {
-    const QRegion outsidePanel =
-        QRegion(ui->widget->geometry()) - QRegion(ui->widget_2->geometry().translated(0, kBackdropTop));
+    const QRegion outsidePanel = QRegion(ui->widget->geometry()) -
+                                 QRegion(ui->widget_2->geometry().translated(0, kBackdropTop));
     if (outsidePanel.contains(event->position().toPoint()))
         close();
 }

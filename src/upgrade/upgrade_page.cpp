@@ -36,8 +36,8 @@ const char* const kClearedVersion = "-.-.-";
 int pollStep = 0;
 
 // The order in which every walk over the rows visits them.
-constexpr int kRowOrder[] = {qUpgradePage::RowMc,  qUpgradePage::RowImu,     qUpgradePage::RowLed,
-                             qUpgradePage::RowGps, qUpgradePage::RowPmu,     qUpgradePage::RowGlonass,
+constexpr int kRowOrder[] = {qUpgradePage::RowMc,       qUpgradePage::RowImu,  qUpgradePage::RowLed,
+                             qUpgradePage::RowGps,      qUpgradePage::RowPmu,  qUpgradePage::RowGlonass,
                              qUpgradePage::RowReceiver, qUpgradePage::RowNv08c};
 
 bool uploadRunning()
@@ -80,8 +80,8 @@ qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
               ui->receiver_fw_version, ui->BTN_RECEIVER},
              {RowNv08c, 10, ui->label_nv08c, ui->nv08c_loader_version, ui->nv08c_HW_ID, ui->nv08c_fw_version,
               ui->BTN_NV08C},
-             {RowGlonass, 11, ui->label_glonass, ui->glonass_loader_version, ui->glonass_HW_ID,
-              ui->glonass_fw_version, ui->BTN_GLONASS}}};
+             {RowGlonass, 11, ui->label_glonass, ui->glonass_loader_version, ui->glonass_HW_ID, ui->glonass_fw_version,
+              ui->BTN_GLONASS}}};
 
     pollTimer = new QTimer(this);
     connect(pollTimer, &QTimer::timeout, this, &qUpgradePage::onTimeout2);
@@ -547,8 +547,8 @@ void qUpgradePage::showModuleRows(int mask, bool visible)
     for (const ModuleRow& row : rows) {
         if ((mask & row.bit) == 0)
             continue;
-        for (QWidget* widget : std::initializer_list<QWidget*>{row.name, row.loader, row.hardwareId, row.firmware,
-                                                               row.button})
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{row.name, row.loader, row.hardwareId, row.firmware, row.button})
             widget->setVisible(visible);
     }
 }

@@ -1,7 +1,6 @@
 // The tools half of the upgrade page: connection diagram, sensor values and configuration buttons.
 #include "core/prompt.h"
 #include "link/connector.h"
-#include "link/frame_codec.h"
 #include "pages/framework/main_frame_base.h"
 #include "pages/framework/status_word.h"
 #include "params/param_access.h"
@@ -12,6 +11,7 @@
 
 #include <QGridLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -23,12 +23,17 @@ constexpr int kStatusGps = 12;
 constexpr int kStatusImu = 54;
 constexpr int kLoaderBitLed = 1 << 3;
 constexpr std::uint16_t kResetBluetoothInfo = 0x0609;
-constexpr int kBluetoothPayloadSize = 22;
 constexpr int kMissLimit = 3;
 // As the controller's firmware defines it, not the full double.
 constexpr double kPi = 3.141592654;
 
-enum DiagramIndex { DiagramMc, DiagramImu, DiagramPmu, DiagramLed, DiagramGps };
+enum DiagramIndex {
+    DiagramMc,
+    DiagramImu,
+    DiagramPmu,
+    DiagramLed,
+    DiagramGps
+};
 
 const char* const kNoImage = "border-image: url();";
 
@@ -45,6 +50,19 @@ QString sheet(int slot)
 QString lineImage(const char* name)
 {
     return QStringLiteral("border-image: url(:/res/connect/%1.png);").arg(QLatin1String(name));
+}
+
+// The 56-byte request with 22 zero payload bytes; the link fills in the checksum.
+std::array<std::uint8_t, 56> bluetoothResetFrame()
+{
+    std::array<std::uint8_t, 56> frame{0x55, 0xAA, 0x55, 0xAA};
+    std::uint8_t* body = frame.data() + 4;
+    body[0] = 52;
+    body[2] = 1;
+    body[5] = kResetBluetoothInfo & 0xFF;
+    body[6] = kResetBluetoothInfo >> 8;
+    body[8] = 0x80;
+    return frame;
 }
 
 double valueOf(const char* name)
@@ -69,9 +87,9 @@ bool qUpgradePage::refuseWithoutLink()
 
 void qUpgradePage::disableSensorEdits()
 {
-    for (QLineEdit* edit : {ui->lineEdit_GX, ui->lineEdit_GY, ui->lineEdit_GZ, ui->lineEdit_G_MOD, ui->lineEdit_AX,
-                            ui->lineEdit_AY, ui->lineEdit_AZ, ui->lineEdit_A_MOD, ui->lineEdit_CX, ui->lineEdit_CY,
-                            ui->lineEdit_CZ, ui->lineEdit_C_MOD})
+    for (QLineEdit* edit :
+         {ui->lineEdit_GX, ui->lineEdit_GY, ui->lineEdit_GZ, ui->lineEdit_G_MOD, ui->lineEdit_AX, ui->lineEdit_AY,
+          ui->lineEdit_AZ, ui->lineEdit_A_MOD, ui->lineEdit_CX, ui->lineEdit_CY, ui->lineEdit_CZ, ui->lineEdit_C_MOD})
         edit->setEnabled(false);
 }
 
@@ -79,7 +97,8 @@ void qUpgradePage::disableSensorEdits()
 
 void qUpgradePage::setupConnectionDiagram()
 {
-    ui->widget_bg->setStyleSheet(QStringLiteral("border-image: url(:/res/connect/bg_none.png);background-image:url();"));
+    ui->widget_bg->setStyleSheet(
+        QStringLiteral("border-image: url(:/res/connect/bg_none.png);background-image:url();"));
     QWidget* const pictures[] = {ui->widget_MC, ui->widget_IMU, ui->widget_PMU, ui->widget_LED, ui->widget_GPS};
     for (int i = 0; i < 5; ++i) {
         QWidget* picture = pictures[i];
@@ -243,9 +262,10 @@ void qUpgradePage::on_BTN_RESET_BLUETOOTH_INFO_clicked()
                                     {tr("Yes"), tr("No")}, 1, 1);
     if (answer != 0)
         return;
-    std::vector<std::uint8_t> frame = makeFrame(kResetBluetoothInfo, kBluetoothPayloadSize);
-    if (opu::DevIo* link = io())
+    if (opu::DevIo* link = io()) {
+        std::array<std::uint8_t, 56> frame = bluetoothResetFrame();
         link->write(frame.data(), static_cast<int>(frame.size()));
+    }
 }
 
 void qUpgradePage::on_pushButtonChangeTab_clicked()

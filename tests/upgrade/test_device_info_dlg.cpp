@@ -74,14 +74,22 @@ private slots:
         QTest::addColumn<FirmwareDataInfo>("info");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("same version") << 1 << result(1, 0x03020000) << "Latest version:3.2" << "-";
-        QTest::newRow("newer") << 1 << result(1, 0x03030000) << "New version available:3.3" << "-";
-        QTest::newRow("older") << 1 << result(1, 0x03010000) << "Latest version:3.1" << "-";
-        QTest::newRow("receiver row") << 9 << result(9, 0x02020000) << "-" << "New version available:2.2";
-        QTest::newRow("never answered") << 6 << result(6, 0x01000000) << "-" << "-";
-        QTest::newRow("no version") << 1 << result(1, 0) << "-" << "-";
-        QTest::newRow("no file") << 1 << result(1, 0x03030000, "") << "-" << "-";
-        QTest::newRow("no size") << 1 << result(1, 0x03030000, "f0", 0) << "-" << "-";
+        QTest::newRow("same version") << 1 << result(1, 0x03020000) << "Latest version:3.2"
+                                      << "-";
+        QTest::newRow("newer") << 1 << result(1, 0x03030000) << "New version available:3.3"
+                               << "-";
+        QTest::newRow("older") << 1 << result(1, 0x03010000) << "Latest version:3.1"
+                               << "-";
+        QTest::newRow("receiver row") << 9 << result(9, 0x02020000) << "-"
+                                      << "New version available:2.2";
+        QTest::newRow("never answered") << 6 << result(6, 0x01000000) << "-"
+                                        << "-";
+        QTest::newRow("no version") << 1 << result(1, 0) << "-"
+                                    << "-";
+        QTest::newRow("no file") << 1 << result(1, 0x03030000, "") << "-"
+                                 << "-";
+        QTest::newRow("no size") << 1 << result(1, 0x03030000, "f0", 0) << "-"
+                                 << "-";
     }
     void aFirmwareResultSetsTheLinkOfItsRow()
     {

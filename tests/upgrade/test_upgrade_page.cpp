@@ -221,8 +221,7 @@ private slots:
     {
         UpgradePageRig rig;
         rig.page.upgradeDevice(1);
-        QCOMPARE(rig.page.tipLabelWidget()->text(),
-                 qResources::instance()->text(177));
+        QCOMPARE(rig.page.tipLabelWidget()->text(), qResources::instance()->text(177));
         rig.loggedIn();
         rig.frame.firmwareUpdaterOpen = true;
         rig.page.upgradeDevice(1);
