@@ -199,6 +199,25 @@ art_image(res/connect/led_sel.png modules/led.svg 85 130 ${module_sel})
 art_image(res/connect/led_focus.png modules/led.svg 85 130 ${module_focus})
 art_image(res/connect/gps_sel.png modules/gps.svg 144 186 ${module_sel})
 art_image(res/connect/gps_focus.png modules/gps.svg 144 186 ${module_focus})
+art_image(res/connect/pmu_focus.png modules/pmu.svg 95 88 ${module_focus})
+art_image(res/connect/bg_none.png modules/diagram_bg.svg 531 336)
+# The PMU's link lines: the CAN bus blue, the power line amber; a link that is down is not drawn.
+set(can_line ${t_stroke}=${c_accent})
+set(bec_line ${t_ink}=${c_amber})
+art_image(res/connect/pmuline_sel_both.png modules/pmu_line_can.svg 54 130 ${can_line} ${bec_line})
+art_image(res/connect/pmuline_focus_both.png modules/pmu_line_can.svg 54 130 ${can_line} ${bec_line})
+art_image(res/connect/pmuline_sel_blue.png modules/pmu_line_can.svg 54 130 ${can_line} ${t_ink}=none)
+art_image(res/connect/pmuline_sel_yellow.png modules/pmu_line_can.svg 54 130 ${t_stroke}=none ${bec_line})
+art_image(res/connect/pmuline_1.png modules/pmu_line_bec.svg 161 108 ${bec_line})
+
+# The module information dialog's backdrop and panel; the update dialog's result marks and the debug prompt's buttons.
+art_image(res/dark_bg.png chrome/dark_bg.svg 853 451)
+art_image(res/deviceinfo_dlg_bg.png chrome/info_panel.svg 671 141)
+art_image(Utility/res/ok.png icons/result_ok.svg 32 32)
+art_image(Utility/res/failure.png icons/result_failure.svg 32 32)
+foreach(look normal hover focus)
+  art_image(Utility/res/button_start_${look}.png chrome/button_start.svg 100 30 ${button_${look}})
+endforeach()
 
 # The voltage page: the battery of the reading, and the charge left at the first and second protection level. The
 # gimbal page: the controller's output ports of the pitch and roll servos.

@@ -45,6 +45,11 @@ void storeModuleRecord(const DeviceInfoRecord& record)
     opu::GlobalDataCache::instance()->setDeviceInfo(record.bytes);
 }
 
+DeviceInfoRecord storedModuleRecord(int module)
+{
+    return opu::GlobalDataCache::instance()->deviceInfo(static_cast<unsigned char>(module));
+}
+
 QString firmwareVersionText(int module)
 {
     return opu::GlobalDataCache::instance()->firmwareVersionText(static_cast<unsigned char>(module));

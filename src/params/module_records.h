@@ -21,6 +21,8 @@ std::optional<DeviceInfoRecord> moduleRecordIn(const std::uint8_t* body);
 
 // Keeps the record as its module's, replacing the one before.
 void storeModuleRecord(const DeviceInfoRecord& record);
+// The stored record of a module; all zeros for a module that never answered.
+DeviceInfoRecord storedModuleRecord(int module);
 // "a.b" of the two top bytes of the stored firmware and loader versions; the hardware id as ten characters.
 QString firmwareVersionText(int module);
 QString loaderVersionText(int module);

@@ -267,6 +267,14 @@ void reset(const std::vector<Param>& params)
         m->resetCmds(indexes);
 }
 
+void resetAllAndReadAll()
+{
+    if (qCmdManager* m = manager()) {
+        m->resetAllCmd();
+        m->readAllCmd();
+    }
+}
+
 void setFixSend(const std::vector<Param>& params, bool on, int frequency, int channel)
 {
     if (qCmdManager* m = manager())

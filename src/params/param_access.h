@@ -78,6 +78,9 @@ bool write(const std::vector<std::pair<Param, double>>& values);
 // One reset frame. Inert handles are left out, and an empty list sends nothing: an empty reset frame resets every
 // parameter of the controller.
 void reset(const std::vector<Param>& params);
+// Restores every parameter of the controller to its default (one reset frame without indexes), then reads the whole
+// table again.
+void resetAllAndReadAll();
 
 // Push channels: on, the channel streams these parameters at frequency (slots from 0); off stops it.
 void setFixSend(const std::vector<Param>& params, bool on, int frequency, int channel);

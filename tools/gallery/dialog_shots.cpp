@@ -6,9 +6,11 @@
 #include "dialogs/system_command.h"
 #include "dialogs/voltage_calibration_dialog.h"
 #include "params/command_table.h"
+#include "params/module_records.h"
 #include "params/value_cache.h"
 #include "ui/app_style.h"
 #include "ui/resources_table.h"
+#include "upgrade/device_info_dlg.h"
 #include "web/login.h"
 #include "web/newsletter.h"
 #include "web/remote_web_view.h"
@@ -24,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace gallery {
@@ -171,6 +175,30 @@ bool shootDialogs(const QString& outPath)
     news.show();
     ok = save(&news, out, QStringLiteral("newsletter")) && ok;
     news.hide();
+
+    // The module information dialog: the IMU alone, then the main controller with the receiver.
+    const auto record = [](int module, std::uint32_t firmware, const char* hardwareId) {
+        DeviceInfoRecord r;
+        r.bytes[0] = static_cast<std::uint8_t>(module);
+        std::copy(hardwareId, hardwareId + std::strlen(hardwareId), r.bytes + 2);
+        r.setFirmwareVersion(firmware);
+        r.bytes[19] = 1;
+        params::storeModuleRecord(r);
+    };
+    record(1, 0x03020400, "T6MC000001");
+    record(2, 0x03020B00, "T6IMU00007");
+    record(9, 0x02010000, "T6RX240003");
+    DeviceInfoDlg info;
+    info.setPrimaryModule(2);
+    info.setUpgradeButtonText(QStringLiteral("Latest version:3.2"), 0);
+    info.show();
+    ok = save(&info, out, QStringLiteral("device_info_one_row")) && ok;
+    info.setPrimaryModule(1);
+    info.setSecondaryModule(9);
+    info.setUpgradeButtonText(QStringLiteral("New version available:3.3"), 0);
+    info.setUpgradeButtonText(QStringLiteral("No updates"), 1);
+    ok = save(&info, out, QStringLiteral("device_info_two_rows")) && ok;
+    info.hide();
     return ok;
 }
 
