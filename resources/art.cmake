@@ -81,15 +81,19 @@ art_image(mult/res/mult/slider_handler.png slider/handle.svg 12 29)
 art_image(mult/res/mult/slider_center.png slider/handle_center.svg 12 28)
 art_image(mult/res/mult/slider_cali.png slider/handle_cali.svg 12 28)
 
-# Receiver function icons of the channel picker, plotter buttons.
-art_image(mult/res/mult/A.png icons/fn_aileron.svg 24 24 ${t_ink}=${c_text})
-art_image(mult/res/mult/E.png icons/fn_elevator.svg 24 24 ${t_ink}=${c_text})
-art_image(mult/res/mult/T.png icons/fn_throttle.svg 24 24 ${t_ink}=${c_text})
-art_image(mult/res/mult/R.png icons/fn_rudder.svg 24 24 ${t_ink}=${c_text})
-art_image(mult/res/mult/U.png icons/fn_mode.svg 24 24 ${t_ink}=${c_text})
+# Receiver function badges (48 x 17, the letter cut out) of the summary and receiver pages and the channel picker's
+# menu, plotter buttons.
+art_image(mult/res/mult/A.png icons/badge_aileron.svg 48 17 ${t_ink}=${c_text})
+art_image(mult/res/mult/E.png icons/badge_elevator.svg 48 17 ${t_ink}=${c_text})
+art_image(mult/res/mult/T.png icons/badge_throttle.svg 48 17 ${t_ink}=${c_text})
+art_image(mult/res/mult/R.png icons/badge_rudder.svg 48 17 ${t_ink}=${c_text})
+art_image(mult/res/mult/U.png icons/badge_mode.svg 48 17 ${t_ink}=${c_text})
 foreach(icon zoomin zoomout pause resume)
   art_image(mult/res/mult/${icon}.png icons/${icon}.svg 24 24 ${t_ink}=${c_text})
 endforeach()
+
+# The newsletter button's tick.
+art_image(Utility/res/ok.png icons/ok.svg 24 24 ${t_ink}=${c_green})
 
 # The signs between a gain's effective value, its box and its knob scale.
 art_image(res/m_e.png icons/equals.svg 24 24 ${t_ink}=${c_text})

@@ -292,20 +292,21 @@ def write_icons():
          '<line x1="12" y1="17" x2="12" y2="17.1"/>\n')
     icon("icons/error.svg", '<circle cx="12" cy="12" r="9"/>\n<line x1="12" y1="7" x2="12" y2="13"/>\n'
          '<line x1="12" y1="16.5" x2="12" y2="16.6"/>\n')
-    # receiver functions: aileron and rudder move a stick sideways, elevator and throttle up and down, U is the
-    # three-position control mode switch
-    stick_box = '<rect x="3" y="3" width="18" height="18" rx="3"/>\n'
-    icon("icons/fn_aileron.svg", stick_box + '<line x1="7" y1="14" x2="17" y2="14"/>\n'
-         '<polyline points="9,12 7,14 9,16"/>\n<polyline points="15,12 17,14 15,16"/>\n<circle cx="12" cy="8" r="2"/>\n')
-    icon("icons/fn_elevator.svg", stick_box + '<line x1="14" y1="7" x2="14" y2="17"/>\n'
-         '<polyline points="12,9 14,7 16,9"/>\n<polyline points="12,15 14,17 16,15"/>\n<circle cx="8" cy="12" r="2"/>\n')
-    icon("icons/fn_throttle.svg", stick_box + '<line x1="10" y1="7" x2="10" y2="17"/>\n'
-         '<polyline points="8,9 10,7 12,9"/>\n<line x1="8" y1="17" x2="12" y2="17"/>\n<circle cx="16" cy="12" r="2"/>\n')
-    icon("icons/fn_rudder.svg", stick_box + '<line x1="7" y1="10" x2="17" y2="10"/>\n'
-         '<polyline points="9,8 7,10 9,12"/>\n<polyline points="15,8 17,10 15,12"/>\n<circle cx="12" cy="16" r="2"/>\n')
-    icon("icons/fn_mode.svg", '<line x1="12" y1="4" x2="12" y2="20"/>\n<line x1="8" y1="6" x2="16" y2="6"/>\n'
-         '<line x1="8" y1="12" x2="16" y2="12"/>\n<line x1="8" y1="18" x2="16" y2="18"/>\n'
-         '<circle cx="12" cy="6" r="2.5"/>\n')
+    # receiver functions: a 48 x 17 badge with the function's letter cut out (even-odd fill), so it fits a 17-pixel
+    # row and reads as a menu icon
+    badge = "M3,0 H45 A3,3 0 0 1 48,3 V14 A3,3 0 0 1 45,17 H3 A3,3 0 0 1 0,14 V3 A3,3 0 0 1 3,0 Z"
+    letters = {
+        "aileron": "M20,14 L23,3 L25,3 L28,14 L26,14 L25.3,11.5 L22.7,11.5 L22,14 Z M23.2,9.5 L24.8,9.5 L24,6.3 Z",
+        "elevator": "M20,3 H28 V5 H22 V7.5 H27 V9.5 H22 V12 H28 V14 H20 Z",
+        "throttle": "M19,3 H29 V5 H25 V14 H23 V5 H19 Z",
+        "rudder": "M20,3 H26.5 L28,4.5 V7.5 L26.5,9 H25.6 L28.4,14 H26.1 L23.4,9 H22 V14 H20 Z M22,5 V7 H26 V5 Z",
+        "mode": "M20,3 H22 V12 H26 V3 H28 V14 H20 Z",
+    }
+    for name, letter in letters.items():
+        write(f"icons/badge_{name}.svg", 48, 17,
+              f'<path fill="{STATE_INK}" fill-rule="evenodd" d="{badge} {letter}"/>\n')
+    # a tick: the newsletter button
+    icon("icons/ok.svg", '<polyline points="5,12 10,17 19,7"/>\n')
     # the skip button of the splash screen (a face with a skip-forward glyph)
     write("icons/skip.svg", 56, 27,
           f'<rect x="1" y="1" width="54" height="25" rx="12.5" fill="{STATE_FILL}" stroke="{STATE_STROKE}" '

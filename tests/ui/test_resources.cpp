@@ -47,9 +47,12 @@ QString module(const QString& s, const QString& h)
 
 // Images the windows name although the embedded set has none: loading them gives an empty image on purpose.
 const QStringList kAbsentImages = {
-    utility(QStringLiteral("scroll_up_hover.png")),         utility(QStringLiteral("scroll_down_hover.png")),
-    utility(QStringLiteral("subpage_scroll_up_hover.png")), utility(QStringLiteral("button_normal.png")),
-    utility(QStringLiteral("button_hover.png")),            utility(QStringLiteral("button_focus.png")),
+    utility(QStringLiteral("scroll_up_hover.png")),
+    utility(QStringLiteral("scroll_down_hover.png")),
+    utility(QStringLiteral("subpage_scroll_up_hover.png")),
+    utility(QStringLiteral("button_normal.png")),
+    utility(QStringLiteral("button_hover.png")),
+    utility(QStringLiteral("button_focus.png")),
 };
 
 } // namespace
@@ -154,9 +157,10 @@ private slots:
         row(97, QStringLiteral("font : normal  \"Arial\"; color : red;"));
         row(98, QStringLiteral("font : normal \"Arial\"; color : black;"));
         row(99, QStringLiteral("font : normal \"Arial\"; color : black;"));
-        row(100, QStringLiteral("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
-                                "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)}"
-                                " QPushButton {background-image:url();}"));
+        row(100,
+            QStringLiteral("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
+                           "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)}"
+                           " QPushButton {background-image:url();}"));
         row(101,
             QStringLiteral(
                 "QScrollBar:vertical {background-image:url(:/res/scrollbar-vertical-bg.png); width:9px; margin:2px 0 "
@@ -177,7 +181,8 @@ private slots:
         row(107, QString());
         row(108, QStringLiteral("Veltro is already running!"));
         for (int k = 0; k <= 10; ++k) {
-            const QString stem = (k == 3 || k == 10) ? QStringLiteral("subpage_tab_item3") : QStringLiteral("subpage_tab_item");
+            const QString stem = (k == 3 || k == 10) ? QStringLiteral("subpage_tab_item3")
+                                                     : QStringLiteral("subpage_tab_item");
             row(109 + 3 * k, utility(stem + QStringLiteral("_normal.png")));
             row(110 + 3 * k, utility(stem + QStringLiteral("_hover.png")));
             row(111 + 3 * k, utility(QStringLiteral("subpage_tab_item_focus.png")));
@@ -201,19 +206,23 @@ private slots:
         for (int i = 0; i < 10; ++i) {
             const QString base = QStringLiteral(":/mult/Aircraft/res/mult/Aircraft/aircraft_%1_%2.png");
             const QString f = QLatin1String(frames[i]);
-            row(162 + i, radio(124, 124, base.arg(QStringLiteral("normal"), f), base.arg(QStringLiteral("hover"), f),
-                               base.arg(QStringLiteral("focus"), f)),
+            row(162 + i,
+                radio(124, 124, base.arg(QStringLiteral("normal"), f), base.arg(QStringLiteral("hover"), f),
+                      base.arg(QStringLiteral("focus"), f)),
                 true);
         }
         const char* const sides[] = {"front", "back", "left", "right"};
         for (int i = 0; i < 4; ++i) {
             const QString base = QStringLiteral(":/mult/Mounting/res/mult/Mounting/mounting_%1_%2.png");
             const QString s = QLatin1String(sides[i]);
-            row(172 + i, radio(115, 97, base.arg(QStringLiteral("normal"), s), base.arg(QStringLiteral("hover"), s),
-                               base.arg(QStringLiteral("focus"), s)),
+            row(172 + i,
+                radio(115, 97, base.arg(QStringLiteral("normal"), s), base.arg(QStringLiteral("hover"), s),
+                      base.arg(QStringLiteral("focus"), s)),
                 true);
         }
-        row(176, radio(40, 40, QString(), QString(), QStringLiteral(":/mult/Motor/res/mult/Motor/Motor_IdleSpeed_focus.png")),
+        row(176,
+            radio(40, 40, QString(), QString(),
+                  QStringLiteral(":/mult/Motor/res/mult/Motor/Motor_IdleSpeed_focus.png")),
             true);
         row(177, QStringLiteral("Network error,please check you connection to the internet and restart the "
                                 "application! "));
@@ -234,11 +243,11 @@ private slots:
             "#Abnormal_cases_in_Motor_Test\" title=\"Abnormal Cases in Motor test\"><span style=\" text-decoration: "
             "underline; color:#0000ff;\">Abnormal Cases in Motor test</span></a> for helps.");
         row(186, QStringLiteral("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work "
-                                "apart orderly and rotate in directions as Fig. shown. If not, please click ")
-                     + link);
+                                "apart orderly and rotate in directions as Fig. shown. If not, please click ") +
+                     link);
         row(187, QStringLiteral("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work "
-                                "apart orderly and rotate in directions as customized. If not, please click ")
-                     + link);
+                                "apart orderly and rotate in directions as customized. If not, please click ") +
+                     link);
         row(188, QStringLiteral("Failed to obtain device information, please confirm that the connection is correct."));
         row(189, QStringLiteral("Please connect to the controller!"));
         row(190, QStringLiteral("The configuration was reset by the upgrading program, and your device is locked now. "
@@ -284,10 +293,11 @@ private slots:
         }
         QVERIFY(!resources->sliderStyle(179));
         QVERIFY(!resources->sliderStyle(185));
-        QCOMPARE(QSet<SliderStyle*>({resources->sliderStyle(180), resources->sliderStyle(181), resources->sliderStyle(182),
-                                     resources->sliderStyle(183), resources->sliderStyle(184)})
-                     .size(),
-                 5);
+        QCOMPARE(
+            QSet<SliderStyle*>({resources->sliderStyle(180), resources->sliderStyle(181), resources->sliderStyle(182),
+                                resources->sliderStyle(183), resources->sliderStyle(184)})
+                .size(),
+            5);
     }
 
     // The window icon, the series text and the logo follow the build constants.
@@ -321,20 +331,34 @@ private slots:
         // The images named in code rather than in the table: slider style, plotter, switch box, motor test,
         // channel picker, dialogs, lock row, error button and pop-up, splash, the translated picture variants.
         const QStringList inCode = {
-            QStringLiteral(":/mult/res/mult/slider_groove.png"),   QStringLiteral(":/mult/res/mult/slider_handler.png"),
-            QStringLiteral(":/mult/res/mult/slider_center.png"),   QStringLiteral(":/mult/res/mult/slider_cali.png"),
-            QStringLiteral(":/mult/res/mult/zoomin.png"),          QStringLiteral(":/mult/res/mult/zoomout.png"),
-            QStringLiteral(":/mult/res/mult/pause.png"),           QStringLiteral(":/mult/res/mult/resume.png"),
-            utility(QStringLiteral("btn_left_on.png")),            utility(QStringLiteral("btn_left_off.png")),
-            utility(QStringLiteral("btn_right_on.png")),           utility(QStringLiteral("btn_right_off.png")),
-            utility(QStringLiteral("splash_background.png")),      QStringLiteral(":/res/dlg_bg.png"),
-            QStringLiteral(":/res/locked.png"),                    QStringLiteral(":/res/locked2.png"),
-            QStringLiteral(":/res/locked3.png"),                   QStringLiteral(":/res/warning.png"),
-            QStringLiteral(":/res/warning_2.png"),                 QStringLiteral(":/res/message_win_bg.png"),
-            QStringLiteral(":/res/error.png"),                     QStringLiteral(":/res/close_button.png"),
-            QStringLiteral(":/mult/res/mult/A.png"),               QStringLiteral(":/mult/res/mult/E.png"),
-            QStringLiteral(":/mult/res/mult/T.png"),               QStringLiteral(":/mult/res/mult/R.png"),
-            QStringLiteral(":/mult/res/mult/U.png"),               QStringLiteral(":/mult/res/mult/Mounting1_cn.png"),
+            QStringLiteral(":/mult/res/mult/slider_groove.png"),
+            QStringLiteral(":/mult/res/mult/slider_handler.png"),
+            QStringLiteral(":/mult/res/mult/slider_center.png"),
+            QStringLiteral(":/mult/res/mult/slider_cali.png"),
+            QStringLiteral(":/mult/res/mult/zoomin.png"),
+            QStringLiteral(":/mult/res/mult/zoomout.png"),
+            QStringLiteral(":/mult/res/mult/pause.png"),
+            QStringLiteral(":/mult/res/mult/resume.png"),
+            utility(QStringLiteral("btn_left_on.png")),
+            utility(QStringLiteral("btn_left_off.png")),
+            utility(QStringLiteral("btn_right_on.png")),
+            utility(QStringLiteral("btn_right_off.png")),
+            utility(QStringLiteral("splash_background.png")),
+            QStringLiteral(":/res/dlg_bg.png"),
+            QStringLiteral(":/res/locked.png"),
+            QStringLiteral(":/res/locked2.png"),
+            QStringLiteral(":/res/locked3.png"),
+            QStringLiteral(":/res/warning.png"),
+            QStringLiteral(":/res/warning_2.png"),
+            QStringLiteral(":/res/message_win_bg.png"),
+            QStringLiteral(":/res/error.png"),
+            QStringLiteral(":/res/close_button.png"),
+            QStringLiteral(":/mult/res/mult/A.png"),
+            QStringLiteral(":/mult/res/mult/E.png"),
+            QStringLiteral(":/mult/res/mult/T.png"),
+            QStringLiteral(":/mult/res/mult/R.png"),
+            QStringLiteral(":/mult/res/mult/U.png"),
+            QStringLiteral(":/mult/res/mult/Mounting1_cn.png"),
         };
         named.unite(QSet<QString>(inCode.begin(), inCode.end()));
         for (const char* frame : {"4m", "4mx", "y6", "y6x", "6m", "6mx", "8m", "8mx", "unknow", "8mudx"})
@@ -359,7 +383,9 @@ private slots:
     {
         QTest::addColumn<QString>("image");
         QTest::addColumn<QSize>("size");
-        const auto row = [](const QString& image, int w, int h) { QTest::newRow(qPrintable(image)) << image << QSize(w, h); };
+        const auto row = [](const QString& image, int w, int h) {
+            QTest::newRow(qPrintable(image)) << image << QSize(w, h);
+        };
         row(QStringLiteral(":/mult/res/mult/slider_groove.png"), 460, 18);
         row(QStringLiteral(":/mult/res/mult/slider_handler.png"), 12, 29);
         row(QStringLiteral(":/mult/res/mult/slider_center.png"), 12, 28);
@@ -372,6 +398,9 @@ private slots:
         row(utility(QStringLiteral("skip_normal.png")), 56, 27);
         row(QStringLiteral(":/res/message_win_bg.png"), 300, 220);
         row(QStringLiteral(":/res/error.png"), 24, 24);
+        for (const char* letter : {"A", "E", "T", "R", "U"})
+            row(QStringLiteral(":/mult/res/mult/%1.png").arg(QLatin1String(letter)), 48, 17);
+        row(utility(QStringLiteral("ok.png")), 24, 24);
         row(QStringLiteral(":/res/locked.png"), 24, 24);
         row(utility(QStringLiteral("scroll_up_normal.png")), 25, 70);
         row(utility(QStringLiteral("page_tab_item_focus.png")), 80, 70);
@@ -400,8 +429,8 @@ private slots:
         const int left = QImage(resources->text(93)).width();
         const int right = QImage(resources->text(94)).width();
         QCOMPARE(status - left - right, 848);
-        const int tabRow = QImage(resources->text(60)).height() + QImage(resources->text(63)).height()
-            + QImage(resources->text(62)).height();
+        const int tabRow = QImage(resources->text(60)).height() + QImage(resources->text(63)).height() +
+                           QImage(resources->text(62)).height();
         QCOMPARE(QImage(resources->text(93)).height() - tabRow, 447);
         QCOMPARE(status - left - right - 2 * QImage(resources->text(65)).width() + 2, 800);
     }

@@ -33,9 +33,6 @@ private slots:
         QTest::newRow("online help") << "label_onlinehelp"
                                      << "QLabel"
                                      << "qInfoPage" << QRect(25, 415, 211, 21);
-        QTest::newRow("latest versions") << "pushButton_server_latest"
-                                         << "QPushButton"
-                                         << "qInfoPage" << QRect(120, 490, 92, 23);
         QTest::newRow("groups") << "widget"
                                 << "QWidget"
                                 << "qInfoPage" << QRect(20, 10, 791, 381);
@@ -66,6 +63,10 @@ private slots:
         QTest::newRow("update") << "pushButton_soft_update"
                                 << "QPushButton"
                                 << "groupBox_Software" << QRect();
+        // In the software row, where it can be seen: the page ends at 448 pixels.
+        QTest::newRow("latest versions") << "pushButton_server_latest"
+                                         << "QPushButton"
+                                         << "groupBox_Software" << QRect();
     }
     void theFormKeepsItsNamesAndPlaces()
     {
