@@ -71,7 +71,10 @@ qCommonConfigDlg::qCommonConfigDlg(QWidget* parent)
     m_rebuilding = false;
 }
 
-qCommonConfigDlg::~qCommonConfigDlg() { m_refreshTimer->stop(); }
+qCommonConfigDlg::~qCommonConfigDlg()
+{
+    m_refreshTimer->stop();
+}
 
 QLineEdit* qCommonConfigDlg::valueField(int index) const
 {
@@ -81,7 +84,7 @@ QLineEdit* qCommonConfigDlg::valueField(int index) const
 QLineEdit* qCommonConfigDlg::editField(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_editFields.size()) ? m_editFields[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 
 void qCommonConfigDlg::buildRows()
@@ -191,7 +194,10 @@ void qCommonConfigDlg::writeRow(int index)
     devtable::write(static_cast<std::uint16_t>(index), entry.type, *bytes);
 }
 
-void qCommonConfigDlg::onReadAllClicked() { devtable::readAll(); }
+void qCommonConfigDlg::onReadAllClicked()
+{
+    devtable::readAll();
+}
 
 void qCommonConfigDlg::onResetAllClicked()
 {

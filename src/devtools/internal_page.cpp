@@ -28,7 +28,10 @@ constexpr std::uint16_t kDeviceInfoReply = 0x0FB2;
 constexpr int kHeaderBytes = 26;
 constexpr int kRecordOffset = 27;
 
-QSettings appSettings() { return QSettings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp); }
+QSettings appSettings()
+{
+    return QSettings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
+}
 
 QByteArray hexOf(const std::uint8_t* data, int count)
 {
@@ -38,7 +41,10 @@ QByteArray hexOf(const std::uint8_t* data, int count)
     return out;
 }
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 } // namespace
 
@@ -65,8 +71,7 @@ qInternalPage::qInternalPage(QWidget* parent, int helpPaneWidth, int flag, int i
     ui.checkBox_ShowId->setChecked(!(settings.contains(QStringLiteral("isShowCmd")) &&
                                      settings.value(QStringLiteral("isShowCmd")).toString() == QLatin1String("false")));
     ui.checkBox_AUTO->hide();
-    ui.lineEdit_CRC->setToolTip(
-        QStringLiteral("T6\t0x3692\nVTM\t0x3692\nORISM\t0x7000\noris-H\t0x8000\noVid\t0xD000"));
+    ui.lineEdit_CRC->setToolTip(QStringLiteral("T6\t0x3692\nVTM\t0x3692\nORISM\t0x7000\noris-H\t0x8000\noVid\t0xD000"));
     connect(ui.lineEdit, &QLineEdit::textEdited, this, [this] { m_deviceIdEdited = true; });
 }
 
@@ -75,7 +80,10 @@ qInternalPage::~qInternalPage() = default;
 void qInternalPage::onPageTick() {}
 void qInternalPage::onPageLeave() {}
 
-void qInternalPage::onPageEnter() { ui.lineEdit_CRC->setText(QString::number(GlobalCfg::instance()->crcSeed, 16)); }
+void qInternalPage::onPageEnter()
+{
+    ui.lineEdit_CRC->setText(QString::number(GlobalCfg::instance()->crcSeed, 16));
+}
 
 std::uint8_t qInternalPage::deviceIdFrom(const QLineEdit* field) const
 {
@@ -175,9 +183,11 @@ void qInternalPage::on_pushButtonUpdate_clicked()
 void qInternalPage::onUpgradeButtonClicked()
 {
     static const std::map<QString, std::uint8_t> ids = {
-        {QStringLiteral("BTN_MC"), 0x01},       {QStringLiteral("BTN_IMU"), 0x02},   {QStringLiteral("BTN_GPS"), 0x03},
-        {QStringLiteral("BTN_LED"), 0x04},      {QStringLiteral("BTN_RADIO"), 0x06}, {QStringLiteral("BTN_PMU"), 0x07},
-        {QStringLiteral("BTN_RECEIVER"), 0x09}, {QStringLiteral("BTN_NV08C"), 0x0A}, {QStringLiteral("BTN_GLONASS"), 0x0B},
+        {QStringLiteral("BTN_MC"), 0x01},       {QStringLiteral("BTN_IMU"), 0x02},
+        {QStringLiteral("BTN_GPS"), 0x03},      {QStringLiteral("BTN_LED"), 0x04},
+        {QStringLiteral("BTN_RADIO"), 0x06},    {QStringLiteral("BTN_PMU"), 0x07},
+        {QStringLiteral("BTN_RECEIVER"), 0x09}, {QStringLiteral("BTN_NV08C"), 0x0A},
+        {QStringLiteral("BTN_GLONASS"), 0x0B},
     };
     const auto found = sender() ? ids.find(sender()->objectName()) : ids.end();
     const std::uint8_t id = found == ids.end() ? 0 : found->second;
@@ -241,7 +251,10 @@ void qInternalPage::on_BTN_RESET_ALL_clicked()
     devtable::readAll();
 }
 
-void qInternalPage::on_BTN_WRITE_clicked() { clearPanes(); }
+void qInternalPage::on_BTN_WRITE_clicked()
+{
+    clearPanes();
+}
 
 void qInternalPage::on_BTN_QUERY_ALL_clicked()
 {
@@ -253,14 +266,17 @@ void qInternalPage::on_BTN_QUERY_ALL_clicked()
     devtable::startQuery();
 }
 
-void qInternalPage::on_BTN_DUMP_clicked() { devtable::dump(QStringLiteral("cmdTable.txt")); }
+void qInternalPage::on_BTN_DUMP_clicked()
+{
+    devtable::dump(QStringLiteral("cmdTable.txt"));
+}
 
 void qInternalPage::on_BTN_LOAD_CFG_clicked()
 {
     QSettings settings = appSettings();
     const QString folder = settings.value(QStringLiteral("path/config")).toString();
-    const QString file =
-        qConfigMgr::chooseFile(nullptr, QString(), folder, QStringLiteral("Config File(*.txt *.*)"), false);
+    const QString file = qConfigMgr::chooseFile(nullptr, QString(), folder, QStringLiteral("Config File(*.txt *.*)"),
+                                                false);
     if (file.isEmpty())
         return;
     settings.setValue(QStringLiteral("path/config"), QFileInfo(file).absolutePath());
@@ -289,7 +305,10 @@ void qInternalPage::on_checkBox_AUTO_clicked(bool checked)
         devtable::stopQuery();
 }
 
-void qInternalPage::on_BTN_COMMON_clicked() { commonConfigDlg->show(); }
+void qInternalPage::on_BTN_COMMON_clicked()
+{
+    commonConfigDlg->show();
+}
 
 void qInternalPage::on_checkBox_ShowId_clicked(bool checked)
 {
@@ -301,7 +320,10 @@ void qInternalPage::on_BTN_FACTORY_TEST_clicked()
     params::Param(QStringLiteral("g_real.config_status.factory_output_test_request_0").toStdString()).write(1);
 }
 
-void qInternalPage::onDumpButtonClicked() { m_io->toggleDump(); }
+void qInternalPage::onDumpButtonClicked()
+{
+    m_io->toggleDump();
+}
 
 void qInternalPage::changeConnection(bool connected)
 {
@@ -325,8 +347,8 @@ qInternalPageBase::qInternalPageBase(QWidget* parent, int helpPaneWidth, int fla
     : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     static const QString pageIcons[3] = {QStringLiteral(":/Utility/res/page_info_normal.png"),
-                                     QStringLiteral(":/Utility/res/page_info_hover.png"),
-                                     QStringLiteral(":/Utility/res/page_info_focus.png")};
+                                         QStringLiteral(":/Utility/res/page_info_hover.png"),
+                                         QStringLiteral(":/Utility/res/page_info_focus.png")};
     setPageInfo(PageInfo{tr("Internal"), pageIcons, QString()});
     page = new qInternalPage(this, 0, 1, 28);
     addTabPage(page, -1);

@@ -12,7 +12,7 @@
 
 namespace opu {
 class DevIo;
-}
+} // namespace opu
 class qCommonConfigDlg;
 
 // The engineering page: raw access to the link and the modules on the bus for development and the factory. It opens

@@ -10,7 +10,7 @@
 namespace devtest {
 
 // One writable parameter of every type, at indexes 0..10 in type order; the raw one is 6 bytes wide.
-inline const char* const kTypedNames[] = {"t.u8",  "t.u16", "t.u32", "t.u64", "t.s8",  "t.s16",
+inline const char* const kTypedNames[] = {"t.u8",  "t.u16", "t.u32", "t.u64", "t.s8", "t.s16",
                                           "t.s32", "t.s64", "t.f32", "t.f64", "t.raw"};
 constexpr int kRawSize = 6;
 

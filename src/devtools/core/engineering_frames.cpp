@@ -22,6 +22,9 @@ std::vector<std::uint8_t> hardwareIdFrame(std::uint8_t deviceId, const std::stri
     return {frame.bytes, frame.bytes + RecordFrame::size()};
 }
 
-void setLinkCrcSeed(std::uint16_t seed) { frameCrcSeed = seed; }
+void setLinkCrcSeed(std::uint16_t seed)
+{
+    frameCrcSeed = seed;
+}
 
 } // namespace devframes

@@ -9,11 +9,20 @@
 namespace devtable {
 
 namespace {
-opu::QCommandTable* table() { return opu::QCommandTable::instance(); }
-qCmdManager* manager() { return qCmdManager::instance(); }
+opu::QCommandTable* table()
+{
+    return opu::QCommandTable::instance();
+}
+qCmdManager* manager()
+{
+    return qCmdManager::instance();
+}
 } // namespace
 
-int count() { return table() ? table()->count() : 0; }
+int count()
+{
+    return table() ? table()->count() : 0;
+}
 
 Entry entryAt(std::uint16_t index)
 {
@@ -95,9 +104,15 @@ void setQueryLoop(bool on)
         table()->loopQuery = on;
 }
 
-bool dump(const QString& file) { return table() && table()->dumpConfig(file); }
+bool dump(const QString& file)
+{
+    return table() && table()->dumpConfig(file);
+}
 
-int load(const QString& file) { return table() ? table()->loadConfig(file) : 0; }
+int load(const QString& file)
+{
+    return table() ? table()->loadConfig(file) : 0;
+}
 
 QMetaObject::Connection onQueryFinished(QObject* context, std::function<void(int count)> slot)
 {

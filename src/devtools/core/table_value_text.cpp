@@ -88,23 +88,34 @@ QString valueText(const DevValue& value, int type)
 {
     const std::uint8_t* b = value.bytes;
     switch (type) {
-    case int8u: return QString::number(load<std::uint8_t>(b));
-    case int16u: return QString::number(load<std::uint16_t>(b));
-    case int32u: return QString::number(load<std::uint32_t>(b));
-    case int64u: return QString::number(load<std::uint64_t>(b));
-    case int8s: return QString::number(load<std::int8_t>(b));
-    case int16s: return QString::number(load<std::int16_t>(b));
-    case int32s: return QString::number(load<std::int32_t>(b));
-    case int64s: return QString::number(load<std::int64_t>(b));
-    case float32: return QString::number(load<float>(b), 'g', 6);
-    case float64: return QString::number(load<double>(b), 'g', 6);
+    case int8u:
+        return QString::number(load<std::uint8_t>(b));
+    case int16u:
+        return QString::number(load<std::uint16_t>(b));
+    case int32u:
+        return QString::number(load<std::uint32_t>(b));
+    case int64u:
+        return QString::number(load<std::uint64_t>(b));
+    case int8s:
+        return QString::number(load<std::int8_t>(b));
+    case int16s:
+        return QString::number(load<std::int16_t>(b));
+    case int32s:
+        return QString::number(load<std::int32_t>(b));
+    case int64s:
+        return QString::number(load<std::int64_t>(b));
+    case float32:
+        return QString::number(load<float>(b), 'g', 6);
+    case float64:
+        return QString::number(load<double>(b), 'g', 6);
     case rawBytes: {
         QString out;
         for (std::uint8_t byte : value.raw)
             out += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
         return out;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -117,14 +128,22 @@ QString rangeTip(const Entry& entry)
 std::optional<std::vector<std::uint8_t>> parseEntryText(const QString& text, const Entry& entry)
 {
     switch (entry.type) {
-    case int8u: return unsignedIn<std::uint8_t>(text);
-    case int16u: return unsignedIn<std::uint16_t>(text);
-    case int32u: return unsignedIn<std::uint32_t>(text);
-    case int64u: return unsignedIn<std::uint64_t>(text);
-    case int8s: return signedIn<std::int8_t>(text);
-    case int16s: return signedIn<std::int16_t>(text);
-    case int32s: return signedIn<std::int32_t>(text);
-    case int64s: return signedIn<std::int64_t>(text);
+    case int8u:
+        return unsignedIn<std::uint8_t>(text);
+    case int16u:
+        return unsignedIn<std::uint16_t>(text);
+    case int32u:
+        return unsignedIn<std::uint32_t>(text);
+    case int64u:
+        return unsignedIn<std::uint64_t>(text);
+    case int8s:
+        return signedIn<std::int8_t>(text);
+    case int16s:
+        return signedIn<std::int16_t>(text);
+    case int32s:
+        return signedIn<std::int32_t>(text);
+    case int64s:
+        return signedIn<std::int64_t>(text);
     case float32: {
         bool ok = false;
         const float number = text.toFloat(&ok);
@@ -139,8 +158,10 @@ std::optional<std::vector<std::uint8_t>> parseEntryText(const QString& text, con
             return std::nullopt;
         return store(number);
     }
-    case rawBytes: return rawIn(text, entry.size);
-    default: return std::nullopt;
+    case rawBytes:
+        return rawIn(text, entry.size);
+    default:
+        return std::nullopt;
     }
 }
 
