@@ -43,6 +43,12 @@ void qConfigMgr::setFileChooser(FileChooser chooser)
     fileChooser() = chooser ? std::move(chooser) : FileChooser(platformFileDialog);
 }
 
+QString qConfigMgr::chooseFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                               bool save)
+{
+    return fileChooser()(parent, title, dir, filter, save);
+}
+
 void qConfigMgr::setStyleLookup(std::function<QString(int)> lookup)
 {
     styleLookup() = std::move(lookup);

@@ -31,6 +31,9 @@ public:
     using FileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& dir,
                                               const QString& filter, bool save)>;
     static void setFileChooser(FileChooser chooser);
+    // Asks through the chooser; the other windows that pick files use it too.
+    static QString chooseFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                              bool save);
     // The style sheets of the shared resource slots (179 group box, 101 scroll bar), bound by the application shell;
     // unbound, the dialog keeps Qt's look.
     static void setStyleLookup(std::function<QString(int slot)> lookup);

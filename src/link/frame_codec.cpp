@@ -76,6 +76,12 @@ RequestFrame::RequestFrame(std::uint16_t command)
     std::memcpy(bytes, bytesMade.data(), sizeof(bytes));
 }
 
+RecordFrame::RecordFrame(std::uint16_t command)
+{
+    const auto bytesMade = makeFrame(command, 32);
+    std::memcpy(bytes, bytesMade.data(), sizeof(bytes));
+}
+
 FrameCrc globalFrameCrc()
 {
     return FrameCrc{frameCrcSeed.load(), frameCrcEnabled.load() != 0};

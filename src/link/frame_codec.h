@@ -93,6 +93,16 @@ struct RequestFrame
     static constexpr int size() { return 36; }
 };
 
+// The 66-byte frame with a 32-byte payload at frame bytes 30 to 61, zero until its user fills it.
+struct RecordFrame
+{
+    explicit RecordFrame(std::uint16_t command);
+    std::uint8_t bytes[66];
+    std::uint8_t* data() { return bytes; }
+    std::uint8_t* payload() { return bytes + frame::kSyncSize + frame::kPayloadOffset; }
+    static constexpr int size() { return 66; }
+};
+
 // Stores the checksum of a complete frame (sync word included). Switch off: true, nothing written. False unless
 // total is L + 4.
 bool appendFrameCrc(std::uint8_t* frame, int total);
