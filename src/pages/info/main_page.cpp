@@ -322,7 +322,7 @@ void qMainPage::onGetAddressResult(int status)
     }
     // The address comes from the web service: only a web address goes into the link, escaped, so it cannot add
     // markup or open anything but the browser.
-    const QUrl url(address, QUrl::StrictMode);
+    const QUrl url(address);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         debugPrint(3, "Summary", "Online help address refused, not http or https: %s", qPrintable(address));
