@@ -45,21 +45,22 @@ const char* const kStreamed[] = {
 constexpr Knob kWriteOrder[] = {KnobTuning::BasicPitch, KnobTuning::BasicRoll, KnobTuning::BasicTail,
                                 KnobTuning::AttiPitch,  KnobTuning::AttiRoll,  KnobTuning::AttiVertical};
 
-const char* const kReceiverTypes[] = {QT_TRANSLATE_NOOP("qMainPage", "GENERAL"), QT_TRANSLATE_NOOP("qMainPage", "Z-LINK"),
-                                      QT_TRANSLATE_NOOP("qMainPage", "KL40"), QT_TRANSLATE_NOOP("qMainPage", "PPM"),
-                                      QT_TRANSLATE_NOOP("qMainPage", "DSM2")};
+const char* const kReceiverTypes[] = {QT_TRANSLATE_NOOP("qMainPage", "GENERAL"),
+                                      QT_TRANSLATE_NOOP("qMainPage", "Z-LINK"), QT_TRANSLATE_NOOP("qMainPage", "KL40"),
+                                      QT_TRANSLATE_NOOP("qMainPage", "PPM"), QT_TRANSLATE_NOOP("qMainPage", "DSM2")};
 const char* const kAircraftTypes[] = {
-    QT_TRANSLATE_NOOP("qMainPage", "Quad-rotor I"), QT_TRANSLATE_NOOP("qMainPage", "Quad-rotor X"),
+    QT_TRANSLATE_NOOP("qMainPage", "Quad-rotor I"),  QT_TRANSLATE_NOOP("qMainPage", "Quad-rotor X"),
     QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor IY"), QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor Y"),
-    QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor I"), QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor V"),
-    QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor I"), QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor V"),
-    QT_TRANSLATE_NOOP("qMainPage", "8M_UD"), QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor X"),
+    QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor I"),  QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor V"),
+    QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor I"),  QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor V"),
+    QT_TRANSLATE_NOOP("qMainPage", "8M_UD"),         QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor X"),
     QT_TRANSLATE_NOOP("qMainPage", "Customize")};
-const char* const kMountDirections[] = {QT_TRANSLATE_NOOP("qMainPage", "Forward"), QT_TRANSLATE_NOOP("qMainPage", "Right"),
-                                        QT_TRANSLATE_NOOP("qMainPage", "Backward"), QT_TRANSLATE_NOOP("qMainPage", "Left")};
+const char* const kMountDirections[] = {
+    QT_TRANSLATE_NOOP("qMainPage", "Forward"), QT_TRANSLATE_NOOP("qMainPage", "Right"),
+    QT_TRANSLATE_NOOP("qMainPage", "Backward"), QT_TRANSLATE_NOOP("qMainPage", "Left")};
 const char* const kIdleLevels[] = {QT_TRANSLATE_NOOP("qMainPage", "Lowest"), QT_TRANSLATE_NOOP("qMainPage", "Low"),
-                                   QT_TRANSLATE_NOOP("qMainPage", "Recommended"), QT_TRANSLATE_NOOP("qMainPage", "High"),
-                                   QT_TRANSLATE_NOOP("qMainPage", "Highest")};
+                                   QT_TRANSLATE_NOOP("qMainPage", "Recommended"),
+                                   QT_TRANSLATE_NOOP("qMainPage", "High"), QT_TRANSLATE_NOOP("qMainPage", "Highest")};
 
 QString resourceText(int slot)
 {
@@ -303,10 +304,10 @@ void qMainPage::onConnectionChanged(bool up)
 {
     if (up)
         return;
-    for (QLabel* label : {ui->label_fs_method, ui->label_idle_speed, ui->label_ioc, ui->label_Mount_Dir,
-                          ui->label_Receiver_Type, ui->label_voltage_level_1, ui->label_voltage_level_2,
-                          ui->label_voltage_switch, ui->label_gh_switch, ui->label_Aircraft_Type, ui->label_cur_voltage,
-                          ui->label_gimbal})
+    for (QLabel* label :
+         {ui->label_fs_method, ui->label_idle_speed, ui->label_ioc, ui->label_Mount_Dir, ui->label_Receiver_Type,
+          ui->label_voltage_level_1, ui->label_voltage_level_2, ui->label_voltage_switch, ui->label_gh_switch,
+          ui->label_Aircraft_Type, ui->label_cur_voltage, ui->label_gimbal})
         label->setText(QStringLiteral("--"));
 }
 

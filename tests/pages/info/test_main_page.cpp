@@ -38,10 +38,10 @@ const std::vector<std::string> kStreamed = {
     "g_real.knob.scales[KNOB_ATTI_VERTICAL]_0", "g_real.knob.scales[KNOB_ATTI_PITCH]_0",
     "g_real.knob.scales[KNOB_ATTI_ROLL]_0",     "g_real.status.main_battery_voltage_0"};
 // The labels that show "--" while the link is down.
-const char* const kLinkLabels[] = {"label_fs_method",       "label_idle_speed",      "label_ioc",
-                                   "label_Mount_Dir",       "label_Receiver_Type",   "label_voltage_level_1",
-                                   "label_voltage_level_2", "label_voltage_switch",  "label_gh_switch",
-                                   "label_Aircraft_Type",   "label_cur_voltage",     "label_gimbal"};
+const char* const kLinkLabels[] = {"label_fs_method",       "label_idle_speed",     "label_ioc",
+                                   "label_Mount_Dir",       "label_Receiver_Type",  "label_voltage_level_1",
+                                   "label_voltage_level_2", "label_voltage_switch", "label_gh_switch",
+                                   "label_Aircraft_Type",   "label_cur_voltage",    "label_gimbal"};
 
 std::string channelOf(const std::string& knob)
 {
@@ -164,7 +164,8 @@ private slots:
         row("IMU x negative", "g_config.imu_gps.imu_offset_x_0", -12, "label_IMU_offset_X", "-12 cm");
         row("IMU z", "g_config.imu_gps.imu_offset_z_0", 7, "label_IMU_offset_Z", "7 cm");
         row("GPS y", "g_config.imu_gps.gps_offset_y_0", 35, "label_GPS_offset_Y", "35 cm");
-        row("protection on", "g_config.advanced_function.voltage_protection_enabled_0", 1, "label_voltage_switch", "ON");
+        row("protection on", "g_config.advanced_function.voltage_protection_enabled_0", 1, "label_voltage_switch",
+            "ON");
         row("protection off", "g_config.advanced_function.voltage_protection_enabled_0", 0, "label_voltage_switch",
             "OFF");
         row("level 1", "g_config.voltage.level_1_protect_0", 11100, "label_voltage_level_1", "11.1 V");

@@ -74,8 +74,8 @@ private slots:
         // K2 on the basic roll gain: the bit and the channel in one frame; the button follows the knob's stick.
         auto* roll = page.findChild<QPushButton*>("BTN_basic_roll");
         dialogtest::chooseFromMenu(roll, "K2");
-        QCOMPARE(session.settle(), (std::vector<Frame>{write(
-                                       {{kBits, 0x03}, {"g_config.knob.control_channel[KNOB_BASIC_ROLL]_0", 9}})}));
+        QCOMPARE(session.settle(),
+                 (std::vector<Frame>{write({{kBits, 0x03}, {"g_config.knob.control_channel[KNOB_BASIC_ROLL]_0", 9}})}));
         session.command("set g_real.input.channel[COMMAND_KNOB_X2]_0 2000");
         QTRY_COMPARE_WITH_TIMEOUT(roll->text(), QStringLiteral("K2(120%)"), simrun::kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(text("label_basic_roll"), QStringLiteral("120%"), simrun::kWaitMs);
