@@ -127,8 +127,11 @@ void Checker::entering()
         if (isLive(row.name))
             QVERIFY2(streams(frames, param.index(), m_bindings.frequency()),
                      qPrintable(what(row, "entering streams it") + describe(frames)));
-        else
+        else if (m_owner.readsOnEnter)
             QVERIFY2(hasRecord(frames, kRead, row.name), qPrintable(what(row, "entering reads it") + describe(frames)));
+        else
+            QVERIFY2(!hasRecord(frames, kRead, row.name),
+                     qPrintable(what(row, "entering leaves it unread") + describe(frames)));
     }
 }
 

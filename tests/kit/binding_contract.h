@@ -24,6 +24,9 @@ struct BoundOwner
     std::function<void()> tick;
     // The owner's refresh of one parameter; null when the owner follows the arriving values by itself.
     std::function<void(int index)> update;
+    // False for an owner that shows what the controller reported at link-up: entering must then read none of its
+    // parameters.
+    bool readsOnEnter = true;
 };
 
 // Checks every row of the owner's bindings on the rig. A broken promise fails the running test with the row's name;

@@ -56,14 +56,16 @@ std::optional<int> KnobTuning::knobNumberOf(Knob knob) const
     return static_cast<int>(value - first + 1);
 }
 
-QString KnobTuning::buttonText(Knob knob) const
+QString KnobTuning::buttonText(Knob knob, StrayChannel stray) const
 {
     const std::int64_t scale = static_cast<std::int16_t>(reported(m_handles[knob].scale));
     const bool follows = (reported(m_bits) >> knob) & 1;
-    if (!follows)
-        return QStringLiteral("%1%").arg(scale);
-    const std::optional<int> number = knobNumberOf(knob);
-    return number ? QStringLiteral("K%1(%2%)").arg(*number).arg(scale) : QStringLiteral("K?(%1%)").arg(scale);
+    const std::optional<int> number = follows ? knobNumberOf(knob) : std::nullopt;
+    if (number)
+        return QStringLiteral("K%1(%2%)").arg(*number).arg(scale);
+    if (follows && stray == StrayChannel::Marked)
+        return QStringLiteral("K?(%1%)").arg(scale);
+    return QStringLiteral("%1%").arg(scale);
 }
 
 int KnobTuning::effectiveGain(Knob knob) const

@@ -39,9 +39,14 @@ public:
     // Knob assignments are written through bindings, whose record of unanswered writes the bits build on.
     explicit KnobTuning(PageBindings* bindings);
 
-    // "K2(120%)" for a gain that follows knob 2 at 120 %, "K?(120%)" while its channel is no knob, "120%" for a gain
-    // that follows none.
-    QString buttonText(Knob knob) const;
+    // How a gain whose bit is set but whose channel is no knob shows: marked unknown, or by its scale alone.
+    enum class StrayChannel {
+        Marked,
+        ScaleOnly
+    };
+    // "K2(120%)" for a gain that follows knob 2 at 120 %, "K?(120%)" (or "120%") while its channel is no knob,
+    // "120%" for a gain that follows none.
+    QString buttonText(Knob knob, StrayChannel stray = StrayChannel::Marked) const;
     // The gain the controller flies with: the knob's scale times the controller's gain, in whole percent.
     int effectiveGain(Knob knob) const;
     QString effectiveGainText(Knob knob) const { return QStringLiteral("%1%").arg(effectiveGain(knob)); }

@@ -1,10 +1,355 @@
 #include "pages/info/main_page.h"
 
+#include "core/app_model.h"
+#include "link/connector.h"
+#include "link/console_log.h"
 #include "ui/resources_table.h"
+#include "ui/slider_style.h"
+#include "ui_main_page.h"
+#include "web/data_uploader.h"
+#include "widgets/page_bindings.h"
+#include "widgets/zud_spin_box.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+
+constexpr int kStreamFrequency = 12;
+constexpr int kTitleText = 3;
+constexpr int kHintText = 161;
+constexpr int kHintStyle = 160;
+constexpr int kKnobMenuItems = 7; // none, then the knobs K1..K6
+constexpr double kMillivoltsPerVolt = 1000.0;
+
+using Knob = KnobTuning::Knob;
+
+const char* const kProtectAction = "g_config.fail_safe.protect_action_0";
+const char* const kGoHomeMethod = "g_config.go_home.go_home_method_0";
+const char* const kGoHomeAltitude = "g_config.go_home.fixed_go_home_altitude_0";
+const char* const kBatteryVoltage = "g_real.status.main_battery_voltage_0";
+
+// What channel 0 streams while the page is shown, in slot order.
+const char* const kStreamed[] = {
+    "g_real.input.channel[COMMAND_AILERON]_0",  "g_real.input.channel[COMMAND_ELEVATOR]_0",
+    "g_real.input.channel[COMMAND_THROTTLE]_0", "g_real.input.channel[COMMAND_RUDDER]_0",
+    "g_real.input.channel[COMMAND_MODE]_0",     "g_real.knob.scales[KNOB_BASIC_PITCH]_0",
+    "g_real.knob.scales[KNOB_BASIC_ROLL]_0",    "g_real.knob.scales[KNOB_BASIC_TAIL]_0",
+    "g_real.knob.scales[KNOB_ATTI_VERTICAL]_0", "g_real.knob.scales[KNOB_ATTI_PITCH]_0",
+    "g_real.knob.scales[KNOB_ATTI_ROLL]_0",     kBatteryVoltage,
+};
+
+// The gains in the order they are written.
+constexpr Knob kWriteOrder[] = {KnobTuning::BasicPitch, KnobTuning::BasicRoll, KnobTuning::BasicTail,
+                                KnobTuning::AttiPitch,  KnobTuning::AttiRoll,  KnobTuning::AttiVertical};
+
+const char* const kReceiverTypes[] = {QT_TRANSLATE_NOOP("qMainPage", "GENERAL"),
+                                      QT_TRANSLATE_NOOP("qMainPage", "Z-LINK"), QT_TRANSLATE_NOOP("qMainPage", "KL40"),
+                                      QT_TRANSLATE_NOOP("qMainPage", "PPM"), QT_TRANSLATE_NOOP("qMainPage", "DSM2")};
+const char* const kAircraftTypes[] = {
+    QT_TRANSLATE_NOOP("qMainPage", "Quad-rotor I"),  QT_TRANSLATE_NOOP("qMainPage", "Quad-rotor X"),
+    QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor IY"), QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor Y"),
+    QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor I"),  QT_TRANSLATE_NOOP("qMainPage", "Hexa-rotor V"),
+    QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor I"),  QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor V"),
+    QT_TRANSLATE_NOOP("qMainPage", "8M_UD"),         QT_TRANSLATE_NOOP("qMainPage", "Octo-rotor X"),
+    QT_TRANSLATE_NOOP("qMainPage", "Customize")};
+const char* const kMountDirections[] = {
+    QT_TRANSLATE_NOOP("qMainPage", "Forward"), QT_TRANSLATE_NOOP("qMainPage", "Right"),
+    QT_TRANSLATE_NOOP("qMainPage", "Backward"), QT_TRANSLATE_NOOP("qMainPage", "Left")};
+const char* const kIdleLevels[] = {QT_TRANSLATE_NOOP("qMainPage", "Lowest"), QT_TRANSLATE_NOOP("qMainPage", "Low"),
+                                   QT_TRANSLATE_NOOP("qMainPage", "Recommended"),
+                                   QT_TRANSLATE_NOOP("qMainPage", "High"), QT_TRANSLATE_NOOP("qMainPage", "Highest")};
+
+QString resourceText(int slot)
+{
+    const qResources* resources = qResources::instance();
+    return resources ? resources->text(slot) : QString();
+}
+
+QString volts(std::int64_t millivolts)
+{
+    return QString::asprintf("%.1f V", static_cast<double>(millivolts) / kMillivoltsPerVolt);
+}
+
+std::int64_t cached(const char* name)
+{
+    return params::Param(name).integer().value_or(0);
+}
+
+template <std::size_t N>
+void showListed(QLabel* label, const char* const (&texts)[N], std::int64_t value)
+{
+    if (value >= 0 && value < static_cast<std::int64_t>(N))
+        label->setText(qMainPage::tr(texts[value]));
+}
+
+} // namespace
 
 qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
+    , ui(std::make_unique<Ui::MainPage>())
+    , m_bindings(new PageBindings(this, kStreamFrequency))
+    , m_knobs(m_bindings)
 {
-    const qResources* resources = qResources::instance();
-    setPageInfo({resources ? resources->text(3) : QStringLiteral("View"), nullptr, QStringLiteral("view")});
+    ui->setupUi(this);
+    setPageInfo({resourceText(kTitleText).isEmpty() ? QStringLiteral("View") : resourceText(kTitleText), nullptr,
+                 QStringLiteral("view")});
+    ui->label_tip->setText(resourceText(kHintText));
+    ui->label_tip->setStyleSheet(resourceText(kHintStyle));
+    ui->label_tip->hide();
+
+    if (DataUploader* web = DataUploader::instance())
+        connect(web, &DataUploader::serverAddressStatus, this, &qMainPage::onGetAddressResult);
+    if (qConnector* connector = qConnector::instance())
+        connect(connector, &qConnector::connectionChanged, this, &qMainPage::onConnectionChanged);
+    ui->label_onlinehelp->setStyleSheet(QStringLiteral("background-image:url();"));
+    ui->label_onlinehelp->hide();
+
+    if (const qResources* resources = qResources::instance()) {
+        const std::pair<QSlider*, int> styles[] = {
+            {ui->slider_A, 181}, {ui->slider_E, 182}, {ui->slider_T, 183}, {ui->slider_R, 184}, {ui->slider_U, 180}};
+        for (auto [slider, slot] : styles) {
+            if (SliderStyle* style = resources->sliderStyle(slot))
+                slider->setStyle(style);
+        }
+    }
+
+    const struct
+    {
+        Knob knob;
+        ZudSpinBox* box;
+        QPushButton* button;
+        QLabel* effective;
+    } gains[] = {
+        {KnobTuning::BasicPitch, ui->SB_basic_pitch_3, ui->BTN_basic_pitch, ui->label_basic_pitch},
+        {KnobTuning::BasicRoll, ui->SB_basic_roll_3, ui->BTN_basic_roll, ui->label_basic_roll},
+        {KnobTuning::BasicTail, ui->SB_basic_yaw_3, ui->BTN_basic_yaw, ui->label_basic_yaw},
+        {KnobTuning::AttiPitch, ui->SB_atti_pitch_3, ui->BTN_atti_pitch, ui->label_atti_pitch},
+        {KnobTuning::AttiRoll, ui->SB_atti_roll_3, ui->BTN_atti_roll, ui->label_atti_roll},
+        {KnobTuning::AttiVertical, ui->SB_atti_v_3, ui->BTN_atti_v, ui->label_atti_v},
+    };
+    // Enter in any gain box writes all six (WriteGain), so the form's zeros never go out alone.
+    for (const auto& g : gains) {
+        m_bindings->add({.widget = g.box, .name = KnobTuning::namesOf(g.knob).gain, .ownEnter = true});
+        m_gainBoxes.push_back(g.box);
+        m_knobButtons[g.knob] = g.button;
+        m_gainLabels[g.knob] = g.effective;
+        connect(g.box, &ZudSpinBox::edited, this, &qMainPage::WriteGain);
+    }
+    m_bindings->addBatch(m_gainBoxes);
+    for (const char* name : kStreamed)
+        m_bindings->add({.name = name, .live = true});
+    m_bindings->setHint(ui->label_tip);
+    createKnobMenu();
+    bindChannelMapButton(ui->BTN_ChannelSet);
+    buildSummaryRows();
+}
+
+qMainPage::~qMainPage() = default;
+
+void qMainPage::buildSummaryRows()
+{
+    const auto offset = [](QLabel* label) {
+        return [label](std::int64_t value) { label->setText(QString::number(value) + tr(" cm")); };
+    };
+    const auto onOff = [](QLabel* label) {
+        return [label](std::int64_t value) { label->setText(value != 0 ? tr("ON") : tr("OFF")); };
+    };
+    const auto level = [](QLabel* label) { return [label](std::int64_t value) { label->setText(volts(value)); }; };
+    const auto row = [this](const char* name, std::function<void(std::int64_t)> show) {
+        m_summaryRows.push_back({params::Param(name), std::move(show)});
+    };
+    row("g_config.receiver.type_0",
+        [this](std::int64_t value) { showListed(ui->label_Receiver_Type, kReceiverTypes, value - 1); });
+    row("g_config.aircraft.aircraft_type_0", [this](std::int64_t value) {
+        if (value >= 0 && value < static_cast<std::int64_t>(std::size(kAircraftTypes)))
+            ui->label_Aircraft_Type->setText(tr(kAircraftTypes[value]));
+        else
+            ui->label_Aircraft_Type->setText(tr("NONE"));
+    });
+    row("g_config.imu_gps.imu_dir_0",
+        [this](std::int64_t value) { showListed(ui->label_Mount_Dir, kMountDirections, value); });
+    row("g_config.imu_gps.imu_offset_x_0", offset(ui->label_IMU_offset_X));
+    row("g_config.imu_gps.imu_offset_y_0", offset(ui->label_IMU_offset_Y));
+    row("g_config.imu_gps.imu_offset_z_0", offset(ui->label_IMU_offset_Z));
+    row("g_config.imu_gps.gps_offset_x_0", offset(ui->label_GPS_offset_X));
+    row("g_config.imu_gps.gps_offset_y_0", offset(ui->label_GPS_offset_Y));
+    row("g_config.imu_gps.gps_offset_z_0", offset(ui->label_GPS_offset_Z));
+    row("g_config.advanced_function.voltage_protection_enabled_0", onOff(ui->label_voltage_switch));
+    row("g_config.voltage.level_1_protect_0", level(ui->label_voltage_level_1));
+    row("g_config.voltage.level_2_protect_0", level(ui->label_voltage_level_2));
+    row("g_config.engine.idle_level_0",
+        [this](std::int64_t value) { showListed(ui->label_idle_speed, kIdleLevels, value); });
+    row(kProtectAction, [this](std::int64_t) { showFailsafeText(); });
+    row(kGoHomeMethod, [this](std::int64_t) { showFailsafeText(); });
+    row("g_config.advanced_function.one_key_go_home_enabled_0", onOff(ui->label_gh_switch));
+    row("g_config.advanced_function.pantilt_enabled_0", onOff(ui->label_gimbal));
+    row("g_config.advanced_function.intelligence_orientation_enabled_0", onOff(ui->label_ioc));
+}
+
+void qMainPage::createKnobMenu()
+{
+    // The button is recorded on press, before its menu runs.
+    for (QPushButton* button : m_knobButtons)
+        connect(button, &QPushButton::pressed, this, &qMainPage::onBTNPressed);
+    m_knobMenu = new QMenu(this);
+    const QIcon icon(QStringLiteral(":/mult/res/mult/A.png"));
+    for (int item = 0; item < kKnobMenuItems; ++item) {
+        QAction* action = m_knobMenu->addAction(icon, item == 0 ? tr("INH") : QStringLiteral("K%1").arg(item));
+        action->setData(item);
+        connect(action, &QAction::triggered, this, &qMainPage::onMenuItemToggled);
+    }
+    for (QPushButton* button : m_knobButtons)
+        button->setMenu(m_knobMenu);
+}
+
+void qMainPage::setLiveSubscription(bool on)
+{
+    params::setFixSend(std::vector<std::string>(std::begin(kStreamed), std::end(kStreamed)), on, kStreamFrequency,
+                       PageBindings::kPushChannel);
+}
+
+void qMainPage::onPageEnter()
+{
+    setLiveSubscription(true);
+}
+
+void qMainPage::onPageLeave()
+{
+    setLiveSubscription(false);
+}
+
+void qMainPage::onPageTick()
+{
+    CompareWithMemory();
+    showChannelMonitor();
+    showBatteryVoltage();
+    showKnobScales();
+    showEffectiveGains();
+    if (ui->GB_Monitor->isVisible())
+        ui->GB_Monitor->repaint();
+}
+
+void qMainPage::onUpdateUI(int index)
+{
+    // The gain boxes take their values through the bindings; the knob word is read where it is used.
+    m_bindings->onUpdateUI(index);
+    for (const SummaryRow& row : m_summaryRows) {
+        if (row.param.exists() && row.param.index() == index) {
+            row.show(row.param.integer().value_or(0));
+            return;
+        }
+    }
+}
+
+void qMainPage::showFailsafeText()
+{
+    const std::int64_t action = cached(kProtectAction);
+    if (action == 0) {
+        ui->label_fs_method->setText(tr("Hover"));
+        ui->label_fs_method->setToolTip(QString());
+    } else if (action == 2) {
+        ui->label_fs_method->setText(cached(kGoHomeMethod) == 1 ? tr("Alt. Go Home") : tr("Go Home"));
+        ui->label_fs_method->setToolTip(tr("Go Home Alt.:%1 m").arg(cached(kGoHomeAltitude)));
+    }
+}
+
+void qMainPage::showChannelMonitor()
+{
+    const std::pair<const char*, std::pair<QSlider*, QLabel*>> channels[] = {
+        {"g_real.input.channel[COMMAND_MODE]_0", {ui->slider_U, ui->label_U_value}},
+        {"g_real.input.channel[COMMAND_AILERON]_0", {ui->slider_A, ui->label_A_value}},
+        {"g_real.input.channel[COMMAND_ELEVATOR]_0", {ui->slider_E, ui->label_E_value}},
+        {"g_real.input.channel[COMMAND_THROTTLE]_0", {ui->slider_T, ui->label_T_value}},
+        {"g_real.input.channel[COMMAND_RUDDER]_0", {ui->slider_R, ui->label_R_value}},
+    };
+    for (const auto& [name, widgets] : channels) {
+        const std::int64_t value = cached(name);
+        widgets.first->setValue(static_cast<int>(value));
+        widgets.second->setText(QString::number(value));
+    }
+}
+
+void qMainPage::showBatteryVoltage()
+{
+    ui->label_cur_voltage->setText(volts(cached(kBatteryVoltage)));
+}
+
+void qMainPage::showKnobScales()
+{
+    for (int k = 0; k < KnobTuning::kKnobs; ++k)
+        m_knobButtons[static_cast<std::size_t>(k)]->setText(
+            m_knobs.buttonText(static_cast<Knob>(k), KnobTuning::StrayChannel::ScaleOnly));
+}
+
+void qMainPage::showEffectiveGains()
+{
+    for (int k = 0; k < KnobTuning::kKnobs; ++k)
+        m_gainLabels[static_cast<std::size_t>(k)]->setText(m_knobs.effectiveGainText(static_cast<Knob>(k)));
+}
+
+bool qMainPage::WriteGain()
+{
+    return m_bindings->writeBatch(m_gainBoxes);
+}
+
+void qMainPage::CompareWithMemory()
+{
+    m_bindings->tick();
+}
+
+void qMainPage::onConnectionChanged(bool up)
+{
+    if (up)
+        return;
+    for (QLabel* label :
+         {ui->label_fs_method, ui->label_idle_speed, ui->label_ioc, ui->label_Mount_Dir, ui->label_Receiver_Type,
+          ui->label_voltage_level_1, ui->label_voltage_level_2, ui->label_voltage_switch, ui->label_gh_switch,
+          ui->label_Aircraft_Type, ui->label_cur_voltage, ui->label_gimbal})
+        label->setText(QStringLiteral("--"));
+}
+
+void qMainPage::onGetAddressResult(int status)
+{
+    if (status != 0)
+        return;
+    QLabel* link = ui->label_onlinehelp;
+    const QString address = qAppModel::instance()->value("online_help_main_url");
+    if (address.isEmpty()) {
+        link->hide();
+        return;
+    }
+    // The address comes from the web service: only a web address goes into the link, escaped, so it cannot add
+    // markup or open anything but the browser.
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        debugPrint(3, "Summary", "Online help address refused, not http or https: %s", qPrintable(address));
+        link->hide();
+        return;
+    }
+    link->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), tr("OnLine Help")));
+    link->setToolTip(address);
+    link->show();
+}
+
+void qMainPage::onBTNPressed()
+{
+    if (auto* button = qobject_cast<QPushButton*>(sender()))
+        m_pressedKnobButton = button;
+}
+
+void qMainPage::onMenuItemToggled()
+{
+    const auto* action = qobject_cast<QAction*>(sender());
+    if (action == nullptr)
+        return;
+    for (int k = 0; k < KnobTuning::kKnobs; ++k) {
+        if (m_knobButtons[static_cast<std::size_t>(k)] == m_pressedKnobButton) {
+            m_knobs.assign(static_cast<Knob>(k), action->data().toInt());
+            return;
+        }
+    }
 }

@@ -1,12 +1,77 @@
 #pragma once
 
+#include "pages/framework/knob_tuning.h"
 #include "pages/framework/page_template.h"
 
-// The summary page of the whole configuration, the page the user sees first. Its container relies on the title (the
-// resource text "View"), the key "view" and the template's arguments.
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class PageBindings;
+class QLabel;
+class QMenu;
+class QPushButton;
+class ZudSpinBox;
+
+namespace Ui {
+class MainPage;
+} // namespace Ui
+
+// The summary page of the whole configuration, the page the user sees first: the settings of the other pages at a
+// glance, five live receiver channels and the battery voltage (streamed on push channel 0 at frequency 12 while
+// shown), the online-help link, the channel-map button, and the six flight gains, editable here, with the knob that
+// scales each in flight. Its container relies on the title (the resource text "View"), the key "view" and the
+// template's arguments. Entering reads nothing: the summary shows what the controller reports (all of it is read
+// when the link comes up).
 class qMainPage : public qPageTemplate
 {
     Q_OBJECT
 public:
     qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id);
+    ~qMainPage() override;
+
+    PageBindings* bindings() const { return m_bindings; }
+    QMenu* knobMenu() const { return m_knobMenu; }
+
+    // Channel 0 streams the five channels, the six knob scales and the battery voltage, or stops.
+    static void setLiveSubscription(bool on);
+
+public slots:
+    void onPageTick() override;
+    void onPageEnter() override;
+    void onPageLeave() override;
+    void onConnectionChanged(bool up);
+    // Writes the six gains in one frame; refused while any of them has not been reported since the link came up.
+    bool WriteGain();
+    void onUpdateUI(int index) override;
+    void CompareWithMemory();
+    void onGetAddressResult(int status);
+    void onMenuItemToggled();
+    void onBTNPressed();
+
+private:
+    void showFailsafeText();
+    void showChannelMonitor();
+    void showBatteryVoltage();
+    void showKnobScales();
+    void showEffectiveGains();
+    void createKnobMenu();
+    void buildSummaryRows();
+
+    struct SummaryRow
+    {
+        params::Param param;
+        std::function<void(std::int64_t value)> show;
+    };
+
+    std::unique_ptr<Ui::MainPage> ui;
+    PageBindings* m_bindings;
+    KnobTuning m_knobs;
+    std::vector<QWidget*> m_gainBoxes;
+    std::vector<SummaryRow> m_summaryRows;
+    QMenu* m_knobMenu = nullptr;
+    std::array<QPushButton*, KnobTuning::kKnobs> m_knobButtons{};
+    std::array<QLabel*, KnobTuning::kKnobs> m_gainLabels{};
+    QPushButton* m_pressedKnobButton = nullptr;
 };
