@@ -1,5 +1,7 @@
 #include "pages/info/main_page.h"
 
+#include "pages/info/online_help_link.h"
+
 #include "core/app_model.h"
 #include "link/connector.h"
 #include "link/console_log.h"
@@ -321,17 +323,13 @@ void qMainPage::onGetAddressResult(int status)
         link->hide();
         return;
     }
-    // The address comes from the web service: only a web address goes into the link, escaped, so it cannot add
-    // markup or open anything but the browser.
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        debugPrint(3, "Summary", "Online help address refused, not http or https: %s", qPrintable(address));
+    const QString anchor = onlineHelpAnchor(address, tr("OnLine Help"), "online help");
+    if (anchor.isEmpty()) {
         link->hide();
         return;
     }
-    link->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), tr("OnLine Help")));
-    link->setToolTip(address);
+    link->setText(anchor);
+    link->setToolTip(onlineHelpToolTip(address));
     link->show();
 }
 
