@@ -21,6 +21,8 @@ public:
     virtual int frameSize() const { return static_cast<int>(m_frame.size()); }
     // The frame from its length word.
     virtual std::uint8_t* body() { return m_frame.size() > 4 ? m_frame.data() + 4 : nullptr; }
+    // The body from its payload (body offset 26); null for a frame too short to hold one.
+    virtual std::uint8_t* payload() { return m_frame.size() > 30 ? m_frame.data() + 30 : nullptr; }
 
 protected:
     // A zero-filled frame of frameBytes bytes for the derived command to fill.
