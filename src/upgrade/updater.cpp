@@ -267,7 +267,8 @@ void qUpdater::downloadFinished()
     QNetworkReply* finished = reply;
     reply = nullptr;
     const bool transferred = web::replySucceeded(finished, "Firmware download");
-    image_ = finished->readAll();
+    // An aborted reply is closed; its partial body is of no use anyway.
+    image_ = finished->isReadable() ? finished->readAll() : QByteArray();
     finished->disconnect(this);
     finished->deleteLater();
 

@@ -49,7 +49,6 @@ public:
     const QByteArray& image() const { return image_; }
     bool uploadRunning() const { return progressTimer.isActive(); }
     QNetworkReply* pendingReply() const { return reply; }
-    Ui::qUpdater* form() const { return ui; }
 
     // Posts the debug-firmware check with the prompt's user name and password.
     void postDebugCheck(const QString& user, const QString& password);
