@@ -247,8 +247,7 @@ WebService::Reply WebService::firmwareCheck(const HttpRequest& request)
     const bool accepted = !m_debugUser.isEmpty() && formValue(request.form, QStringLiteral("user")) == m_debugUser &&
                           formValue(request.form, QStringLiteral("password")) == m_debugPassword;
     const auto offer = m_debugFirmware.constFind(series);
-    return {200, kXml,
-            documents::debugFirmware(accepted, offer == m_debugFirmware.cend() ? nullptr : &*offer)};
+    return {200, kXml, documents::debugFirmware(accepted, offer == m_debugFirmware.cend() ? nullptr : &*offer)};
 }
 
 WebService::Reply WebService::login(const HttpRequest& request)

@@ -5,7 +5,7 @@
 
 namespace Ui {
 class qDebugModeCheckDlg;
-}
+} // namespace Ui
 
 // The prompt for the user name and password of a debug-firmware check. It stays open until both are given or the
 // user cancels; the update dialog reads user and password after it was accepted.

@@ -54,7 +54,9 @@ struct DevUpgrade::Outgoing
     bool close = false;
 };
 
-DevUpgrade::DevUpgrade() : m_status(packStatus(0, true, 0, false)), m_tick(new QTimer(this))
+DevUpgrade::DevUpgrade()
+    : m_status(packStatus(0, true, 0, false))
+    , m_tick(new QTimer(this))
 {
     m_tick->setInterval(kTickMs);
     connect(m_tick, &QTimer::timeout, this, &DevUpgrade::handleTimeout);
@@ -144,8 +146,7 @@ bool DevUpgrade::startFromFile(const std::wstring& path)
     }
     const wchar_t last = path.back();
     const std::uint8_t enciphered = (last == L'c' || last == L'C') ? 1 : 0;
-    if (!startUpload(reinterpret_cast<const std::uint8_t*>(image.data()), static_cast<int>(image.size()),
-                     enciphered))
+    if (!startUpload(reinterpret_cast<const std::uint8_t*>(image.data()), static_cast<int>(image.size()), enciphered))
         return false;
     std::lock_guard guard(m_lock);
     m_fileName = path;

@@ -137,8 +137,8 @@ void qUpdater::showResultIcon(bool ok, bool show)
         ui->label_Result->hide();
         return;
     }
-    ui->label_Result->setPixmap(QPixmap(ok ? QStringLiteral(":/Utility/res/ok.png")
-                                           : QStringLiteral(":/Utility/res/failure.png")));
+    ui->label_Result->setPixmap(
+        QPixmap(ok ? QStringLiteral(":/Utility/res/ok.png") : QStringLiteral(":/Utility/res/failure.png")));
     ui->label_Result->show();
     ui->buttonExit->setEnabled(true);
 }
@@ -193,8 +193,7 @@ void qUpdater::cmdRefresh()
     }
     ui->buttonRefresh->hide();
     if (web != nullptr && web->requestFirmwareInfo(moduleId_)) {
-        showWebStatus(tr("Checking for ") + moduleDisplayName(moduleId_) +
-                      tr(" firmware updates, please wait..."));
+        showWebStatus(tr("Checking for ") + moduleDisplayName(moduleId_) + tr(" firmware updates, please wait..."));
         ui->label_version_new->setText(QString());
         ui->label_4->hide();
         return;

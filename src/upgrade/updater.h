@@ -13,7 +13,7 @@
 
 namespace Ui {
 class qUpdater;
-}
+} // namespace Ui
 
 // The firmware update dialog for one module: asks the web service for the module's newest firmware, shows its
 // release notes, downloads the image into memory, accepts it only on the announced size and MD5, and after the
@@ -30,8 +30,16 @@ public:
     // Polls in a row without progress after which the upload is given up (30.1 s).
     static constexpr int kMaxStalledPolls = 300;
 
-    enum DownloadStatus { Idle = 0, Downloading = 1, Downloaded = 2 };
-    enum DebugRequestState { DebugNone = 0, DebugPromptOpen = 1, DebugCheckPosted = 2 };
+    enum DownloadStatus {
+        Idle = 0,
+        Downloading = 1,
+        Downloaded = 2
+    };
+    enum DebugRequestState {
+        DebugNone = 0,
+        DebugPromptOpen = 1,
+        DebugCheckPosted = 2
+    };
 
     explicit qUpdater(QWidget* parent = nullptr);
     ~qUpdater() override;

@@ -51,8 +51,7 @@ private slots:
         QTest::newRow("fourth after two") << QList<int>{Qt::Key_D, Qt::Key_E, Qt::Key_G} << false;
         QTest::newRow("escape inside") << QList<int>{Qt::Key_D, Qt::Key_E, Qt::Key_Escape, Qt::Key_B, Qt::Key_G}
                                        << false;
-        QTest::newRow("other key inside") << QList<int>{Qt::Key_D, Qt::Key_X, Qt::Key_E, Qt::Key_B, Qt::Key_G}
-                                          << false;
+        QTest::newRow("other key inside") << QList<int>{Qt::Key_D, Qt::Key_X, Qt::Key_E, Qt::Key_B, Qt::Key_G} << false;
     }
 
     void theKeySequence()
@@ -73,9 +72,12 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("web");
-        QTest::newRow("accepted") << "secret" << true << "Download successfully!" << "Firmware notes 7";
-        QTest::newRow("refused") << "wrong" << true << "Test: Username or Password Error!" << "";
-        QTest::newRow("none offered") << "secret" << false << "" << "No firmware updates!";
+        QTest::newRow("accepted") << "secret" << true << "Download successfully!"
+                                  << "Firmware notes 7";
+        QTest::newRow("refused") << "wrong" << true << "Test: Username or Password Error!"
+                                 << "";
+        QTest::newRow("none offered") << "secret" << false << ""
+                                      << "No firmware updates!";
     }
 
     void theDebugCheck()

@@ -19,23 +19,23 @@ private slots:
     // Check results and downloads, each to the state it must leave: accepted images enable Upgrade, all others not.
     void checkAndDownloadEndInTheirState_data()
     {
-        QTest::addColumn<int>("size");          // of the image served; 0: no firmware offered
-        QTest::addColumn<int>("announced");     // -1: the image's size
-        QTest::addColumn<QString>("checksum");  // "auto": the image's MD5 in lower case
-        QTest::addColumn<int>("answer");        // of the download route
+        QTest::addColumn<int>("size");         // of the image served; 0: no firmware offered
+        QTest::addColumn<int>("announced");    // -1: the image's size
+        QTest::addColumn<QString>("checksum"); // "auto": the image's MD5 in lower case
+        QTest::addColumn<int>("answer");       // of the download route
         QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("shown");     // in the status line, or the web view for "no firmware"
+        QTest::addColumn<QString>("shown"); // in the status line, or the web view for "no firmware"
         const QString good = QStringLiteral("Download successfully!");
         const QString bad = QStringLiteral("Download error! Please");
         const QByteArray image = generatedImage(4099);
-        const QString upper =
-            QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex()).toUpper();
+        const QString upper = QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex())
+                                  .toUpper();
         QTest::newRow("no firmware") << 0 << -1 << "auto" << int(Answer::Normal) << false << "No firmware updates!";
         QTest::newRow("lower-case md5") << 4099 << -1 << "auto" << int(Answer::Normal) << true << good;
         QTest::newRow("upper-case md5") << 4099 << -1 << upper << int(Answer::Normal) << true << good;
         QTest::newRow("no md5 announced") << 4099 << -1 << "" << int(Answer::Normal) << true << good;
-        QTest::newRow("md5 differs") << 4099 << -1 << "0123456789abcdef0123456789abcdef" << int(Answer::Normal)
-                                     << false << bad;
+        QTest::newRow("md5 differs") << 4099 << -1 << "0123456789abcdef0123456789abcdef" << int(Answer::Normal) << false
+                                     << bad;
         QTest::newRow("one byte short") << 4098 << 4099 << "" << int(Answer::Normal) << false << bad;
         QTest::newRow("hang-up") << 4099 << -1 << "" << int(Answer::HangUp) << false << bad;
     }

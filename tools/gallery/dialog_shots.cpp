@@ -171,7 +171,14 @@ bool shootDialogs(const QString& outPath)
     news.show();
     ok = save(&news, out, QStringLiteral("newsletter")) && ok;
     news.hide();
+
+    ok = shootFirmwareUpdater(outPath) && ok;
     return ok;
+}
+
+bool saveOnBackdrop(QWidget* dialog, const QString& out, const QString& name)
+{
+    return save(dialog, QDir(out), name);
 }
 
 } // namespace gallery

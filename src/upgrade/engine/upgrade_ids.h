@@ -6,7 +6,10 @@ namespace opu {
 
 // The command set of an upload: forwarded passes the _can commands through the controller to a module on its bus
 // and ends with a verification exchange; direct talks to the boot loader at the other end of the link.
-enum UpgradeType { forwarded = 0, direct = 1 };
+enum UpgradeType {
+    forwarded = 0,
+    direct = 1
+};
 
 // The upgrade commands on the device link. Each acknowledgement is its request's id plus one.
 namespace upgradeid {
