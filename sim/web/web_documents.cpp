@@ -100,6 +100,16 @@ QByteArray firmware(const FirmwareOffer* offer)
                                            element("id", offer->id) + "</latest>");
 }
 
+QByteArray debugFirmware(bool accepted, const FirmwareOffer* offer)
+{
+    if (!accepted)
+        return xmlDocument("FirmwareInfo", element("code", "1"));
+    const QByteArray firmwareDocument = firmware(offer);
+    const qsizetype start = firmwareDocument.indexOf("<latest>");
+    const qsizetype end = firmwareDocument.lastIndexOf("</latest>") + qsizetype(sizeof("</latest>") - 1);
+    return xmlDocument("FirmwareInfo", element("code", "0") + firmwareDocument.mid(start, end - start));
+}
+
 QByteArray documentVersion(int version, const QString& archiveUrl)
 {
     return xmlDocument("DocInfo", element("code", QString::number(version)) + element("url", archiveUrl));

@@ -38,6 +38,8 @@ QByteArray loginFailure(int errorCode);
 QByteArray software(const SoftwareOffer* offer, const QString& latestFirmware, const QString& latestSoftware,
                     const QString& base);
 QByteArray firmware(const FirmwareOffer* offer);
+// The debug-firmware check: code 0 and the offer (an empty f0 without one) when accepted, else code 1 alone.
+QByteArray debugFirmware(bool accepted, const FirmwareOffer* offer);
 QByteArray documentVersion(int version, const QString& archiveUrl);
 QByteArray announcement(const QString& id, int code);
 

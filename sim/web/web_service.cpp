@@ -95,6 +95,25 @@ void WebService::setLatestVersions(const QString& firmware, const QString& softw
     m_latestSoftware = software;
 }
 
+void WebService::setFirmwareImage(const QString& fileId, const QByteArray& image)
+{
+    m_images[fileId] = image;
+}
+
+void WebService::setDebugAccount(const QString& user, const QString& password)
+{
+    m_debugUser = user;
+    m_debugPassword = password;
+}
+
+void WebService::setDebugFirmwareOffer(const QString& series, std::optional<FirmwareOffer> offer)
+{
+    if (offer)
+        m_debugFirmware[series] = *offer;
+    else
+        m_debugFirmware.remove(series);
+}
+
 void WebService::setFirmwareOffer(const QString& series, std::optional<FirmwareOffer> offer)
 {
     if (offer)
@@ -184,9 +203,13 @@ WebService::Reply WebService::route(const HttpRequest& request)
     if (path == QLatin1String("/software"))
         return {200, kXml,
                 documents::software(m_software ? &*m_software : nullptr, m_latestFirmware, m_latestSoftware, base())};
-    if (path == QLatin1String("/firmware")) {
-        const auto offer = m_firmware.constFind(formValue(form, QStringLiteral("series")));
-        return {200, kXml, documents::firmware(offer == m_firmware.cend() ? nullptr : &*offer)};
+    if (path == QLatin1String("/firmware"))
+        return firmwareCheck(request);
+    if (path == QLatin1String("/download")) {
+        const auto image = m_images.constFind(formValue(form, QStringLiteral("id")));
+        if (image == m_images.cend())
+            return {404, kHtml, documents::plainPage(QStringLiteral("No such firmware"))};
+        return {200, "application/octet-stream", *image};
     }
     if (path == QLatin1String("/doc"))
         return {200, kXml,
@@ -212,6 +235,19 @@ WebService::Reply WebService::route(const HttpRequest& request)
                               parts[0] == QLatin1String("download")))
         return {200, kHtml, documents::plainPage(parts[0] + QLatin1Char(' ') + parts[1])};
     return {404, kHtml, documents::plainPage(QStringLiteral("Not found"))};
+}
+
+WebService::Reply WebService::firmwareCheck(const HttpRequest& request)
+{
+    const QString series = formValue(request.form, QStringLiteral("series"));
+    if (formValue(request.form, QStringLiteral("debug")) != QLatin1String("1")) {
+        const auto offer = m_firmware.constFind(series);
+        return {200, kXml, documents::firmware(offer == m_firmware.cend() ? nullptr : &*offer)};
+    }
+    const bool accepted = !m_debugUser.isEmpty() && formValue(request.form, QStringLiteral("user")) == m_debugUser &&
+                          formValue(request.form, QStringLiteral("password")) == m_debugPassword;
+    const auto offer = m_debugFirmware.constFind(series);
+    return {200, kXml, documents::debugFirmware(accepted, offer == m_debugFirmware.cend() ? nullptr : &*offer)};
 }
 
 WebService::Reply WebService::login(const HttpRequest& request)

@@ -75,6 +75,12 @@ public:
     void setLatestVersions(const QString& firmware, const QString& software);
     // The firmware offered for a module series ("t6_gps", ...); nullopt offers none.
     void setFirmwareOffer(const QString& series, std::optional<FirmwareOffer> offer);
+    // The image a firmware download (a form post to /download with "id") gets for a file id; an unknown id gets 404.
+    void setFirmwareImage(const QString& fileId, const QByteArray& image);
+    // The debug-firmware check (a /firmware post with "debug" 1) accepts this user and password and offers the
+    // debug firmware of a series; any other pair gets code 1.
+    void setDebugAccount(const QString& user, const QString& password);
+    void setDebugFirmwareOffer(const QString& series, std::optional<FirmwareOffer> offer);
     // The newest document version and its archive (served at /doc.zip); version 0: the documents are current.
     void setDocumentOffer(int version, const QByteArray& archive);
     void setArchiveUrl(const QString& url);
@@ -107,6 +113,7 @@ private:
     void serve(QTcpSocket* socket, const HttpRequest& request);
     Reply route(const HttpRequest& request);
     Reply login(const HttpRequest& request);
+    Reply firmwareCheck(const HttpRequest& request);
     void send(QTcpSocket* socket, const Reply& reply, const Script& script);
 
     QTcpServer m_server;
@@ -127,6 +134,10 @@ private:
     QString m_latestFirmware;
     QString m_latestSoftware;
     QHash<QString, FirmwareOffer> m_firmware;
+    QHash<QString, QByteArray> m_images;
+    QString m_debugUser;
+    QString m_debugPassword;
+    QHash<QString, FirmwareOffer> m_debugFirmware;
     int m_docVersion = 0;
     QByteArray m_archive;
     QString m_archiveUrl;

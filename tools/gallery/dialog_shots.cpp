@@ -199,7 +199,13 @@ bool shootDialogs(const QString& outPath)
     info.setUpgradeButtonText(QStringLiteral("No updates"), 1);
     ok = save(&info, out, QStringLiteral("device_info_two_rows")) && ok;
     info.hide();
+    ok = shootFirmwareUpdater(outPath) && ok;
     return ok;
+}
+
+bool saveOnBackdrop(QWidget* dialog, const QString& out, const QString& name)
+{
+    return save(dialog, QDir(out), name);
 }
 
 } // namespace gallery

@@ -25,6 +25,10 @@ bool shootFrameAndMountingPages(QWidget* window, qPageTemplate* basic, const QSt
 bool shootPageTemplate(const QString& out);
 // The receiver and test dialogs, filled with sample values.
 bool shootDialogs(const QString& out);
+// The firmware update dialog in its states and the debug-firmware prompt (part of the dialogs' set).
+bool shootFirmwareUpdater(const QString& out);
+// A dialog on the plain backdrop of the dialogs' set.
+bool saveOnBackdrop(QWidget* dialog, const QString& out, const QString& name);
 // The custom widgets, skinned with the embedded art, and sheets of every embedded image.
 bool shootWidgets(const QString& out);
 
