@@ -92,9 +92,6 @@ foreach(icon zoomin zoomout pause resume)
   art_image(mult/res/mult/${icon}.png icons/${icon}.svg 24 24 ${t_ink}=${c_text})
 endforeach()
 
-# The newsletter button's tick.
-art_image(Utility/res/ok.png icons/ok.svg 24 24 ${t_ink}=${c_green})
-
 # The signs between a gain's effective value, its box and its knob scale.
 art_image(res/m_e.png icons/equals.svg 24 24 ${t_ink}=${c_text})
 art_image(res/m_x.png icons/times.svg 24 24 ${t_ink}=${c_text})

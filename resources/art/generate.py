@@ -306,7 +306,6 @@ def write_icons():
         write(f"icons/badge_{name}.svg", 48, 17,
               f'<path fill="{STATE_INK}" fill-rule="evenodd" d="{badge} {letter}"/>\n')
     # a tick: the newsletter button
-    icon("icons/ok.svg", '<polyline points="5,12 10,17 19,7"/>\n')
     # the skip button of the splash screen (a face with a skip-forward glyph)
     write("icons/skip.svg", 56, 27,
           f'<rect x="1" y="1" width="54" height="25" rx="12.5" fill="{STATE_FILL}" stroke="{STATE_STROKE}" '

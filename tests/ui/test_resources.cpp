@@ -400,7 +400,7 @@ private slots:
         row(QStringLiteral(":/res/error.png"), 24, 24);
         for (const char* letter : {"A", "E", "T", "R", "U"})
             row(QStringLiteral(":/mult/res/mult/%1.png").arg(QLatin1String(letter)), 48, 17);
-        row(utility(QStringLiteral("ok.png")), 24, 24);
+        row(utility(QStringLiteral("ok.png")), 32, 32);
         row(QStringLiteral(":/res/locked.png"), 24, 24);
         row(utility(QStringLiteral("scroll_up_normal.png")), 25, 70);
         row(utility(QStringLiteral("page_tab_item_focus.png")), 80, 70);

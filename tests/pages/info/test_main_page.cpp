@@ -249,9 +249,10 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::newRow("http") << "http://help.example.invalid/t6"
                               << "<a href=\"http://help.example.invalid/t6\">OnLine Help</a>";
-        QTest::newRow("https, escaped") << "https://help.example.invalid/?a=1&b=\"><b>x"
-                                        << "<a href=\"https://help.example.invalid/?a=1&amp;b=&quot;&gt;&lt;b&gt;x\">"
-                                           "OnLine Help</a>";
+        QTest::newRow("https, escaped") << "https://help.example.invalid/?a=1&b=2"
+                                        << "<a href=\"https://help.example.invalid/?a=1&amp;b=2\">OnLine Help</a>";
+        QTest::newRow("markup in it") << "https://help.example.invalid/?b=\"><b>x"
+                                      << "";
         QTest::newRow("javascript") << "javascript:alert(1)"
                                     << "";
         QTest::newRow("file") << "file:///etc/passwd"
@@ -281,7 +282,7 @@ private slots:
             QCOMPARE(label->text(), link);
             QCOMPARE(label->toolTip(), address);
         } else if (!address.isEmpty()) {
-            QVERIFY(log.contains(QStringLiteral("Online help address refused")));
+            QVERIFY(log.contains(QStringLiteral("Ignored online help address")));
         }
         model->value("online_help_main_url").clear();
     }
