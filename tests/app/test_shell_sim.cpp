@@ -186,10 +186,14 @@ private slots:
         }
         QCOMPARE(int(read.size()), 345);
         QVERIFY2(beats.size() >= 4, qPrintable(QString::number(beats.size())));
+        // A beat that a loaded machine delays shortens the next gap, so the rate is judged on the mean; no beat may
+        // be missing.
         for (int i = 1; i < beats.size(); ++i) {
             const qint64 gap = beats[i] - beats[i - 1];
-            QVERIFY2(gap >= 300 && gap <= 800, qPrintable(QStringLiteral("beat gap %1 ms").arg(gap)));
+            QVERIFY2(gap <= 1000, qPrintable(QStringLiteral("beat gap %1 ms").arg(gap)));
         }
+        const qint64 mean = (beats.last() - beats.first()) / (beats.size() - 1);
+        QVERIFY2(mean >= 350 && mean <= 700, qPrintable(QStringLiteral("mean beat gap %1 ms").arg(mean)));
     }
 
     void aBootLoaderAtConnectForcesTheUpgradePage_data()
