@@ -1,7 +1,7 @@
 // The flight limits page against the simulated controller on a pseudo-terminal: the requests on the wire are the
 // frames the in-process tests expect, the controller holds what was written, and the widgets follow its echo.
 #include "pages/advanced/fly_limit.h"
-#include "tests/pages/advanced/simulated_controller_session.h"
+#include "tests/kit/sim_session.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QCheckBox>
@@ -24,7 +24,7 @@ class TestFlyLimitSim : public QObject
 private slots:
     void limitsOnTheController()
     {
-        simrun::Session session;
+        testkit::SimSession session;
         const QString error = session.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         for (const std::string& name : {kHeightOn, kRadiusOn, kLanding})
@@ -37,14 +37,14 @@ private slots:
         page.enterPage();
         QCOMPARE(session.settle(), (std::vector<Frame>{read({kHeightOn, kHeight, kRadiusOn, kRadius, kLanding})}));
         auto* heightOff = page.findChild<QRadioButton*>("rB_FlyLimit_OFF");
-        QTRY_VERIFY_WITH_TIMEOUT(heightOff->isChecked(), simrun::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(heightOff->isChecked(), testkit::SimSession::kWaitMs);
         auto* height = page.findChild<ZudSpinBox*>("heightValue");
         QVERIFY(!height->isEnabled());
 
         // Each step as the in-process table has it; the widgets follow the controller's echo.
         page.findChild<QRadioButton*>("rB_FlyLimit_ON")->click();
         QCOMPARE(session.settle(), (std::vector<Frame>{write({{kHeightOn, 1}}), write({{kHeight, 50}})}));
-        QTRY_VERIFY_WITH_TIMEOUT(height->isEnabled(), simrun::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(height->isEnabled(), testkit::SimSession::kWaitMs);
         height->setFocus();
         height->setValue(200);
         QTest::keyClick(height, Qt::Key_Enter);
@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(session.settle(),
                  (std::vector<Frame>{write({{kRadiusOn, 1}}), write({{kRadius, 30}}), write({{kLanding, 0}})}));
         auto* landing = page.findChild<QCheckBox*>("checkBox_AutoLanding");
-        QTRY_VERIFY_WITH_TIMEOUT(landing->isEnabled(), simrun::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(landing->isEnabled(), testkit::SimSession::kWaitMs);
         landing->click();
         QCOMPARE(session.settle(),
                  (std::vector<Frame>{write({{kRadiusOn, 1}}), write({{kRadius, 30}}), write({{kLanding, 1}})}));
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(session.value(kRadiusOn), 1.0);
         QCOMPARE(session.value(kLanding), 1.0);
         page.onPageTick();
-        QTRY_VERIFY_WITH_TIMEOUT(landing->isChecked(), simrun::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(landing->isChecked(), testkit::SimSession::kWaitMs);
         QCOMPARE(height->value(), 200);
         QVERIFY(page.findChild<QWidget*>("label_tip")->isHidden());
         page.leavePage();

@@ -1,7 +1,7 @@
 // The landing gear page against the simulated controller on a pseudo-terminal: the requests on the wire are the
 // frames the in-process tests expect, and the gear switch the simulator holds lights its label.
 #include "pages/advanced/intelligence_gear.h"
-#include "tests/pages/advanced/simulated_controller_session.h"
+#include "tests/kit/sim_session.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -21,7 +21,7 @@ class TestIntelligenceGearSim : public QObject
 private slots:
     void gearOnTheController()
     {
-        simrun::Session session;
+        testkit::SimSession session;
         const QString error = session.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         session.command("set " + kEnabled + " 0");
@@ -30,14 +30,14 @@ private slots:
         page.show();
         page.enterPage();
         QCOMPARE(session.settle(), concat({{read({kEnabled})}, pushChannel0({kChannel}, true)}));
-        QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QRadioButton*>("RB_OFF")->isChecked(), simrun::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QRadioButton*>("RB_OFF")->isChecked(), testkit::SimSession::kWaitMs);
 
         // The switch held in each position, and between them.
         auto* up = page.findChild<QLabel*>("label_up");
         auto* down = page.findChild<QLabel*>("label_down");
         auto* slider = page.findChild<QSlider*>("slider_IG");
-        const QString lit = session.resources.text(41);
-        const QString plain = session.resources.text(40);
+        const QString lit = session.resources().text(41);
+        const QString plain = session.resources().text(40);
         const struct
         {
             int position;
@@ -46,15 +46,16 @@ private slots:
         } steps[] = {{-9000, lit, plain}, {9000, plain, lit}, {0, plain, plain}, {-501, lit, plain}};
         for (const auto& step : steps) {
             session.command("set " + kChannel + " " + std::to_string(step.position));
-            QTRY_COMPARE_WITH_TIMEOUT(slider->value(), step.position, simrun::kWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(slider->value(), step.position, testkit::SimSession::kWaitMs);
             // The slider moves at once, the labels with the next tick.
-            QTRY_VERIFY_WITH_TIMEOUT(up->styleSheet() == step.up && down->styleSheet() == step.down, simrun::kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(up->styleSheet() == step.up && down->styleSheet() == step.down,
+                                     testkit::SimSession::kWaitMs);
         }
 
         page.findChild<QRadioButton*>("RB_ON")->click();
         QCOMPARE(session.settle(), (std::vector<Frame>{write({{kEnabled, 1}})}));
         QCOMPARE(session.value(kEnabled), 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QRadioButton*>("RB_ON")->isChecked(), simrun::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QRadioButton*>("RB_ON")->isChecked(), testkit::SimSession::kWaitMs);
 
         page.leavePage();
         QCOMPARE(session.settle(), pushChannel0({kChannel}, false));

@@ -2,7 +2,7 @@
 // real serial link, queries module 15 and shows the versions the simulator's adapter answers with; the adapter
 // switch reaches the controller.
 #include "pages/advanced/zlink_adapter.h"
-#include "tests/pages/advanced/simulated_controller_session.h"
+#include "tests/kit/sim_session.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -20,17 +20,18 @@ class TestZLinkAdapterSim : public QObject
 private slots:
     void adapterVersionsFromTheBus()
     {
-        simrun::Session session;
+        testkit::SimSession session;
         const QString error = session.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(session.command("module 15 fw=1.4.0.0 loader=2.1.0.0 hw=ZLA01 sub=3").rfind("ok", 0) == 0);
         session.command("set " + kAdapter + " 0");
 
         qZLinkAdapter page(nullptr, 0, 0, PageId::IntelligenceGear + 1);
-        session.link.addListener(&page);
+        session.link().addListener(&page);
         page.show();
         page.enterPage();
-        QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel*>("fw_version")->text(), QString("1.4"), simrun::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QLabel*>("fw_version")->text(), QString("1.4"),
+                                  testkit::SimSession::kWaitMs);
         QCOMPARE(page.findChild<QLabel*>("loader_version")->text(), QString("2.1"));
         QCOMPARE(page.findChild<QLabel*>("HW_ID")->text(), QString("ZLA01"));
 
@@ -42,7 +43,7 @@ private slots:
         QVERIFY(box->isChecked());
 
         page.leavePage();
-        session.link.removeListener(&page);
+        session.link().removeListener(&page);
     }
 };
 

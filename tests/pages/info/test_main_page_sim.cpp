@@ -3,8 +3,9 @@
 // controller, a committed gain and a knob choice reach the controller (its frame log), and a knob button follows the
 // simulated knob.
 #include "pages/info/main_page.h"
+#include "params/command_manager.h"
 #include "tests/dialogs/dialog_steps.h"
-#include "tests/pages/advanced/simulated_controller_session.h"
+#include "tests/kit/sim_session.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QLabel>
@@ -28,7 +29,7 @@ class TestMainPageSim : public QObject
 private slots:
     void summaryOnTheController()
     {
-        simrun::Session session;
+        testkit::SimSession session;
         const QString error = session.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         for (const char* line : {"set g_config.receiver.type_0 4", "set g_config.aircraft.aircraft_type_0 1",
@@ -41,22 +42,22 @@ private slots:
         qMainPage page(nullptr, 0, 0, PageId::MainPage);
         page.show();
         page.enterPage();
-        session.manager->readAllCmd();
+        session.manager()->readAllCmd();
         session.settle();
         const auto text = [&page](const char* name) { return page.findChild<QLabel*>(name)->text(); };
-        QTRY_COMPARE_WITH_TIMEOUT(text("label_Receiver_Type"), QStringLiteral("PPM"), simrun::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(text("label_Receiver_Type"), QStringLiteral("PPM"), testkit::SimSession::kWaitMs);
         QCOMPARE(text("label_Aircraft_Type"), QStringLiteral("Quad-rotor X"));
         QCOMPARE(text("label_idle_speed"), QStringLiteral("High"));
         QCOMPARE(text("label_GPS_offset_Z"), QStringLiteral("-7 cm"));
         QCOMPARE(page.findChild<ZudSpinBox*>("SB_basic_pitch_3")->value(), 120);
 
         // The bars and the battery follow the stream.
-        QTRY_COMPARE_WITH_TIMEOUT(text("label_T_value"), QStringLiteral("3000"), simrun::kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(text("label_cur_voltage"), QStringLiteral("11.8 V"), simrun::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(text("label_T_value"), QStringLiteral("3000"), testkit::SimSession::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(text("label_cur_voltage"), QStringLiteral("11.8 V"), testkit::SimSession::kWaitMs);
         session.command("set " + kThrottle + " -6000");
         session.command("set " + kBattery + " 12600");
-        QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QSlider*>("slider_T")->value(), -6000, simrun::kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(text("label_cur_voltage"), QStringLiteral("12.6 V"), simrun::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.findChild<QSlider*>("slider_T")->value(), -6000, testkit::SimSession::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(text("label_cur_voltage"), QStringLiteral("12.6 V"), testkit::SimSession::kWaitMs);
         session.settle();
 
         // A committed gain: all six in one frame, held by the controller.
@@ -77,10 +78,10 @@ private slots:
         QCOMPARE(session.settle(),
                  (std::vector<Frame>{write({{kBits, 0x03}, {"g_config.knob.control_channel[KNOB_BASIC_ROLL]_0", 9}})}));
         session.command("set g_real.input.channel[COMMAND_KNOB_X2]_0 2000");
-        QTRY_COMPARE_WITH_TIMEOUT(roll->text(), QStringLiteral("K2(120%)"), simrun::kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(text("label_basic_roll"), QStringLiteral("120%"), simrun::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(roll->text(), QStringLiteral("K2(120%)"), testkit::SimSession::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(text("label_basic_roll"), QStringLiteral("120%"), testkit::SimSession::kWaitMs);
         session.command("set g_real.input.channel[COMMAND_KNOB_X2]_0 -3000");
-        QTRY_COMPARE_WITH_TIMEOUT(roll->text(), QStringLiteral("K2(70%)"), simrun::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(roll->text(), QStringLiteral("K2(70%)"), testkit::SimSession::kWaitMs);
         page.leavePage();
         QCOMPARE(session.settle(), (std::vector<Frame>{write({{"fix_send[0].send_frequency_0", 0},
                                                               {"fix_send[0].send_start_index_0", 0},

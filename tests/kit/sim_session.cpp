@@ -1,0 +1,143 @@
+#include "tests/kit/sim_session.h"
+
+#include "core/protocol/table_text.h"
+#include "link/connector.h"
+#include "link/frame_codec.h"
+#include "params/command_manager.h"
+#include "params/connector_link_state.h"
+#include "params/value_cache.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace testkit {
+
+SimSession::SimSession(bool withResets)
+    : m_withResets(withResets)
+{
+}
+
+SimSession::~SimSession()
+{
+    if (!m_simulator)
+        return;
+    m_link.close();
+    m_manager.reset();
+    opu::setLinkState(nullptr);
+    m_connector.reset();
+    opu::setCurrentDevIo(nullptr);
+    m_simulator->stop();
+}
+
+QString SimSession::start()
+{
+    frameCrcSeed = 0x3692;
+    m_tableSize = m_table.loadConfig(":/Config/cmdTable.txt");
+    if (m_tableSize == 0)
+        return "no parameter table";
+    QFile shipped(":/Config/cmdTable.txt");
+    if (!shipped.open(QIODevice::ReadOnly))
+        return "no shipped table";
+    sim::SimulatorOptions options;
+    options.table = parseTableText(shipped.readAll().toStdString());
+    options.logPath = logPath().toStdString();
+    m_simulator = std::make_unique<sim::Simulator>(std::move(options));
+    std::string error;
+    if (!m_simulator->init(&error))
+        return QString::fromStdString(error);
+    m_simulator->start();
+
+    opu::setCurrentDevIo(&m_link);
+    m_connector = std::make_unique<qConnector>();
+    m_link.addListener(m_connector.get());
+    m_linkState = std::make_unique<opu::ConnectorLinkState>(m_connector.get(), &m_link);
+    opu::setLinkState(m_linkState.get());
+    m_manager = std::make_unique<qCmdManager>();
+    m_link.addListener(m_manager.get());
+    m_resources.loadResources();
+
+    const std::string pty = m_simulator->ptyPath();
+    m_link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
+    if (!QTest::qWaitFor([this] { return m_connector->isConnected(); }, kWaitMs))
+        return "the controller did not answer";
+    settle();
+    return {};
+}
+
+bool SimSession::waitIdle()
+{
+    return QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; }, kWaitMs);
+}
+
+std::vector<Frame> SimSession::takeRequests()
+{
+    readLog();
+    std::vector<Frame> out;
+    out.swap(m_requests);
+    return out;
+}
+
+std::vector<Frame> SimSession::settle()
+{
+    if (!waitIdle())
+        qWarning("requests still pending");
+    return takeRequests();
+}
+
+QSet<long long> SimSession::pushed(const std::string& name)
+{
+    readLog();
+    return m_pushed.value(QString::fromStdString(name));
+}
+
+double SimSession::value(const std::string& name)
+{
+    double v = 0;
+    m_simulator->call([&] { v = m_simulator->controller().parameters().number(name); });
+    return v;
+}
+
+QString SimSession::logPath() const
+{
+    return m_dir.filePath("frames.jsonl");
+}
+
+void SimSession::readLog()
+{
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    file.seek(m_offset);
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (!line.endsWith('\n'))
+            break; // half written: read again next time
+        m_offset += line.size();
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        const QString cmd = event.value("cmd").toString();
+        const bool in = event.value("dir").toString() == "in";
+        const QJsonArray records = event.value("records").toArray();
+        if (!in && cmd == "0xA209") {
+            for (const QJsonValue& r : records)
+                m_pushed[r.toObject().value("name").toString()].insert(r.toObject().value("value").toInteger());
+            continue;
+        }
+        const bool request = cmd == "0xA202" || cmd == "0xA204" || (m_withResets && cmd == "0xA206");
+        if (!in || !request)
+            continue;
+        const int sequence = event.value("seq").toInt();
+        if (m_seen.contains(sequence))
+            continue;
+        m_seen.insert(sequence);
+        Frame frame{static_cast<std::uint16_t>(cmd.toUInt(nullptr, 16)), sequence, {}};
+        for (const QJsonValue& r : records)
+            frame.records.emplace_back(r.toObject().value("name").toString().toStdString(),
+                                       cmd == "0xA204" ? r.toObject().value("value").toInteger() : 0);
+        m_requests.push_back(frame);
+    }
+}
+
+} // namespace testkit

@@ -1,0 +1,87 @@
+#pragma once
+
+// The program's link, connector and command manager on the simulated controller on a pseudo-terminal, for the runs
+// against it: the requests that reached the controller (its frame log), the values it pushed, and the simulator's
+// console commands.
+
+#include "link/simple_dev_io.h"
+#include "params/command_table.h"
+#include "sim/simulator.h"
+#include "tests/kit/named_frames.h"
+#include "ui/resources_table.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class qCmdManager;
+class qConnector;
+namespace opu {
+class ConnectorLinkState;
+} // namespace opu
+
+namespace testkit {
+
+class SimSession
+{
+public:
+    static constexpr int kWaitMs = 15000;
+
+    // Resets (0xA206) count among the requests only when asked, as reads and writes always do.
+    explicit SimSession(bool withResets = false);
+    ~SimSession();
+    SimSession(const SimSession&) = delete;
+    SimSession& operator=(const SimSession&) = delete;
+
+    // Empty when the controller answers (and every request since is answered); else what went wrong.
+    QString start();
+
+    // Whether every request was answered in time.
+    bool waitIdle();
+    // The requests that reached the controller since the last call, each once however often it was sent, in the
+    // order they first reached it.
+    std::vector<Frame> takeRequests();
+    // Both: waits (warning when something is still pending), then takes.
+    std::vector<Frame> settle();
+    // Every value the controller pushed for a parameter so far.
+    QSet<long long> pushed(const std::string& name);
+
+    std::string command(const std::string& line) { return m_simulator->command(line); }
+    // The value the simulated controller holds now.
+    double value(const std::string& name);
+
+    int tableSize() const { return m_tableSize; }
+    opu::QCommandTable& table() { return m_table; }
+    sim::Simulator& simulator() { return *m_simulator; }
+    qConnector* connector() const { return m_connector.get(); }
+    qCmdManager* manager() const { return m_manager.get(); }
+    opu::SimpleDevIo& link() { return m_link; }
+    qResources& resources() { return m_resources; }
+
+private:
+    QString logPath() const;
+    void readLog();
+
+    bool m_withResets;
+    int m_tableSize = 0;
+    QTemporaryDir m_dir;
+    opu::QCommandTable m_table;
+    std::unique_ptr<sim::Simulator> m_simulator;
+    opu::SimpleDevIo m_link;
+    std::unique_ptr<qConnector> m_connector;
+    std::unique_ptr<opu::ConnectorLinkState> m_linkState;
+    std::unique_ptr<qCmdManager> m_manager;
+    qResources m_resources;
+    qint64 m_offset = 0;
+    QSet<int> m_seen;
+    std::vector<Frame> m_requests;
+    QHash<QString, QSet<long long>> m_pushed;
+};
+
+} // namespace testkit
