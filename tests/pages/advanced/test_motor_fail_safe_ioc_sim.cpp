@@ -2,32 +2,17 @@
 // the real serial link, connector and command manager: the requests that reach the controller (its frame log) are the
 // frames the in-process tests expect, the controller holds the values written, and a switch input held on the
 // controller lights the label or box of its position.
-#include "core/protocol/table_text.h"
-#include "link/connector.h"
-#include "link/frame_codec.h"
-#include "link/simple_dev_io.h"
 #include "pages/advanced/fail_safe.h"
 #include "pages/advanced/ioc.h"
 #include "pages/advanced/motor.h"
-#include "params/command_manager.h"
-#include "params/command_table.h"
-#include "params/connector_link_state.h"
-#include "params/value_cache.h"
-#include "sim/simulator.h"
 #include "tests/kit/named_frames.h"
-#include "ui/resources_table.h"
+#include "tests/kit/sim_session.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,58 +21,7 @@ using namespace testkit;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
-
-// The parameter requests (reads and writes) in the simulator's frame log, each once, in the order they first
-// reached the wire.
-class RequestLog
-{
-public:
-    explicit RequestLog(QString path)
-        : m_path(std::move(path))
-    {
-    }
-
-    std::vector<Frame> take()
-    {
-        QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly)) {
-            file.seek(m_offset);
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine();
-                if (!line.endsWith('\n'))
-                    break; // half written: read again next time
-                m_offset += line.size();
-                takeEvent(QJsonDocument::fromJson(line).object());
-            }
-        }
-        std::vector<Frame> out;
-        out.swap(m_requests);
-        return out;
-    }
-
-private:
-    void takeEvent(const QJsonObject& event)
-    {
-        const QString cmd = event.value("cmd").toString();
-        if (event.value("dir").toString() != "in" || (cmd != "0xA202" && cmd != "0xA204"))
-            return;
-        const int sequence = event.value("seq").toInt();
-        if (m_seen.contains(sequence))
-            return;
-        m_seen.insert(sequence);
-        Frame frame{static_cast<std::uint16_t>(cmd.toUInt(nullptr, 16)), sequence, {}};
-        for (const QJsonValue& r : event.value("records").toArray())
-            frame.records.emplace_back(r.toObject().value("name").toString().toStdString(),
-                                       cmd == "0xA202" ? 0 : r.toObject().value("value").toInteger());
-        m_requests.push_back(frame);
-    }
-
-    QString m_path;
-    qint64 m_offset = 0;
-    QSet<int> m_seen;
-    std::vector<Frame> m_requests;
-};
+constexpr int kWaitMs = SimSession::kWaitMs;
 
 } // namespace
 
@@ -95,24 +29,15 @@ class TestAdvancedPagesSim : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    opu::QCommandTable table;
-    std::unique_ptr<sim::Simulator> simulator;
-    std::unique_ptr<RequestLog> log;
-    opu::SimpleDevIo link;
-    qConnector* connector = nullptr;
-    std::unique_ptr<opu::ConnectorLinkState> linkState;
-    qCmdManager* manager = nullptr;
-    qResources resources;
+    SimSession session;
     std::vector<Frame> wire;
 
     // Waits until every request is answered and the echoes are shown; collects what reached the controller.
     bool settle()
     {
-        const bool answered = QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; },
-                                              kWaitMs);
+        const bool answered = session.waitIdle();
         QTest::qWait(50); // the last echo reaches the pages queued
-        for (Frame& frame : log->take())
+        for (Frame& frame : session.takeRequests())
             wire.push_back(std::move(frame));
         return answered;
     }
@@ -128,59 +53,22 @@ class TestAdvancedPagesSim : public QObject
         return false;
     }
 
-    double simValue(const std::string& name)
-    {
-        double v = 0;
-        simulator->call([&] { v = simulator->controller().parameters().number(name); });
-        return v;
-    }
+    double simValue(const std::string& name) { return session.value(name); }
 
     void hold(const std::string& name, int value)
     {
-        const std::string answer = simulator->command("set " + name + " " + std::to_string(value));
+        const std::string answer = session.command("set " + name + " " + std::to_string(value));
         QVERIFY2(answer.find("error") == std::string::npos, answer.c_str());
     }
 
 private slots:
     void initTestCase()
     {
-        frameCrcSeed = 0x3692;
-        QCOMPARE(table.loadConfig(":/Config/cmdTable.txt"), 345);
-        QFile shipped(":/Config/cmdTable.txt");
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        sim::SimulatorOptions options;
-        options.table = parseTableText(shipped.readAll().toStdString());
-        options.logPath = dir.filePath("frames.jsonl").toStdString();
-        simulator = std::make_unique<sim::Simulator>(std::move(options));
-        std::string error;
-        QVERIFY2(simulator->init(&error), error.c_str());
-        simulator->start();
-        log = std::make_unique<RequestLog>(dir.filePath("frames.jsonl"));
-
-        opu::setCurrentDevIo(&link);
-        connector = new qConnector;
-        link.addListener(connector);
-        linkState = std::make_unique<opu::ConnectorLinkState>(connector, &link);
-        opu::setLinkState(linkState.get());
-        manager = new qCmdManager;
-        link.addListener(manager);
-        resources.loadResources();
-
-        const std::string pty = simulator->ptyPath();
-        link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
-        QTRY_VERIFY_WITH_TIMEOUT(connector->isConnected(), kWaitMs);
+        const QString error = session.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(session.tableSize(), 345);
         settle();
         wire.clear();
-    }
-
-    void cleanupTestCase()
-    {
-        link.close();
-        delete manager;
-        opu::setLinkState(nullptr);
-        delete connector;
-        opu::setCurrentDevIo(nullptr);
-        simulator->stop();
     }
 
     void motorIdleLevel()
@@ -225,10 +113,10 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 page.onPageTick();
-                return page.findChild<QLabel*>("label_start")->styleSheet() == resources.text(41);
+                return page.findChild<QLabel*>("label_start")->styleSheet() == session.resources().text(41);
             },
             kWaitMs));
-        QCOMPARE(page.findChild<QLabel*>("label_standby")->styleSheet(), resources.text(40));
+        QCOMPARE(page.findChild<QLabel*>("label_standby")->styleSheet(), session.resources().text(40));
         page.onPageLeave();
 
         const std::vector<Frame> expected = concat(
@@ -271,10 +159,10 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 page.onPageTick();
-                return page.findChild<QComboBox*>("Mode2")->styleSheet() == resources.text(43);
+                return page.findChild<QComboBox*>("Mode2")->styleSheet() == session.resources().text(43);
             },
             kWaitMs));
-        QCOMPARE(page.findChild<QComboBox*>("Mode1")->styleSheet(), resources.text(42));
+        QCOMPARE(page.findChild<QComboBox*>("Mode1")->styleSheet(), session.resources().text(42));
         page.onPageLeave();
 
         const std::vector<Frame> expected = concat({{read({onOff, mode1, mode2})},
