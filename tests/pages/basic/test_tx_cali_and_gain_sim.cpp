@@ -2,31 +2,17 @@
 // connector and command manager: the frames that reach the controller (its frame log) are the frames the in-process
 // tests expect, the lit switch item follows the simulated switch, and a knob assignment's button follows the
 // simulated knob.
-#include "core/protocol/table_text.h"
-#include "link/connector.h"
-#include "link/simple_dev_io.h"
 #include "pages/basic/gain.h"
 #include "pages/basic/tx_cali.h"
-#include "params/command_manager.h"
-#include "params/command_table.h"
-#include "params/connector_link_state.h"
 #include "params/param_access.h"
-#include "params/value_cache.h"
 #include "sim/command_line.h"
-#include "sim/simulator.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/named_frames.h"
+#include "tests/kit/sim_session.h"
 #include "tests/kit/stub_main_frame.h"
-#include "ui/resources_table.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -35,58 +21,7 @@ using namespace testkit;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
-
-// The requests (reads and writes) that reached the controller, each once however often it was sent, in the order
-// they first reached it.
-class FrameLog
-{
-public:
-    explicit FrameLog(QString path)
-        : m_path(std::move(path))
-    {
-    }
-
-    std::vector<Frame> takeRequests()
-    {
-        QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly)) {
-            file.seek(m_offset);
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine();
-                if (!line.endsWith('\n'))
-                    break; // half written: read again next time
-                m_offset += line.size();
-                take(QJsonDocument::fromJson(line).object());
-            }
-        }
-        std::vector<Frame> out;
-        out.swap(m_requests);
-        return out;
-    }
-
-private:
-    void take(const QJsonObject& event)
-    {
-        const QString cmd = event.value("cmd").toString();
-        if (event.value("dir").toString() != "in" || (cmd != "0xA202" && cmd != "0xA204"))
-            return;
-        const int sequence = event.value("seq").toInt();
-        if (m_seen.contains(sequence))
-            return;
-        m_seen.insert(sequence);
-        Frame frame{static_cast<std::uint16_t>(cmd.toUInt(nullptr, 16)), sequence, {}};
-        for (const QJsonValue& r : event.value("records").toArray())
-            frame.records.emplace_back(r.toObject().value("name").toString().toStdString(),
-                                       cmd == "0xA202" ? 0 : r.toObject().value("value").toInteger());
-        m_requests.push_back(frame);
-    }
-
-    QString m_path;
-    qint64 m_offset = 0;
-    QSet<int> m_seen;
-    std::vector<Frame> m_requests;
-};
+constexpr int kWaitMs = SimSession::kWaitMs;
 
 const std::string kSwitch = "g_real.input.channel[COMMAND_MODE]_0";
 const std::string kBits = "g_config.knob.enabled_bits_0";
@@ -123,76 +58,29 @@ class TestTxCaliAndGainSim : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    opu::QCommandTable table;
-    std::unique_ptr<sim::Simulator> simulator;
-    std::unique_ptr<FrameLog> log;
-    opu::SimpleDevIo link;
-    qConnector* connector = nullptr;
-    std::unique_ptr<opu::ConnectorLinkState> linkState;
-    qCmdManager* manager = nullptr;
-    qResources resources;
+    SimSession session;
     std::unique_ptr<StubMainFrame> main;
 
     // Waits until every request is answered; the requests that reached the controller since the last call.
-    std::vector<Frame> settle()
-    {
-        const bool answered = QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; },
-                                              kWaitMs);
-        if (!answered)
-            qWarning("requests still pending");
-        return log->takeRequests();
-    }
+    std::vector<Frame> settle() { return session.settle(); }
 
     // Holds a value in the simulated controller, as its "set" command does.
     bool hold(const std::string& name, long long value)
     {
-        sim::CommandResult result = sim::runCommand(*simulator, "set " + name + " " + std::to_string(value));
+        sim::CommandResult result = sim::runCommand(session.simulator(), "set " + name + " " + std::to_string(value));
         return result.ok;
     }
 
 private slots:
     void initTestCase()
     {
-        frameCrcSeed = 0x3692;
-        QCOMPARE(table.loadConfig(":/Config/cmdTable.txt"), 345);
-        QFile shipped(":/Config/cmdTable.txt");
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        sim::SimulatorOptions options;
-        options.table = parseTableText(shipped.readAll().toStdString());
-        options.logPath = dir.filePath("frames.jsonl").toStdString();
-        simulator = std::make_unique<sim::Simulator>(std::move(options));
-        std::string error;
-        QVERIFY2(simulator->init(&error), error.c_str());
-        simulator->start();
-        log = std::make_unique<FrameLog>(dir.filePath("frames.jsonl"));
-
-        opu::setCurrentDevIo(&link);
-        connector = new qConnector;
-        link.addListener(connector);
-        linkState = std::make_unique<opu::ConnectorLinkState>(connector, &link);
-        opu::setLinkState(linkState.get());
-        manager = new qCmdManager;
-        link.addListener(manager);
-        resources.loadResources();
+        const QString error = session.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(session.tableSize(), 345);
         main = std::make_unique<StubMainFrame>();
-
-        const std::string pty = simulator->ptyPath();
-        link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
-        QTRY_VERIFY_WITH_TIMEOUT(connector->isConnected(), kWaitMs);
-        settle();
     }
 
-    void cleanupTestCase()
-    {
-        main.reset();
-        link.close();
-        delete manager;
-        opu::setLinkState(nullptr);
-        delete connector;
-        opu::setCurrentDevIo(nullptr);
-        simulator->stop();
-    }
+    void cleanupTestCase() { main.reset(); }
 
     // The lit item follows the switch the controller pushes; on the wire: four reads, the stream on and off.
     void receiverPageFollowsTheSwitch()
@@ -207,7 +95,7 @@ private slots:
         for (const auto& p : positions) {
             QVERIFY(hold(kSwitch, p.value));
             QWidget* lit = page.findChild<QWidget*>(p.lit);
-            const QString style = resources.text(qobject_cast<QComboBox*>(lit) ? 43 : 41);
+            const QString style = session.resources().text(qobject_cast<QComboBox*>(lit) ? 43 : 41);
             QTRY_COMPARE_WITH_TIMEOUT(lit->styleSheet(), style, kWaitMs);
         }
         page.leavePage();
