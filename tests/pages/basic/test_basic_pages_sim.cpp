@@ -1,29 +1,14 @@
 // The frame-type and mounting pages against the simulated controller on a pseudo-terminal, through the real serial
 // link, connector and command manager: the requests that reach the controller (the simulator's frame log) are the
 // frames the in-process tests expect, and the pages show what the controller answers.
-#include "core/protocol/table_text.h"
-#include "link/connector.h"
-#include "link/frame_codec.h"
-#include "link/simple_dev_io.h"
 #include "pages/basic/aircraft.h"
 #include "pages/basic/mounting.h"
-#include "params/command_manager.h"
-#include "params/command_table.h"
-#include "params/connector_link_state.h"
-#include "params/value_cache.h"
-#include "sim/simulator.h"
 #include "tests/kit/named_frames.h"
-#include "ui/resources_table.h"
+#include "tests/kit/sim_session.h"
 #include "widgets/zud_spin_box.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -32,59 +17,9 @@ using namespace testkit;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+constexpr int kWaitMs = SimSession::kWaitMs;
 constexpr std::uint16_t kReset = 0xA206;
 const std::string kType = "g_config.aircraft.aircraft_type_0";
-
-// The requests (reads, writes, resets) in the simulator's frame log, each once, in the order they reached it.
-class RequestLog
-{
-public:
-    explicit RequestLog(QString path)
-        : m_path(std::move(path))
-    {
-    }
-
-    std::vector<Frame> take()
-    {
-        QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly)) {
-            file.seek(m_offset);
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine();
-                if (!line.endsWith('\n'))
-                    break; // half written: read again next time
-                m_offset += line.size();
-                add(QJsonDocument::fromJson(line).object());
-            }
-        }
-        std::vector<Frame> out;
-        out.swap(m_requests);
-        return out;
-    }
-
-private:
-    void add(const QJsonObject& event)
-    {
-        const QString cmd = event.value("cmd").toString();
-        if (event.value("dir").toString() != "in" || (cmd != "0xA202" && cmd != "0xA204" && cmd != "0xA206"))
-            return;
-        const int sequence = event.value("seq").toInt();
-        if (m_seen.contains(sequence))
-            return;
-        m_seen.insert(sequence);
-        Frame frame{static_cast<std::uint16_t>(cmd.toUInt(nullptr, 16)), sequence, {}};
-        for (const QJsonValue& r : event.value("records").toArray())
-            frame.records.emplace_back(r.toObject().value("name").toString().toStdString(),
-                                       cmd == "0xA204" ? r.toObject().value("value").toInteger() : 0);
-        m_requests.push_back(frame);
-    }
-
-    QString m_path;
-    qint64 m_offset = 0;
-    QSet<int> m_seen;
-    std::vector<Frame> m_requests;
-};
 
 std::string mixName(int k)
 {
@@ -97,71 +32,18 @@ class TestBasicPagesSim : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    opu::QCommandTable table;
-    std::unique_ptr<sim::Simulator> simulator;
-    std::unique_ptr<RequestLog> log;
-    opu::SimpleDevIo link;
-    qConnector* connector = nullptr;
-    std::unique_ptr<opu::ConnectorLinkState> linkState;
-    qCmdManager* manager = nullptr;
-    qResources resources;
+    SimSession session{true}; // the resets count among the requests
 
-    std::vector<Frame> settle()
-    {
-        const bool answered = QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; },
-                                              kWaitMs);
-        if (!answered)
-            qWarning("requests still pending");
-        return log->take();
-    }
+    std::vector<Frame> settle() { return session.settle(); }
 
-    double simValue(const std::string& name)
-    {
-        double v = 0;
-        simulator->call([&] { v = simulator->controller().parameters().number(name); });
-        return v;
-    }
+    double simValue(const std::string& name) { return session.value(name); }
 
 private slots:
     void initTestCase()
     {
-        frameCrcSeed = 0x3692;
-        QVERIFY(table.loadConfig(":/Config/cmdTable.txt") > 0);
-        QFile shipped(":/Config/cmdTable.txt");
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        sim::SimulatorOptions options;
-        options.table = parseTableText(shipped.readAll().toStdString());
-        options.logPath = dir.filePath("frames.jsonl").toStdString();
-        simulator = std::make_unique<sim::Simulator>(std::move(options));
-        std::string error;
-        QVERIFY2(simulator->init(&error), error.c_str());
-        simulator->start();
-        log = std::make_unique<RequestLog>(dir.filePath("frames.jsonl"));
-
-        opu::setCurrentDevIo(&link);
-        connector = new qConnector;
-        link.addListener(connector);
-        linkState = std::make_unique<opu::ConnectorLinkState>(connector, &link);
-        opu::setLinkState(linkState.get());
-        manager = new qCmdManager;
-        link.addListener(manager);
-        resources.loadResources();
-
-        const std::string pty = simulator->ptyPath();
-        link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
-        QTRY_VERIFY_WITH_TIMEOUT(connector->isConnected(), kWaitMs);
-        log->take();
-    }
-
-    void cleanupTestCase()
-    {
-        link.close();
-        delete manager;
-        opu::setLinkState(nullptr);
-        delete connector;
-        opu::setCurrentDevIo(nullptr);
-        simulator->stop();
+        const QString error = session.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(session.tableSize() > 0);
     }
 
     // Entering reads the frame type and the mixer; "Customize" writes type 10 and the 32 values shown; "Default"
