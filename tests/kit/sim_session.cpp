@@ -13,7 +13,39 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
+#include <set>
+
 namespace testkit {
+
+bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queued)
+{
+    const auto names = [](const Frame& f) {
+        std::set<std::string> out;
+        for (const auto& record : f.records)
+            out.insert(record.first);
+        return out;
+    };
+    const auto supersededLater = [&](std::size_t i) {
+        if (queued[i].command != 0xA204)
+            return false;
+        const std::set<std::string> mine = names(queued[i]);
+        for (std::size_t j = i + 1; j < queued.size(); ++j) {
+            const std::set<std::string> theirs = names(queued[j]);
+            if (queued[j].command == 0xA204 && std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end()))
+                return true;
+        }
+        return false;
+    };
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        if (w < wire.size() && wire[w] == queued[i])
+            ++w;
+        else if (!supersededLater(i))
+            return false;
+    }
+    return w == wire.size();
+}
 
 SimSession::SimSession(bool withResets)
     : m_withResets(withResets)

@@ -28,6 +28,10 @@ class ConnectorLinkState;
 
 namespace testkit {
 
+// Whether the requests that reached the controller are the frames queued, in order, except for writes that a later
+// queued write of the same parameters (and maybe more) took off the list before they were ever sent.
+bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queued);
+
 class SimSession
 {
 public:
