@@ -1,153 +1,39 @@
 // The dialogs against the simulated controller on a pseudo-terminal, through the real serial link, connector and
 // command manager: the frames on the wire (the simulator's frame log) are the frames the in-process tests expect,
 // and the simulator's sticks move the dialogs' live bars.
-#include "core/protocol/table_text.h"
 #include "dialogs/caller_flows.h"
 #include "dialogs/channel_list.h"
 #include "dialogs/channel_map_dlg.h"
 #include "dialogs/motor_test_dlg.h"
 #include "dialogs/system_command.h"
 #include "dialogs/voltage_calibration_dialog.h"
-#include "link/connector.h"
-#include "link/frame_codec.h"
-#include "link/simple_dev_io.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
-#include "params/connector_link_state.h"
 #include "params/value_cache.h"
-#include "sim/simulator.h"
 #include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/named_frames.h"
 #include "tests/kit/prompt_recorder.h"
-#include "ui/resources_table.h"
+#include "tests/kit/sim_session.h"
 #include "widgets/page_bindings.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
-#include <set>
 
 using namespace dialogtest;
 using namespace testkit;
 
 namespace {
 
-constexpr int kWaitMs = 15000;
-
-// The simulator's frame log, read as it grows: the requests that reached the controller (each once, however often
-// the writer sent it) and the values the controller pushed.
-class FrameLog
-{
-public:
-    explicit FrameLog(QString path)
-        : m_path(std::move(path))
-    {
-    }
-
-    // Parameter requests (reads and writes) new since the last call, in the order they first reached the wire.
-    std::vector<Frame> takeRequests()
-    {
-        readNew();
-        std::vector<Frame> out;
-        out.swap(m_requests);
-        return out;
-    }
-    // Every value pushed for a parameter so far.
-    QSet<long long> pushed(const std::string& name)
-    {
-        readNew();
-        return m_pushed.value(QString::fromStdString(name));
-    }
-
-private:
-    void readNew()
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        file.seek(m_offset);
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine();
-            if (!line.endsWith('\n'))
-                break; // half written: read again next time
-            m_offset += line.size();
-            take(QJsonDocument::fromJson(line).object());
-        }
-    }
-    void take(const QJsonObject& event)
-    {
-        const QString cmd = event.value("cmd").toString();
-        const bool in = event.value("dir").toString() == "in";
-        const QJsonArray records = event.value("records").toArray();
-        if (!in && cmd == "0xA209") {
-            for (const QJsonValue& r : records)
-                m_pushed[r.toObject().value("name").toString()].insert(r.toObject().value("value").toInteger());
-            return;
-        }
-        if (!in || (cmd != "0xA202" && cmd != "0xA204"))
-            return;
-        const int sequence = event.value("seq").toInt();
-        if (m_seen.contains(sequence))
-            return;
-        m_seen.insert(sequence);
-        Frame frame{static_cast<std::uint16_t>(cmd.toUInt(nullptr, 16)), sequence, {}};
-        for (const QJsonValue& r : records)
-            frame.records.emplace_back(r.toObject().value("name").toString().toStdString(),
-                                       cmd == "0xA202" ? 0 : r.toObject().value("value").toInteger());
-        m_requests.push_back(frame);
-    }
-
-    QString m_path;
-    qint64 m_offset = 0;
-    QSet<int> m_seen;
-    std::vector<Frame> m_requests;
-    QHash<QString, QSet<long long>> m_pushed;
-};
-
-// Whether the frames that reached the controller are the frames the dialogs queued, in order, except for writes
-// that a later queued write of the same parameters (and maybe more) took off the list before they were ever sent.
-bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queued)
-{
-    const auto names = [](const Frame& f) {
-        std::set<std::string> out;
-        for (const auto& record : f.records)
-            out.insert(record.first);
-        return out;
-    };
-    const auto supersededLater = [&](std::size_t i) {
-        if (queued[i].command != 0xA204)
-            return false;
-        const std::set<std::string> mine = names(queued[i]);
-        for (std::size_t j = i + 1; j < queued.size(); ++j) {
-            const std::set<std::string> theirs = names(queued[j]);
-            if (queued[j].command == 0xA204 && std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end()))
-                return true;
-        }
-        return false;
-    };
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < queued.size(); ++i) {
-        if (w < wire.size() && wire[w] == queued[i])
-            ++w;
-        else if (!supersededLater(i))
-            return false;
-    }
-    return w == wire.size();
-}
+constexpr int kWaitMs = SimSession::kWaitMs;
 
 // Samples a slider on every event-loop turn until it has shown `count` different values.
 QSet<int> watch(QSlider* slider, int count)
@@ -181,25 +67,10 @@ class TestDialogsSim : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    opu::QCommandTable table;
-    std::unique_ptr<sim::Simulator> simulator;
-    std::unique_ptr<FrameLog> log;
-    opu::SimpleDevIo link;
-    qConnector* connector = nullptr;
-    std::unique_ptr<opu::ConnectorLinkState> linkState;
-    qCmdManager* manager = nullptr;
-    qResources resources;
+    SimSession session;
 
     // Waits until every request is answered, and takes the requests that reached the controller so far.
-    std::vector<Frame> settle()
-    {
-        const bool answered =
-            QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; }, kWaitMs);
-        if (!answered)
-            qWarning("requests still pending");
-        return log->takeRequests();
-    }
+    std::vector<Frame> settle() { return session.settle(); }
 
     // Whether the requests that reach the controller from now on are the expected frames (wireMatches).
     bool wireIs(const std::vector<Frame>& expected)
@@ -211,52 +82,14 @@ class TestDialogsSim : public QObject
         return false;
     }
 
-    double simValue(const std::string& name)
-    {
-        double v = 0;
-        simulator->call([&] { v = simulator->controller().parameters().number(name); });
-        return v;
-    }
+    double simValue(const std::string& name) { return session.value(name); }
 
 private slots:
     void initTestCase()
     {
-        frameCrcSeed = 0x3692;
-        QCOMPARE(table.loadConfig(":/Config/cmdTable.txt"), 345);
-        QFile shipped(":/Config/cmdTable.txt");
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        sim::SimulatorOptions options;
-        options.table = parseTableText(shipped.readAll().toStdString());
-        options.logPath = dir.filePath("frames.jsonl").toStdString();
-        simulator = std::make_unique<sim::Simulator>(std::move(options));
-        std::string error;
-        QVERIFY2(simulator->init(&error), error.c_str());
-        simulator->start();
-        log = std::make_unique<FrameLog>(dir.filePath("frames.jsonl"));
-
-        opu::setCurrentDevIo(&link);
-        connector = new qConnector;
-        link.addListener(connector);
-        linkState = std::make_unique<opu::ConnectorLinkState>(connector, &link);
-        opu::setLinkState(linkState.get());
-        manager = new qCmdManager;
-        link.addListener(manager);
-        resources.loadResources();
-
-        const std::string pty = simulator->ptyPath();
-        link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
-        QTRY_VERIFY_WITH_TIMEOUT(connector->isConnected(), kWaitMs);
-        log->takeRequests();
-    }
-
-    void cleanupTestCase()
-    {
-        link.close();
-        delete manager;
-        opu::setLinkState(nullptr);
-        delete connector;
-        opu::setCurrentDevIo(nullptr);
-        simulator->stop();
+        const QString error = session.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(session.tableSize(), 345);
     }
 
     void channelMapAndReversal()
@@ -292,8 +125,8 @@ private slots:
 
         // The bars showed values the controller pushed, and moved.
         QVERIFY2(aileron.size() >= 6 && throttle.size() >= 6, "the sticks did not move the bars");
-        QVERIFY(shownWerePushed(aileron, log->pushed(syscmd::inputName(COMMAND_AILERON))));
-        QVERIFY(shownWerePushed(throttle, log->pushed(syscmd::inputName(COMMAND_THROTTLE))));
+        QVERIFY(shownWerePushed(aileron, session.pushed(syscmd::inputName(COMMAND_AILERON))));
+        QVERIFY(shownWerePushed(throttle, session.pushed(syscmd::inputName(COMMAND_THROTTLE))));
 
         // On the wire: the in-process frames. The first word may have been taken off the list by the second before
         // it was ever sent; never does it follow the second.
@@ -332,8 +165,8 @@ private slots:
         });
         QTest::mouseClick(dlg.findChild<QPushButton*>("BTN_MAP"), Qt::LeftButton);
         QVERIFY(raw0.size() >= 6 && raw2.size() >= 6);
-        QVERIFY(shownWerePushed(raw0, log->pushed(syscmd::rawInputName(0))));
-        QVERIFY(shownWerePushed(raw2, log->pushed(syscmd::rawInputName(2))));
+        QVERIFY(shownWerePushed(raw0, session.pushed(syscmd::rawInputName(0))));
+        QVERIFY(shownWerePushed(raw2, session.pushed(syscmd::rawInputName(2))));
 
         // The new mapping comes back with the dialog's fresh read.
         QTRY_COMPARE_WITH_TIMEOUT(dlg.findChild<QPushButton*>("BTN_A")->text(), QString("CH 2"), kWaitMs);
@@ -363,7 +196,7 @@ private slots:
         dlg.onDialogEnter();
         dlg.show();
         QTRY_COMPARE_WITH_TIMEOUT(simValue(syscmd::kStickCalibrationState), 0.0, kWaitMs);
-        log->takeRequests();
+        session.takeRequests();
         testkit::PromptRecorder prompts;
         prompts.answer("OK");
         QPushButton* calibration = dlg.findChild<QPushButton*>("BTN_CALIBRATION");
@@ -436,7 +269,7 @@ private slots:
     {
         settle();
         const std::string voltage = "g_real.status.main_battery_voltage_0";
-        manager->readCmd(table.indexOf(voltage));
+        session.manager()->readCmd(session.table().indexOf(voltage));
         QTRY_VERIFY_WITH_TIMEOUT(opu::GlobalDataCache::instance()->hasValue(voltage), kWaitMs);
         voltageCalibrationDialog dlg;
         QLineEdit pageField;
@@ -446,7 +279,7 @@ private slots:
             reading.add({.widget = field, .name = voltage, .scale = 1000, .decimals = 1, .suffix = " V"});
         QTimer tick;
         connect(&tick, &QTimer::timeout, [&] {
-            manager->readCmd(table.indexOf(voltage));
+            session.manager()->readCmd(session.table().indexOf(voltage));
             reading.tick();
         });
         reading.tick();
@@ -461,7 +294,7 @@ private slots:
             QTest::keyClicks(dlg.calibrationBox(), "12.35");
             QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
         });
-        log->takeRequests();
+        session.takeRequests();
         QVERIFY(dialogs::runVoltageCalibration(&dlg, pageField.text()));
         tick.stop();
         const double measured = simValue(voltage) / 1000.0;
