@@ -5,7 +5,6 @@
 #include "widgets/page_bindings.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QMenu>
 #include <QTabBar>
 
@@ -14,7 +13,6 @@ namespace {
 constexpr int kKnobStreamFrequency = 10;
 constexpr int kHintText = 161;
 constexpr int kHintStyle = 160;
-constexpr int kKnobMenuItems = 7; // none, then the knobs K1..K6
 
 using Knob = KnobTuning::Knob;
 
@@ -110,18 +108,7 @@ qGain::~qGain() = default;
 
 void qGain::createKnobMenu()
 {
-    // The button is recorded on press, before its menu runs.
-    for (QPushButton* button : m_knobButtons)
-        connect(button, &QPushButton::pressed, this, &qGain::onBTNPressed);
-    m_knobMenu = new QMenu(this);
-    const QIcon icon(QStringLiteral(":/mult/res/mult/A.png"));
-    for (int item = 0; item < kKnobMenuItems; ++item) {
-        QAction* action = m_knobMenu->addAction(icon, item == 0 ? tr("INH") : QStringLiteral("K%1").arg(item));
-        action->setData(item);
-        connect(action, &QAction::triggered, this, &qGain::onMenuItemToggled);
-    }
-    for (QPushButton* button : m_knobButtons)
-        button->setMenu(m_knobMenu);
+    m_knobMenu = attachKnobMenu(this, m_knobButtons, tr("INH"), &qGain::onBTNPressed, &qGain::onMenuItemToggled);
 }
 
 void qGain::onBTNPressed()

@@ -3,6 +3,8 @@
 #include "link/console_log.h"
 #include "widgets/page_bindings.h"
 
+#include <QIcon>
+
 namespace {
 
 const KnobTuning::Names kNames[KnobTuning::kKnobs] = {
@@ -96,4 +98,15 @@ bool KnobTuning::assign(Knob knob, int knobNumber)
     const params::Param& channel = m_handles[knob].channel;
     return m_bindings->writeBuiltOn(
         {{m_bits, static_cast<double>(bits | bit)}, {channel, channel.minimum() + knobNumber - 1}});
+}
+
+QMenu* createKnobMenu(QWidget* parent, const QString& inh)
+{
+    auto* menu = new QMenu(parent);
+    const QIcon icon(QStringLiteral(":/mult/res/mult/A.png"));
+    for (int item = 0; item <= KnobTuning::kKnobs; ++item) {
+        QAction* action = menu->addAction(icon, item == 0 ? inh : QStringLiteral("K%1").arg(item));
+        action->setData(item);
+    }
+    return menu;
 }

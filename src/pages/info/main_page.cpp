@@ -13,7 +13,6 @@
 #include "widgets/zud_spin_box.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QMenu>
 #include <QUrl>
 
@@ -23,7 +22,6 @@ constexpr int kStreamFrequency = 12;
 constexpr int kTitleText = 3;
 constexpr int kHintText = 161;
 constexpr int kHintStyle = 160;
-constexpr int kKnobMenuItems = 7; // none, then the knobs K1..K6
 constexpr double kMillivoltsPerVolt = 1000.0;
 
 using Knob = KnobTuning::Knob;
@@ -193,18 +191,8 @@ void qMainPage::buildSummaryRows()
 
 void qMainPage::createKnobMenu()
 {
-    // The button is recorded on press, before its menu runs.
-    for (QPushButton* button : m_knobButtons)
-        connect(button, &QPushButton::pressed, this, &qMainPage::onBTNPressed);
-    m_knobMenu = new QMenu(this);
-    const QIcon icon(QStringLiteral(":/mult/res/mult/A.png"));
-    for (int item = 0; item < kKnobMenuItems; ++item) {
-        QAction* action = m_knobMenu->addAction(icon, item == 0 ? tr("INH") : QStringLiteral("K%1").arg(item));
-        action->setData(item);
-        connect(action, &QAction::triggered, this, &qMainPage::onMenuItemToggled);
-    }
-    for (QPushButton* button : m_knobButtons)
-        button->setMenu(m_knobMenu);
+    m_knobMenu = attachKnobMenu(this, m_knobButtons, tr("INH"), &qMainPage::onBTNPressed,
+                                &qMainPage::onMenuItemToggled);
 }
 
 void qMainPage::setLiveSubscription(bool on)
