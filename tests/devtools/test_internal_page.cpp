@@ -2,17 +2,17 @@
 // record against the developer's device id, Set CRC, the module buttons and "Update Config" with the link down.
 #include "core/global_cfg.h"
 #include "core/protocol/command_ids.h"
-#include "dialogs/config_mgr.h"
 #include "devtools/common_config_dlg.h"
 #include "devtools/console_upgrade.h"
 #include "devtools/core/dev_console.h"
 #include "devtools/internal_page.h"
+#include "dialogs/config_mgr.h"
 #include "link/frame_codec.h"
 #include "params/command_manager.h"
 #include "params/command_write_thread.h"
-#include "upgrade/dev_upgrade.h"
 #include "tests/devtools/typed_table_fixture.h"
 #include "tests/kit/world.h"
+#include "upgrade/dev_upgrade.h"
 
 #include <QSettings>
 #include <QTemporaryFile>
