@@ -3,17 +3,23 @@
 #include "core/global_cfg.h"
 #include "core/protocol/command_ids.h"
 #include "devtools/common_config_dlg.h"
+#include "devtools/console_upgrade.h"
+#include "devtools/core/dev_console.h"
 #include "devtools/internal_page.h"
+#include "dialogs/config_mgr.h"
 #include "link/frame_codec.h"
 #include "params/command_manager.h"
 #include "params/command_write_thread.h"
 #include "tests/devtools/typed_table_fixture.h"
 #include "tests/kit/world.h"
+#include "upgrade/dev_upgrade.h"
 
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 class TestInternalPage : public QObject
 {
@@ -55,6 +61,47 @@ private slots:
         devtest::loadTypedTable(m_world->table);
     }
     void cleanup() { m_world.reset(); }
+
+    // "dlgup" from either thread: the chooser and the upload start run on the GUI thread (the tick timer only starts
+    // there), directly when asked there.
+    void consoleUpgradeRunsOnGuiThread_data()
+    {
+        QTest::addColumn<bool>("fromConsoleThread");
+        QTest::newRow("gui thread") << false;
+        QTest::newRow("console thread") << true;
+    }
+    void consoleUpgradeRunsOnGuiThread()
+    {
+        QFETCH(bool, fromConsoleThread);
+        QTemporaryFile image;
+        QVERIFY(image.open());
+        image.write(QByteArray(600, '\x5A'));
+        image.flush();
+        std::atomic<QThread*> chooserThread{nullptr};
+        qConfigMgr::setFileChooser([&](QWidget*, const QString&, const QString&, const QString&, bool) {
+            chooserThread = QThread::currentThread();
+            return image.fileName();
+        });
+        opu::DevUpgrade upgrade;
+        upgrade.setTarget(2, 0, 0);
+        DevConsole console;
+        console.registerCommands(nullptr, nullptr, nullptr);
+        opu::installConsoleUpgrade(console);
+
+        bool accepted = false;
+        if (fromConsoleThread)
+            std::thread([&] { accepted = console.execute(L"dlgup"); }).join();
+        else
+            accepted = console.execute(L"dlgup");
+        QVERIFY(accepted);
+        QCOMPARE(chooserThread.load() != nullptr, !fromConsoleThread);
+        QTRY_VERIFY(chooserThread.load() != nullptr);
+        QCOMPARE(chooserThread.load(), QThread::currentThread());
+        QVERIFY(upgrade.isRunning());
+        QVERIFY(upgrade.tickTimer()->isActive());
+        upgrade.reset();
+        qConfigMgr::setFileChooser(nullptr);
+    }
 
     void formStartsAsDrawn()
     {

@@ -29,6 +29,8 @@ bool shootDialogs(const QString& out);
 bool shootFirmwareUpdater(const QString& out);
 // A dialog on the plain backdrop of the dialogs' set.
 bool saveOnBackdrop(QWidget* dialog, const QString& out, const QString& name);
+// The engineering page (three tabs), the table dialog with the simulated controller's rows and a log window.
+bool shootDevTools(const QString& out);
 // The custom widgets, skinned with the embedded art, and sheets of every embedded image.
 bool shootWidgets(const QString& out);
 

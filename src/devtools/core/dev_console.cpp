@@ -2,6 +2,8 @@
 
 #include "devtools/core/dev_text.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,34 @@ bool DevConsole::addCommand(const std::wstring& name, int argumentCount, Callbac
         return false;
     }
     m_commands[name] = ConsoleCommand{argumentCount, callback, context, usage, help};
+    return true;
+}
+
+void DevConsole::setUpgradeDialog(std::function<void()> dialog)
+{
+    if (isRunning()) {
+        std::printf("Upgrade dialog not set: the console already runs\n");
+        return;
+    }
+    m_upgradeDialog = std::move(dialog);
+}
+
+bool DevConsole::openUpgradeDialog()
+{
+    if (!m_upgradeDialog) {
+        std::printf("dlgup: the firmware upload is not available in this build\n");
+        return false;
+    }
+    auto* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        std::printf("dlgup: no application to show the dialog\n");
+        return false;
+    }
+    // Widgets live on the GUI thread only; the console thread hands the dialog over and does not wait for it.
+    if (QThread::currentThread() == app->thread())
+        m_upgradeDialog();
+    else
+        QMetaObject::invokeMethod(app, m_upgradeDialog, Qt::QueuedConnection);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -53,6 +54,12 @@ public:
     void printCommands() const;
     void printCommandHelp(const std::wstring& name) const;
 
+    // What "dlgup" runs: the windows layer's file dialog and upload start. It always runs on the GUI thread (queued
+    // from any other), so the core needs no widgets; without one "dlgup" says it is not available. Set before start.
+    void setUpgradeDialog(std::function<void()> dialog);
+    // Runs the upgrade dialog on the GUI thread: directly when called there, else queued; false when none is set.
+    bool openUpgradeDialog();
+
     // The descriptor the thread reads lines from (standard input by default); set before start.
     void setInput(int fd) { m_input = fd; }
     void requestQuit() { m_quit.store(true); }
@@ -68,6 +75,7 @@ private:
     bool readLine(std::string& line);
 
     std::map<std::wstring, ConsoleCommand> m_commands;
+    std::function<void()> m_upgradeDialog;
     std::atomic<bool> m_quit{false};
     int m_input = 0;
     int m_wake[2] = {-1, -1}; // a byte in the pipe ends the wait for input

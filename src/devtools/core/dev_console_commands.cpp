@@ -64,10 +64,9 @@ bool showAll(Arguments&, void* context)
     return true;
 }
 
-bool upgradeFromFile(Arguments&, void*)
+bool upgradeFromFile(Arguments&, void* context)
 {
-    std::printf("dlgup: the firmware upload is not available in this build\n");
-    return false;
+    return static_cast<DevConsole*>(context)->openUpgradeDialog();
 }
 
 bool addParser(Arguments& arguments, void* context)
@@ -163,7 +162,7 @@ void DevConsole::registerCommands(opu::DevScript* runner, opu::DevParser* parser
     addCommand(L"cmd", 1, runScript, runner, L"cmd [file]", L"");
     addCommand(L"query", 1, query, nullptr, L"query [cmdid]", L"");
     addCommand(L"showall", 0, showAll, model, L"", L"");
-    addCommand(L"dlgup", 0, upgradeFromFile, nullptr, L"Upgrade select file", L"");
+    addCommand(L"dlgup", 0, upgradeFromFile, this, L"Upgrade select file", L"");
     addCommand(L"addparser", 1, addParser, parser, L"addparser [file]", L"");
     addCommand(L"getparsers", 0, listParsers, parser, L"", L"");
     addCommand(L"echoparser", 1, echoParser, parser, L"", L"");
