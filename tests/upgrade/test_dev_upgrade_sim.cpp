@@ -78,7 +78,10 @@ struct Rig
         engine.setTarget(static_cast<std::uint8_t>(module), 0, type);
         return engine.startFromBuffer(reinterpret_cast<const char*>(image.data()), int(image.size()), 1);
     }
-    bool finished(int ms) { return QTest::qWaitFor([&] { return engine.isIdle(); }, ms); }
+    bool finished(int ms)
+    {
+        return QTest::qWaitFor([&] { return engine.isIdle(); }, ms);
+    }
     std::vector<sim::UploadRecord> records()
     {
         std::vector<sim::UploadRecord> out;
