@@ -171,21 +171,23 @@ struct Bench
     {
         const std::uint8_t imu = sim::ModuleImu;
         std::vector<std::uint8_t> start = forwarded ? std::vector<std::uint8_t>{imu, 0} : std::vector<std::uint8_t>{};
-        for (const std::uint32_t length = kImageSize; std::uint8_t b : {std::uint8_t(length), std::uint8_t(length >> 8),
-                                                                         std::uint8_t(length >> 16),
-                                                                         std::uint8_t(length >> 24)})
+        for (const std::uint32_t length = kImageSize;
+             std::uint8_t b :
+             {std::uint8_t(length), std::uint8_t(length >> 8), std::uint8_t(length >> 16), std::uint8_t(length >> 24)})
             start.push_back(b);
         if (forwarded)
             simulator->call([this] { simulator->controller().setModuleLoader(sim::ModuleImu, true); });
         if (roundTrip(forwarded ? up::kStartCan : up::kStart, forwarded ? up::kStartCan + 1 : up::kStart + 1, 1,
                       start) < 0)
             return -1;
-        std::vector<std::uint8_t> data = forwarded ? std::vector<std::uint8_t>{1, imu, 0} : std::vector<std::uint8_t>{1};
+        std::vector<std::uint8_t> data = forwarded ? std::vector<std::uint8_t>{1, imu, 0}
+                                                   : std::vector<std::uint8_t>{1};
         data.resize(data.size() + up::kBlockSize, 0x5A);
         std::vector<double> times;
         for (int i = 0; i < kRoundTrips; ++i) {
-            const double t = roundTrip(forwarded ? up::kDataCan : up::kData, forwarded ? up::kDataCan + 1 : up::kData + 1,
-                                       static_cast<std::uint16_t>(2 + i), data);
+            const double t = roundTrip(forwarded ? up::kDataCan : up::kData,
+                                       forwarded ? up::kDataCan + 1 : up::kData + 1, static_cast<std::uint16_t>(2 + i),
+                                       data);
             if (t < 0)
                 return -1;
             times.push_back(t);
@@ -269,8 +271,9 @@ BENCHMARK_CAPTURE(BM_Floor, usb_loader, false)->UseManualTime()->Iterations(3)->
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return runWithRatios(argc, argv,
-                         {{"BM_Upload/imu/iterations:3/manual_time", "BM_Floor/imu/iterations:3/manual_time", "real_time"},
-                          {"BM_Upload/usb_loader/iterations:3/manual_time",
-                           "BM_Floor/usb_loader/iterations:3/manual_time", "real_time"}});
+    return runWithRatios(
+        argc, argv,
+        {{"BM_Upload/imu/iterations:3/manual_time", "BM_Floor/imu/iterations:3/manual_time", "real_time"},
+         {"BM_Upload/usb_loader/iterations:3/manual_time", "BM_Floor/usb_loader/iterations:3/manual_time",
+          "real_time"}});
 }
