@@ -9,10 +9,10 @@
 #include "upgrade/dev_upgrade.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -168,14 +168,18 @@ private slots:
         QVERIFY(rig.ready);
         QVERIFY(rig.ok("loader-fault " + fault.toStdString()));
         QVERIFY(rig.connect());
-        QSignalSpy errors(&rig.engine, &opu::DevUpgrade::upgradeError);
+        // Emitted on the serial listener thread.
+        std::atomic<int> errors{0};
+        QObject::connect(
+            &rig.engine, &opu::DevUpgrade::upgradeError, &rig.engine, [&errors](int) { ++errors; },
+            Qt::DirectConnection);
 
         const Bytes image = image4099();
         QVERIFY(rig.start(led, opu::forwarded, image));
         // The silent target takes the 52 ticks of the entry wait.
         QVERIFY(rig.finished(40000));
         QCOMPARE(int(rig.engine.result()), result);
-        QCOMPARE(int(errors.count()), errorSignals);
+        QCOMPARE(errors.load(), errorSignals);
 
         const auto records = rig.records();
         if (fault == "never-enter") {
