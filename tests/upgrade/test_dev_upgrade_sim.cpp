@@ -152,17 +152,19 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("errorSignals");
-        QTest::newRow("transmit error on a data block") << "result data 2 1" << 0 << 1;
-        QTest::newRow("verify mismatch") << "verify-mismatch" << 0 << 0;
-        QTest::newRow("silent target never enters") << "never-enter" << 0 << 0;
-        QTest::newRow("late ack behind the re-send") << "late-ack data 2 1500" << 1 << 0;
-        QTest::newRow("duplicate ack") << "duplicate-ack data 2" << 1 << 0;
+        QTest::addColumn<int>("repeats"); // the least data blocks the loader saw again
+        QTest::newRow("transmit error on a data block") << "result data 2 1" << 0 << 1 << 0;
+        QTest::newRow("verify mismatch") << "verify-mismatch" << 0 << 0 << 0;
+        QTest::newRow("silent target never enters") << "never-enter" << 0 << 0 << 0;
+        QTest::newRow("late ack behind the re-send") << "late-ack data 2 1500" << 1 << 0 << 1;
+        QTest::newRow("duplicate ack") << "duplicate-ack data 2" << 1 << 0 << 0;
     }
     void loaderFaults()
     {
         QFETCH(QString, fault);
         QFETCH(int, result);
         QFETCH(int, errorSignals);
+        QFETCH(int, repeats);
         constexpr int led = sim::ModuleLed;
         Rig rig;
         QVERIFY(rig.ready);
@@ -191,6 +193,7 @@ private slots:
         if (result == 1) {
             QCOMPARE(records[0].payload(), image);
             QCOMPARE(records[0].gaps, 0);
+            QVERIFY(records[0].duplicates >= repeats);
         }
         if (fault == "verify-mismatch")
             QCOMPARE(int(records[0].verifyResult), 1);
