@@ -1,6 +1,6 @@
 // veltro-gallery: renders one set of pictures of the program to PNG files (scripts/screenshot).
 //
-//   veltro-gallery main|page-template|dialogs|widgets OUT_DIR
+//   veltro-gallery main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in OUT_DIR
 #include "gallery.h"
 
 #include <QApplication>
@@ -23,6 +23,7 @@ const Set kSets[] = {
     {"dialogs", gallery::shootDialogs},
     {"widgets", gallery::shootWidgets},
     {"limits-gear-adapter", gallery::shootLimitsGearAdapter},
+    {"info-logged-in", gallery::shootInfoLoggedIn},
 };
 
 } // namespace
@@ -47,6 +48,6 @@ int main(int argc, char** argv)
             return set.shoot(out) ? 0 : 1;
         }
     }
-    std::fprintf(stderr, "usage: %s main|page-template|dialogs|widgets OUT_DIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in OUT_DIR\n", argv[0]);
     return 2;
 }
