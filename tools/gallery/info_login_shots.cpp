@@ -58,8 +58,9 @@ bool shootInfoLoggedIn(const QString& out)
         qAppModel::instance()->value("request_xml_url") = url;
         QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
         settings.setValue(QStringLiteral("E-mail"), email);
-        settings.setValue(QStringLiteral("Password"),
-                          QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex()));
+        settings.setValue(
+            QStringLiteral("Password"),
+            QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex()));
         settings.setValue(QStringLiteral("remember"), 1);
         settings.sync();
     };
