@@ -15,6 +15,8 @@ bool reportSaved(bool ok, const QString& path);
 // The main window connected to the simulated controller: one picture per navigator page, the basic page's receiver
 // tab and the error pop-up.
 bool shootMainWindow(const QString& out);
+// The info page of the main window logged in to the local web service, started in process.
+bool shootInfoLoggedIn(const QString& out);
 // The limits and landing gear tabs of the advanced container, and the receiver bus adapter page alone.
 bool shootLimitsGearAdapter(const QString& out);
 // The basic page's gain tab, then its advanced gains, in the main window.

@@ -1,0 +1,90 @@
+#include "gallery.h"
+
+#include "app/app_shell.h"
+#include "app/demo/demo_session.h"
+#include "app/main_frame.h"
+#include "core/app_model.h"
+#include "core/global_cfg.h"
+#include "sim/web/web_service.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace gallery {
+
+namespace {
+
+void pump(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+bool shootInfoLoggedIn(const QString& out)
+{
+    const QString email = QStringLiteral("pilot@veltro.test");
+    const QString password = QStringLiteral("veltro");
+    websim::WebService service;
+    service.addAccount(email, password);
+    if (!service.listen(0)) {
+        std::fprintf(stderr, "the local web service cannot listen on 127.0.0.1\n");
+        return false;
+    }
+
+    QTemporaryDir scratch;
+    DemoOptions demo;
+    DemoSession session(demo);
+    QString error;
+    if (!session.prepare(&error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return false;
+    }
+    ShellOptions options;
+    options.lockPath = scratch.filePath(QStringLiteral("lock"));
+    // Once the shell has read its configuration: the local service's address and a remembered login (the password
+    // as the login dialog sends it), so the window logs in by itself.
+    options.beforeFinder = [url = service.configUrl().toString(), email, password] {
+        qAppModel::instance()->value("request_xml_url") = url;
+        QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
+        settings.setValue(QStringLiteral("E-mail"), email);
+        settings.setValue(
+            QStringLiteral("Password"),
+            QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex()));
+        settings.setValue(QStringLiteral("remember"), 1);
+        settings.sync();
+    };
+    AppShell shell(options);
+    if (shell.start() != AppShell::kRun)
+        return false;
+    qMainFrame* window = shell.mainWindow();
+    window->move(0, 0);
+    window->activateWindow(); // the window asks for the service's configuration when first active
+    window->focusPage(window->pageCount() - 1);
+    // A prompt the service's answers raise (an announcement, an offer) would hold the run in its own loop.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    dismiss.start(200);
+    pump(4000); // the service's configuration, the login and the software check in
+
+    const QString path = out + QStringLiteral("/main-4-info-logged-in.png");
+    const bool ok = reportSaved(window->grab().save(path), path);
+    window->close();
+    shell.stop();
+    return ok;
+}
+
+} // namespace gallery
