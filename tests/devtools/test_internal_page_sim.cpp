@@ -95,6 +95,16 @@ private slots:
         m_page->ui.lineEdit->setText("4");
         m_page->ui.lineEdit_LED_HWID->setText("NEWHWID-04");
         m_page->onWriteLedHWInfo();
+        // The write is not answered: "Open" must not close the port before the module has taken it.
+        const auto taken = [this] {
+            std::string id;
+            m_session->simulator->call([&] {
+                if (const sim::ModuleInfo* module = m_session->simulator->controller().modules().find(4))
+                    id = module->hardwareId;
+            });
+            return id == "NEWHWID-04";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(taken(), paramsim::kTimeoutMs);
         m_page->ui.comboBox_Device->setEditable(true);
         m_page->ui.comboBox_Device->setEditText(pty());
         m_page->on_BTN_OPEN_clicked();
