@@ -49,7 +49,8 @@ int main(int argc, char** argv)
             return set.shoot(out) ? 0 : 1;
         }
     }
-    std::fprintf(stderr, "usage: %s main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|devtools OUT_DIR\n",
+    std::fprintf(stderr,
+                 "usage: %s main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|devtools OUT_DIR\n",
                  argv[0]);
     return 2;
 }
