@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kValueFieldWidth = 140;
+
 QPushButton* rowButton(const QString& text, int index, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -104,6 +106,8 @@ void qCommonConfigDlg::buildRows()
         auto* value = new QLineEdit(m_rowsWidget);
         value->setEnabled(false);
         value->setReadOnly(true);
+        // Wide enough for a 32-bit value or a raw value in hex; the scroll area scrolls sideways for the rest.
+        value->setMinimumWidth(kValueFieldWidth);
         m_rowsLayout->addWidget(value, i, 2);
         m_valueFields.push_back(value);
         m_rowsLayout->addWidget(new QLabel(QStringLiteral("%1. ").arg(i), m_rowsWidget), i, 3);
@@ -111,6 +115,7 @@ void qCommonConfigDlg::buildRows()
         connect(read, &QPushButton::clicked, this, &qCommonConfigDlg::onReadClicked);
         m_rowsLayout->addWidget(read, i, 4);
         auto* edit = new QLineEdit(m_rowsWidget);
+        edit->setMinimumWidth(kValueFieldWidth);
         m_rowsLayout->addWidget(edit, i, 5);
         m_editFields.push_back(edit);
         auto* write = rowButton(QStringLiteral("Write"), i, m_rowsWidget);
