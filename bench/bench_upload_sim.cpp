@@ -211,50 +211,48 @@ Bench& bench()
     return b;
 }
 
-void BM_Upload(benchmark::State& state, bool forwarded)
+// One session on a fresh port: prepare, connect, measure, release the port. Negative, with the benchmark skipped, when
+// the simulator, the port or the measure fails.
+double measureOnFreshPort(benchmark::State& state, bool forwarded, double (*measure)(Bench&, bool), const char* failure)
 {
     Bench& b = bench();
     if (!b.ok) {
         state.SkipWithError("simulator did not start");
-        return;
+        return -1;
     }
+    const QuietStdout quiet;
+    b.prepare(forwarded);
+    if (!b.connect()) {
+        state.SkipWithError("no port");
+        return -1;
+    }
+    const int before = b.devnum();
+    const double value = measure(b, forwarded);
+    if (value < 0 || !b.release(before)) {
+        state.SkipWithError(failure);
+        return -1;
+    }
+    return value;
+}
+
+void BM_Upload(benchmark::State& state, bool forwarded)
+{
     for (auto _ : state) {
-        const QuietStdout quiet;
-        b.prepare(forwarded);
-        if (!b.connect()) {
-            state.SkipWithError("no port");
+        const double seconds = measureOnFreshPort(
+            state, forwarded, [](Bench& b, bool f) { return b.upload(f); }, "upload failed");
+        if (seconds < 0)
             return;
-        }
-        const int before = b.devnum();
-        const double seconds = b.upload(forwarded);
-        if (seconds < 0 || !b.release(before)) {
-            state.SkipWithError("upload failed");
-            return;
-        }
         state.SetIterationTime(seconds);
     }
 }
 
 void BM_Floor(benchmark::State& state, bool forwarded)
 {
-    Bench& b = bench();
-    if (!b.ok) {
-        state.SkipWithError("simulator did not start");
-        return;
-    }
     for (auto _ : state) {
-        const QuietStdout quiet;
-        b.prepare(forwarded);
-        if (!b.connect()) {
-            state.SkipWithError("no port");
+        const double rtt = measureOnFreshPort(
+            state, forwarded, [](Bench& b, bool f) { return b.medianDataRoundTrip(f); }, "no acknowledgement");
+        if (rtt < 0)
             return;
-        }
-        const int before = b.devnum();
-        const double rtt = b.medianDataRoundTrip(forwarded);
-        if (rtt < 0 || !b.release(before)) {
-            state.SkipWithError("no acknowledgement");
-            return;
-        }
         const int commands = kBlocks + 2 + (forwarded ? 1 : 0);
         state.SetIterationTime(2 * opu::DevUpgrade::kTickMs / 1000.0 + commands * rtt);
         state.counters["rtt_us"] = rtt * 1e6;
