@@ -10,5 +10,9 @@ void setValueStyleSheet(QObject* object, int kind)
     const qResources* resources = qResources::instance();
     if (widget == nullptr || resources == nullptr || kind < 0 || kind > 2)
         return;
-    widget->setStyleSheet(resources->text(97 + kind));
+    // Setting a style sheet polishes the widget again even when the text is the same, and pages mark every box on
+    // every tick and every update: only a change of look is applied.
+    const QString look = resources->text(97 + kind);
+    if (widget->styleSheet() != look)
+        widget->setStyleSheet(look);
 }

@@ -37,13 +37,38 @@ bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queue
         }
         return false;
     };
+    std::vector<const Frame*> matched;
+    // A write whose records an earlier write already sent, when no write since then set any of its parameters: a
+    // page asking again for what it has (an echo seen twice) or what is left of an unanswered frame after a newer
+    // write took some of its parameters. It changes nothing on the controller; a repeat that undoes a newer write does.
+    const auto harmlessRepeat = [&](const Frame& f) {
+        if (f.command != 0xA204)
+            return false;
+        const std::set<std::string> mine = names(f);
+        for (std::size_t k = matched.size(); k-- > 0;) {
+            const Frame& earlier = *matched[k];
+            if (earlier.command != 0xA204)
+                continue;
+            const std::set<std::string> theirs = names(earlier);
+            if (std::none_of(mine.begin(), mine.end(), [&theirs](const std::string& n) { return theirs.count(n); }))
+                continue;
+            return std::all_of(f.records.begin(), f.records.end(), [&earlier](const auto& record) {
+                return std::find(earlier.records.begin(), earlier.records.end(), record) != earlier.records.end();
+            });
+        }
+        return false;
+    };
     std::size_t w = 0;
     for (std::size_t i = 0; i < queued.size(); ++i) {
-        if (w < wire.size() && wire[w] == queued[i])
+        while (w < wire.size() && !(wire[w] == queued[i]) && harmlessRepeat(wire[w]))
             ++w;
+        if (w < wire.size() && wire[w] == queued[i])
+            matched.push_back(&wire[w++]);
         else if (!supersededLater(i))
             return false;
     }
+    while (w < wire.size() && harmlessRepeat(wire[w]))
+        ++w;
     return w == wire.size();
 }
 

@@ -29,7 +29,8 @@ class ConnectorLinkState;
 namespace testkit {
 
 // Whether the requests that reached the controller are the frames queued, in order, except for writes that a later
-// queued write of the same parameters (and maybe more) took off the list before they were ever sent.
+// queued write of the same parameters (and maybe more) took off the list before they were ever sent, and writes that
+// only repeat values an earlier write sent with no newer write of those parameters between (they change nothing).
 bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queued);
 
 class SimSession
