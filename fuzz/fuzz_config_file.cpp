@@ -5,9 +5,10 @@
 //   2  the payload text, written into a file by the program's own writer first.
 // Checked: the reader accepts exactly the files whose payload fits and matches its digest and returns exactly those
 // bytes; an inflated block has exactly its announced size within the ratio bound; a file written again reads back
-// the same; the import counts no more lines than the payload holds, awaits each known index once, and every value it
-// accepts survives the export's writer (integers and raw bytes exactly, floats once rounded to six decimals); nothing
-// lands outside the temporary folder.
+// the same; the import counts no more lines than the payload holds, awaits exactly the indexes of the known names with
+// a line that parses, each once, settles every write once acknowledged and sums it up by its counts; every
+// value it accepts survives the export's writer (integers and raw bytes exactly, floats once rounded to six
+// decimals); nothing lands outside the temporary folder.
 #include "config_fuzz_table.h"
 #include "invariant.h"
 #include "params/command_table.h"
@@ -136,21 +137,19 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
     if (!loaded)
         return;
     transfer.startImport();
-    transfer.finishImport();
-    require(progressInRange, "progress outside 0..100");
 
     const int lines = int(text.count('\n')) + 1;
     const int valueLines = transfer.valueLines();
     require(valueLines <= lines, "more value lines than the payload holds");
     require(transfer.unknownCount() + transfer.invalidCount() <= valueLines, "more failures than value lines");
     require(int(transfer.importResults().size()) <= valueLines, "more results than value lines");
-    const std::vector<std::uint16_t>& pending = transfer.pendingIndexes();
+    const std::vector<std::uint16_t> pending = transfer.pendingIndexes();
     require(std::set<std::uint16_t>(pending.begin(), pending.end()).size() == pending.size(), "an index awaited twice");
-    for (std::uint16_t index : pending)
-        require(index < kConfigFuzzRows, "an awaited index outside the table");
 
-    // The last line of each name decides its value, as the import writes it.
-    std::map<std::string, WriteItem> accepted;
+    // What the import must have written: per name the value of its last line that parses; awaited when that line
+    // is the name's last.
+    std::map<std::string, WriteItem> written;
+    std::map<std::string, bool> lastParsed;
     for (const QByteArray& piece : text.split('\n')) {
         const QList<QByteArray> fields = piece.split(',');
         if (fields.size() != 2)
@@ -161,17 +160,41 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
             continue;
         WriteItem item;
         item.index = index;
-        if (configfile::parseValue(fields[1].toStdString(), table->typeOf(name), table->sizeOf(name), item))
-            accepted[name] = item;
-        else
-            accepted.erase(name);
+        lastParsed[name] = configfile::parseValue(fields[1].toStdString(), table->typeOf(name), table->sizeOf(name), item);
+        if (lastParsed[name])
+            written[name] = item;
     }
-    for (const auto& [name, item] : accepted) {
+    std::set<std::uint16_t> writtenIndexes;
+    for (const auto& [name, item] : written)
+        writtenIndexes.insert(item.index);
+    require(std::set<std::uint16_t>(pending.begin(), pending.end()) == writtenIndexes,
+            "the awaited indexes differ from the written ones");
+    for (const auto& [name, parsed] : lastParsed) {
         const auto result = transfer.importResults().find(name);
-        require(result != transfer.importResults().end() && result->second == opu::ConfigTransfer::Error_Not_Responding,
-                "an accepted value is not awaited");
+        require(result != transfer.importResults().end() &&
+                    (result->second == opu::ConfigTransfer::Error_Not_Responding) == parsed,
+                "a name's result does not follow its last line");
+    }
+
+    // The controller keeps every value as written: each is acknowledged once, and nothing is left awaited.
+    for (const auto& [name, item] : written) {
+        const int width = table->sizeOf(name);
+        QByteArray kept = item.raw.empty() ? QByteArray(reinterpret_cast<const char*>(item.value), sizeof item.value)
+                                           : QByteArray(reinterpret_cast<const char*>(item.raw.data()),
+                                                        qsizetype(item.raw.size()));
+        kept = kept.left(width).leftJustified(width, '\0');
+        transfer.onWriteAcknowledged(item.index, kept);
+        require(transfer.importResults().at(name) == opu::ConfigTransfer::Success, "a kept value is not a success");
         checkValueRoundTrip(name, item);
     }
+    require(transfer.pendingIndexes().empty(), "an acknowledged index still awaited");
+    transfer.finishImport();
+    require(progressInRange, "progress outside 0..100");
+    using Outcome = opu::ConfigTransfer::Outcome;
+    const Outcome expected = valueLines == 0 ? Outcome::NothingToImport
+                             : transfer.unknownCount() == 0 && transfer.invalidCount() == 0 ? Outcome::AllImported
+                                                                                             : Outcome::SomeFailed;
+    require(transfer.outcome() == expected, "the outcome does not follow the counts");
 }
 
 } // namespace
