@@ -150,8 +150,8 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
     // is the name's last.
     std::map<std::string, WriteItem> written;
     std::map<std::string, bool> lastParsed;
-    for (const QByteArray& piece : text.split('\n')) {
-        const QList<QByteArray> fields = piece.split(',');
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
         if (fields.size() != 2)
             continue;
         const std::string name = fields[0].toStdString();
