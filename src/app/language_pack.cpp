@@ -4,12 +4,9 @@
 #include "core/global_cfg.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <QLocale>
 #include <QSettings>
-#include <QTextStream>
 #include <QTranslator>
 
 #include <cstdio>
@@ -27,12 +24,6 @@ void say(const char* format, const QString& argument = QString())
 
 } // namespace
 
-bool isSafeFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QStringLiteral(".."));
-}
-
 bool isEnglishLanguage(int code)
 {
     return code == QLocale::English || code == QLocale::C || code == QLocale::AnyLanguage;
@@ -41,34 +32,6 @@ bool isEnglishLanguage(int code)
 int languageCode(const QLocale& locale)
 {
     return int(locale.language());
-}
-
-LanguageListResult readLanguageList(const QString& path, std::vector<LanguageEntry>& entries, QString* error)
-{
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return LanguageListResult::Missing;
-    QTextStream in(&file);
-    QDomDocument document;
-    QString message;
-    if (!document.setContent(in.readAll(), false, &message)) {
-        if (error)
-            *error = message;
-        return LanguageListResult::ParseError;
-    }
-    const QDomElement root = document.documentElement();
-    if (root.attribute(QStringLiteral("count")).toInt() <= 0)
-        return LanguageListResult::Read;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        LanguageEntry entry{e.attribute(QStringLiteral("MenuText")), e.attribute(QStringLiteral("shortName")),
-                            e.attribute(QStringLiteral("file"))};
-        if (!isSafeFileName(entry.shortName))
-            continue;
-        if (!entry.file.isEmpty() && !isSafeFileName(entry.file))
-            entry.file.clear(); // counts as a missing pack
-        entries.push_back(entry);
-    }
-    return LanguageListResult::Read;
 }
 
 void loadLanguagePack(QTranslator& translator)

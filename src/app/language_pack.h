@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/language_list.h"
+
 #include <QString>
 
 #include <vector>
@@ -10,23 +12,6 @@ class QTranslator;
 // The language chosen at the last start ("en_US" until the loader runs) and the path of the language list.
 extern QString currentLanguageName;
 extern QString languageListPath;
-
-// One language of the language list "config.xml".
-struct LanguageEntry
-{
-    QString menuText;
-    QString shortName; // a locale name such as zh_CN
-    QString file;      // the translation file, relative to the folder "language"
-};
-
-enum class LanguageListResult { Missing, ParseError, Read };
-
-// Reads the list at path; the entries are read only when the root's "count" is above 0. An entry whose short name or
-// file name holds "/", "\" or ".." is dropped: the list is replaceable and never names paths outside its folders.
-LanguageListResult readLanguageList(const QString& path, std::vector<LanguageEntry>& entries, QString* error);
-
-// A name from a replaceable file that may become part of a path: not empty, no "/", "\" or "..".
-bool isSafeFileName(const QString& name);
 
 // English, or no language at all (the C locale and "any language" count as English).
 bool isEnglishLanguage(int code);

@@ -1,4 +1,5 @@
 // The parameter table: loading and dumping its text form, lookups, and the device table query.
+#include "core/protocol/table_text.h"
 #include "link/frame_codec.h"
 #include "params/command_table.h"
 #include "tests/kit/fake_dev_io.h"
@@ -131,6 +132,11 @@ private slots:
         QCOMPARE(table.nameOf(0), std::string("padded_0  "));
         QCOMPARE(table.typeOf(std::string("padded_0")), -1);
         QCOMPARE(table.nameOf(1), std::string("plain_0"));
+        // Doubled carriage returns (a file converted twice) are line end, not name, on load and on a dump loaded again.
+        const QByteArray doubled = "0\t0\t1\t1\t0\t1\t0\tcr_0\r\r\r\n";
+        QCOMPARE(parseTableText(doubled.toStdString()).at(0).name, std::string("cr_0"));
+        QCOMPARE(table.loadConfig(writeTable(doubled)), 1);
+        QCOMPARE(table.nameOf(0), std::string("cr_0"));
         // A name of 256 characters is refused, 255 are kept.
         const QByteArray longName(256, 'n');
         QCOMPARE(table.loadConfig(writeTable("0\t0\t1\t1\t0\t1\t0\t" + longName + "\n0\t0\t1\t1\t0\t1\t0\t" +

@@ -70,7 +70,9 @@ void appendRange(std::string& out, int type, std::uint32_t bits)
 
 bool parseTableLine(std::string_view line, TableRow& row)
 {
-    if (!line.empty() && line.back() == '\r')
+    // Every carriage return at the end goes: a file converted twice ends its lines in CR CR LF, and a name that kept
+    // one would neither match its callers nor survive a dump.
+    while (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     // Lines of nine characters or fewer (line feed included) cannot hold a row.
     if (line.size() + 1 <= 9 || line.front() == ';')

@@ -18,7 +18,7 @@ struct TableRow
 
 constexpr std::size_t kMaxParameterName = 255;
 
-// Parses one line (without its line end; a trailing carriage return is ignored). Returns false for comments, short
+// Parses one line (without its line end; trailing carriage returns are ignored). Returns false for comments, short
 // lines, malformed lines, unknown types and over-long names.
 bool parseTableLine(std::string_view line, TableRow& row);
 
