@@ -124,9 +124,13 @@ private slots:
                                                       "0\t0\t1\t1\t0\tx\t0\tbad_number_0\r\n"
                                                       "0\t0\t1\t1\t0\t1\r\n"
                                                       "short\r\n"
+                                                      "65536\t0\t1\t1\t0\t1\t0\twide_index_0\r\n"
+                                                      "0\t0\t-1\t1\t0\t1\t0\tnegative_size_0\r\n"
+                                                      "0\t0\t1\t70000\t0\t1\t0\twide_attribute_0\r\n"
                                                       "0\t0\t1\t1\t0\t1\t0\tgood_0\r\n")),
                  1);
         QCOMPARE(table.indexOf("good_0"), 0);
+        QCOMPARE(table.nameOf(0), std::string("good_0"));
         // LF line ends and runs of blanks load too; trailing blanks stay in the name.
         QCOMPARE(table.loadConfig(writeTable("0  0 1 1   0 1 0   padded_0  \n1\t0\t1\t1\t0\t1\t0\tplain_0")), 2);
         QCOMPARE(table.nameOf(0), std::string("padded_0  "));

@@ -92,6 +92,11 @@ bool parseTableLine(std::string_view line, TableRow& row)
     const int type = head[1];
     if (!isKnownType(type))
         return false;
+    // Index, size and attribute are 16-bit words: a wider number would alias another parameter, not name this one.
+    for (int i : {0, 2, 3}) {
+        if (head[i] < 0 || head[i] > 0xFFFF)
+            return false;
+    }
     CommandInfo info;
     info.index = static_cast<std::uint16_t>(head[0]);
     info.type = static_cast<std::uint16_t>(type);

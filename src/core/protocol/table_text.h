@@ -19,7 +19,7 @@ struct TableRow
 constexpr std::size_t kMaxParameterName = 255;
 
 // Parses one line (without its line end; trailing carriage returns are ignored). Returns false for comments, short
-// lines, malformed lines, unknown types and over-long names.
+// lines, malformed lines (an index, size or attribute outside 0..65535 too), unknown types and over-long names.
 bool parseTableLine(std::string_view line, TableRow& row);
 
 // Every parameter line of a table text, in file order.
