@@ -116,7 +116,6 @@ QString SimUploadRig::start()
     frame.updater = dialog.get();
     page = std::make_unique<qUpgradePage>(nullptr, 0, 1, 26);
     link.addListener(page.get());
-    page->enterPage();
 
     const std::string tree = dir.filePath("tree").toStdString();
     finder = std::make_unique<DeviceFinder>(tree + "/sys", tree + "/dev");
@@ -124,6 +123,8 @@ QString SimUploadRig::start()
     finder->start();
     if (!QTest::qWaitFor([this] { return connector->isConnected(); }, kWaitMs))
         return "the controller did not answer";
+    // As the main window enters the page in front once the link is up: its sensor push needs the link.
+    page->enterPage();
     return {};
 }
 

@@ -107,7 +107,7 @@ public:
     testkit::PromptRecorder prompts;
     Frame frame;
     std::unique_ptr<qUpdater> dialog;
-    // Entered: its poll asks the modules for their records and stores each one that arrives.
+    // Entered once the link is up: its poll asks the modules for their records and stores each one that arrives.
     std::unique_ptr<qUpgradePage> page;
 };
 
