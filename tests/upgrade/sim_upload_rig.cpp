@@ -147,7 +147,6 @@ bool SimUploadRig::downloaded()
 
 bool SimUploadRig::openAndDownload(int moduleId)
 {
-    client->resetReplyFlags();
     frame.runFirmwareUpdater(moduleId);
     return downloaded();
 }

@@ -1,6 +1,7 @@
 // The upgrade page over the real serial link against the simulated controller: its module table and connection
-// diagram follow the simulated bus, the main controller in its USB boot loader is upgraded from the page, and the
-// IMU's must-upgrade lock ends once the IMU has come back with the firmware it needs.
+// diagram follow the simulated bus, a module found in its boot loader (the main controller's USB loader among them)
+// is upgraded from the page, and the IMU's must-upgrade lock ends once the IMU has come back with the firmware it
+// needs.
 #include "link/connector.h"
 #include "params/command_manager.h"
 #include "params/module_records.h"
@@ -33,7 +34,6 @@ bool uploadEnded(SimUploadRig& rig)
 // Clicks a module's update button on the page, downloads the offered image in the dialog it opens and uploads it.
 bool upgradeFromThePage(SimUploadRig& rig, QPushButton* button)
 {
-    rig.client->resetReplyFlags();
     button->click();
     if (!rig.dialog->isVisible() || !rig.downloaded())
         return false;
@@ -90,44 +90,73 @@ private slots:
         QCOMPARE(ui.lineEdit_CX->text(), QStringLiteral("3"));
     }
 
-    // The main controller answers from its USB boot loader only: the page's button opens the dialog, whose upload
-    // goes straight to the loader; after it the controller comes back running the new firmware.
-    void theMainControllerInItsUsbLoaderIsUpgradedFromThePage()
+    // A module found in its boot loader at connect is upgraded from its button on the page: the main controller in
+    // its USB loader (the upload goes straight to the loader) or a module's loader behind the bus. After it the
+    // device comes back running the new firmware, out of its loader.
+    void aModuleInItsLoaderAtConnectIsUpgradedFromThePage_data()
     {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<bool>("forwarded");
+        QTest::addColumn<int>("mask"); // of the connector while the module is in its loader
+        QTest::newRow("main controller, USB loader") << 1 << "usb-loader on" << false << 0x01;
+        QTest::newRow("main controller, bus loader") << 1 << "loader 1 on" << true << 0x01;
+        QTest::newRow("LED") << 4 << "loader 4 on" << true << 0x08;
+    }
+    void aModuleInItsLoaderAtConnectIsUpgradedFromThePage()
+    {
+        QFETCH(int, module);
+        QFETCH(QString, loader);
+        QFETCH(bool, forwarded);
+        QFETCH(int, mask);
         SimUploadRig rig;
-        QCOMPARE(rig.command("usb-loader on"), std::string("ok main controller in its USB loader"));
-        QVERIFY(rig.ok("upload-version 1 2.3.11.0"));
+        QVERIFY(rig.ok(loader.toStdString()));
+        QVERIFY(rig.ok("upload-version " + std::to_string(module) + " 2.3.11.0"));
         const QString error = rig.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QTRY_COMPARE(rig.connector->loaderMask() & 1, 1);
+        QTRY_COMPARE(rig.connector->loaderMask(), mask);
 
         const QByteArray image = syncWordImage();
-        rig.offer(1, image);
+        rig.offer(module, image);
         const int opens = rig.opens();
-        QVERIFY(upgradeFromThePage(rig, rig.page->form().BTN_MC));
-        QCOMPARE(rig.frame.firmwareUpdaterRuns, std::vector<int>{1});
+        QPushButton* button = module == 1 ? rig.page->form().BTN_MC : rig.page->form().BTN_LED;
+        QVERIFY(upgradeFromThePage(rig, button));
+        QCOMPARE(rig.frame.firmwareUpdaterRuns, std::vector<int>{module});
         QCOMPARE(rig.prompts.texts().value(rig.prompts.texts().size() - 1),
                  QStringLiteral("Upgrade success! Please power cycle device!"));
         const auto records = rig.records();
         QCOMPARE(records.size(), std::size_t(1));
-        QCOMPARE(int(records[0].target), 1);
-        QVERIFY(!records[0].forwarded);
+        QCOMPARE(int(records[0].target), module);
+        QCOMPARE(records[0].forwarded, forwarded);
         QVERIFY(records[0].complete);
         QCOMPARE(payloadOf(records[0]), image);
 
         QTRY_VERIFY_WITH_TIMEOUT(rig.opens() > opens && rig.linkConnected(), SimUploadRig::kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.page->moduleTexts(1).value(2), QStringLiteral("2.3"), SimUploadRig::kWaitMs);
-        QCOMPARE(params::storedModuleRecord(1).firmwareVersion(), 0x02030B00u);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.page->moduleTexts(module).value(2), QStringLiteral("2.3"), SimUploadRig::kWaitMs);
+        QCOMPARE(params::storedModuleRecord(module).firmwareVersion(), 0x02030B00u);
         QCOMPARE(rig.connector->loaderMask(), 0);
+        QVERIFY(!rig.inLoader(module));
     }
 
-    // An IMU without the third version byte 11 locks the navigator; upgraded from its row, it comes back with the
-    // firmware it needs and the lock stays off through the page's next polls.
-    void theImuLockEndsOnceTheImuRunsTheFirmwareItNeeds()
+    // An IMU without the third version byte 11 locks the navigator. Upgraded from its row, it comes back with the
+    // firmware it needs and the lock stays off through the page's next polls; an upload that failed leaves it in its
+    // loader with the old firmware, and its next record locks the navigator again.
+    void theImuLockEndsOnlyWithTheFirmwareItNeeds_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("upgraded");
+        QTest::newRow("upgraded") << "" << true;
+        QTest::newRow("verify mismatch") << "verify-mismatch" << false;
+    }
+    void theImuLockEndsOnlyWithTheFirmwareItNeeds()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, upgraded);
         SimUploadRig rig;
         QVERIFY(rig.ok("module 2 fw=2.1.4.0"));
         QVERIFY(rig.ok("upload-version 2 2.3.11.0"));
+        if (!fault.isEmpty())
+            QVERIFY(rig.ok("loader-fault " + fault.toStdString()));
         const QString error = rig.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(!navigationEnabled, SimUploadRig::kWaitMs);
@@ -137,12 +166,19 @@ private slots:
         rig.offer(2, syncWordImage());
         const int opens = rig.opens();
         QVERIFY(upgradeFromThePage(rig, rig.page->form().BTN_IMU));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.opens() > opens && rig.linkConnected(), SimUploadRig::kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.page->moduleTexts(2).value(2), QStringLiteral("2.3"), SimUploadRig::kWaitMs);
-        // Two more poll cycles of the IMU.
-        QTest::qWait(2100);
+        // The dialog lets go of the lock when the upload ends, whatever its result.
         QVERIFY(navigationEnabled);
-        QVERIFY(!rig.inLoader(2));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.opens() > opens && rig.linkConnected(), SimUploadRig::kWaitMs);
+        QCOMPARE(rig.inLoader(2), !upgraded);
+        const QString shown = upgraded ? QStringLiteral("2.3") : QStringLiteral("2.1");
+        QTRY_COMPARE_WITH_TIMEOUT(rig.page->moduleTexts(2).value(2), shown, SimUploadRig::kWaitMs);
+        if (upgraded) {
+            // Two more poll cycles of the IMU.
+            QTest::qWait(2100);
+            QVERIFY(navigationEnabled);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!navigationEnabled, SimUploadRig::kWaitMs);
+        }
     }
 };
 
