@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 void SimUploadRig::Frame::runFirmwareUpdater(int moduleId)
 {
@@ -21,8 +22,13 @@ void SimUploadRig::Frame::runFirmwareUpdater(int moduleId)
     if (updater == nullptr)
         return;
     updater->setUpgradeDeviceId(moduleId);
-    updater->show();
     updater->enterPage();
+    if (whileModal) {
+        QTimer::singleShot(0, updater, whileModal);
+        updater->exec();
+        return;
+    }
+    updater->show();
 }
 
 SimUploadRig::SimUploadRig()

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
         bool firmwareUpdaterVisible() const override { return updater != nullptr && updater->isVisible(); }
         void runFirmwareUpdater(int moduleId) override;
         qUpdater* updater = nullptr;
+        // Set: the dialog runs modally as the main window runs it, and this runs inside its event loop.
+        std::function<void()> whileModal;
     };
 
     // Counts the ports the link opened, on the thread that opens them.

@@ -119,8 +119,25 @@ private slots:
         const QByteArray image = syncWordImage();
         rig.offer(module, image);
         const int opens = rig.opens();
-        QPushButton* button = module == 1 ? rig.page->form().BTN_MC : rig.page->form().BTN_LED;
-        QVERIFY(upgradeFromThePage(rig, button));
+        // Modal, as the main window runs it: the page is left while the dialog runs and entered again after.
+        bool downloaded = false;
+        bool ended = false;
+        bool pageTicking = true;
+        rig.frame.whileModal = [&] {
+            pageTicking = rig.page->isTicking();
+            downloaded = rig.downloaded();
+            if (!downloaded) {
+                rig.dialog->cmdExit();
+                return;
+            }
+            rig.clickUpgrade();
+            ended = uploadEnded(rig);
+        };
+        (module == 1 ? rig.page->form().BTN_MC : rig.page->form().BTN_LED)->click();
+        QVERIFY(downloaded);
+        QVERIFY(ended);
+        QVERIFY(!pageTicking);
+        QVERIFY(rig.page->isTicking());
         QCOMPARE(rig.frame.firmwareUpdaterRuns, std::vector<int>{module});
         QCOMPARE(rig.prompts.texts().value(rig.prompts.texts().size() - 1),
                  QStringLiteral("Upgrade success! Please power cycle device!"));
