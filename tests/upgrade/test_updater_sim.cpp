@@ -1,6 +1,7 @@
 // Firmware uploads through the update dialog, clicked as the pilot clicks them, over the real serial link on a pty
 // against the simulated controller's boot loaders: the image each loader recorded equals the one served by the local
 // web service, byte for byte; the device then enumerates again and the link returns with the module's new firmware.
+#include "core/prompt.h"
 #include "link/connector.h"
 #include "params/module_records.h"
 #include "tests/upgrade/sim_upload_rig.h"
@@ -118,6 +119,46 @@ private slots:
         QVERIFY(!records[0].complete);
         QVERIFY(records[1].complete);
         QCOMPARE(payloadOf(records[1]), image);
+    }
+
+    // The main window runs the dialog modally, and a pilot may still read the result box when the device has
+    // enumerated again: the dialog then closes with the box, and the link is back with the new firmware.
+    void theLinkReturnsWhileTheResultBoxIsOpen()
+    {
+        constexpr int led = 4;
+        SimUploadRig rig;
+        QVERIFY(rig.ok("upload-version 4 2.3.11.0"));
+        const QString error = rig.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QByteArray image = syncWordImage();
+        rig.offer(led, image);
+        const int opens = rig.opens();
+
+        testkit::PromptRecorder boxes;
+        bool backWhileBoxOpen = false;
+        prompt::setHandler([&](const prompt::Request& request) {
+            if (request.title == QLatin1String("Success"))
+                backWhileBoxOpen = QTest::qWaitFor([&] { return rig.opens() > opens && rig.linkConnected(); },
+                                                   SimUploadRig::kWaitMs);
+            return 0; // Yes to the confirmation, OK to the result
+        });
+        bool ended = false;
+        rig.frame.whileModal = [&] {
+            if (!rig.downloaded()) {
+                rig.dialog->cmdExit();
+                return;
+            }
+            QTest::mouseClick(rig.button("buttonUpgrade"), Qt::LeftButton);
+            ended = uploadEnded(rig);
+        };
+        rig.frame.runFirmwareUpdater(led);
+        QVERIFY(ended);
+        QVERIFY(backWhileBoxOpen);
+        QVERIFY(!rig.dialog->isVisible());
+        QCOMPARE(payloadOf(rig.records().at(0)), image);
+        QTRY_COMPARE_WITH_TIMEOUT(params::storedModuleRecord(led).firmwareVersion(), kNewFirmware,
+                                  SimUploadRig::kWaitMs);
+        QVERIFY(rig.linkConnected());
     }
 };
 
