@@ -110,7 +110,10 @@ private slots:
         QVERIFY(rig.inLoader(led));
 
         QTRY_VERIFY_WITH_TIMEOUT(rig.simulator->isPlugged() && rig.linkConnected(), SimUploadRig::kWaitMs);
+        // The program finds the LED in its loader when the device returns.
+        QTRY_COMPARE(rig.connector->loaderMask(), 0x08);
         QVERIFY(rig.openAndDownload(led));
+        const int opens = rig.opens();
         rig.clickUpgrade();
         QVERIFY(uploadEnded(rig));
         QCOMPARE(rig.prompts.texts().value(rig.prompts.texts().size() - 1), kSuccess);
@@ -119,6 +122,9 @@ private slots:
         QVERIFY(!records[0].complete);
         QVERIFY(records[1].complete);
         QCOMPARE(payloadOf(records[1]), image);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.opens() > opens && rig.linkConnected(), SimUploadRig::kWaitMs);
+        QCOMPARE(rig.connector->loaderMask(), 0);
+        QVERIFY(!rig.inLoader(led));
     }
 
     // The main window runs the dialog modally, and a pilot may still read the result box when the device has
