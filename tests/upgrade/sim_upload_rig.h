@@ -31,10 +31,10 @@ class ConnectorLinkState;
 } // namespace opu
 
 // The program's upload path against the simulated controller: the real serial link on its pty, found by the device
-// finder in the simulator's device tree (so a re-enumeration after an upload reaches the link as a new port), the
-// connector and command manager, the web client logged in to the local web service, the upload engine and the update
-// dialog, which the stand-in main window shows when a page asks for it (not modally, so a test clicks its buttons),
-// and the upgrade page.
+// finder in the simulator's device tree (so a re-enumeration after an upload reaches the link as a port that went and
+// came back), the connector and command manager, the web client logged in to the local web service, the upload engine,
+// the upgrade page and the update dialog, which the stand-in main window runs when a page asks for it: shown, so the
+// test clicks its buttons, or modally as the main window runs it.
 class SimUploadRig
 {
 public:
