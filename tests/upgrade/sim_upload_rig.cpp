@@ -6,6 +6,7 @@
 #include "link/frame_codec.h"
 #include "params/command_manager.h"
 #include "params/connector_link_state.h"
+#include "params/module_records.h"
 #include "web/web_client/module_names.h"
 
 #include <QCryptographicHash>
@@ -15,6 +16,17 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+
+void SimUploadRig::LinkCounter::onEvent(DevEvent* event)
+{
+    if (event->type == DevEventOpened)
+        ++opened;
+    if (event->type != DevEventFrame)
+        return;
+    const auto record = params::moduleRecordIn(static_cast<const std::uint8_t*>(event->data));
+    if (record && record->moduleId() < records.size())
+        ++records[record->moduleId()];
+}
 
 void SimUploadRig::Frame::runFirmwareUpdater(int moduleId)
 {
@@ -82,7 +94,7 @@ SimUploadRig::~SimUploadRig()
         link.removeListener(engine.get());
     engine.reset();
     link.close();
-    link.removeListener(&openCounter);
+    link.removeListener(&counter);
     manager.reset();
     opu::setLinkState(nullptr);
     connector.reset();
@@ -108,7 +120,7 @@ QString SimUploadRig::start()
     qAppModel::instance()->value("ssid") = QStringLiteral("token");
 
     opu::setCurrentDevIo(&link);
-    link.addListener(&openCounter);
+    link.addListener(&counter);
     connector = std::make_unique<qConnector>();
     link.addListener(connector.get());
     linkState = std::make_unique<opu::ConnectorLinkState>(connector.get(), &link);

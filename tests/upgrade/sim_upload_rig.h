@@ -18,6 +18,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -50,16 +51,13 @@ public:
         std::function<void()> whileModal;
     };
 
-    // Counts the ports the link opened, on the thread that opens them.
-    class OpenCounter : public opu::DevListener
+    // Counts the ports the link opened and the module records that arrived, on the thread that delivers them.
+    class LinkCounter : public opu::DevListener
     {
     public:
-        void onEvent(DevEvent* event) override
-        {
-            if (event->type == DevEventOpened)
-                ++opened;
-        }
+        void onEvent(DevEvent* event) override;
         std::atomic<int> opened{0};
+        std::array<std::atomic<int>, 16> records{};
     };
 
     SimUploadRig();
@@ -89,8 +87,9 @@ public:
     // The simulator's side.
     std::vector<sim::UploadRecord> records();
     bool inLoader(int moduleId);
-    // Ports opened so far, and whether the controller answers on the open one.
-    int opens() const { return openCounter.opened.load(); }
+    // Ports opened so far, records a module sent so far, and whether the controller answers on the open port.
+    int opens() const { return counter.opened.load(); }
+    int recordsFrom(int moduleId) const { return counter.records.at(std::size_t(moduleId)).load(); }
     bool linkConnected() const;
 
     QString simulatorError;
@@ -99,7 +98,7 @@ public:
     qResources resources;
     std::unique_ptr<sim::Simulator> simulator;
     opu::SimpleDevIo link;
-    OpenCounter openCounter;
+    LinkCounter counter;
     std::unique_ptr<qConnector> connector;
     std::unique_ptr<opu::ConnectorLinkState> linkState;
     std::unique_ptr<qCmdManager> manager;

@@ -190,8 +190,10 @@ private slots:
         const QString shown = upgraded ? QStringLiteral("2.3") : QStringLiteral("2.1");
         QTRY_COMPARE_WITH_TIMEOUT(rig.page->moduleTexts(2).value(2), shown, SimUploadRig::kWaitMs);
         if (upgraded) {
-            // Two more poll cycles of the IMU.
-            QTest::qWait(2100);
+            // Two more records of the IMU, both taken in by the page.
+            const int seen = rig.recordsFrom(2);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.recordsFrom(2) >= seen + 2, SimUploadRig::kWaitMs);
+            QTRY_VERIFY(!rig.page->isRefreshPending());
             QVERIFY(navigationEnabled);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!navigationEnabled, SimUploadRig::kWaitMs);
