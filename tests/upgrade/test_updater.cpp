@@ -138,6 +138,8 @@ private slots:
         qAppModel::instance()->value("ssid") = QStringLiteral("token");
         m_rig->dialog->cmdRefresh();
         m_rig->dialog->cmdRefresh();
+        // The check may wait for the service's configuration first: its arrival, not the dialog's state, says it left.
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->requestsTo(QStringLiteral("/firmware")), 1, 10000);
         QVERIFY(m_rig->waitForDownloadEnd());
         QCOMPARE(m_rig->requestsTo(QStringLiteral("/firmware")), 1);
         QCOMPARE(m_rig->frame.logins, 1);
