@@ -29,9 +29,9 @@ private slots:
             output += QString::fromLocal8Bit(demo.readAll());
             return output.contains(QLatin1String(text));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(seen("connect success"), kTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(seen("connect success"), qPrintable(output.right(3000)), kTimeoutMs);
         demo.write("state\n");
-        QTRY_VERIFY_WITH_TIMEOUT(seen("plugged"), kTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(seen("plugged"), qPrintable(output.right(3000)), kTimeoutMs);
         demo.write("quit\n");
         QVERIFY(demo.waitForFinished(kTimeoutMs));
         output += QString::fromLocal8Bit(demo.readAll());

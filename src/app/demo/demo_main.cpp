@@ -133,10 +133,11 @@ int main(int argc, char** argv)
     }
     int code = 0;
     {
+        // Listening before the start: a window the start-up runs modally (the login) must not hold back the commands.
+        DemoConsole console(session);
         AppShell appShell(shell);
         code = appShell.start();
         if (code == AppShell::kRun) {
-            DemoConsole console(session);
             if (report) {
                 say("window-shown");
                 // Connected and settled: every parameter read, the heartbeat running.
