@@ -50,8 +50,10 @@ int main(int argc, char** argv)
             return set.shoot(out) ? 0 : 1;
         }
     }
-    std::fprintf(stderr,
-                 "usage: %s main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|updater-flow|devtools OUT_DIR\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|updater-flow|devtools "
+        "OUT_DIR\n",
+        argv[0]);
     return 2;
 }

@@ -70,7 +70,8 @@ public:
         int timeoutMs = 20000;
     };
 
-    explicit Script(std::vector<Step> steps) : m_steps(std::move(steps))
+    explicit Script(std::vector<Step> steps)
+        : m_steps(std::move(steps))
     {
         connect(&m_timer, &QTimer::timeout, this, &Script::tick);
         m_timer.start(20);
@@ -184,12 +185,12 @@ bool shootUpdaterFlow(const QString& out)
     QPushButton* upgrade = updater->findChild<QPushButton*>(QStringLiteral("buttonUpgrade"));
     QPushButton* refresh = updater->findChild<QPushButton*>(QStringLiteral("buttonRefresh"));
     QProgressBar* bar = updater->findChild<QProgressBar*>(QStringLiteral("progressBar"));
-    const auto shot = [&](QWidget* widget, const char* name) {
-        ok = save(widget, out, QLatin1String(name)) && ok;
-    };
+    const auto shot = [&](QWidget* widget, const char* name) { ok = save(widget, out, QLatin1String(name)) && ok; };
     const auto shown = [&](int module) { return updater->isVisible() && updater->upgradeDeviceId() == module; };
     // As the page opens it: modal, from the event loop.
-    const auto open = [&](int module) { QTimer::singleShot(0, window, [window, module] { window->runFirmwareUpdater(module); }); };
+    const auto open = [&](int module) {
+        QTimer::singleShot(0, window, [window, module] { window->runFirmwareUpdater(module); });
+    };
     const auto downloaded = [&] { return updater->downloadStatus() == qUpdater::Downloaded; };
     const auto linkUp = [] { return qConnector::instance() != nullptr && qConnector::instance()->isConnected(); };
 
@@ -227,7 +228,8 @@ bool shootUpdaterFlow(const QString& out)
              service.setFirmwareOffer(QStringLiteral("t6_pmu"), std::nullopt);
              open(kPmu);
          }},
-        {"the PMU check", 300, [&] { return shown(kPmu) && updater->pendingReply() == nullptr && refresh->isVisible(); },
+        {"the PMU check", 300,
+         [&] { return shown(kPmu) && updater->pendingReply() == nullptr && refresh->isVisible(); },
          [&] {
              shot(updater, "dialogs/firmware_updater_up_to_date");
              updater->cmdExit();
@@ -237,7 +239,8 @@ bool shootUpdaterFlow(const QString& out)
              open(kLed);
          }},
         {"the LED image", 0, [&] { return shown(kLed) && downloaded(); }, [&] { upgrade->click(); }},
-        {"the LED upload's end", 0, [&] { return !updater->isVisible(); }, [&] { session.command("loader-fault off"); }},
+        {"the LED upload's end", 0, [&] { return !updater->isVisible(); },
+         [&] { session.command("loader-fault off"); }},
         // The LED stays in its loader: the page opens the dialog for it again, and the second upload succeeds.
         {"the forced LED dialog", 0, [&] { return shown(kLed) && downloaded(); },
          [&] {

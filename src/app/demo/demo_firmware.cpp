@@ -34,8 +34,7 @@ std::vector<DemoFirmware> offerSimulatedFirmware(sim::Simulator& simulator, webs
     });
     std::vector<DemoFirmware> offers;
     for (const sim::ModuleInfo& module : modules) {
-        const QString series =
-            moduleSeriesName(module.id, GlobalCfg::instance()->series, receiverBand(module.variant));
+        const QString series = moduleSeriesName(module.id, GlobalCfg::instance()->series, receiverBand(module.variant));
         if (series.isEmpty())
             continue;
         const std::uint32_t next = module.firmware + 1;

@@ -6,10 +6,10 @@
 
 namespace sim {
 class Simulator;
-}
+} // namespace sim
 namespace websim {
 class WebService;
-}
+} // namespace websim
 
 struct DemoFirmware
 {
