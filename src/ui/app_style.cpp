@@ -35,8 +35,7 @@ void applyApplicationStyle()
     p.setColor(QPalette::Shadow, QColor("#10171d"));
     p.setColor(QPalette::Disabled, QPalette::WindowText, secondary);
     p.setColor(QPalette::Disabled, QPalette::ButtonText, secondary);
-    // Disabled inputs keep the light base: their text needs a darker grey than the labels' to be read on it.
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor("#6b7b88"));
+    p.setColor(QPalette::Disabled, QPalette::Text, secondary);
     // The style etches disabled text with the light colour one pixel off; on the dark panel that doubles the text.
     p.setColor(QPalette::Disabled, QPalette::Light, panel);
     QApplication::setPalette(p);
