@@ -141,9 +141,9 @@ bool shootUpdaterFlow(const QString& out)
     }
     offerSimulatedFirmware(*session.simulator(), service);
     // The IMU's offer is the one that lifts the lock.
-    service.offerFirmwareImage(QStringLiteral("t6_imu"), QStringLiteral("1.2.11.7"),
+    service.offerFirmwareImage(QStringLiteral("t6_imu"), QStringLiteral("1.3.11.7"),
                                websim::generatedFirmware(96 * 1024));
-    session.command("upload-version 2 1.2.11.7");
+    session.command("upload-version 2 1.3.11.7");
     // Only the IMU's offer opens the dialog by itself; slow answers let the check and the download be seen.
     service.setFirmwareOffer(QStringLiteral("t6"), std::nullopt);
     service.setFirmwareOffer(QStringLiteral("t6_led"), std::nullopt);

@@ -37,7 +37,9 @@ std::vector<DemoFirmware> offerSimulatedFirmware(sim::Simulator& simulator, webs
         const QString series = moduleSeriesName(module.id, GlobalCfg::instance()->series, receiverBand(module.variant));
         if (series.isEmpty())
             continue;
-        const std::uint32_t next = module.firmware + 1;
+        // The dialogs show a.b, so the offer steps b; the third byte, which the sensors' lock checks, stays.
+        const std::uint32_t minor = (module.firmware >> 16) & 0xFF;
+        const std::uint32_t next = minor < 0xFF ? module.firmware + (1u << 16) : module.firmware + 1;
         DemoFirmware offer{module.id, series, QString::fromStdString(sim::versionText(next)),
                            kImageBytes + 257 * module.id};
         service.offerFirmwareImage(offer.series, offer.version, websim::generatedFirmware(offer.size));

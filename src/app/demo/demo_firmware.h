@@ -20,6 +20,6 @@ struct DemoFirmware
 };
 
 // The firmware the demo's local web service offers for the simulated modules, so the whole update runs offline: for
-// each module on the simulator's bus a generated image one version above the one it runs, which the simulator's boot
-// loader takes; after a completed upload the module runs the offered version. Prints one line per offer.
+// each module on the simulator's bus a generated image one minor version above the one it runs, which the simulator's
+// boot loader takes; after a completed upload the module runs the offered version. Prints one line per offer.
 std::vector<DemoFirmware> offerSimulatedFirmware(sim::Simulator& simulator, websim::WebService& service);
