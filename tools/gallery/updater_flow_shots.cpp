@@ -171,10 +171,13 @@ bool shootUpdaterFlow(const QString& out)
     qUpdater* updater = window->updaterDialog();
 
     bool ok = true;
+    bool successShown = false;
     // Confirmations are taken; the upload's result is pictured while its box would be up.
     prompt::setHandler([&](const prompt::Request& request) {
-        if (request.title == QLatin1String("Success"))
+        if (request.title == QLatin1String("Success") && !successShown) {
+            successShown = true; // the IMU's; the LED's second upload ends the same way
             ok = save(updater, out, QStringLiteral("dialogs/firmware_updater_success")) && ok;
+        }
         else if (request.title == QLatin1String("Failure"))
             ok = save(updater, out, QStringLiteral("dialogs/firmware_updater_failure")) && ok;
         else if (request.title != QLatin1String("Warning"))
