@@ -100,6 +100,18 @@ void WebService::setFirmwareImage(const QString& fileId, const QByteArray& image
     m_images[fileId] = image;
 }
 
+FirmwareOffer WebService::offerFirmwareImage(const QString& series, const QString& version, const QByteArray& image)
+{
+    FirmwareOffer offer;
+    offer.version = version;
+    offer.fileId = series + QStringLiteral("_file");
+    offer.size = int(image.size());
+    offer.checksum = QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex());
+    setFirmwareOffer(series, offer);
+    setFirmwareImage(offer.fileId, image);
+    return offer;
+}
+
 void WebService::setDebugAccount(const QString& user, const QString& password)
 {
     m_debugUser = user;

@@ -77,6 +77,9 @@ public:
     void setFirmwareOffer(const QString& series, std::optional<FirmwareOffer> offer);
     // The image a firmware download (a form post to /download with "id") gets for a file id; an unknown id gets 404.
     void setFirmwareImage(const QString& fileId, const QByteArray& image);
+    // Offers image as the series' firmware at version ("a.b.c.d"): the offer announces the image's size and MD5 and
+    // names it by a file id of the series; returns the offer.
+    FirmwareOffer offerFirmwareImage(const QString& series, const QString& version, const QByteArray& image);
     // The debug-firmware check (a /firmware post with "debug" 1) accepts this user and password and offers the
     // debug firmware of a series; any other pair gets code 1.
     void setDebugAccount(const QString& user, const QString& password);

@@ -118,10 +118,11 @@ void qUpdater::refreshVersionInfo()
 
 void qUpdater::refreshStatusInfo(const QString& text, int kind)
 {
+    // Colours light enough for the dark dialog (plain "green" is hard to read on it).
     if (kind == 1)
-        ui->label_Status->setText(QStringLiteral("<div style=\"color: red;\">") + text + QStringLiteral("</div>"));
+        ui->label_Status->setText(QStringLiteral("<div style=\"color: #f85149;\">") + text + QStringLiteral("</div>"));
     else if (kind == 2)
-        ui->label_Status->setText(QStringLiteral("<div style=\"color: green;\">") + text + QStringLiteral("</div>"));
+        ui->label_Status->setText(QStringLiteral("<div style=\"color: #3fb950;\">") + text + QStringLiteral("</div>"));
     else
         ui->label_Status->setText(text);
 }

@@ -1,13 +1,37 @@
 // veltro-demo as a process: it runs the application against its simulated controller, takes commands on standard
 // input and ends with code 0 when its window closes.
+#include "web/web_client/reply_documents.h"
+
+#include <QCryptographicHash>
+#include <QDomDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
 constexpr int kTimeoutMs = 15000;
+
+// A form post to the service; the reply's body, or nothing on an error status.
+QByteArray post(QNetworkAccessManager& network, const QUrl& url, const QByteArray& form, int* status)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = network.post(request, form);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(kTimeoutMs);
+    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
 
 } // namespace
 
@@ -39,6 +63,61 @@ private slots:
         QVERIFY2(demo.exitCode() == 0, qPrintable(output.right(3000)));
         QVERIFY(output.contains(QStringLiteral("ok closing")));
         QVERIFY(output.contains(QStringLiteral("disconnect")));
+    }
+
+    // The demo's own web service offers each simulated module a firmware the pilot can download: the check names a
+    // newer version, and the image downloaded by its file id has the announced size and MD5.
+    void theDemoServesFirmwareForEachSimulatedModule()
+    {
+        QTemporaryDir dir;
+        QProcess demo;
+        demo.setProcessChannelMode(QProcess::MergedChannels);
+        demo.start(QStringLiteral(VELTRO_DEMO_PROGRAM),
+                   {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot")});
+        QVERIFY(demo.waitForStarted(kTimeoutMs));
+        QString output;
+        const auto seen = [&](const char* text) {
+            output += QString::fromLocal8Bit(demo.readAll());
+            return output.contains(QLatin1String(text));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(seen("connect success"), kTimeoutMs);
+
+        const QRegularExpression service(QStringLiteral("web service: (http://127\\.0\\.0\\.1:\\d+)/config\\.xml"));
+        const QRegularExpressionMatch address = service.match(output);
+        QVERIFY2(address.hasMatch(), qPrintable(output.left(3000)));
+        const QString base = address.captured(1);
+        QMap<int, QString> seriesOf;
+        const QRegularExpression offered(QStringLiteral("firmware: module (\\d+) (\\S+) (\\S+) (\\d+) bytes"));
+        for (auto it = offered.globalMatch(output); it.hasNext();) {
+            const QRegularExpressionMatch line = it.next();
+            seriesOf[line.captured(1).toInt()] = line.captured(2);
+        }
+        // The standard bus: main controller, IMU, GPS, LED, PMU and the 2.4G receiver.
+        QCOMPARE(seriesOf.keys(), (QList<int>{1, 2, 3, 4, 7, 9}));
+        QCOMPARE(seriesOf[9], QStringLiteral("t6_receiver24G"));
+
+        QNetworkAccessManager network;
+        for (auto it = seriesOf.cbegin(); it != seriesOf.cend(); ++it) {
+            int status = 0;
+            const QByteArray check = post(network, QUrl(base + QStringLiteral("/firmware")),
+                                          "ssid=&series=" + it.value().toLatin1(), &status);
+            QCOMPARE(status, 200);
+            QDomDocument document;
+            QVERIFY(bool(document.setContent(check)));
+            const FirmwareDataInfo info = web::readFirmwareReply(document.documentElement(), it.key());
+            QVERIFY2(info.size > 0 && !info.fileId.isEmpty(), qPrintable(it.value()));
+            QVERIFY(info.version > 0x01000000);
+
+            const QByteArray image = post(network, QUrl(base + QStringLiteral("/download")),
+                                          "ssid=&id=" + QUrl::toPercentEncoding(info.fileId), &status);
+            QCOMPARE(status, 200);
+            QCOMPARE(int(image.size()), info.size);
+            QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex()),
+                     info.checksum.toLower());
+        }
+        demo.write("quit\n");
+        QVERIFY(demo.waitForFinished(kTimeoutMs));
+        QCOMPARE(demo.exitCode(), 0);
     }
 };
 

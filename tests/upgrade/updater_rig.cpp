@@ -1,9 +1,9 @@
 #include "tests/upgrade/updater_rig.h"
 
 #include "core/app_model.h"
+#include "sim/web/generated_firmware.h"
 #include "web/remote_web_view.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QSignalSpy>
@@ -40,15 +40,14 @@ UpdaterRig::~UpdaterRig()
 
 void UpdaterRig::offer(const QString& series, const QByteArray& image, int announcedSize, const QString& checksum)
 {
-    websim::FirmwareOffer firmware;
-    firmware.version = QStringLiteral("2.3.0.0");
-    firmware.fileId = series + QStringLiteral("_file");
-    firmware.size = announcedSize < 0 ? int(image.size()) : announcedSize;
-    firmware.checksum = checksum == QLatin1String("auto")
-                            ? QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex())
-                            : checksum;
+    websim::FirmwareOffer firmware = web->offerFirmwareImage(series, QStringLiteral("2.3.0.0"), image);
+    if (announcedSize < 0 && checksum == QLatin1String("auto"))
+        return;
+    if (announcedSize >= 0)
+        firmware.size = announcedSize;
+    if (checksum != QLatin1String("auto"))
+        firmware.checksum = checksum;
     web->setFirmwareOffer(series, firmware);
-    web->setFirmwareImage(firmware.fileId, image);
 }
 
 void UpdaterRig::open()
@@ -90,10 +89,7 @@ QString UpdaterRig::webText() const
 
 QByteArray generatedImage(int size)
 {
-    QByteArray image(size, '\0');
-    for (int i = 0; i < size; ++i)
-        image[i] = char((i * 7 + 3) & 0xFF);
-    return image;
+    return websim::generatedFirmware(size);
 }
 
 QPushButton* UpdaterRig::button(const char* name) const

@@ -17,6 +17,9 @@ bool reportSaved(bool ok, const QString& path);
 bool shootMainWindow(const QString& out);
 // The info page of the main window logged in to the local web service, started in process.
 bool shootInfoLoggedIn(const QString& out);
+// The firmware update dialog through a whole update in the main window (the local web service's offers, the
+// simulator's boot loader) and the Tools page locked for, and after, the IMU's upgrade.
+bool shootUpdaterFlow(const QString& out);
 // The limits and landing gear tabs of the advanced container, and the receiver bus adapter page alone.
 bool shootLimitsGearAdapter(const QString& out);
 // The basic page's gain tab, then its advanced gains, in the main window.
@@ -27,7 +30,7 @@ bool shootFrameAndMountingPages(QWidget* window, qPageTemplate* basic, const QSt
 bool shootPageTemplate(const QString& out);
 // The receiver and test dialogs, filled with sample values.
 bool shootDialogs(const QString& out);
-// The firmware update dialog in its states and the debug-firmware prompt (part of the dialogs' set).
+// The debug-firmware prompt (part of the dialogs' set).
 bool shootFirmwareUpdater(const QString& out);
 // A dialog on the plain backdrop of the dialogs' set.
 bool saveOnBackdrop(QWidget* dialog, const QString& out, const QString& name);

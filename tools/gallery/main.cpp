@@ -1,6 +1,6 @@
 // veltro-gallery: renders one set of pictures of the program to PNG files (scripts/screenshot).
 //
-//   veltro-gallery main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|devtools OUT_DIR
+//   veltro-gallery main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|updater-flow|devtools OUT_DIR
 #include "gallery.h"
 
 #include <QApplication>
@@ -25,6 +25,7 @@ const Set kSets[] = {
     {"limits-gear-adapter", gallery::shootLimitsGearAdapter},
     {"devtools", gallery::shootDevTools},
     {"info-logged-in", gallery::shootInfoLoggedIn},
+    {"updater-flow", gallery::shootUpdaterFlow},
 };
 
 } // namespace
@@ -49,8 +50,10 @@ int main(int argc, char** argv)
             return set.shoot(out) ? 0 : 1;
         }
     }
-    std::fprintf(stderr,
-                 "usage: %s main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|devtools OUT_DIR\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|updater-flow|devtools "
+        "OUT_DIR\n",
+        argv[0]);
     return 2;
 }

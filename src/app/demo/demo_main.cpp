@@ -2,6 +2,7 @@
 // real device finder in a fake device tree), or against an existing port.
 #include "app/app_shell.h"
 #include "app/demo/demo_console.h"
+#include "app/demo/demo_firmware.h"
 #include "app/demo/demo_session.h"
 #include "app/demo/demo_web.h"
 #include "core/app_model.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltro-demo: the local web service cannot listen on 127.0.0.1\n");
         return 2;
     }
+    if (web.localService() != nullptr && session.simulator() != nullptr)
+        offerSimulatedFirmware(*session.simulator(), *web.localService());
     if (!web.configUrl().isEmpty()) {
         // Set once the shell has written the build's address, before the window first asks for it.
         shell.beforeFinder = [url = web.configUrl().toString()] {

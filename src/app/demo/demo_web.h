@@ -9,7 +9,8 @@ class WebService;
 } // namespace websim
 
 // The web service the demo logs in to: the local one on 127.0.0.1 with one member account, one announcement, no
-// software offer and current documents; or an existing service at a given configuration address.
+// software offer, current documents and (see demo_firmware.h) firmware for the simulated modules; or an existing
+// service at a given configuration address.
 class DemoWeb
 {
 public:
@@ -26,6 +27,8 @@ public:
     void useExisting(const QUrl& configUrl) { m_configUrl = configUrl; }
     // Empty when neither was asked for (offline).
     QUrl configUrl() const { return m_configUrl; }
+    // The local service; null when an existing one is used or none.
+    websim::WebService* localService() const { return m_service.get(); }
 
 private:
     std::unique_ptr<websim::WebService> m_service;

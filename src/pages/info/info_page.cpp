@@ -70,7 +70,9 @@ qInfoPage::qInfoPage(QWidget* parent, int helpPaneWidth, int flag, int id)
 
     ui->software_version->setText(versionText(GlobalCfg::instance()->version));
     setTipLabel(ui->label_tip);
-    ui->textEdit->setStyleSheet(QStringLiteral("background-image:url();"));
+    // Replaces the form's sheet, so it restates the light text: the palette's text colour is dark on this page.
+    ui->textEdit->setStyleSheet(
+        QStringLiteral("QTextEdit{background:transparent; background-image:url(); color:#9fb0bf;}"));
     ui->pushButton_soft_update->setText(tr("No updates"));
     ui->label_onlinehelp->hide();
     ui->label_onlinehelp->setStyleSheet(QStringLiteral("background-image:url();"));

@@ -56,18 +56,22 @@ QString moduleDisplayName(int id)
 
 QString moduleSeriesName(int id)
 {
-    const ModuleName* module = find(id);
-    if (module == nullptr)
-        return {};
     qAppModel* model = qAppModel::instance();
-    QString series = model->value("series") + QLatin1String(module->suffix);
-    if (id == kReceiver) {
-        QString frequency = model->value("receiver_freq");
-        if (frequency.isEmpty()) {
-            debugPrint(3, "Debug", "Receiver Freq not recognized!");
-            return {};
-        }
-        series += frequency.remove(QLatin1Char('.'));
+    const QString band = model->value("receiver_freq");
+    if (id == kReceiver && band.isEmpty()) {
+        debugPrint(3, "Debug", "Receiver Freq not recognized!");
+        return {};
     }
-    return series;
+    return moduleSeriesName(id, model->value("series"), band);
+}
+
+QString moduleSeriesName(int id, const QString& series, QString band)
+{
+    const ModuleName* module = find(id);
+    if (module == nullptr || (id == kReceiver && band.isEmpty()))
+        return {};
+    QString name = series + QLatin1String(module->suffix);
+    if (id == kReceiver)
+        name += band.remove(QLatin1Char('.'));
+    return name;
 }

@@ -11,3 +11,5 @@ QString moduleDisplayName(int id);
 // module's suffix ("t6_gps"; the receiver adds "receiver_freq" without its dots). "" for an id that names no module,
 // and for the receiver while its frequency is unknown (with a log line).
 QString moduleSeriesName(int id);
+// The same for a given series and receiver band ("2.4G"), without the application model.
+QString moduleSeriesName(int id, const QString& series, QString band);
