@@ -27,20 +27,22 @@ zip_fileinfo infoFor(const ZipEntry& entry)
 bool addEntry(zipFile zip, const ZipEntry& entry)
 {
     const zip_fileinfo info = infoFor(entry);
-    // A bad checksum needs the raw form: the data is stored as is and the checksum given by hand.
-    const int raw = entry.badCrc ? 1 : 0;
-    const int method = entry.badCrc ? 0 : Z_DEFLATED;
+    // A bad checksum or size needs the raw form: the data is stored as is, checksum and size given by hand.
+    const bool byHand = entry.badCrc || entry.cutShort;
+    const int raw = byHand ? 1 : 0;
+    const int method = byHand ? 0 : Z_DEFLATED;
     if (zipOpenNewFileInZip2(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, method,
                              Z_DEFAULT_COMPRESSION, raw) != ZIP_OK)
         return false;
     if (!entry.data.isEmpty() &&
         zipWriteInFileInZip(zip, entry.data.constData(), static_cast<unsigned>(entry.data.size())) != ZIP_OK)
         return false;
-    if (!entry.badCrc)
+    if (!byHand)
         return zipCloseFileInZip(zip) == ZIP_OK;
     const uLong good = crc32(0, reinterpret_cast<const Bytef*>(entry.data.constData()),
                              static_cast<uInt>(entry.data.size()));
-    return zipCloseFileInZipRaw(zip, static_cast<uLong>(entry.data.size()), good ^ 0x5a5a5a5aUL) == ZIP_OK;
+    const uLong size = static_cast<uLong>(entry.data.size()) + (entry.cutShort ? 1 : 0);
+    return zipCloseFileInZipRaw(zip, size, entry.badCrc ? good ^ 0x5a5a5a5aUL : good) == ZIP_OK;
 }
 
 } // namespace

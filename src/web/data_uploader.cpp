@@ -295,11 +295,10 @@ void DataUploader::handleDocument(int kind, const QByteArray& body)
 
 void DataUploader::renewLoginIfExpired(const QDomElement& root)
 {
-    const QDomElement marker = root.firstChildElement(QStringLiteral("root"));
-    if (marker.firstChildElement(QStringLiteral("code")).text() != QLatin1String("-1"))
+    QString message;
+    if (!web::isLoginExpired(root, &message))
         return;
-    std::printf("Error:%s\n",
-                web::printableLocal8Bit(marker.firstChildElement(QStringLiteral("msg")).text()).constData());
+    std::printf("Error:%s\n", message.toLocal8Bit().constData());
     std::fflush(stdout);
     if (LoginRenewal* login = loginDialog()) {
         login->setLoginState(false);
@@ -324,17 +323,18 @@ void DataUploader::parseOnlineHelp(const QDomNode& page, int which)
 
 void DataUploader::handleDocInfo(const QDomElement& root)
 {
-    pendingDocVersion = web::numberIn(root.firstChildElement(QStringLiteral("code")).text());
+    const web::DocInfoReply reply = web::readDocInfoReply(root);
+    pendingDocVersion = reply.version;
     if (pendingDocVersion != 0)
-        downloadDoc(root.firstChildElement(QStringLiteral("url")).text());
+        downloadDoc(reply.url);
     else
         debugPrint(1, "Network", "Docs is already newest!");
 }
 
 void DataUploader::handleNewsLetter(const QDomElement& root)
 {
-    const QString address = web::infoPageAddress(root.firstChildElement(QStringLiteral("id")).text(), 1);
-    emit showNewsLetter(address, web::numberIn(root.firstChildElement(QStringLiteral("code")).text()));
+    const web::NewsLetterReply reply = web::readNewsLetterReply(root);
+    emit showNewsLetter(reply.address, reply.version);
 }
 
 void DataUploader::handleFirmware(int kind, const QDomElement& root)

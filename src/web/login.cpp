@@ -6,6 +6,7 @@
 #include "web/http_link.h"
 #include "web/owner_only_settings.h"
 #include "web/web_client/percent_decoding.h"
+#include "web/web_client/reply_documents.h"
 
 #include <QCheckBox>
 #include <QDomDocument>
@@ -311,22 +312,18 @@ void qLogin::replyFinished()
         emit showError(message);
         return;
     }
-    const QDomElement root = document.documentElement();
-    const QString code = root.firstChildElement(QStringLiteral("code")).text();
-    // Anything but "0" or nothing is the login token, which is never printed.
-    const bool success = code != QLatin1String("0") && !code.trimmed().isEmpty();
-    std::printf("Login result:code = %s\n", success ? "***" : (code == QLatin1String("0") ? "0" : ""));
+    const web::LoginReply result = web::readLoginReply(document.documentElement());
+    // The login token is never printed.
+    std::printf("Login result:code = %s\n", result.loggedIn ? "***" : (result.code == QLatin1String("0") ? "0" : ""));
     std::fflush(stdout);
-    if (success) {
-        qAppModel::instance()->value("ssid") = code;
+    if (result.loggedIn) {
+        qAppModel::instance()->value("ssid") = result.code;
         setLoginState(true);
         saveLogin();
         emit signal_LoginOK(manualLogin);
         return;
     }
-    bool number = false;
-    int errorCode = root.firstChildElement(QStringLiteral("error_code")).text().trimmed().toInt(&number);
-    message = errorText(number ? errorCode : 0);
+    message = errorText(result.errorCode);
     emit showError(message);
 }
 

@@ -166,6 +166,10 @@ void TestDocArchive::unpacking_data()
                                    {"doc/old.txt", "broken", kEntryTime, true},
                                    {"doc/later.txt", "3", kEntryTime}}
         << int(web::UnpackEntryFailed) << QStringList{"doc/first.txt", "doc/old.txt"} << QByteArray("old");
+    // The checksum is only checked on a whole entry: a cut-off one must fail by its size.
+    QTest::newRow("entry shorter than announced keeps the old file")
+        << QList<websim::ZipEntry>{{"doc/old.txt", "cut off", kEntryTime, false, true}} << int(web::UnpackEntryFailed)
+        << QStringList{"doc/old.txt"} << QByteArray("old");
 }
 
 void TestDocArchive::unpacking()

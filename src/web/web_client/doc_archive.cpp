@@ -141,18 +141,26 @@ void setFileDate(const QString& path, unsigned long dos)
         print("could not set the time of %s\n", QFile::encodeName(path));
 }
 
-// Copies the open entry into the save file; the error code of the copy (0 on success).
-int copyEntry(unzFile archive, QSaveFile& out, qint64& unpacked)
+// Copies the open entry into the save file; the error code of the copy (0 on success). The entry must give exactly
+// its announced size: minizip checks the CRC only once that many bytes were read, so a stream that ends early would
+// otherwise pass as whole.
+int copyEntry(unzFile archive, const Entry& entry, QSaveFile& out, qint64& unpacked)
 {
     char buffer[kCopyBufferBytes];
+    ZPOS64_T copied = 0;
     for (;;) {
         const int read = unzReadCurrentFile(archive, buffer, sizeof buffer);
         if (read < 0) {
             printCode("error %d with zipfile in unzReadCurrentFile\n", read);
             return read;
         }
-        if (read == 0)
-            return UNZ_OK;
+        if (read == 0) {
+            if (copied == entry.info.uncompressed_size)
+                return UNZ_OK;
+            print("entry %s ends before its announced size\n", entry.name.toPercentEncoding("/._-"));
+            return UNZ_BADZIPFILE;
+        }
+        copied += static_cast<ZPOS64_T>(read);
         unpacked += read;
         if (unpacked > kMaxUnpackedBytes) {
             std::printf("archive unpacks to more than %lld bytes\n", kMaxUnpackedBytes);
@@ -185,7 +193,7 @@ int extractFile(unzFile archive, const Entry& entry, const QString& path, qint64
         return UNZ_ERRNO;
     }
     print(" extracting: %s\n", QFile::encodeName(path));
-    error = copyEntry(archive, out, unpacked);
+    error = copyEntry(archive, entry, out, unpacked);
     // The close checks the CRC: only a clean close lets the file replace its target.
     const int closed = unzCloseCurrentFile(archive);
     if (error == UNZ_OK && closed != UNZ_OK) {

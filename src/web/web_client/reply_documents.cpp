@@ -1,6 +1,7 @@
 #include "web/web_client/reply_documents.h"
 
 #include "core/app_model.h"
+#include "web/web_client/console_text.h"
 #include "web/web_client/version_text.h"
 #include "web/web_client/web_address.h"
 
@@ -65,6 +66,46 @@ SoftwareReply readSoftwareReply(const QDomElement& root)
     reply.info.note = webAddressOrEmpty(reply.note, "release notes");
     reply.info.url = webAddressOrEmpty(reply.url, "download");
     reply.info.mustUpdate = reply.status == QLatin1String("1");
+    return reply;
+}
+
+bool isLoginExpired(const QDomElement& root, QString* message)
+{
+    const QDomElement marker = root.firstChildElement(QStringLiteral("root"));
+    if (marker.firstChildElement(QStringLiteral("code")).text() != QLatin1String("-1"))
+        return false;
+    if (message != nullptr)
+        *message = printableText(marker.firstChildElement(QStringLiteral("msg")).text());
+    return true;
+}
+
+DocInfoReply readDocInfoReply(const QDomElement& root)
+{
+    DocInfoReply reply;
+    reply.version = numberIn(root.firstChildElement(QStringLiteral("code")).text());
+    if (reply.version != 0)
+        reply.url = root.firstChildElement(QStringLiteral("url")).text();
+    return reply;
+}
+
+NewsLetterReply readNewsLetterReply(const QDomElement& root)
+{
+    NewsLetterReply reply;
+    reply.address = infoPageAddress(root.firstChildElement(QStringLiteral("id")).text(), 1);
+    reply.version = numberIn(root.firstChildElement(QStringLiteral("code")).text());
+    return reply;
+}
+
+LoginReply readLoginReply(const QDomElement& root)
+{
+    LoginReply reply;
+    reply.code = root.firstChildElement(QStringLiteral("code")).text();
+    reply.loggedIn = reply.code != QLatin1String("0") && !reply.code.trimmed().isEmpty();
+    if (reply.loggedIn)
+        return reply;
+    bool number = false;
+    const int errorCode = root.firstChildElement(QStringLiteral("error_code")).text().trimmed().toInt(&number);
+    reply.errorCode = number ? errorCode : 0;
     return reply;
 }
 

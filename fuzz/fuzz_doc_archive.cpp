@@ -1,0 +1,182 @@
+// Bytes as a document archive, unpacked into a fresh application folder. Whatever the archive holds: nothing is
+// created or changed outside <app>/doc, nothing through a link out of it, a refused archive writes nothing, and every
+// file written is one whole entry (its size and CRC as the central directory states them), so a failed unpacking
+// leaves no half-written file. The raw bytes are also an entry name: accepted only when it stays inside doc/.
+//
+// The first byte sets up the folder: bit 0 puts a link doc/out pointing outside the application folder, bit 1 an
+// older doc/old.txt.
+#include "fuzz_temp_dir.h"
+#include "web/web_client/doc_archive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unzip.h>
+#include <zlib.h>
+
+namespace {
+
+void require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "broken invariant: %s\n", what);
+        std::abort();
+    }
+}
+
+// Whether a name, joined to a folder, names that folder's doc/ or something below it, without any special reading.
+bool staysInDoc(QByteArray name)
+{
+    name.replace('\\', '/');
+    if (name.isEmpty() || name.size() > web::kMaxEntryNameBytes || name.contains('\0') || name.startsWith('/') ||
+        name.contains(':'))
+        return false;
+    const QString joined = QDir::cleanPath(QStringLiteral("/r/") + QString::fromLatin1(name));
+    // ".." anywhere could climb through a link, even when the text comes back down.
+    return !name.split('/').contains("..") &&
+           (joined == QLatin1String("/r/doc") || joined.startsWith(QLatin1String("/r/doc/")));
+}
+
+struct Node
+{
+    char kind; // 'f' file, 'd' folder, 'l' link
+    QByteArray content;
+};
+using Tree = QMap<QString, Node>;
+
+// Every path below root (links not followed), with each file's content.
+Tree snapshot(const QString& root)
+{
+    Tree tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        Node node{info.isSymLink() ? 'l' : info.isDir() ? 'd' : 'f', {}};
+        if (node.kind == 'f') {
+            QFile file(path);
+            require(file.open(QIODevice::ReadOnly), "a written file cannot be read");
+            node.content = file.readAll();
+        }
+        tree.insert(QDir(root).relativeFilePath(path), node);
+    }
+    return tree;
+}
+
+struct EntryFacts
+{
+    quint64 size;
+    quint32 crc;
+};
+
+// The archive's file entries (as many as its end record counts) by the path they name below the application folder,
+// as the central directory states them; false when minizip cannot open the archive.
+bool readCentralDirectory(const QByteArray& zipPath, QMultiMap<QString, EntryFacts>& files, bool& allNamesSafe)
+{
+    unzFile zip = unzOpen64(zipPath.constData());
+    if (zip == nullptr)
+        return false;
+    allNamesSafe = true;
+    unz_global_info64 global{};
+    ZPOS64_T count = unzGetGlobalInfo64(zip, &global) == UNZ_OK ? global.number_entry : 0;
+    for (int error = unzGoToFirstFile(zip); error == UNZ_OK && count > 0; error = unzGoToNextFile(zip), --count) {
+        unz_file_info64 info{};
+        char name[70000] = {};
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        QByteArray stored(name, static_cast<qsizetype>(std::min<uLong>(info.size_filename, sizeof name - 1)));
+        allNamesSafe = allNamesSafe && staysInDoc(stored);
+        stored.replace('\\', '/');
+        if (!stored.endsWith('/'))
+            files.insert(QDir::cleanPath(QString::fromLocal8Bit(stored)),
+                         {static_cast<quint64>(info.uncompressed_size), static_cast<quint32>(info.crc)});
+    }
+    unzClose(zip);
+    return true;
+}
+
+void checkName(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray name(reinterpret_cast<const char*>(data),
+                          static_cast<qsizetype>(std::min<std::size_t>(size, 300)));
+    if (web::isAcceptedEntryName(name))
+        require(staysInDoc(name), "an entry name leaving doc/ was accepted");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    checkName(data + 1, size - 1);
+    QTemporaryDir base(fuzzTempTemplate());
+    require(base.isValid(), "no temporary folder");
+    const QString app = base.filePath(QStringLiteral("app"));
+    const QString outside = base.filePath(QStringLiteral("outside"));
+    require(QDir().mkpath(app + QStringLiteral("/doc")) && QDir().mkpath(outside), "folders not made");
+    const auto put = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        require(file.open(QIODevice::WriteOnly) && file.write(content) == content.size(), "setup file not written");
+    };
+    put(app + QStringLiteral("/program"), "program");
+    put(outside + QStringLiteral("/keep"), "outside");
+    if (data[0] & 1)
+        require(QFile::link(outside, app + QStringLiteral("/doc/out")), "link not made");
+    if (data[0] & 2)
+        put(app + QStringLiteral("/doc/old.txt"), "old");
+    const QString zipPath = base.filePath(QStringLiteral("doc.zip"));
+    put(zipPath, QByteArray(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1)));
+
+    const Tree before = snapshot(base.path());
+    const int result = web::extractZipArchive(zipPath, app);
+    const Tree after = snapshot(base.path());
+
+    require(result >= web::UnpackOk && result <= web::UnpackBadTarget, "unknown result");
+    require(result != web::UnpackBadTarget, "a good target folder was refused");
+    QMultiMap<QString, EntryFacts> entries;
+    bool allNamesSafe = true;
+    const bool readable = readCentralDirectory(QFile::encodeName(zipPath), entries, allNamesSafe);
+    const bool mayWrite = readable && allNamesSafe && result != web::UnpackRefused && result != web::UnpackTooLarge &&
+                          result != web::UnpackCannotOpen;
+    if (result == web::UnpackOk)
+        require(allNamesSafe, "an archive with an unsafe name was unpacked");
+
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        require(after.contains(it.key()), "unpacking removed a path");
+        const Node& now = after[it.key()];
+        require(now.kind == it->kind, "unpacking changed a path's kind");
+        if (now.content != it->content)
+            require(it.key().startsWith(QLatin1String("app/doc/")), "a file outside doc/ was changed");
+    }
+    qint64 written = 0;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const bool isNew = !before.contains(it.key());
+        const bool changed = !isNew && before[it.key()].content != it->content;
+        if (!isNew && !changed)
+            continue;
+        require(mayWrite, "a refused or unreadable archive wrote something");
+        require(it.key().startsWith(QLatin1String("app/doc/")), "something was made outside doc/");
+        require(it->kind != 'l', "unpacking made a link");
+        if (it->kind != 'f')
+            continue;
+        written += it->content.size();
+        require(it->content.size() <= web::kMaxUnpackedBytes, "a file larger than the limit");
+        const quint32 crc = static_cast<quint32>(
+            crc32(0, reinterpret_cast<const Bytef*>(it->content.constData()), static_cast<uInt>(it->content.size())));
+        bool whole = false;
+        for (const EntryFacts& facts : entries.values(it.key().mid(4)))
+            whole = whole || (facts.size == static_cast<quint64>(it->content.size()) && facts.crc == crc);
+        require(whole, "a written file is not one whole entry");
+    }
+    require(written <= web::kMaxUnpackedBytes, "more than the limit unpacked");
+    return 0;
+}
