@@ -7,7 +7,7 @@
 #include "devtools/core/dev_header_parser.h"
 #include "devtools/core/dev_model.h"
 #include "devtools/core/dev_parser.h"
-#include "fuzz_temp_dir.h"
+#include "scratch_folder.h"
 #include "link/frame_codec.h"
 #include "link/receive_buffer.h"
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* text = reinterpret_cast<const char*>(data);
     const void* nul = std::memchr(data, 0, size);
     const std::size_t textSize = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size;
-    QTemporaryDir dir(fuzzTempTemplate());
+    QTemporaryDir dir(scratchFolderTemplate());
     require(dir.isValid(), "no temporary folder");
 
     opu::DevModel model;

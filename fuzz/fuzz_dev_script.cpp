@@ -5,7 +5,7 @@
 #include "devtools/core/dev_model.h"
 #include "devtools/core/dev_script.h"
 #include "devtools/core/dev_text.h"
-#include "fuzz_temp_dir.h"
+#include "scratch_folder.h"
 #include "link/dev_io.h"
 
 #include <QTemporaryDir>
@@ -42,7 +42,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QTemporaryDir dir(fuzzTempTemplate());
+    QTemporaryDir dir(scratchFolderTemplate());
     require(dir.isValid(), "no temporary folder");
     const std::string path = dir.filePath(QStringLiteral("script.txt")).toStdString();
     {

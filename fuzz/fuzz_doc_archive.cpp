@@ -5,7 +5,7 @@
 //
 // The first byte sets up the folder: bit 0 puts a link doc/out pointing outside the application folder, bit 1 an
 // older doc/old.txt.
-#include "fuzz_temp_dir.h"
+#include "scratch_folder.h"
 #include "web/web_client/doc_archive.h"
 
 #include <QDir>
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     checkName(data + 1, size - 1);
-    QTemporaryDir base(fuzzTempTemplate());
+    QTemporaryDir base(scratchFolderTemplate());
     require(base.isValid(), "no temporary folder");
     const QString app = base.filePath(QStringLiteral("app"));
     const QString outside = base.filePath(QStringLiteral("outside"));

@@ -21,7 +21,10 @@ constexpr unsigned char kLedModule = 4;
 
 qConnector::qConnector(QObject* parent)
     : QObject(parent)
+    , m_silenceTimer(new QTimer(this))
 {
+    m_silenceTimer->setInterval(kSilentRetryMs);
+    connect(m_silenceTimer, &QTimer::timeout, this, &qConnector::askAgainWhileSilent);
 }
 
 qConnector::~qConnector()
@@ -71,6 +74,7 @@ void qConnector::onEvent(DevEvent* event)
         onFrame(static_cast<const std::uint8_t*>(event->data));
         break;
     case DevEventClosed:
+        m_portOpen = false;
         m_connected = false;
         emit connectionChanged(false);
         break;
@@ -78,6 +82,7 @@ void qConnector::onEvent(DevEvent* event)
         emit dataTransfer(true);
         break;
     case DevEventConnectFailed:
+        m_portOpen = false;
         m_connected = false;
         emit connectFail();
         break;
@@ -92,6 +97,14 @@ void qConnector::onPortOpened()
     m_loaderMask = 0;
     m_deviceInfoPending = 1;
     m_loaderLatch = false;
+    m_heardSinceOpen = false;
+    m_portOpen = true;
+    sendOpeningQueries();
+    QMetaObject::invokeMethod(m_silenceTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+void qConnector::sendOpeningQueries()
+{
     queryDeviceInfo(kLedModule, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuerySpacingMs));
     queryLoaderState(kMainController, 0);
@@ -99,8 +112,19 @@ void qConnector::onPortOpened()
     queryLoaderState(kLedModule, 0);
 }
 
+void qConnector::askAgainWhileSilent()
+{
+    if (!m_portOpen.load() || m_heardSinceOpen.load()) {
+        m_silenceTimer->stop();
+        return;
+    }
+    debugPrint(2, "Connect", "No answer since the port opened: asking again");
+    sendOpeningQueries();
+}
+
 void qConnector::onFrame(const std::uint8_t* body)
 {
+    m_heardSinceOpen = true;
     if (bodyCommand(body) == kDeviceInfoReply)
         m_deviceInfoPending = 0;
     if (!m_connected.exchange(true))

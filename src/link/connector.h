@@ -5,6 +5,7 @@
 #include "link/dev_io.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 
 #include <atomic>
@@ -28,6 +29,9 @@ public:
     static constexpr std::uint16_t kDeviceInfoReply = cmdid::kDeviceInfoReply;
     static constexpr std::uint16_t kQueryLoaderState = cmdid::kLoaderStateQuery;
     static constexpr int kQuerySpacingMs = 20;
+    // While nothing has come back since the port opened, the opening queries go out again this often: a controller
+    // still starting, or one that lost the first queries, would otherwise stay unconnected until it is plugged again.
+    static constexpr int kSilentRetryMs = 1000;
 
     explicit qConnector(QObject* parent = nullptr);
     ~qConnector() override;
@@ -61,9 +65,14 @@ signals:
 private:
     void onPortOpened();
     void onFrame(const std::uint8_t* body);
+    void sendOpeningQueries();
+    void askAgainWhileSilent();
 
     std::atomic<bool> m_connected{false};
     std::atomic<int> m_loaderMask{0};
     std::atomic<bool> m_loaderLatch{false};
     std::atomic<int> m_deviceInfoPending{0};
+    std::atomic<bool> m_portOpen{false};
+    std::atomic<bool> m_heardSinceOpen{false};
+    QTimer* m_silenceTimer = nullptr; // lives on the connector's thread
 };

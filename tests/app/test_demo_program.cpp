@@ -40,13 +40,16 @@ class TestDemoProgram : public QObject
     Q_OBJECT
 
 private slots:
+    // The console answers while the start-up still waits for a silent controller (and whatever it shows modally
+    // meanwhile); once the controller answers the link comes up, and closing the window ends the program with 0.
     void theDemoProgramEndsWithCodeZeroWhenItsWindowCloses()
     {
         QTemporaryDir dir;
         QProcess demo;
         demo.setProcessChannelMode(QProcess::MergedChannels);
         demo.start(QStringLiteral(VELTRO_DEMO_PROGRAM),
-                   {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot")});
+                   {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot"),
+                    QStringLiteral("--exec"), QStringLiteral("fault silent=on")});
         QVERIFY(demo.waitForStarted(kTimeoutMs));
         QString output;
         const auto seen = [&](const char* text) {
@@ -55,7 +58,15 @@ private slots:
         };
         QTRY_VERIFY2_WITH_TIMEOUT(seen("connect success"), qPrintable(output.right(3000)), kTimeoutMs);
         demo.write("state\n");
-        QTRY_VERIFY2_WITH_TIMEOUT(seen("plugged"), qPrintable(output.right(3000)), kTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(seen("ok plugged"), qPrintable(output.right(3000)), kTimeoutMs);
+        demo.write("fault off\n");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                demo.write("link\n");
+                QTest::qWait(200);
+                return seen("ok link up");
+            }(),
+            qPrintable(output.right(3000)), kTimeoutMs);
         demo.write("quit\n");
         QVERIFY(demo.waitForFinished(kTimeoutMs));
         output += QString::fromLocal8Bit(demo.readAll());

@@ -196,6 +196,32 @@ private slots:
             QVERIFY(link.times[i] - link.times[i - 1] >= std::chrono::milliseconds(qConnector::kQuerySpacingMs));
     }
 
+    // A controller that answers nothing after the open is asked again every second until a frame comes back; a
+    // closed port is not asked.
+    void aSilentControllerIsAskedAgain()
+    {
+        TimedFakeDevIo link;
+        qConnector connector;
+        link.addListener(&connector);
+        testkit::StdoutCapture capture;
+        link.injectOpened();
+        QTRY_COMPARE_WITH_TIMEOUT(link.written().size(), std::size_t(6), 3 * qConnector::kSilentRetryMs);
+        QCOMPARE(link.written()[3].command, std::uint16_t(0x0FB1));
+        link.injectFrame(0xA203, 1, {0, 0});
+        QTest::qWait(2 * qConnector::kSilentRetryMs);
+        QVERIFY(link.written().size() <= 9); // at most one round already under way
+        const std::size_t heard = link.written().size();
+        QTest::qWait(qConnector::kSilentRetryMs + 200);
+        QCOMPARE(link.written().size(), heard);
+
+        link.injectOpened();
+        const std::size_t reopened = link.written().size();
+        link.injectClosed();
+        QTest::qWait(qConnector::kSilentRetryMs + 300);
+        QCOMPARE(link.written().size(), reopened);
+        QVERIFY(capture.finish().contains(QStringLiteral("No answer since the port opened")));
+    }
+
     void loaderBitsOnlyForModulesOneToThirtyTwo()
     {
         qConnector connector;
