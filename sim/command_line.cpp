@@ -191,6 +191,7 @@ std::string commandHelp()
            "  get NAME                      show a parameter's value\n"
            "  pilot on|off                  the pilot moves the sticks or lets go of them\n"
            "  state                         plug state, pty, main controller state\n"
+           "  requests                      writes applied, repeats answered unapplied, bad frames received\n"
            "  crc HEX | crc off             the controller's CRC seed (default 3692), or no checksums at all\n"
            "  log TYPE TEXT [len=N]         send a log-text frame (0x0222) of log type TYPE; N is its length byte\n"
            "  help | quit\n";
@@ -327,6 +328,10 @@ CommandResult runCommand(Simulator& sim, std::string_view line)
                                                              : "usb-loader";
         return success(std::string(sim.isPlugged() ? "plugged " + sim.ptyPath() : "unplugged") +
                        " peer=" + (sim.peerPresent() ? "present" : "absent") + " main=" + stateText);
+    }
+    if (verb == "requests") {
+        return success("writes applied " + std::to_string(c.appliedWrites().size()) + " repeats answered " +
+                       std::to_string(c.repeatsAnswered()) + " bad frames " + std::to_string(c.badFrames()));
     }
     if (verb == "crc" && w.size() == 2) {
         if (w[1] == "off") {
