@@ -315,6 +315,32 @@ private slots:
         link.removeListener(&manager);
     }
 
+    // A newer write of a parameter that an older frame, already sent, holds goes out only once that frame is answered
+    // or given up: the older frame is never rebuilt (its other values would be applied a second time), and none of
+    // its re-sends comes after the newer value.
+    void newerWriteWaitsBehindOlderSentFrame()
+    {
+        ControllerDevIo link(m_table);
+        const std::uint16_t aileron = m_table.indexOf("g_config.system_command.mapper[COMMAND_AILERON]_0");
+        link.silent = m_table.indexOf("g_config.system_command.mapper[COMMAND_D1]_0");
+        opu::setCurrentDevIo(&link);
+        qCmdManager manager;
+        link.addListener(&manager);
+        QSignalSpy errors(&manager, &qCmdManager::writeCmdError);
+        manager.writeCmds({WriteItem::of(aileron, std::uint8_t(1)), WriteItem::of(link.silent, std::uint8_t(2))});
+        QTRY_VERIFY_WITH_TIMEOUT(link.framesWith(link.silent) >= 1, 3000);
+        const std::uint8_t three = 3;
+        manager.writeCmd(aileron, &three);
+
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 0, 3000);
+        QCOMPARE(link.framesWith(link.silent), CommandWriteThread::kMaxSends); // the same frame, never rebuilt
+        QCOMPARE(link.framesWith(aileron), CommandWriteThread::kMaxSends + 1);
+        QCOMPARE(link.written().back().payload.size(), std::size_t(3)); // the newer write, last
+        QCOMPARE(link.kept(aileron), std::vector<std::uint8_t>{3});
+        link.removeListener(&manager);
+    }
+
     // Link down, or the main controller or the LED module in its boot loader: the queue empties unsent, unreported.
     void queueDroppedWhileLinkCannotCarry_data()
     {
