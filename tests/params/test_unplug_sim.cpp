@@ -73,11 +73,15 @@ private slots:
         std::set<int> announced;
         connect(s.manager(), &qCmdManager::updateUI, this, [&announced](int index) { announced.insert(index); });
 
+        // The replies trail the requests, so the cable goes with most of them still to come.
+        QVERIFY(ok(s.command("fault read delay=200")));
         s.manager()->readAllCmd();
         QTRY_VERIFY_WITH_TIMEOUT(announced.size() >= 20, kWaitMs);
         QVERIFY(ok(s.command("unplug")));
         QTRY_VERIFY_WITH_TIMEOUT(!s.connector()->isConnected() && !s.link().isOpen(), kWaitMs);
         const std::size_t beforeUnplug = announced.size();
+        QVERIFY(int(beforeUnplug) < s.tableSize());
+        QVERIFY(ok(s.command("fault read off")));
         announced.clear();
 
         QVERIFY(ok(s.command("plug")));
