@@ -308,8 +308,10 @@ private slots:
         qCmdManager manager;
         link.addListener(&manager);
         requests(manager, m_table);
-        // The unanswered rest of the older frame goes out pass after pass; give it a few.
-        QTRY_VERIFY_WITH_TIMEOUT(link.framesWith(link.silent) >= 4, 3000);
+        // The unanswered older frame (or its rest) goes out pass after pass until it is given up; the newer value
+        // stands at the end, whether the older frame had gone out before the newer write came or not.
+        QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 0, 5000);
+        QVERIFY(link.framesWith(link.silent) >= CommandWriteThread::kMaxSends);
         QCOMPARE(link.kept(m_table.indexOf(checked.toStdString())),
                  std::vector<std::uint8_t>{static_cast<std::uint8_t>(expected)});
         link.removeListener(&manager);
