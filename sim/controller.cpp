@@ -336,6 +336,7 @@ void Controller::onWrite(const Request& r)
         if (m_appliedWrites.size() >= kAppliedWritesKept)
             m_appliedWrites.pop_front();
         m_appliedWrites.push_back(std::move(applied));
+        ++m_writesApplied;
     }
     reply(r, 0, records);
 }

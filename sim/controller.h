@@ -137,6 +137,8 @@ public:
 
     // Every write request applied, oldest first, across sessions; a repeat answered without applying is not in it.
     const std::deque<AppliedWrite>& appliedWrites() const { return m_appliedWrites; }
+    // How many write requests were applied since the start (the record above keeps only the newest).
+    std::uint64_t writesApplied() const { return m_writesApplied; }
     // Writes and resets answered as repeats, without applying them again.
     int repeatsAnswered() const { return m_repeatsAnswered; }
     // Frames from the program that carried an impossible length or failed their checksum.
@@ -205,6 +207,7 @@ private:
     std::deque<Applied> m_applied;
     std::deque<AppliedWrite> m_appliedWrites;
     int m_repeatsAnswered = 0;
+    std::uint64_t m_writesApplied = 0;
     PushChannel m_push[kPushChannels];
     int m_slotIndex[kPushSlots];
     int m_frequencyIndex[kPushChannels];

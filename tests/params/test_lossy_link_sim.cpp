@@ -23,6 +23,13 @@ using testkit::SimSession;
 
 namespace {
 
+// The battery's slow swing may pass a value, leave it and come back within a run, which no snapshot tells from a
+// value the controller kept: it stays where it is.
+bool holdBatteryStill(SimSession& s)
+{
+    return s.command("set g_real.status.main_battery_voltage_0 12400").rfind("ok", 0) == 0;
+}
+
 QString joined(const std::vector<std::string>& names)
 {
     QStringList out;
@@ -89,6 +96,7 @@ private slots:
     {
         SimSession s(SimSession::Options{false, false, false});
         QCOMPARE(s.start(), QString());
+        QVERIFY(holdBatteryStill(s));
         QVERIFY(s.command(kLossy).rfind("ok", 0) == 0);
         const auto before = s.storeValues();
         QSignalSpy givenUp(s.manager(), &qCmdManager::writeCmdError);
@@ -116,6 +124,7 @@ private slots:
     {
         SimSession s(SimSession::Options{false, false, false});
         QCOMPARE(s.start(), QString());
+        QVERIFY(holdBatteryStill(s));
         opu::QCommandTable& table = s.table();
         std::vector<params::Param> pool;
         for (const char* group : {"g_config.control.", "g_config.aircraft.custom_mix", "g_config.imu_gps."}) {

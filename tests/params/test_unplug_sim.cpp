@@ -23,6 +23,13 @@ using testkit::SimSession;
 
 namespace {
 
+// The battery's slow swing may pass a value, leave it and come back within a run, which no snapshot tells from a
+// value the controller kept: it stays where it is.
+bool holdBatteryStill(SimSession& s)
+{
+    return s.command("set g_real.status.main_battery_voltage_0 12400").rfind("ok", 0) == 0;
+}
+
 QString joined(const std::vector<std::string>& names)
 {
     QStringList out;
@@ -65,6 +72,7 @@ private slots:
     {
         SimSession s(SimSession::Options{false, true, false});
         QCOMPARE(s.start(), QString());
+        QVERIFY(holdBatteryStill(s));
         // As the main window does: everything is read again whenever the link comes up.
         connect(s.connector(), &qConnector::connectionChanged, this, [&s](bool up) {
             if (up)
@@ -98,11 +106,12 @@ private slots:
     }
 
     // The file's values differ from the controller's for a set of gains; the cable goes once the controller applied
-    // the first write of the import.
+    // the third write request of the import, with its reply.
     void importAcrossAnUnplug()
     {
         SimSession s(SimSession::Options{false, true, false});
         QCOMPARE(s.start(), QString());
+        QVERIFY(holdBatteryStill(s));
         s.manager()->readAllCmd();
         QVERIFY(s.waitIdle());
         opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
@@ -126,10 +135,10 @@ private slots:
 
         QSignalSpy finished(&transfer, &opu::ConfigTransfer::importFinished);
         const std::size_t from = appliedCount(s);
+        QVERIFY(ok(s.command("unplug-after-writes 3")));
         transfer.startImport();
-        QVERIFY(QTest::qWaitFor([&] { return appliedCount(s) > from; }, kWaitMs));
-        QVERIFY(ok(s.command("unplug")));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWaitMs);
+        QVERIFY(!s.simulator().isPlugged());
 
         // What the controller applied since the import began, the last value of each index.
         std::map<std::uint16_t, std::vector<std::uint8_t>> applied;
