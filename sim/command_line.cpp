@@ -172,6 +172,7 @@ std::string commandHelp()
 {
     return "Commands (one a line on standard input; answers start with \"ok\" or \"error:\"):\n"
            "  plug | unplug | replug        plug the controller in (a new pty) or pull it out\n"
+           "  unplug-after-writes N|off     pull it out once N more write requests were applied\n"
            "  fault [KIND] SETTING...       faults of one command kind (default: all kinds)\n"
            "       KIND: all info loader table read write reset push upload\n"
            "       SETTING: drop=SHARE corrupt=SHARE length=SHARE delay=MS silent=on|off (SHARE 0..1)\n"
@@ -191,6 +192,7 @@ std::string commandHelp()
            "  get NAME                      show a parameter's value\n"
            "  pilot on|off                  the pilot moves the sticks or lets go of them\n"
            "  state                         plug state, pty, main controller state\n"
+           "  requests                      writes applied, repeats answered unapplied, bad frames received\n"
            "  crc HEX | crc off             the controller's CRC seed (default 3692), or no checksums at all\n"
            "  log TYPE TEXT [len=N]         send a log-text frame (0x0222) of log type TYPE; N is its length byte\n"
            "  help | quit\n";
@@ -227,6 +229,13 @@ CommandResult runCommand(Simulator& sim, std::string_view line)
         sim.unplug();
         std::string error;
         return sim.plug(&error) ? success("plugged " + sim.ptyPath()) : failure(error);
+    }
+    if (verb == "unplug-after-writes") {
+        int n = 0;
+        if (w.size() != 2 || !(w[1] == "off" || (parseNumber(w[1], n) && n > 0)))
+            return failure("usage: unplug-after-writes N|off (N > 0)");
+        sim.unplugAfterWrites(w[1] == "off" ? 0 : n);
+        return success(w[1] == "off" ? "stays plugged" : "unplugs after " + w[1] + " more writes");
     }
     if (verb == "stall") {
         int ms = 0;
@@ -327,6 +336,10 @@ CommandResult runCommand(Simulator& sim, std::string_view line)
                                                              : "usb-loader";
         return success(std::string(sim.isPlugged() ? "plugged " + sim.ptyPath() : "unplugged") +
                        " peer=" + (sim.peerPresent() ? "present" : "absent") + " main=" + stateText);
+    }
+    if (verb == "requests") {
+        return success("writes applied " + std::to_string(c.appliedWrites().size()) + " repeats answered " +
+                       std::to_string(c.repeatsAnswered()) + " bad frames " + std::to_string(c.badFrames()));
     }
     if (verb == "crc" && w.size() == 2) {
         if (w[1] == "off") {

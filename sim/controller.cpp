@@ -313,6 +313,7 @@ void Controller::onRead(const Request& r)
 void Controller::onWrite(const Request& r)
 {
     const bool repeat = isRepeat(r);
+    AppliedWrite applied{r.sequence, {}};
     std::vector<std::uint8_t> records;
     int pos = 0;
     while (pos + 2 <= r.payloadSize) {
@@ -321,6 +322,8 @@ void Controller::onWrite(const Request& r)
         if (size < 0 || pos + 2 + size > r.payloadSize)
             break; // an index the table lacks has no size, so nothing behind it can be cut
         if (!repeat) {
+            applied.records.emplace_back(index,
+                                         std::vector<std::uint8_t>(r.payload + pos + 2, r.payload + pos + 2 + size));
             const WriteResult result = m_store.write(index, r.payload + pos + 2);
             if (result == WriteResult::Stored || result == WriteResult::Clamped)
                 afterWrite(index);
@@ -328,8 +331,13 @@ void Controller::onWrite(const Request& r)
         appendRecord(records, index);
         pos += 2 + size;
     }
-    if (!repeat)
+    if (!repeat) {
         remember(r);
+        if (m_appliedWrites.size() >= kAppliedWritesKept)
+            m_appliedWrites.pop_front();
+        m_appliedWrites.push_back(std::move(applied));
+        ++m_writesApplied;
+    }
     reply(r, 0, records);
 }
 
@@ -357,11 +365,14 @@ bool Controller::isRepeat(const Request& r)
     const std::int64_t t = now();
     while (!m_applied.empty() && t - m_applied.front().atMs > kRepeatMemoryMs)
         m_applied.pop_front();
-    return std::any_of(m_applied.begin(), m_applied.end(), [&r](const Applied& a) {
+    const bool repeat = std::any_of(m_applied.begin(), m_applied.end(), [&r](const Applied& a) {
         return a.command == r.command && a.sequence == r.sequence &&
                a.payload.size() == static_cast<std::size_t>(r.payloadSize) &&
                std::equal(a.payload.begin(), a.payload.end(), r.payload);
     });
+    if (repeat)
+        ++m_repeatsAnswered;
+    return repeat;
 }
 
 void Controller::remember(const Request& r)

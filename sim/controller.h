@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -32,6 +33,13 @@ constexpr std::uint16_t kReset = 0xA206;         // reply 0xA207
 constexpr std::uint16_t kPushedValues = 0xA209;  // sent unasked
 constexpr std::uint16_t kLogText = 0x0222;       // sent unasked: a log line
 } // namespace cmd
+
+// A write request as the controller applied it: its sequence number and its records, {index, value bytes as sent}.
+struct AppliedWrite
+{
+    std::uint16_t sequence = 0;
+    std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> records;
+};
 
 // What the main controller runs; a command is answered only in the states it names.
 enum class MainState {
@@ -82,6 +90,8 @@ public:
     // A repeated write or reset (same id, sequence number and payload) within this time is answered, not applied.
     static constexpr std::int64_t kRepeatMemoryMs = 30000;
     static constexpr std::size_t kRepeatMemorySize = 1024;
+    // The record of applied writes keeps the newest this many.
+    static constexpr std::size_t kAppliedWritesKept = 100000;
 
     Controller(std::vector<TableRow> rows, const Clock& clock, ControllerOptions options = {});
     Controller(std::string_view tableText, const Clock& clock, ControllerOptions options = {});
@@ -124,6 +134,15 @@ public:
     // Puts a module into its boot loader or back to its firmware; false for a module not on the bus.
     bool setModuleLoader(std::uint8_t id, bool on);
     MainState mainState() const;
+
+    // Every write request applied, oldest first, across sessions; a repeat answered without applying is not in it.
+    const std::deque<AppliedWrite>& appliedWrites() const { return m_appliedWrites; }
+    // How many write requests were applied since the start (the record above keeps only the newest).
+    std::uint64_t writesApplied() const { return m_writesApplied; }
+    // Writes and resets answered as repeats, without applying them again.
+    int repeatsAnswered() const { return m_repeatsAnswered; }
+    // Frames from the program that carried an impossible length or failed their checksum.
+    int badFrames() const { return m_receive.badFrames(); }
 
     // Every frame in and out (dropped ones included), for the log.
     void setObserver(Observer observer) { m_observer = std::move(observer); }
@@ -186,6 +205,9 @@ private:
     std::vector<Outgoing> m_output;
     std::uint64_t m_order = 0;
     std::deque<Applied> m_applied;
+    std::deque<AppliedWrite> m_appliedWrites;
+    int m_repeatsAnswered = 0;
+    std::uint64_t m_writesApplied = 0;
     PushChannel m_push[kPushChannels];
     int m_slotIndex[kPushSlots];
     int m_frequencyIndex[kPushChannels];

@@ -29,12 +29,14 @@ void LengthFrameCutter::append(const std::uint8_t* data, std::size_t count, cons
         const std::uint8_t* body = m_bytes.data() + bodyAt;
         const int length = bodyLength(body);
         if (length < frame::kMinBodyLength || length > frame::kMaxBodyLength) {
+            ++m_badFrames;
             ++pos;
             continue;
         }
         if (bodyAt + static_cast<std::size_t>(length) > m_bytes.size())
             break; // wait for the rest
         if (crc.enabled && crc16(body, length - 4, crc.seed) != readLe16(body + length - 2)) {
+            ++m_badFrames;
             ++pos;
             continue;
         }

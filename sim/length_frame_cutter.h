@@ -19,9 +19,12 @@ public:
 
     void append(const std::uint8_t* data, std::size_t count, const FrameHandler& onFrame, const FrameCrc& crc);
     void clear() { m_bytes.clear(); }
+    // Sync words whose frame had an impossible length or failed its checksum, since the start.
+    int badFrames() const { return m_badFrames; }
 
 private:
     std::vector<std::uint8_t> m_bytes;
+    int m_badFrames = 0;
 };
 
 } // namespace sim

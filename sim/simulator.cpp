@@ -86,6 +86,11 @@ bool Simulator::plug(std::string* error)
     return true;
 }
 
+void Simulator::unplugAfterWrites(int n)
+{
+    m_unplugAtWrites = n > 0 ? m_controller.writesApplied() + static_cast<std::uint64_t>(n) : 0;
+}
+
 void Simulator::unplug()
 {
     if (!m_port.isOpen())
@@ -270,6 +275,11 @@ void Simulator::readPort()
         const ssize_t n = m_port.readSome(buffer, sizeof buffer);
         if (n > 0) {
             m_controller.receive(buffer, static_cast<std::size_t>(n));
+            if (m_unplugAtWrites > 0 && m_controller.writesApplied() >= m_unplugAtWrites) {
+                m_unplugAtWrites = 0;
+                unplug();
+                return;
+            }
             continue;
         }
         if (n < 0)

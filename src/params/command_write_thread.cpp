@@ -5,7 +5,9 @@
 #include "params/link_state.h"
 #include "params/value_cache.h"
 
+#include <algorithm>
 #include <exception>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -53,10 +55,18 @@ void CommandWriteThread::sendPending()
         ids.reserve(pending.size());
         for (const auto& command : pending)
             ids.push_back(command.id);
+        // The indexes written by the frames met so far: a write frame that shares one waits behind them, so its
+        // value never goes out before an older one still unanswered.
+        std::set<std::uint16_t> ahead;
         try {
             for (std::uint64_t id : ids) {
                 auto it = cache->findPendingLocked(id);
                 if (it == pending.end())
+                    continue;
+                const bool waits = std::any_of(it->writes.begin(), it->writes.end(),
+                                               [&ahead](std::uint16_t index) { return ahead.count(index) != 0; });
+                ahead.insert(it->writes.begin(), it->writes.end());
+                if (waits)
                     continue;
                 if (it->sendCount < kMaxSends) {
                     ++it->sendCount;

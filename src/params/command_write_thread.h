@@ -7,6 +7,8 @@
 
 // Puts the queued parameter requests on the wire: every pending frame is written once per pass, 5 ms apart, until
 // its reply removes it or it has been written 13 times; on the 14th pass that finds it, it is given up and reported.
+// A write frame that shares a parameter with an older pending write (one already sent, which a newer write does not
+// rebuild) waits, unsent and uncounted, until the older one is answered or given up.
 // While the link is down, or the main controller or the LED module runs its boot loader, pending frames are dropped.
 class CommandWriteThread : public QThread
 {

@@ -107,6 +107,13 @@ bool GlobalDataCache::addWriteCommand(const unsigned char* body, std::vector<Wri
 void GlobalDataCache::supersedeLocked(const std::vector<std::uint16_t>& covered, const SequenceSource& nextSequence)
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
+        // A frame already on the wire stays as it is: a controller that got it answers its re-sends without applying
+        // them again, where a rebuilt rest would be a new request and apply its values a second time. The newer frame
+        // waits behind it instead (CommandWriteThread), so the older value still cannot follow the newer one.
+        if (it->sendCount > 0) {
+            ++it;
+            continue;
+        }
         std::vector<bool> keep;
         std::vector<WriteRecord> left;
         for (const WriteRecord& record : it->records) {

@@ -56,10 +56,11 @@ public:
     // are pending or while the link is down.
     bool addCommand(const unsigned char* body);
     // The same for a write frame whose payload is exactly these records. Its values supersede those of older pending
-    // write frames, so an older value can never follow a newer one: an older frame loses the records of the indexes
-    // written here and goes out with a fresh sequence number from nextSequence (a late reply to its old number
-    // then acknowledges nothing); a frame left without records is dropped. Records that do not describe the payload
-    // queue the frame as it is, superseding nothing.
+    // write frames not sent yet, so an older value can never follow a newer one: such a frame loses the records of
+    // the indexes written here and goes out with a fresh sequence number from nextSequence (a late reply to its old
+    // number then acknowledges nothing); a frame left without records is dropped. An older frame already sent stays
+    // whole, so that it is never applied twice, and the writer holds the newer one back until it is gone. Records
+    // that do not describe the payload queue the frame as it is, superseding nothing.
     bool addWriteCommand(const unsigned char* body, std::vector<WriteRecord> records,
                          const SequenceSource& nextSequence);
     // Removes the oldest pending frame with this sequence number; false when none.

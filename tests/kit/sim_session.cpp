@@ -2,6 +2,7 @@
 
 #include "core/protocol/table_text.h"
 #include "link/connector.h"
+#include "link/device_finder.h"
 #include "link/frame_codec.h"
 #include "params/command_manager.h"
 #include "params/connector_link_state.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace testkit {
@@ -73,7 +75,12 @@ bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queue
 }
 
 SimSession::SimSession(bool withResets)
-    : m_withResets(withResets)
+    : SimSession(Options{withResets, false, true})
+{
+}
+
+SimSession::SimSession(Options options)
+    : m_options(options)
 {
 }
 
@@ -81,6 +88,9 @@ SimSession::~SimSession()
 {
     if (!m_simulator)
         return;
+    // The finder first, so it reports nothing to a link going away.
+    if (m_finder)
+        m_finder->stop();
     m_link.close();
     m_manager.reset();
     opu::setLinkState(nullptr);
@@ -101,6 +111,9 @@ QString SimSession::start()
     sim::SimulatorOptions options;
     options.table = parseTableText(shipped.readAll().toStdString());
     options.logPath = logPath().toStdString();
+    options.controller.pilot = m_options.pilot;
+    if (m_options.deviceFinder)
+        options.tree.root = m_dir.filePath("tree").toStdString();
     m_simulator = std::make_unique<sim::Simulator>(std::move(options));
     std::string error;
     if (!m_simulator->init(&error))
@@ -116,8 +129,15 @@ QString SimSession::start()
     m_link.addListener(m_manager.get());
     m_resources.loadResources();
 
-    const std::string pty = m_simulator->ptyPath();
-    m_link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
+    if (m_options.deviceFinder) {
+        m_finder = std::make_unique<DeviceFinder>(m_dir.filePath("tree/sys").toStdString(),
+                                                  m_dir.filePath("tree/dev").toStdString());
+        m_finder->setListener(&m_link);
+        m_finder->start();
+    } else {
+        const std::string pty = m_simulator->ptyPath();
+        m_link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
+    }
     if (!QTest::qWaitFor([this] { return m_connector->isConnected(); }, kWaitMs))
         return "the controller did not answer";
     settle();
@@ -148,6 +168,51 @@ QSet<long long> SimSession::pushed(const std::string& name)
 {
     readLog();
     return m_pushed.value(QString::fromStdString(name));
+}
+
+int SimSession::resentRequests()
+{
+    readLog();
+    return m_resent;
+}
+
+std::map<std::uint16_t, std::vector<std::uint8_t>> SimSession::storeValues()
+{
+    std::map<std::uint16_t, std::vector<std::uint8_t>> out;
+    m_simulator->call([&] {
+        sim::Controller& controller = m_simulator->controller();
+        controller.live().update(controller.now());
+        for (const auto& [index, p] : controller.parameters().all())
+            out[index] = p.value;
+    });
+    return out;
+}
+
+std::vector<std::string> SimSession::staleValues(const std::map<std::uint16_t, std::vector<std::uint8_t>>& before,
+                                                 int* compared)
+{
+    const auto now = storeValues();
+    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    std::vector<std::string> stale;
+    int count = 0;
+    for (const auto& [index, bytes] : now) {
+        const auto then = before.find(index);
+        if (then == before.end() || then->second != bytes)
+            continue; // moved by the controller itself: no one value to compare
+        const std::string name = m_table.nameOf(index);
+        const std::optional<DevValue> held = cache->storedValue(name);
+        std::vector<std::uint8_t> cached;
+        if (held && held->type == rawBytes)
+            cached = held->raw;
+        else if (held)
+            cached.assign(held->bytes, held->bytes + std::min<std::size_t>(sizeof held->bytes, bytes.size()));
+        ++count;
+        if (!held || cached != bytes)
+            stale.push_back(name);
+    }
+    if (compared)
+        *compared = count;
+    return stale;
 }
 
 double SimSession::value(const std::string& name)
@@ -182,12 +247,14 @@ void SimSession::readLog()
                 m_pushed[r.toObject().value("name").toString()].insert(r.toObject().value("value").toInteger());
             continue;
         }
-        const bool request = cmd == "0xA202" || cmd == "0xA204" || (m_withResets && cmd == "0xA206");
+        const bool request = cmd == "0xA202" || cmd == "0xA204" || (m_options.withResets && cmd == "0xA206");
         if (!in || !request)
             continue;
         const int sequence = event.value("seq").toInt();
-        if (m_seen.contains(sequence))
+        if (m_seen.contains(sequence)) {
+            ++m_resent;
             continue;
+        }
         m_seen.insert(sequence);
         Frame frame{static_cast<std::uint16_t>(cmd.toUInt(nullptr, 16)), sequence, {}};
         for (const QJsonValue& r : records)

@@ -16,10 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class DeviceFinder;
 class qCmdManager;
 class qConnector;
 namespace opu {
@@ -38,8 +41,18 @@ class SimSession
 public:
     static constexpr int kWaitMs = 15000;
 
-    // Resets (0xA206) count among the requests only when asked, as reads and writes always do.
+    struct Options
+    {
+        // Resets (0xA206) count among the requests only when asked, as reads and writes always do.
+        bool withResets = false;
+        // The device finder finds the controller in a device tree of its own, as the program does, so the link
+        // follows it when it is unplugged and plugged in again under another pty; else the link opens the pty.
+        bool deviceFinder = false;
+        bool pilot = true; // the simulated pilot moves the sticks
+    };
+
     explicit SimSession(bool withResets = false);
+    explicit SimSession(Options options);
     ~SimSession();
     SimSession(const SimSession&) = delete;
     SimSession& operator=(const SimSession&) = delete;
@@ -56,6 +69,15 @@ public:
     std::vector<Frame> settle();
     // Every value the controller pushed for a parameter so far.
     QSet<long long> pushed(const std::string& name);
+    // Requests (as takeRequests counts them) that reached the controller again, so far.
+    int resentRequests();
+
+    // The controller's value bytes of every parameter, by table index.
+    std::map<std::uint16_t, std::vector<std::uint8_t>> storeValues();
+    // The parameters whose cached value differs from the controller's now, among those whose value at the controller
+    // did not move since `before` (a snapshot of storeValues()); compared counts those compared.
+    std::vector<std::string> staleValues(const std::map<std::uint16_t, std::vector<std::uint8_t>>& before,
+                                         int* compared);
 
     std::string command(const std::string& line) { return m_simulator->command(line); }
     // The value the simulated controller holds now.
@@ -73,7 +95,7 @@ private:
     QString logPath() const;
     void readLog();
 
-    bool m_withResets;
+    Options m_options;
     int m_tableSize = 0;
     QTemporaryDir m_dir;
     opu::QCommandTable m_table;
@@ -81,10 +103,12 @@ private:
     opu::SimpleDevIo m_link;
     std::unique_ptr<qConnector> m_connector;
     std::unique_ptr<opu::ConnectorLinkState> m_linkState;
+    std::unique_ptr<DeviceFinder> m_finder;
     std::unique_ptr<qCmdManager> m_manager;
     qResources m_resources;
     qint64 m_offset = 0;
     QSet<int> m_seen;
+    int m_resent = 0;
     std::vector<Frame> m_requests;
     QHash<QString, QSet<long long>> m_pushed;
 };

@@ -153,9 +153,9 @@ private slots:
         QCOMPARE(bodyCommand(m_cache->pendingLocked().back().frame.data() + 4), 0xA204);
     }
 
-    // A newer write takes its indexes out of the older pending writes: an older value never follows it on the wire.
-    // An older frame left without records goes; one that keeps some is rebuilt with a fresh sequence number, so a
-    // late reply to the old number acknowledges nothing. Reads and resets are no writes.
+    // A newer write takes its indexes out of the older pending writes not sent yet: an older value never follows it
+    // on the wire. An older frame left without records goes; one that keeps some is rebuilt with a fresh sequence
+    // number, so a late reply to the old number acknowledges nothing. Reads and resets are no writes.
     void newerWriteSupersedesOlder_data()
     {
         using Frames = std::vector<Pending>;
@@ -196,6 +196,13 @@ private slots:
                })
             << std::vector<std::uint16_t>{53, 54}
             << Frames{{1, {53, 0, 54, 0}}, {2, {53, 0}}, {9, writePayload({53, 54})}};
+        QTest::newRow("an older frame already sent stays whole: rebuilt it would be applied again")
+            << std::function<void()>([] {
+                   queue(0xA204, 1, {30, 31, 32});
+                   CriticalSectionLocker lock(GlobalDataCache::instance()->pendingLock());
+                   GlobalDataCache::instance()->pendingLocked().front().sendCount = 1;
+               })
+            << std::vector<std::uint16_t>{31} << Frames{{1, writePayload({30, 31, 32})}, {9, writePayload({31})}};
         QTest::newRow("a write without records supersedes nothing")
             << std::function<void()>([] { queue(0xA204, 1, {53}); }) << std::vector<std::uint16_t>{}
             << Frames{{1, writePayload({53})}, {9, {}}};

@@ -308,10 +308,38 @@ private slots:
         qCmdManager manager;
         link.addListener(&manager);
         requests(manager, m_table);
-        // The unanswered rest of the older frame goes out pass after pass; give it a few.
-        QTRY_VERIFY_WITH_TIMEOUT(link.framesWith(link.silent) >= 4, 3000);
+        // The unanswered older frame (or its rest) goes out pass after pass until it is given up; the newer value
+        // stands at the end, whether the older frame had gone out before the newer write came or not.
+        QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 0, 5000);
+        QVERIFY(link.framesWith(link.silent) >= CommandWriteThread::kMaxSends);
         QCOMPARE(link.kept(m_table.indexOf(checked.toStdString())),
                  std::vector<std::uint8_t>{static_cast<std::uint8_t>(expected)});
+        link.removeListener(&manager);
+    }
+
+    // A newer write of a parameter that an older frame, already sent, holds goes out only once that frame is answered
+    // or given up: the older frame is never rebuilt (its other values would be applied a second time), and none of
+    // its re-sends comes after the newer value.
+    void newerWriteWaitsBehindOlderSentFrame()
+    {
+        ControllerDevIo link(m_table);
+        const std::uint16_t aileron = m_table.indexOf("g_config.system_command.mapper[COMMAND_AILERON]_0");
+        link.silent = m_table.indexOf("g_config.system_command.mapper[COMMAND_D1]_0");
+        opu::setCurrentDevIo(&link);
+        qCmdManager manager;
+        link.addListener(&manager);
+        QSignalSpy errors(&manager, &qCmdManager::writeCmdError);
+        manager.writeCmds({WriteItem::of(aileron, std::uint8_t(1)), WriteItem::of(link.silent, std::uint8_t(2))});
+        QTRY_VERIFY_WITH_TIMEOUT(link.framesWith(link.silent) >= 1, 3000);
+        const std::uint8_t three = 3;
+        manager.writeCmd(aileron, &three);
+
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 0, 3000);
+        QCOMPARE(link.framesWith(link.silent), CommandWriteThread::kMaxSends); // the same frame, never rebuilt
+        QCOMPARE(link.framesWith(aileron), CommandWriteThread::kMaxSends + 1);
+        QCOMPARE(link.written().back().payload.size(), std::size_t(3)); // the newer write, last
+        QCOMPARE(link.kept(aileron), std::vector<std::uint8_t>{3});
         link.removeListener(&manager);
     }
 

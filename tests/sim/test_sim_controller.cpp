@@ -221,6 +221,15 @@ private slots:
         QCOMPARE(int(replies[0].sequence), 5);
         QCOMPARE(replies[0].records, cat({idx(kCalibrateScale), le16(90)}));
         QCOMPARE(h.value("g_config.voltage.calibrate_scale_0"), 90.0);
+        // The record of applied writes holds each request once, as sent; the repeat only counts as answered.
+        const auto& applied = h.controller.appliedWrites();
+        QCOMPARE(applied.size(), std::size_t(2));
+        QCOMPARE(int(applied[0].sequence), 5);
+        QCOMPARE(applied[0].records.size(), std::size_t(1));
+        QCOMPARE(int(applied[0].records[0].first), int(kCalibrateScale));
+        QCOMPARE(applied[0].records[0].second, le16(80));
+        QCOMPARE(int(applied[1].sequence), 6);
+        QCOMPARE(h.controller.repeatsAnswered(), 1);
 
         // The same sequence number with another payload is a new request (the counter wrapped or restarted).
         replies = h.request(cmd::kWrite, 5, cat({idx(kCalibrateScale), le16(85)}));
@@ -279,9 +288,15 @@ private slots:
         QVERIFY(h.exchange(bad).empty());
         QVERIFY(h.exchange(Bytes(b.begin(), b.begin() + 20)).empty());
         QCOMPARE(h.exchange(Bytes(b.begin() + 20, b.end())).size(), std::size_t(1));
+        QCOMPARE(h.controller.badFrames(), 1);
 
-        // Noise in front of a frame is dropped; the frame behind it is answered.
+        // Noise in front of a frame is dropped; the frame behind it is answered. A length no frame has is a bad frame.
         QCOMPARE(h.exchange(cat({Bytes{1, 2, 3}, a})).size(), std::size_t(1));
+        QCOMPARE(h.controller.badFrames(), 1);
+        Bytes tooShort = a;
+        writeLe16(tooShort.data() + 4, 3);
+        QCOMPARE(h.exchange(cat({tooShort, b})).size(), std::size_t(1));
+        QCOMPARE(h.controller.badFrames(), 2);
     }
 
     void checksumSwitchOff()
