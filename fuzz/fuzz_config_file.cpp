@@ -160,7 +160,8 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
             continue;
         WriteItem item;
         item.index = index;
-        lastParsed[name] = configfile::parseValue(fields[1].toStdString(), table->typeOf(name), table->sizeOf(name), item);
+        lastParsed[name] = configfile::parseValue(fields[1].toStdString(), table->typeOf(name), table->sizeOf(name),
+                                                  item);
         if (lastParsed[name])
             written[name] = item;
     }
@@ -179,9 +180,9 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
     // The controller keeps every value as written: each is acknowledged once, and nothing is left awaited.
     for (const auto& [name, item] : written) {
         const int width = table->sizeOf(name);
-        QByteArray kept = item.raw.empty() ? QByteArray(reinterpret_cast<const char*>(item.value), sizeof item.value)
-                                           : QByteArray(reinterpret_cast<const char*>(item.raw.data()),
-                                                        qsizetype(item.raw.size()));
+        QByteArray kept = item.raw.empty()
+                              ? QByteArray(reinterpret_cast<const char*>(item.value), sizeof item.value)
+                              : QByteArray(reinterpret_cast<const char*>(item.raw.data()), qsizetype(item.raw.size()));
         kept = kept.left(width).leftJustified(width, '\0');
         transfer.onWriteAcknowledged(item.index, kept);
         require(transfer.importResults().at(name) == opu::ConfigTransfer::Success, "a kept value is not a success");
@@ -191,9 +192,9 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
     transfer.finishImport();
     require(progressInRange, "progress outside 0..100");
     using Outcome = opu::ConfigTransfer::Outcome;
-    const Outcome expected = valueLines == 0 ? Outcome::NothingToImport
+    const Outcome expected = valueLines == 0                                                ? Outcome::NothingToImport
                              : transfer.unknownCount() == 0 && transfer.invalidCount() == 0 ? Outcome::AllImported
-                                                                                             : Outcome::SomeFailed;
+                                                                                            : Outcome::SomeFailed;
     require(transfer.outcome() == expected, "the outcome does not follow the counts");
 }
 

@@ -7,9 +7,9 @@
 #include "devtools/core/dev_header_parser.h"
 #include "devtools/core/dev_model.h"
 #include "devtools/core/dev_parser.h"
-#include "scratch_folder.h"
 #include "link/frame_codec.h"
 #include "link/receive_buffer.h"
+#include "scratch_folder.h"
 
 #include <QTemporaryDir>
 

@@ -5,8 +5,8 @@
 #include "devtools/core/dev_model.h"
 #include "devtools/core/dev_script.h"
 #include "devtools/core/dev_text.h"
-#include "scratch_folder.h"
 #include "link/dev_io.h"
+#include "scratch_folder.h"
 
 #include <QTemporaryDir>
 

@@ -5,8 +5,8 @@
 #include "link/dev_io.h"
 
 #include <QObject>
-#include <QTimer>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>

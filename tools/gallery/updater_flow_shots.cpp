@@ -177,8 +177,7 @@ bool shootUpdaterFlow(const QString& out)
         if (request.title == QLatin1String("Success") && !successShown) {
             successShown = true; // the IMU's; the LED's second upload ends the same way
             ok = save(updater, out, QStringLiteral("dialogs/firmware_updater_success")) && ok;
-        }
-        else if (request.title == QLatin1String("Failure"))
+        } else if (request.title == QLatin1String("Failure"))
             ok = save(updater, out, QStringLiteral("dialogs/firmware_updater_failure")) && ok;
         else if (request.title != QLatin1String("Warning"))
             return request.escapeButton >= 0 ? request.escapeButton : request.defaultButton;
