@@ -421,7 +421,11 @@ private slots:
                          std::size_t(beat));
         }
         const auto frames = m_world.link.written();
-        QCOMPARE(testkit::moduleQueries(frames), (std::vector<int>{11, 11, 2, 2, 1, 1}));
+        // Module 4 is the connector's opening query: a writer that gives up reopens the port, and a reopen that
+        // hears nothing asks again.
+        std::vector<int> queries = testkit::moduleQueries(frames);
+        std::erase(queries, 4);
+        QCOMPARE(queries, (std::vector<int>{11, 11, 2, 2, 1, 1}));
         QCOMPARE(testkit::valuesWritten(frames, "config_parameter.veltro_timeout_0"),
                  std::vector<std::int64_t>(8, 100));
         QCOMPARE(testkit::valuesWritten(frames, "config_parameter.motor_stop_lock_0"),

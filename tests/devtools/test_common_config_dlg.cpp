@@ -51,6 +51,7 @@ private:
     std::vector<std::uint8_t> writeText(qCommonConfigDlg& dialog, int index, const QString& text, int size)
     {
         m_world->link.clearWritten();
+        opu::GlobalDataCache::instance()->clearCommands(); // an earlier write left unanswered would hold this one back
         dialog.editField(index)->setText(text);
         button(dialog, index, "Write")->click();
         m_world->manager->writeThread()->sendPending();
