@@ -5,21 +5,23 @@
 
 namespace soak {
 
-GrowthVerdict judgeGrowth(const std::vector<long>& residentKb)
+GrowthVerdict judgeGrowth(const std::vector<long>& samplesKb, double sampleSeconds, const GrowthTolerance& tolerance)
 {
     GrowthVerdict verdict;
-    if (int(residentKb.size()) < kMinimumSamples)
+    if (int(samplesKb.size()) < kMinimumSamples)
         return verdict;
     verdict.enoughSamples = true;
     // An odd sample in the middle belongs to neither half.
-    const std::size_t half = residentKb.size() / 2;
+    const std::size_t half = samplesKb.size() / 2;
     const auto mean = [](auto begin, auto end) {
         return std::accumulate(begin, end, 0.0) / double(std::distance(begin, end));
     };
-    verdict.firstHalfKb = mean(residentKb.begin(), residentKb.begin() + long(half));
-    verdict.lastHalfKb = mean(residentKb.end() - long(half), residentKb.end());
+    verdict.firstHalfKb = mean(samplesKb.begin(), samplesKb.begin() + long(half));
+    verdict.lastHalfKb = mean(samplesKb.end() - long(half), samplesKb.end());
     verdict.growthKb = verdict.lastHalfKb - verdict.firstHalfKb;
-    verdict.toleranceKb = std::max(kToleranceFloorKb, verdict.firstHalfKb * kToleranceShare);
+    const double apartSeconds = double(samplesKb.size() - half) * sampleSeconds;
+    verdict.toleranceKb = std::max(tolerance.floorKb, verdict.firstHalfKb * tolerance.share) +
+                          tolerance.creepKbPerSecond * apartSeconds;
     return verdict;
 }
 

@@ -43,6 +43,15 @@ long liveHeapKilobytes()
 #endif
 }
 
+bool underAddressSanitizer()
+{
+#ifdef SOAK_ASAN
+    return true;
+#else
+    return false;
+#endif
+}
+
 double cpuSeconds()
 {
     rusage usage{};

@@ -76,6 +76,24 @@ bool startBackgroundStream()
 
 } // namespace
 
+int closeModalWindows()
+{
+    int closed = 0;
+    for (; closed < 8; ++closed) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            break;
+        std::printf("soak: closing %s '%s'\n", modal->metaObject()->className(), qPrintable(modal->windowTitle()));
+        std::fflush(stdout);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QCoreApplication::processEvents();
+    }
+    return closed;
+}
+
 SoakDriver::SoakDriver(AppShell& shell, DemoSession& session, SoakPlan plan)
     : m_shell(shell)
     , m_session(session)
@@ -124,26 +142,9 @@ void SoakDriver::report(const char* label)
     std::fflush(stdout);
 }
 
-// A dialog the program opened on its own (the newsletter, a prompt box) waits for the user: the user closes it.
-void SoakDriver::closeModalWindows()
-{
-    for (int i = 0; i < 8; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr)
-            return;
-        std::printf("soak: closing %s '%s'\n", modal->metaObject()->className(), qPrintable(modal->windowTitle()));
-        ++m_modalsClosed;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        QCoreApplication::processEvents();
-    }
-}
-
 void SoakDriver::changePage()
 {
-    closeModalWindows();
+    m_modalsClosed += closeModalWindows();
     qMainFrame* window = m_shell.mainWindow();
     auto [nav, tab] = m_page;
     // The last click took effect (the page areas switch at once; a refused click leaves the old page).
@@ -223,9 +224,10 @@ void SoakDriver::confirmWrite()
 
 void SoakDriver::sample()
 {
-    const long rss = residentKilobytes();
-    if (elapsedSeconds() >= m_plan.warmUpSeconds)
-        m_samples.push_back(rss);
+    if (elapsedSeconds() >= m_plan.warmUpSeconds) {
+        m_residentSamples.push_back(residentKilobytes());
+        m_heapSamples.push_back(liveHeapKilobytes());
+    }
     if (!qConnector::instance()->isConnected() && m_failures.isEmpty())
         fail(QStringLiteral("the link is down at %1 s").arg(elapsedSeconds(), 0, 'f', 1));
     if (++m_sampleCount % m_reportEvery == 0 || std::getenv("SOAK_EVERY_SAMPLE") != nullptr)
@@ -253,16 +255,23 @@ void SoakDriver::finish()
     const std::optional<double> frequency = simulatorValue(channelField("send_frequency"));
     std::printf("soak: background push channel %d at %s Hz at the end\n", kStreamChannel,
                 frequency ? std::to_string(int(*frequency)).c_str() : "?");
-    const GrowthVerdict growth = judgeGrowth(m_samples);
-    std::printf("soak: rss after the %d s warm-up: first-half mean %.0f kB, last-half mean %.0f kB, growth %+.0f kB "
-                "(tolerance %.0f kB, %zu samples)\n",
-                m_plan.warmUpSeconds, growth.firstHalfKb, growth.lastHalfKb, growth.growthKb, growth.toleranceKb,
-                m_samples.size());
+    const double sampleSeconds = m_plan.sampleMs / 1000.0;
+    const GrowthVerdict resident = judgeGrowth(m_residentSamples, sampleSeconds,
+                                               underAddressSanitizer() ? kResidentToleranceAsan : kResidentTolerance);
+    const GrowthVerdict heap = judgeGrowth(m_heapSamples, sampleSeconds, kHeapTolerance);
+    const auto show = [this](const char* what, const GrowthVerdict& growth) {
+        std::printf("soak: %s after the %d s warm-up: first-half mean %.0f kB, last-half mean %.0f kB, growth %+.0f kB "
+                    "(tolerance %.0f kB, %zu samples)\n",
+                    what, m_plan.warmUpSeconds, growth.firstHalfKb, growth.lastHalfKb, growth.growthKb,
+                    growth.toleranceKb, m_residentSamples.size());
+        if (!growth.enoughSamples)
+            fail(QStringLiteral("too few %1 samples after the warm-up").arg(QString::fromLatin1(what)));
+        else if (growth.grows())
+            fail(QStringLiteral("%1 grows by %2 kB").arg(QString::fromLatin1(what)).arg(growth.growthKb, 0, 'f', 0));
+    };
+    show("rss", resident);
+    show("live heap", heap);
     std::fflush(stdout);
-    if (!growth.enoughSamples)
-        fail(QStringLiteral("too few memory samples after the warm-up (%1)").arg(m_samples.size()));
-    else if (growth.grows())
-        fail(QStringLiteral("resident memory grows by %1 kB").arg(growth.growthKb, 0, 'f', 0));
     if (m_writesApplied == 0 || m_pageChanges == 0)
         fail(QStringLiteral("nothing was driven"));
     QCoreApplication::exit(m_failures.isEmpty() ? 0 : 1);

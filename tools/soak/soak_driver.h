@@ -27,6 +27,10 @@ struct SoakPlan
     int writeTimeoutMs = 10000;
 };
 
+// A dialog the program opened on its own (the login, the newsletter) waits for the user in a loop of its own: the
+// user closes it. Returns how many were closed.
+int closeModalWindows();
+
 // Drives the running program the way a user at the desk would, through its own widgets and parameter handles: a
 // click on the next navigator button or tab every few seconds (cycling every container and page), a parameter write
 // every few seconds that must reach the simulated controller, and a background push stream at the pages' highest
@@ -47,7 +51,6 @@ private:
     void sample();
     void finish();
     void fail(const QString& why);
-    void closeModalWindows();
     std::optional<double> simulatorValue(const std::string& name);
     void report(const char* label);
     double elapsedSeconds() const { return double(m_clock.elapsed()) / 1000.0; }
@@ -71,7 +74,9 @@ private:
     int m_modalsClosed = 0;
     bool m_finishing = false;
     bool m_done = false;
-    std::vector<long> m_samples; // after the warm-up
+    // After the warm-up.
+    std::vector<long> m_residentSamples;
+    std::vector<long> m_heapSamples;
     int m_reportEvery = 0;
     int m_sampleCount = 0;
     long m_startRss = 0;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -50,10 +51,15 @@ int main(int argc, char** argv)
     int code = 0;
     {
         AppShell shell(options);
+        // Start-up may already open one while the splash waits for the link.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] { soak::closeModalWindows(); });
+        closer.start(500);
         if (shell.start() != AppShell::kRun || !qConnector::instance()->isConnected()) {
             std::fprintf(stderr, "veltro-soak: the program did not start with the link up\n");
             return 1;
         }
+        closer.stop();
         soak::SoakDriver driver(shell, session, plan);
         driver.start();
         code = QApplication::exec();
