@@ -30,10 +30,14 @@ qTextWebView::qTextWebView(QWidget* parent)
 void qTextWebView::load(const QUrl& url)
 {
     m_url = url;
-    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc"))
+    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc")) {
         m_browser->setSource(url, QTextDocument::HtmlResource);
-    else
+        // The browser keeps every page it was given for a back button the pane does not have: without this the
+        // list grows with each page the user passes, for as long as the program runs.
+        m_browser->clearHistory();
+    } else {
         m_browser->clear(); // a text browser reads no remote pages
+    }
 }
 
 void qTextWebView::setHtml(const QString& html)
