@@ -41,9 +41,17 @@ class TestDemoProgram : public QObject
 
 private slots:
     // The console answers while the start-up still waits for a silent controller (and whatever it shows modally
-    // meanwhile); once the controller answers the link comes up, and closing the window ends the program with 0.
+    // meanwhile). "quit" ends the program with 0 once the controller answered and the window runs, and also while
+    // the start-up still waits.
+    void theDemoProgramEndsWithCodeZeroWhenItsWindowCloses_data()
+    {
+        QTest::addColumn<bool>("linkFirst");
+        QTest::newRow("after the link came up") << true;
+        QTest::newRow("while the start-up waits") << false;
+    }
     void theDemoProgramEndsWithCodeZeroWhenItsWindowCloses()
     {
+        QFETCH(bool, linkFirst);
         QTemporaryDir dir;
         QProcess demo;
         demo.setProcessChannelMode(QProcess::MergedChannels);
@@ -59,16 +67,18 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(seen("connect success"), qPrintable(output.right(3000)), kTimeoutMs);
         demo.write("state\n");
         QTRY_VERIFY2_WITH_TIMEOUT(seen("ok plugged"), qPrintable(output.right(3000)), kTimeoutMs);
-        demo.write("fault off\n");
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            [&] {
-                demo.write("link\n");
-                QTest::qWait(200);
-                return seen("ok link up");
-            }(),
-            qPrintable(output.right(3000)), kTimeoutMs);
+        if (linkFirst) {
+            demo.write("fault off\n");
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                [&] {
+                    demo.write("link\n");
+                    QTest::qWait(200);
+                    return seen("ok link up");
+                }(),
+                qPrintable(output.right(3000)), kTimeoutMs);
+        }
         demo.write("quit\n");
-        QVERIFY(demo.waitForFinished(kTimeoutMs));
+        QVERIFY2(demo.waitForFinished(kTimeoutMs), qPrintable(output.right(3000)));
         output += QString::fromLocal8Bit(demo.readAll());
         QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
         QVERIFY2(demo.exitCode() == 0, qPrintable(output.right(3000)));

@@ -3,10 +3,10 @@
 #include "app/demo/demo_session.h"
 #include "dialogs/system_command.h"
 #include "link/connector.h"
-#include "pages/framework/main_frame_base.h"
 #include "params/command_manager.h"
 #include "params/param_access.h"
 
+#include <QApplication>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -77,8 +77,9 @@ void DemoConsole::handleLine(const std::string& line)
     if (line == "quit" || line == "exit") {
         std::printf("ok closing\n");
         std::fflush(stdout);
-        if (mainFrame)
-            mainFrame->close();
+        m_quit = true;
+        // The main window, and whatever the start-up still shows (the splash, a login window run modally).
+        QApplication::closeAllWindows();
         return;
     }
     if (line == "help") {

@@ -140,7 +140,10 @@ int main(int argc, char** argv)
         DemoConsole console(session);
         AppShell appShell(shell);
         code = appShell.start();
-        if (code == AppShell::kRun) {
+        if (code == AppShell::kRun && console.quitRequested()) {
+            appShell.stop();
+            code = 0;
+        } else if (code == AppShell::kRun) {
             if (report) {
                 say("window-shown");
                 // Connected and settled: every parameter read, the heartbeat running.
