@@ -2,6 +2,8 @@
 // --startup-report does ("window-shown" once its window is on screen, "ready rss-kb N" 1.5 s later).
 // With --idle, the baseline of the idle benchmark: the window stays until standard input ends (read as veltro-demo's
 // console reads it) and refreshes its text every 100 ms, the least a shown page does with its tick.
+#include "core/resident_memory.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QSocketNotifier>
@@ -9,24 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -22,17 +22,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace soak {
 
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
 long liveHeapKilobytes()
 {
 #ifdef SOAK_ASAN

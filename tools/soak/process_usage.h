@@ -2,10 +2,10 @@
 
 // This process's own figures, read from /proc and getrusage: the whole process, so the simulated controller's and
 // the web service's threads that run inside the soak count too.
+#include "core/resident_memory.h"
+
 namespace soak {
 
-// VmRSS in kB, -1 when /proc cannot be read.
-long residentKilobytes();
 // The bytes the program holds in live heap blocks, in kB: the allocator's own count (ASan's, else glibc's), which
 // leaves out what the allocator keeps for reuse. -1 when unknown.
 long liveHeapKilobytes();

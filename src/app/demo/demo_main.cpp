@@ -2,6 +2,7 @@
 // real device finder in a fake device tree), or against an existing port.
 #include "app/app_shell.h"
 #include "app/demo/demo_console.h"
+#include "core/resident_memory.h"
 #include "app/demo/demo_firmware.h"
 #include "app/demo/demo_session.h"
 #include "app/demo/demo_web.h"
@@ -40,17 +41,6 @@ const char* const kUsage =
     "\n"
     "Standard input takes the simulator's commands (\"help\" lists them); \"quit\" closes the window.\n";
 // clang-format on
-
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
 
 void say(const char* line)
 {
