@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -72,6 +73,19 @@ bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queue
     while (w < wire.size() && harmlessRepeat(wire[w]))
         ++w;
     return w == wire.size();
+}
+
+bool holdBatteryStill(SimSession& session)
+{
+    return session.command("set g_real.status.main_battery_voltage_0 12400").rfind("ok", 0) == 0;
+}
+
+QString joinedNames(const std::vector<std::string>& names)
+{
+    QStringList out;
+    for (const std::string& name : names)
+        out << QString::fromStdString(name);
+    return out.join(' ');
 }
 
 SimSession::SimSession(bool withResets)

@@ -36,6 +36,14 @@ namespace testkit {
 // only repeat values an earlier write sent with no newer write of those parameters between (they change nothing).
 bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queued);
 
+class SimSession;
+
+// Holds the simulated battery voltage still: its slow swing may pass a value, leave it and come back within a run,
+// which no snapshot tells from a value the controller kept.
+bool holdBatteryStill(SimSession& session);
+// The names with blanks between, for a failure message.
+QString joinedNames(const std::vector<std::string>& names);
+
 class SimSession
 {
 public:

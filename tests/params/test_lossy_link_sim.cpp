@@ -19,24 +19,11 @@
 #include <utility>
 #include <vector>
 
+using testkit::holdBatteryStill;
+using testkit::joinedNames;
 using testkit::SimSession;
 
 namespace {
-
-// The battery's slow swing may pass a value, leave it and come back within a run, which no snapshot tells from a
-// value the controller kept: it stays where it is.
-bool holdBatteryStill(SimSession& s)
-{
-    return s.command("set g_real.status.main_battery_voltage_0 12400").rfind("ok", 0) == 0;
-}
-
-QString joined(const std::vector<std::string>& names)
-{
-    QStringList out;
-    for (const std::string& name : names)
-        out << QString::fromStdString(name);
-    return out.join(' ');
-}
 
 constexpr int kWaitMs = SimSession::kWaitMs;
 constexpr const char* kLossy = "fault drop=0.2 corrupt=0.05";
@@ -108,7 +95,7 @@ private slots:
         QVERIFY(s.waitIdle());
         int compared = 0;
         const std::vector<std::string> stale = s.staleValues(before, &compared);
-        QVERIFY2(stale.empty(), qPrintable(joined(stale)));
+        QVERIFY2(stale.empty(), qPrintable(joinedNames(stale)));
         QCOMPARE(givenUp.size(), 0);
         s.command("fault off");
         int bad = -1;
@@ -175,7 +162,7 @@ private slots:
 
         int compared = 0;
         const std::vector<std::string> stale = s.staleValues(before, &compared);
-        QVERIFY2(stale.empty(), qPrintable(joined(stale)));
+        QVERIFY2(stale.empty(), qPrintable(joinedNames(stale)));
         std::deque<sim::AppliedWrite> applied;
         int bad = -1;
         int repeats = 0;
@@ -185,8 +172,8 @@ private slots:
             repeats = s.simulator().controller().repeatsAnswered();
         });
         const Tally t = tally(asked, applied, from, table);
-        QVERIFY2(t.twice.empty(), qPrintable("applied twice: " + joined(t.twice)));
-        QVERIFY2(t.lastMissing.empty(), qPrintable("never applied: " + joined(t.lastMissing)));
+        QVERIFY2(t.twice.empty(), qPrintable("applied twice: " + joinedNames(t.twice)));
+        QVERIFY2(t.lastMissing.empty(), qPrintable("never applied: " + joinedNames(t.lastMissing)));
         QCOMPARE(t.appliedOnce + t.neverSent, int(asked.size()));
         QCOMPARE(bad, 0);
         qInfo("writes: %d asked, %d applied once, %d superseded before they went out, %d requests re-sent, %d repeats "

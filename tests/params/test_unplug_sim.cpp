@@ -19,24 +19,11 @@
 #include <string>
 #include <vector>
 
+using testkit::holdBatteryStill;
+using testkit::joinedNames;
 using testkit::SimSession;
 
 namespace {
-
-// The battery's slow swing may pass a value, leave it and come back within a run, which no snapshot tells from a
-// value the controller kept: it stays where it is.
-bool holdBatteryStill(SimSession& s)
-{
-    return s.command("set g_real.status.main_battery_voltage_0 12400").rfind("ok", 0) == 0;
-}
-
-QString joined(const std::vector<std::string>& names)
-{
-    QStringList out;
-    for (const std::string& name : names)
-        out << QString::fromStdString(name);
-    return out.join(' ');
-}
 
 constexpr int kWaitMs = SimSession::kWaitMs;
 
@@ -99,7 +86,7 @@ private slots:
         QVERIFY(s.waitIdle());
         int compared = 0;
         const std::vector<std::string> stale = s.staleValues(before, &compared);
-        QVERIFY2(stale.empty(), qPrintable(joined(stale)));
+        QVERIFY2(stale.empty(), qPrintable(joinedNames(stale)));
         QVERIFY(compared > 300);
         qInfo("read-all: %d of %d values in before the unplug; %d compared equal after the replug", int(beforeUnplug),
               s.tableSize(), compared);
