@@ -1,17 +1,15 @@
 #include "gallery.h"
+#include "remembered_login.h"
 
 #include "app/app_shell.h"
 #include "app/demo/demo_session.h"
 #include "app/main_frame.h"
 #include "core/app_model.h"
-#include "core/global_cfg.h"
 #include "sim/web/web_service.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QPixmap>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -52,18 +50,7 @@ bool shootInfoLoggedIn(const QString& out)
     }
     ShellOptions options;
     options.lockPath = scratch.filePath(QStringLiteral("lock"));
-    // Once the shell has read its configuration: the local service's address and a remembered login (the password
-    // as the login dialog sends it), so the window logs in by itself.
-    options.beforeFinder = [url = service.configUrl().toString(), email, password] {
-        qAppModel::instance()->value("request_xml_url") = url;
-        QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
-        settings.setValue(QStringLiteral("E-mail"), email);
-        settings.setValue(
-            QStringLiteral("Password"),
-            QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex()));
-        settings.setValue(QStringLiteral("remember"), 1);
-        settings.sync();
-    };
+    options.beforeFinder = useServiceWithRememberedLogin(service.configUrl().toString(), email, password);
     AppShell shell(options);
     if (shell.start() != AppShell::kRun)
         return false;

@@ -1,11 +1,11 @@
 #include "gallery.h"
+#include "remembered_login.h"
 
 #include "app/app_shell.h"
 #include "app/demo/demo_firmware.h"
 #include "app/demo/demo_session.h"
 #include "app/main_frame.h"
 #include "core/app_model.h"
-#include "core/global_cfg.h"
 #include "core/prompt.h"
 #include "link/connector.h"
 #include "sim/web/generated_firmware.h"
@@ -13,13 +13,11 @@
 #include "upgrade/updater.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -152,16 +150,7 @@ bool shootUpdaterFlow(const QString& out)
 
     ShellOptions options;
     options.lockPath = scratch.filePath(QStringLiteral("lock"));
-    options.beforeFinder = [url = service.configUrl().toString(), email, password] {
-        qAppModel::instance()->value("request_xml_url") = url;
-        QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
-        settings.setValue(QStringLiteral("E-mail"), email);
-        settings.setValue(
-            QStringLiteral("Password"),
-            QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex()));
-        settings.setValue(QStringLiteral("remember"), 1);
-        settings.sync();
-    };
+    options.beforeFinder = useServiceWithRememberedLogin(service.configUrl().toString(), email, password);
     AppShell shell(options);
     if (shell.start() != AppShell::kRun)
         return false;
