@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -78,8 +79,12 @@ void DemoConsole::handleLine(const std::string& line)
         std::printf("ok closing\n");
         std::fflush(stdout);
         m_quit = true;
-        // The main window, and whatever the start-up still shows (the splash, a login window run modally).
+        // The main window, and whatever the start-up still shows (the splash, a login window run modally); again
+        // until the program ends, since a reply arriving meanwhile may still open a window.
         QApplication::closeAllWindows();
+        auto* insist = new QTimer(this);
+        connect(insist, &QTimer::timeout, insist, [] { QApplication::closeAllWindows(); });
+        insist->start(kInsistMs);
         return;
     }
     if (line == "help") {

@@ -14,6 +14,8 @@ class DemoConsole : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kInsistMs = 100;
+
     explicit DemoConsole(DemoSession& session, QObject* parent = nullptr);
 
     // Whether "quit" came: a start-up that returns afterwards does not go on to run the window.
