@@ -140,7 +140,9 @@ private slots:
         int pushes = 0;
         for (const Reply& r : frames)
             pushes += r.command == cmd::kPushedValues && r.records == cat({le16(mode), Bytes{1}});
-        QCOMPARE(pushes, 8);
+        // Every frame but the acknowledgement is a push (a loaded reader may take in more than it waited for).
+        QCOMPARE(pushes, int(frames.size()) - 1);
+        QVERIFY(pushes >= 8);
     }
 
     void reopenedPortStartsAFreshSession()
