@@ -207,8 +207,11 @@ void qUpdater::cmdRefresh()
 
 void qUpdater::onFirmwareCheckResult(FirmwareDataInfo& info)
 {
-    if (!isVisible() || info.moduleId != moduleId_ || qAppModel::instance()->appState() == qAppModel::Upgrading)
+    if (!isVisible() || info.moduleId != moduleId_ || qAppModel::instance()->appState() == qAppModel::Upgrading) {
+        debugPrint(2, "Download", "Check result of module %d left: %s", info.moduleId,
+                   !isVisible() ? "dialog hidden" : info.moduleId != moduleId_ ? "another module" : "upload running");
         return;
+    }
     if (downloadStatus_ == Downloading || downloadStatus_ == Downloaded) {
         debugPrint(2, "Download", "Downloading Status:%d", downloadStatus_);
         return;
