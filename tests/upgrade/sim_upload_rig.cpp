@@ -138,8 +138,13 @@ QString SimUploadRig::start()
     const std::string tree = dir.filePath("tree").toStdString();
     finder = std::make_unique<DeviceFinder>(tree + "/sys", tree + "/dev");
     finder->setListener(&link);
+    // The windows hear of the link queued, and the dialog closes when it comes up: the rig goes on once this
+    // receiver, connected after them, has heard it, so a dialog opened next is not closed by that news.
+    QObject receiver;
+    bool heard = false;
+    QObject::connect(connector.get(), &qConnector::connectionChanged, &receiver, [&heard](bool up) { heard |= up; });
     finder->start();
-    if (!QTest::qWaitFor([this] { return connector->isConnected(); }, kWaitMs))
+    if (!QTest::qWaitFor([&heard] { return heard; }, kWaitMs))
         return "the controller did not answer";
     // As the main window enters the page in front once the link is up: its sensor push needs the link.
     page->enterPage();
