@@ -8,6 +8,7 @@
 #include "params/connector_link_state.h"
 #include "params/module_records.h"
 #include "web/web_client/module_names.h"
+#include "widgets/page_button.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -143,6 +144,12 @@ QString SimUploadRig::start()
     QObject receiver;
     bool heard = false;
     QObject::connect(connector.get(), &qConnector::connectionChanged, &receiver, [&heard](bool up) { heard |= up; });
+    // As the main window does: a link that goes down outside an upload frees the navigator (the module's records
+    // after the reconnect lock it again when they must).
+    QObject::connect(connector.get(), &qConnector::connectionChanged, dialog.get(), [](bool up) {
+        if (!up && qAppModel::instance()->appState() != qAppModel::Upgrading)
+            navigationEnabled = true;
+    });
     finder->start();
     if (!QTest::qWaitFor([&heard] { return heard; }, kWaitMs))
         return "the controller did not answer";
