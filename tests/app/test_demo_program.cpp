@@ -137,7 +137,9 @@ private slots:
                      info.checksum.toLower());
         }
         demo.write("quit\n");
-        QVERIFY(demo.waitForFinished(kTimeoutMs));
+        const bool finished = demo.waitForFinished(kTimeoutMs);
+        output += QString::fromLocal8Bit(demo.readAll());
+        QVERIFY2(finished, qPrintable(output.right(3000)));
         QCOMPARE(demo.exitCode(), 0);
     }
 };
