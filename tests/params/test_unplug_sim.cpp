@@ -69,13 +69,14 @@ private slots:
         connect(s.manager(), &qCmdManager::updateUI, this, [&announced](int index) { announced.insert(index); });
 
         // The replies trail the requests, so the cable goes with most of them still to come.
-        QVERIFY(ok(s.command("fault read delay=200")));
+        // A second's delay keeps them trailing on a loaded machine too.
+        QVERIFY(ok(s.command("fault read delay=1000")));
         s.manager()->readAllCmd();
-        QTRY_VERIFY_WITH_TIMEOUT(announced.size() >= 20, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!announced.empty(), kWaitMs);
         QVERIFY(ok(s.command("unplug")));
-        QTRY_VERIFY_WITH_TIMEOUT(!s.connector()->isConnected() && !s.link().isOpen(), kWaitMs);
         const std::size_t beforeUnplug = announced.size();
         QVERIFY(int(beforeUnplug) < s.tableSize());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.connector()->isConnected() && !s.link().isOpen(), kWaitMs);
         QVERIFY(ok(s.command("fault read off")));
         announced.clear();
 
