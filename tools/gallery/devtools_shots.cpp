@@ -9,8 +9,6 @@
 #include "devtools/log_text_window.h"
 #include "link/dev_io.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -18,14 +16,6 @@
 namespace gallery {
 
 namespace {
-
-void pump(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 bool saveWidget(QWidget* widget, const QString& out, const QString& name)
 {

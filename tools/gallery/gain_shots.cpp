@@ -2,20 +2,12 @@
 
 #include "pages/framework/page_template.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 
 namespace gallery {
 
 bool shootGainTabs(QWidget* window, qPageTemplate* basic, const QString& out)
 {
-    const auto pump = [](int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
     basic->focusPage(3);
     pump(600); // the knob scales streamed in
     bool ok = reportSaved(window->grab().save(out + QStringLiteral("/main-1-basic-gain.png")),

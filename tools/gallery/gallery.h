@@ -11,6 +11,8 @@ namespace gallery {
 
 // Reports a written picture on standard output; returns ok.
 bool reportSaved(bool ok, const QString& path);
+// Runs the event loop for ms milliseconds: streamed values, animations and replies settle before a picture.
+void pump(int ms);
 
 // The main window connected to the simulated controller: one picture per navigator page, the basic page's receiver
 // tab and the error pop-up.

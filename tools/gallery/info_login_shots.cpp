@@ -8,7 +8,6 @@
 #include "sim/web/web_service.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,18 +15,6 @@
 #include <cstdio>
 
 namespace gallery {
-
-namespace {
-
-void pump(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-} // namespace
 
 bool shootInfoLoggedIn(const QString& out)
 {

@@ -7,8 +7,6 @@
 #include "pages/advanced/zlink_adapter.h"
 #include "pages/framework/page_template.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -16,14 +14,6 @@
 namespace gallery {
 
 namespace {
-
-void pump(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 constexpr int kAdvanced = 2;
 constexpr int kLimitsTab = 5;

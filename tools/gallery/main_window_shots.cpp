@@ -6,8 +6,6 @@
 #include "app/message_win.h"
 #include "pages/framework/page_template.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -16,14 +14,6 @@
 namespace gallery {
 
 namespace {
-
-void pump(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 bool save(QWidget* widget, const QString& path)
 {
