@@ -173,6 +173,7 @@ std::string commandHelp()
     return "Commands (one a line on standard input; answers start with \"ok\" or \"error:\"):\n"
            "  plug | unplug | replug        plug the controller in (a new pty) or pull it out\n"
            "  unplug-after-writes N|off     pull it out once N more write requests were applied\n"
+           "  unplug-after-reads N|off      pull it out once N more read requests were answered\n"
            "  fault [KIND] SETTING...       faults of one command kind (default: all kinds)\n"
            "       KIND: all info loader table read write reset push upload\n"
            "       SETTING: drop=SHARE corrupt=SHARE length=SHARE delay=MS silent=on|off (SHARE 0..1)\n"
@@ -230,12 +231,17 @@ CommandResult runCommand(Simulator& sim, std::string_view line)
         std::string error;
         return sim.plug(&error) ? success("plugged " + sim.ptyPath()) : failure(error);
     }
-    if (verb == "unplug-after-writes") {
+    if (verb == "unplug-after-writes" || verb == "unplug-after-reads") {
+        const bool writes = verb == "unplug-after-writes";
         int n = 0;
         if (w.size() != 2 || !(w[1] == "off" || (parseNumber(w[1], n) && n > 0)))
-            return failure("usage: unplug-after-writes N|off (N > 0)");
-        sim.unplugAfterWrites(w[1] == "off" ? 0 : n);
-        return success(w[1] == "off" ? "stays plugged" : "unplugs after " + w[1] + " more writes");
+            return failure("usage: " + verb + " N|off (N > 0)");
+        if (writes)
+            sim.unplugAfterWrites(w[1] == "off" ? 0 : n);
+        else
+            sim.unplugAfterReads(w[1] == "off" ? 0 : n);
+        return success(w[1] == "off" ? "stays plugged"
+                                     : "unplugs after " + w[1] + " more " + (writes ? "writes" : "reads"));
     }
     if (verb == "stall") {
         int ms = 0;

@@ -307,6 +307,7 @@ void Controller::onRead(const Request& r)
     std::vector<std::uint8_t> records;
     for (int pos = 0; pos + 2 <= r.payloadSize; pos += 2)
         appendRecord(records, readLe16(r.payload + pos));
+    ++m_readsAnswered;
     reply(r, 0, records);
 }
 

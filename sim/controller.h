@@ -139,6 +139,8 @@ public:
     const std::deque<AppliedWrite>& appliedWrites() const { return m_appliedWrites; }
     // How many write requests were applied since the start (the record above keeps only the newest).
     std::uint64_t writesApplied() const { return m_writesApplied; }
+    // How many read requests were answered since the start.
+    std::uint64_t readsAnswered() const { return m_readsAnswered; }
     // Writes and resets answered as repeats, without applying them again.
     int repeatsAnswered() const { return m_repeatsAnswered; }
     // Frames from the program that carried an impossible length or failed their checksum.
@@ -208,6 +210,7 @@ private:
     std::deque<AppliedWrite> m_appliedWrites;
     int m_repeatsAnswered = 0;
     std::uint64_t m_writesApplied = 0;
+    std::uint64_t m_readsAnswered = 0;
     PushChannel m_push[kPushChannels];
     int m_slotIndex[kPushSlots];
     int m_frequencyIndex[kPushChannels];

@@ -91,6 +91,11 @@ void Simulator::unplugAfterWrites(int n)
     m_unplugAtWrites = n > 0 ? m_controller.writesApplied() + static_cast<std::uint64_t>(n) : 0;
 }
 
+void Simulator::unplugAfterReads(int n)
+{
+    m_unplugAtReads = n > 0 ? m_controller.readsAnswered() + static_cast<std::uint64_t>(n) : 0;
+}
+
 void Simulator::unplug()
 {
     if (!m_port.isOpen())
@@ -275,8 +280,11 @@ void Simulator::readPort()
         const ssize_t n = m_port.readSome(buffer, sizeof buffer);
         if (n > 0) {
             m_controller.receive(buffer, static_cast<std::size_t>(n));
-            if (m_unplugAtWrites > 0 && m_controller.writesApplied() >= m_unplugAtWrites) {
+            const bool writesDue = m_unplugAtWrites > 0 && m_controller.writesApplied() >= m_unplugAtWrites;
+            const bool readsDue = m_unplugAtReads > 0 && m_controller.readsAnswered() >= m_unplugAtReads;
+            if (writesDue || readsDue) {
                 m_unplugAtWrites = 0;
+                m_unplugAtReads = 0;
                 unplug();
                 return;
             }

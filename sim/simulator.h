@@ -62,6 +62,8 @@ public:
     void unplug();
     // The cable goes as soon as n more write requests were applied (their replies with it); 0 cancels.
     void unplugAfterWrites(int n);
+    // The cable goes as soon as n more read requests were answered (their replies with it); 0 cancels.
+    void unplugAfterReads(int n);
     // The port stops taking what the program writes for ms milliseconds, while the controller goes on sending;
     // 0 ends a stall at once.
     bool stall(int ms, std::string* error);
@@ -100,6 +102,7 @@ private:
     std::int64_t m_stallEndMs = -1; // while the program's output is stalled
     std::int64_t m_replugAtMs = -1; // pulled out by the loader, plugged in again then
     std::uint64_t m_unplugAtWrites = 0; // pulled out once the controller applied this many writes (0: never)
+    std::uint64_t m_unplugAtReads = 0;  // pulled out once the controller answered this many reads (0: never)
     bool m_reenumerateDue = false;  // the program closed the port after an upload
 
     int m_wakeFd = -1;

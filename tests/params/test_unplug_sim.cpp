@@ -68,16 +68,12 @@ private slots:
         std::set<int> announced;
         connect(s.manager(), &qCmdManager::updateUI, this, [&announced](int index) { announced.insert(index); });
 
-        // The replies trail the requests, so the cable goes with most of them still to come.
-        // A second's delay keeps them trailing on a loaded machine too.
-        QVERIFY(ok(s.command("fault read delay=1000")));
+        // The cable goes once the controller answered six of the 35 read requests, whatever the machine's load.
+        QVERIFY(ok(s.command("unplug-after-reads 6")));
         s.manager()->readAllCmd();
-        QTRY_VERIFY_WITH_TIMEOUT(!announced.empty(), kWaitMs);
-        QVERIFY(ok(s.command("unplug")));
+        QTRY_VERIFY_WITH_TIMEOUT(!s.connector()->isConnected() && !s.link().isOpen(), kWaitMs);
         const std::size_t beforeUnplug = announced.size();
         QVERIFY(int(beforeUnplug) < s.tableSize());
-        QTRY_VERIFY_WITH_TIMEOUT(!s.connector()->isConnected() && !s.link().isOpen(), kWaitMs);
-        QVERIFY(ok(s.command("fault read off")));
         announced.clear();
 
         QVERIFY(ok(s.command("plug")));

@@ -115,6 +115,7 @@ private slots:
 
         QCOMPARE(ask(process, "requests"), QString("ok writes applied 1 repeats answered 0 bad frames 0"));
         QVERIFY(ask(process, "unplug-after-writes 0").startsWith("error: usage: unplug-after-writes"));
+        QVERIFY(ask(process, "unplug-after-reads x").startsWith("error: usage: unplug-after-reads"));
 
         QCOMPARE(ask(process, "status 13 on"), QString("ok status bit 13 on"));
         // Bits 3 and 13 by hand, 4 and 5 from the power module on the bus, 14 to 18 from the sticks resting at the
