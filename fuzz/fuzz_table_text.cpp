@@ -46,9 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(rows.size() <= (size + 1) / 10, "more rows than the text can hold");
     for (const TableRow& row : rows) {
         require(isKnownType(row.info.type), "row of an unknown type");
-        require(!row.name.empty() && row.name.size() <= kMaxParameterName, "name length outside 1..255");
-        require(row.name.find('\n') == std::string::npos && row.name.front() != ' ' && row.name.front() != '\t',
-                "name holds a line end or starts with a blank");
+        require(nameFitsTableText(row.name), "a name a table line cannot carry");
         const std::string line = formatTableLine(row);
         TableRow again;
         require(parseTableLine(line, again), "a formatted row does not parse");

@@ -386,7 +386,9 @@ void QCommandTable::handleEntryReply(const std::uint8_t* body)
                                                   : nullptr;
     const std::size_t nameLength =
         nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - (record + kEntryHeadSize)) : 0;
-    if (nul == nullptr || nameLength == 0 || nameLength > kMaxParameterName) {
+    // A name the table text cannot carry would break the table's dump, and every line after it.
+    if (nul == nullptr ||
+        !nameFitsTableText(std::string_view(reinterpret_cast<const char*>(record + kEntryHeadSize), nameLength))) {
         debugPrint(3, "CmdTable", "Malformed table entry rejected, index %d, %d bytes", m_currentIndex.load(),
                    recordSize);
         return; // the retry timer asks again

@@ -232,6 +232,10 @@ private slots:
         QTest::newRow("no terminator") << entryPayload(0, 1, 1, 0, 1, 0, "open_0", false);
         QTest::newRow("empty name") << entryPayload(0, 1, 1, 0, 1, 0, "");
         QTest::newRow("name too long") << entryPayload(0, 1, 1, 0, 1, 0, std::string(256, 'n'));
+        // Names a table dump could not write as one line that reads back the same.
+        QTest::newRow("line break in the name") << entryPayload(0, 1, 1, 0, 1, 0, "two\nlines_0");
+        QTest::newRow("carriage return at the end") << entryPayload(0, 1, 1, 0, 1, 0, "name_0\r");
+        QTest::newRow("leading blank") << entryPayload(0, 1, 1, 0, 1, 0, "\tname_0");
     }
     void deviceQueryRejectsMalformedEntries()
     {

@@ -117,6 +117,12 @@ bool parseTableLine(std::string_view line, TableRow& row)
     return true;
 }
 
+bool nameFitsTableText(std::string_view name)
+{
+    return !name.empty() && name.size() <= kMaxParameterName && !isBlank(name.front()) && name.back() != '\r' &&
+           name.find('\n') == std::string_view::npos;
+}
+
 std::vector<TableRow> parseTableText(std::string_view text)
 {
     std::vector<TableRow> rows;

@@ -22,6 +22,10 @@ constexpr std::size_t kMaxParameterName = 255;
 // lines, malformed lines (an index, size or attribute outside 0..65535 too), unknown types and over-long names.
 bool parseTableLine(std::string_view line, TableRow& row);
 
+// Whether a table line can carry this name so that it reads back the same: 1..255 characters, no line break, not
+// starting with a blank nor ending in a carriage return (the parser drops those).
+bool nameFitsTableText(std::string_view name);
+
 // Every parameter line of a table text, in file order.
 std::vector<TableRow> parseTableText(std::string_view text);
 
