@@ -19,6 +19,10 @@ bool emphasised(int value)
 SliderStyle::SliderStyle(int mode)
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows")))
     , m_mode(mode)
+    , m_groove(QStringLiteral(":/mult/res/mult/slider_groove.png"))
+    , m_handle(mode == Calibration ? QStringLiteral(":/mult/res/mult/slider_cali.png")
+                                   : QStringLiteral(":/mult/res/mult/slider_handler.png"))
+    , m_centredHandle(QStringLiteral(":/mult/res/mult/slider_center.png"))
 {
 }
 
@@ -36,15 +40,10 @@ void SliderStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     if (slider->subControls & SC_SliderTickmarks)
         drawTickMarks(slider, painter, widget);
     if (slider->subControls & SC_SliderGroove)
-        painter->drawPixmap(0, 4, QPixmap(QStringLiteral(":/mult/res/mult/slider_groove.png")));
+        painter->drawPixmap(0, 4, m_groove);
     if (slider->subControls & SC_SliderHandle) {
         const QRect handle = subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
-        QString image = QStringLiteral(":/mult/res/mult/slider_handler.png");
-        if (m_mode == Calibration)
-            image = QStringLiteral(":/mult/res/mult/slider_cali.png");
-        else if (m_mode == Stick && m_centered)
-            image = QStringLiteral(":/mult/res/mult/slider_center.png");
-        painter->drawPixmap(handle, QPixmap(image));
+        painter->drawPixmap(handle, m_mode == Stick && m_centered ? m_centredHandle : m_handle);
     }
 }
 

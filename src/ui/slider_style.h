@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QProxyStyle>
 
 // The style of the read-only sliders that show receiver channels and stick positions: a fixed groove image, a
@@ -30,4 +31,9 @@ private:
 
     int m_mode;
     bool m_centered = false;
+    // Loaded once: a pixmap loaded by path at every paint asks the resource for its time, and that reads the time
+    // zone file, for every slider on every pushed value.
+    QPixmap m_groove;
+    QPixmap m_handle;
+    QPixmap m_centredHandle;
 };
