@@ -18,10 +18,8 @@ namespace gallery {
 
 bool shootInfoLoggedIn(const QString& out)
 {
-    const QString email = QStringLiteral("pilot@veltro.test");
-    const QString password = QStringLiteral("veltro");
     websim::WebService service;
-    service.addAccount(email, password);
+    addMember(service);
     if (!service.listen(0)) {
         std::fprintf(stderr, "the local web service cannot listen on 127.0.0.1\n");
         return false;
@@ -35,10 +33,7 @@ bool shootInfoLoggedIn(const QString& out)
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
         return false;
     }
-    ShellOptions options;
-    options.lockPath = scratch.filePath(QStringLiteral("lock"));
-    options.beforeFinder = useServiceWithRememberedLogin(service.configUrl().toString(), email, password);
-    AppShell shell(options);
+    AppShell shell(loggedInShellOptions(service, scratch.filePath(QStringLiteral("lock"))));
     if (shell.start() != AppShell::kRun)
         return false;
     qMainFrame* window = shell.mainWindow();

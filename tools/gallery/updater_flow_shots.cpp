@@ -117,10 +117,8 @@ private:
 // dialog's own work (check, download, upload to the simulator's boot loader), the prompts answered here.
 bool shootUpdaterFlow(const QString& out)
 {
-    const QString email = QStringLiteral("pilot@veltro.test");
-    const QString password = QStringLiteral("veltro");
     websim::WebService service;
-    service.addAccount(email, password);
+    addMember(service);
     service.setAnnouncement(QStringLiteral("1"), 0); // its window would hold the run in its own loop
     if (!service.listen(0)) {
         std::fprintf(stderr, "the local web service cannot listen on 127.0.0.1\n");
@@ -148,10 +146,7 @@ bool shootUpdaterFlow(const QString& out)
     service.setAnswer(QStringLiteral("/firmware"), websim::Answer::Late, 1500);
     service.setAnswer(QStringLiteral("/download"), websim::Answer::Late, 1500);
 
-    ShellOptions options;
-    options.lockPath = scratch.filePath(QStringLiteral("lock"));
-    options.beforeFinder = useServiceWithRememberedLogin(service.configUrl().toString(), email, password);
-    AppShell shell(options);
+    AppShell shell(loggedInShellOptions(service, scratch.filePath(QStringLiteral("lock"))));
     if (shell.start() != AppShell::kRun)
         return false;
     qMainFrame* window = shell.mainWindow();

@@ -2,11 +2,11 @@
 // real device finder in a fake device tree), or against an existing port.
 #include "app/app_shell.h"
 #include "app/demo/demo_console.h"
-#include "core/resident_memory.h"
 #include "app/demo/demo_firmware.h"
 #include "app/demo/demo_session.h"
 #include "app/demo/demo_web.h"
 #include "core/app_model.h"
+#include "core/resident_memory.h"
 #include "link/connector.h"
 #include "pages/framework/main_frame_base.h"
 #include "ui/message_box_prompt.h"
@@ -18,7 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
