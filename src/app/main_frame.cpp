@@ -257,10 +257,7 @@ bool qMainFrame::firmwareUpdaterVisible() const
 
 void qMainFrame::runFirmwareUpdater(int moduleId)
 {
-    updater->setUpgradeDeviceId(moduleId);
-    updater->enterPage();
-    centerWidget(updater);
-    updater->exec();
+    updater->runModal(moduleId);
 }
 
 void qMainFrame::showConfigManager(bool exportMode)

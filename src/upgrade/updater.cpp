@@ -20,6 +20,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,28 @@ void qUpdater::onPortOpened()
 void qUpdater::enterPage()
 {
     emit signal_EnterPage();
+}
+
+void qUpdater::runModal(int moduleId)
+{
+    if (running_ || isVisible()) {
+        // After an upload the dialog hides itself when the device comes back while its result box is still open, and
+        // its exec() returns only with the box. Opening it again there would return from exec() at once after posting
+        // a check, whose answer would ask for the dialog again.
+        if (!isVisible() && nextModule == 0)
+            nextModule = moduleId;
+        debugPrint(2, "Upgrade", "Update dialog still open: module %d waits", moduleId);
+        return;
+    }
+    running_ = true;
+    for (int module = moduleId; module != 0; module = std::exchange(nextModule, 0)) {
+        setUpgradeDeviceId(module);
+        enterPage();
+        if (mainFrame != nullptr)
+            mainFrame->centerWidget(this);
+        exec();
+    }
+    running_ = false;
 }
 
 void qUpdater::refreshAppState()

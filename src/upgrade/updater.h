@@ -51,6 +51,11 @@ public:
     int upgradeDeviceId() const { return moduleId_; }
     // Opens the dialog's work for the selected module (signal_EnterPage runs refreshAppState).
     void enterPage();
+    // Runs the dialog modally for the module, centred on the main window, and returns when it has closed. While it
+    // runs, visible or hidden under its own result box, a further call selects nothing and asks the web service
+    // nothing: a module asked for while it is hidden gets the dialog next, once the box is closed.
+    void runModal(int moduleId);
+    bool isRunning() const { return running_; }
 
     int downloadStatus() const { return downloadStatus_; }
     int debugState() const { return debugState_; }
@@ -122,4 +127,7 @@ private:
     int moduleId_ = 0;
     // The module the held image was accepted for; 0 while none is.
     int acceptedModule = 0;
+    // runModal has not returned; the module it runs next (0: none).
+    bool running_ = false;
+    int nextModule = 0;
 };

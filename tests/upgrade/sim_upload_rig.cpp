@@ -34,13 +34,16 @@ void SimUploadRig::Frame::runFirmwareUpdater(int moduleId)
     StubMainFrame::runFirmwareUpdater(moduleId);
     if (updater == nullptr)
         return;
-    updater->setUpgradeDeviceId(moduleId);
-    updater->enterPage();
     if (whileModal) {
-        QTimer::singleShot(0, updater, whileModal);
-        updater->exec();
+        // As the main window runs it; the hook runs inside the event loop of every module the dialog opens for.
+        const QMetaObject::Connection opened = QObject::connect(updater, &qUpdater::signal_EnterPage, updater,
+                                                                [this] { QTimer::singleShot(0, updater, whileModal); });
+        updater->runModal(moduleId);
+        QObject::disconnect(opened);
         return;
     }
+    updater->setUpgradeDeviceId(moduleId);
+    updater->enterPage();
     updater->show();
 }
 

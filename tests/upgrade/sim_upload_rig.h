@@ -12,6 +12,7 @@
 #include "upgrade/updater.h"
 #include "upgrade/upgrade_page.h"
 #include "web/data_uploader.h"
+#include "web/login.h"
 
 #include <QByteArray>
 #include <QPushButton>
@@ -46,8 +47,12 @@ public:
     public:
         bool firmwareUpdaterVisible() const override { return updater != nullptr && updater->isVisible(); }
         void runFirmwareUpdater(int moduleId) override;
+        qLogin* loginDialog() const override { return login.get(); }
+        // Made before start and logged in: the page's firmware checks go to the web service.
+        std::unique_ptr<qLogin> login;
         qUpdater* updater = nullptr;
-        // Set: the dialog runs modally as the main window runs it, and this runs inside its event loop.
+        // Set: the dialog runs modally as the main window runs it, and this runs inside its event loop each time it
+        // opens for a module.
         std::function<void()> whileModal;
     };
 

@@ -5,9 +5,11 @@
 #include "link/connector.h"
 #include "params/module_records.h"
 #include "tests/upgrade/sim_upload_rig.h"
+#include "web/web_client/module_names.h"
 #include "widgets/page_button.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTest>
 
 namespace {
@@ -128,38 +130,82 @@ private slots:
     }
 
     // The main window runs the dialog modally, and a pilot may still read the result box when the device has
-    // enumerated again: the dialog then closes with the box, and the link is back with the new firmware.
+    // enumerated again: the dialog then closes with the box, and the link is back with the new firmware. The page's
+    // checks after the reconnect find newer firmware for the IMU while the dialog hides under the box: nothing opens
+    // and the web service hears one check per module until the box is closed; then the IMU's dialog opens.
     void theLinkReturnsWhileTheResultBoxIsOpen()
     {
         constexpr int led = 4;
+        constexpr int imu = 2;
         SimUploadRig rig;
         QVERIFY(rig.ok("upload-version 4 2.3.11.0"));
+        rig.frame.login = std::make_unique<qLogin>();
+        rig.frame.login->setLoginState(true);
         const QString error = rig.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QByteArray image = syncWordImage();
-        rig.offer(led, image);
+        // Not newer than the LED's firmware, so the page's own check does not open the dialog for it.
+        rig.web->offerFirmwareImage(moduleSeriesName(led), QStringLiteral("1.0.0.0"), image);
+        // Checks of each module's firmware from the log entry `from` on.
+        const auto checksSince = [&rig](qsizetype from) {
+            QHash<QString, int> checks;
+            const QList<websim::LoggedRequest>& log = rig.web->requests();
+            for (qsizetype i = from; i < log.size(); ++i) {
+                if (log[i].path == QLatin1String("/firmware"))
+                    ++checks[websim::formValue(log[i].form, QStringLiteral("series"))];
+            }
+            return checks;
+        };
+        const QString imuSeries = moduleSeriesName(imu);
+        // The IMU is offered newer firmware only after the page's check of this connection.
+        QTRY_VERIFY_WITH_TIMEOUT(checksSince(0).value(imuSeries) == 1, SimUploadRig::kWaitMs);
         const int opens = rig.opens();
 
-        testkit::PromptRecorder boxes;
         bool backWhileBoxOpen = false;
+        bool imuAnswered = false;
+        QHash<QString, int> checksWhileBoxOpen;
         prompt::setHandler([&](const prompt::Request& request) {
-            if (request.title == QLatin1String("Success"))
-                backWhileBoxOpen = QTest::qWaitFor([&] { return rig.opens() > opens && rig.linkConnected(); },
-                                                   SimUploadRig::kWaitMs);
-            return 0; // Yes to the confirmation, OK to the result
+            if (request.title != QLatin1String("Success"))
+                return 0; // Yes to the confirmation
+            const qsizetype from = rig.web->requests().size();
+            backWhileBoxOpen = QTest::qWaitFor([&] { return rig.opens() > opens && rig.linkConnected(); },
+                                               SimUploadRig::kWaitMs);
+            // The page's check of the IMU after the reconnect, answered with newer firmware; a dialog opened on it
+            // now would check again at once.
+            imuAnswered = QTest::qWaitFor(
+                [&] { return rig.page->updateButtonText(imu).startsWith("New version available:"); },
+                SimUploadRig::kWaitMs);
+            static_cast<void>(QTest::qWaitFor([&] { return checksSince(from).value(imuSeries) > 1; }, 1000));
+            checksWhileBoxOpen = checksSince(from);
+            return 0; // OK
         });
         bool ended = false;
+        bool imuDownloaded = false;
         rig.frame.whileModal = [&] {
+            if (rig.dialog->upgradeDeviceId() == imu && !imuDownloaded) {
+                imuDownloaded = rig.dialog->isVisible() && rig.downloaded();
+                rig.dialog->cmdExit();
+                return;
+            }
+            if (rig.dialog->upgradeDeviceId() != led || ended)
+                return;
             if (!rig.downloaded()) {
                 rig.dialog->cmdExit();
                 return;
             }
+            rig.offer(imu, syncWordImage());
             QTest::mouseClick(rig.button("buttonUpgrade"), Qt::LeftButton);
             ended = uploadEnded(rig);
         };
         rig.frame.runFirmwareUpdater(led);
         QVERIFY(ended);
         QVERIFY(backWhileBoxOpen);
+        QVERIFY(imuAnswered);
+        QCOMPARE(checksWhileBoxOpen.value(imuSeries), 1);
+        for (auto it = checksWhileBoxOpen.cbegin(); it != checksWhileBoxOpen.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1: %2 checks").arg(it.key()).arg(it.value())));
+        QVERIFY(imuDownloaded);
+        QCOMPARE(rig.frame.firmwareUpdaterRuns, (std::vector<int>{led, imu}));
         QVERIFY(!rig.dialog->isVisible());
         QCOMPARE(payloadOf(rig.records().at(0)), image);
         QTRY_COMPARE_WITH_TIMEOUT(params::storedModuleRecord(led).firmwareVersion(), kNewFirmware,
