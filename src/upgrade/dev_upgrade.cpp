@@ -58,6 +58,9 @@ DevUpgrade::DevUpgrade()
     : m_status(packStatus(0, true, 0, false))
     , m_tick(new QTimer(this))
 {
+    // A coarse timer may fire up to 5 % early or late: the first command would leave before its 1.2 s and the re-send
+    // and give-up limits would drift.
+    m_tick->setTimerType(Qt::PreciseTimer);
     m_tick->setInterval(kTickMs);
     connect(m_tick, &QTimer::timeout, this, &DevUpgrade::handleTimeout);
     connect(this, &DevUpgrade::upgradeCheckResult, this, &DevUpgrade::onUpgradeFinished);

@@ -149,6 +149,8 @@ private slots:
 
         QTest::newRow("forwarded to success") << 4 << int(forwarded) << Script([](Rig& r) {
             r.begin();
+            // Ticks on the 600 ms grid: a coarse timer would send the first command up to 5 % early.
+            QCOMPARE(r.engine.tickTimer()->timerType(), Qt::PreciseTimer);
             r.runDevice();
             QVERIFY(r.ended(1));
             QCOMPARE(r.loadSequences(), (std::vector<int>{1, 2, 3, 4, 5}));
