@@ -1,7 +1,8 @@
 // A 512 KiB firmware upload against the simulated controller on a pty, to the IMU through the bus and to the main
-// controller's USB loader, beside the protocol's floor: two 600 ms ticks (the entry query, the port release after the
-// end) plus one round trip per command (k blocks, the start and the end; forwarded also the verification), the round
-// trip being the median of single data frames measured in the same run.
+// controller's USB loader, beside the protocol's floor: the first command leaves on the second 600 ms tick, then one
+// round trip per command (k blocks, the start and the end; forwarded also the verification), and the port is
+// released on the first tick after the end; the round trip is the median of single data frames measured in the same
+// run.
 #include "bench/ratio_reporter.h"
 #include "core/protocol/table_text.h"
 #include "link/frame_codec.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -254,7 +256,9 @@ void BM_Floor(benchmark::State& state, bool forwarded)
         if (rtt < 0)
             return;
         const int commands = kBlocks + 2 + (forwarded ? 1 : 0);
-        state.SetIterationTime(2 * opu::DevUpgrade::kTickMs / 1000.0 + commands * rtt);
+        const double tick = opu::DevUpgrade::kTickMs / 1000.0;
+        const double end = 2 * tick + commands * rtt;
+        state.SetIterationTime((std::floor(end / tick) + 1) * tick);
         state.counters["rtt_us"] = rtt * 1e6;
     }
 }
