@@ -167,7 +167,7 @@ private slots:
                  qPrintable(describe(queued)));
     }
 
-    // A box of a batch holding a number typed past its range (the base would have kept only "6") keeps the whole
+    // A box of a batch holding a number typed past its range (the base would have kept only "10") keeps the whole
     // batch back, whichever box's Enter asks for it; corrected, the batch goes.
     void aBatchWaitsForANumberOutsideTheRange()
     {
@@ -176,12 +176,12 @@ private slots:
         rig.store({{kLevel1, 11100}, {kLevel2, 10600}});
         rig.takeQueued();
         page.level2->selectAll();
-        QTest::keyClicks(page.level2, QStringLiteral("60"));
+        QTest::keyClicks(page.level2, QStringLiteral("105"));
         page.level1->selectAll();
         QTest::keyClicks(page.level1, QStringLiteral("11.5"));
         QTest::keyClick(page.level1, Qt::Key_Enter);
         QVERIFY(rig.takeQueued().empty());
-        QCOMPARE(page.level2->cleanText(), QStringLiteral("60"));
+        QCOMPARE(page.level2->cleanText(), QStringLiteral("105"));
         QCOMPARE(page.level2->toolTip(), QStringLiteral("Allowed: 0.0 - 50.0"));
         page.onPageTick();
         QCOMPARE(page.level2->styleSheet(), rig.resources.text(97));
