@@ -170,12 +170,14 @@ void PageBindings::tick()
         else
             show(static_cast<int>(i));
     }
+    endWaitWhenArrived();
     if (m_hint != nullptr)
-        m_hint->setVisible(anyDiffers);
+        m_hint->setVisible(anyDiffers || !m_awaited.empty());
 }
 
 void PageBindings::onUpdateUI(int index)
 {
+    endWaitWhenArrived();
     const auto it = m_rowsOfIndex.find(static_cast<std::uint16_t>(index));
     if (it == m_rowsOfIndex.end())
         return;
@@ -274,11 +276,12 @@ bool PageBindings::markDiffers(int row)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value();
-    // Nothing to differ from before the controller's value arrived.
-    if (!value)
+    // A number outside the range differs from anything; otherwise nothing differs before the controller's value.
+    const bool refused = holdsOutOfRange(r.widget);
+    if (!value && !refused)
         return false;
     const double tolerance = 0.5 * std::pow(10.0, -r.decimals);
-    const bool same = std::fabs(*value / r.scale - shownNumber(row)) < tolerance;
+    const bool same = !refused && std::fabs(*value / r.scale - shownNumber(row)) < tolerance;
     int& mark = m_marks[static_cast<std::size_t>(row)];
     if (mark != int(same)) {
         mark = int(same);
@@ -304,6 +307,16 @@ void PageBindings::commitBox(int row)
 
 bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
 {
+    // value() of a box holding a number outside its range is a number the pilot did not mean.
+    bool refused = false;
+    for (QWidget* box : boxes) {
+        if (rowOf(box) >= 0 && holdsOutOfRange(box)) {
+            showAllowedRange(box);
+            refused = true;
+        }
+    }
+    if (refused)
+        return false;
     std::vector<std::pair<params::Param, double>> values;
     std::vector<params::Param> missing;
     std::string missingNames;
@@ -322,6 +335,7 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
         debugPrint(3, "Cmd Mgr", "Batch not written: no value from the controller yet for %s; reading it",
                    missingNames.c_str());
         params::read(missing);
+        awaitValues(missing);
         return false;
     }
     return params::write(values);
@@ -370,6 +384,7 @@ void PageBindings::flipBit(int row, bool on)
         debugPrint(3, "Cmd Mgr", "%s: no value from the controller yet, bit not written; reading it",
                    param.name().c_str());
         param.read();
+        awaitValues({param});
         return;
     }
     const std::uint64_t bit = std::uint64_t(1) << r.bit;
@@ -377,4 +392,35 @@ void PageBindings::flipBit(int row, bool on)
     const double next = static_cast<double>(on ? (word | bit) : (word & ~bit));
     if (param.write(next))
         noteWritten(param, next);
+}
+
+void PageBindings::awaitValues(const std::vector<params::Param>& missing)
+{
+    if (m_hint == nullptr)
+        return;
+    auto* label = qobject_cast<QLabel*>(m_hint);
+    if (label != nullptr && m_awaited.empty())
+        m_hintText = label->text();
+    for (const params::Param& param : missing) {
+        const auto same = [&param](const params::Param& p) { return p.index() == param.index(); };
+        if (std::none_of(m_awaited.begin(), m_awaited.end(), same))
+            m_awaited.push_back(param);
+    }
+    // Not "Press Enter to Write": another Enter would be refused the same way until the values are in.
+    if (label != nullptr)
+        label->setText(tr("Reading the controller's values..."));
+    m_hint->show();
+}
+
+void PageBindings::endWaitWhenArrived()
+{
+    if (m_awaited.empty())
+        return;
+    if (!std::all_of(m_awaited.begin(), m_awaited.end(), [](const params::Param& p) { return p.hasFreshValue(); }))
+        return;
+    m_awaited.clear();
+    if (auto* label = qobject_cast<QLabel*>(m_hint))
+        label->setText(m_hintText);
+    // The boxes show the arrived values now; the next tick shows the hint again if one still differs.
+    m_hint->hide();
 }

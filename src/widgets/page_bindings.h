@@ -77,7 +77,8 @@ public:
     void add(Row row);
     // Value boxes written together: Enter in any of them writes all of them in one batch.
     void addBatch(const std::vector<QWidget*>& boxes);
-    // Shown while any value box differs from the controller's value.
+    // Shown while any value box differs from the controller's value, and while a refused write waits for values to
+    // be read (a label then says so).
     void setHint(QWidget* hint) { m_hint = hint; }
     // Asked before Enter in a value box writes; false refuses the write (the owner tells the user why).
     void setCommitCheck(std::function<bool(QWidget* box)> check) { m_commitCheck = std::move(check); }
@@ -90,8 +91,9 @@ public:
     // The number a write of this parameter builds on: the value last written while the controller has not echoed it,
     // else the controller's value; none before the first.
     std::optional<double> writeBase(const params::Param& param);
-    // Writes the value boxes together; refused, with a log line and a read of the missing ones, while any of them
-    // has had no value since the link came up (a box shows a placeholder then).
+    // Writes the value boxes together; refused while any of them holds a number outside its range (the box shows
+    // its range), and, with a log line, a read of the missing ones and the hint saying so until they arrive, while any
+    // of them has had no value since the link came up (a box shows a placeholder then).
     bool writeBatch(const std::vector<QWidget*>& boxes);
     // Writes values in one batch, each then the base of later writes of its parameter until the controller echoes it
     // (as a pick is): a word changed one bit at a time keeps the bits of changes not yet answered.
@@ -120,6 +122,8 @@ private:
     void flipBit(int row, bool on);
     void noteWritten(const params::Param& param, double value);
     double shownNumber(int row) const;
+    void awaitValues(const std::vector<params::Param>& missing);
+    void endWaitWhenArrived();
     std::vector<params::Param> paramsOfRows(bool live) const;
 
     int m_frequency;
@@ -132,4 +136,7 @@ private:
     std::map<std::uint16_t, std::vector<int>> m_rowsOfIndex;
     std::vector<std::vector<QWidget*>> m_batches;
     std::map<std::uint16_t, Written> m_written;
+    // The values a refused write waits for, and the hint's own text meanwhile.
+    std::vector<params::Param> m_awaited;
+    QString m_hintText;
 };

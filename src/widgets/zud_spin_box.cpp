@@ -1,7 +1,14 @@
 #include "widgets/zud_spin_box.h"
 
+#include "widgets/value_look.h"
+
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimerEvent>
+#include <QToolTip>
+
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -38,11 +45,116 @@ void unlockOnTimer(Box* box, QTimerEvent* event, bool& ready, QBasicTimer& lockT
     (void)box;
 }
 
+// The number a text of the box stands for, without its prefix and suffix; none for a text that is no number.
+template <class Box>
+std::optional<double> typedNumber(const Box* box, QString text)
+{
+    if (!box->prefix().isEmpty() && text.startsWith(box->prefix()))
+        text.remove(0, box->prefix().size());
+    if (!box->suffix().isEmpty() && text.endsWith(box->suffix()))
+        text.chop(box->suffix().size());
+    text = text.trimmed();
+    bool ok = false;
+    double number = 0;
+    if constexpr (std::is_same_v<Box, ZudSpinBox>)
+        number = double(box->locale().toLongLong(text, &ok));
+    else
+        number = box->locale().toDouble(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+template <class Box>
+bool outOfRange(const Box* box, const QString& text)
+{
+    const std::optional<double> number = typedNumber(box, text);
+    return number && (*number < box->minimum() || *number > box->maximum());
+}
+
+QString allowedRange(const QString& lowest, const QString& highest)
+{
+    return ZudSpinBox::tr("Allowed: %1 - %2").arg(lowest, highest);
+}
+
+QString rangeTip(const ZudSpinBox* box)
+{
+    return allowedRange(box->locale().toString(box->minimum()), box->locale().toString(box->maximum()));
+}
+
+QString rangeTip(const ZudDoubleSpinBox* box)
+{
+    return allowedRange(box->locale().toString(box->minimum(), 'f', box->decimals()),
+                        box->locale().toString(box->maximum(), 'f', box->decimals()));
+}
+
+template <class Box>
+void showRange(Box* box, bool& shown, QString& tipBefore)
+{
+    const QString tip = rangeTip(box);
+    if (!shown)
+        tipBefore = box->toolTip();
+    shown = true;
+    box->setToolTip(tip);
+    setValueStyleSheet(box, 0);
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), tip, box);
+}
+
+// Once the text is a number of the range again (typed, or a value shown), the box's own tip comes back.
+template <class Box>
+void dropRangeTip(Box* box, bool& shown, const QString& tipBefore)
+{
+    if (!shown || box->holdsOutOfRange())
+        return;
+    shown = false;
+    if (QToolTip::isVisible() && QToolTip::text() == box->toolTip())
+        QToolTip::hideText();
+    box->setToolTip(tipBefore);
+}
+
 } // namespace
 
-ZudSpinBox::ZudSpinBox(QWidget* parent) : QSpinBox(parent) {}
+bool holdsOutOfRange(const QWidget* widget)
+{
+    if (const auto* box = qobject_cast<const ZudSpinBox*>(widget))
+        return box->holdsOutOfRange();
+    if (const auto* dbox = qobject_cast<const ZudDoubleSpinBox*>(widget))
+        return dbox->holdsOutOfRange();
+    return false;
+}
+
+void showAllowedRange(QWidget* widget)
+{
+    if (auto* box = qobject_cast<ZudSpinBox*>(widget))
+        box->showAllowedRange();
+    else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(widget))
+        dbox->showAllowedRange();
+}
+
+ZudSpinBox::ZudSpinBox(QWidget* parent)
+    : QSpinBox(parent)
+{
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { dropRangeTip(this, rangeTipShown, tipBefore); });
+}
 
 ZudSpinBox::~ZudSpinBox() = default;
+
+bool ZudSpinBox::holdsOutOfRange() const
+{
+    return outOfRange(this, text());
+}
+
+void ZudSpinBox::showAllowedRange()
+{
+    showRange(this, rangeTipShown, tipBefore);
+}
+
+// A number outside the range stays in the box as typed; the base drops the keystroke that takes it out.
+QValidator::State ZudSpinBox::validate(QString& text, int& pos) const
+{
+    const QValidator::State state = QSpinBox::validate(text, pos);
+    return state == QValidator::Invalid && outOfRange(this, text) ? QValidator::Intermediate : state;
+}
 
 void ZudSpinBox::timerEvent(QTimerEvent* event)
 {
@@ -59,14 +171,53 @@ void ZudSpinBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
+    // The base would put the previous value back; the pilot sees the range instead and nothing is committed.
+    if (isCommitKey(event) && holdsOutOfRange()) {
+        showAllowedRange();
+        event->accept();
+        return;
+    }
     QSpinBox::keyPressEvent(event);
     if (!commitOnEnter(this, event, ready, lockTimer))
         emit manualModify();
 }
 
-ZudDoubleSpinBox::ZudDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {}
+void ZudSpinBox::focusOutEvent(QFocusEvent* event)
+{
+    if (!holdsOutOfRange()) {
+        QSpinBox::focusOutEvent(event);
+        return;
+    }
+    // The base would show the last number of the range the text passed through, which was never meant.
+    const QString typed = lineEdit()->text();
+    QSpinBox::focusOutEvent(event);
+    lineEdit()->setText(typed);
+    showAllowedRange();
+}
+
+ZudDoubleSpinBox::ZudDoubleSpinBox(QWidget* parent)
+    : QDoubleSpinBox(parent)
+{
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { dropRangeTip(this, rangeTipShown, tipBefore); });
+}
 
 ZudDoubleSpinBox::~ZudDoubleSpinBox() = default;
+
+bool ZudDoubleSpinBox::holdsOutOfRange() const
+{
+    return outOfRange(this, text());
+}
+
+void ZudDoubleSpinBox::showAllowedRange()
+{
+    showRange(this, rangeTipShown, tipBefore);
+}
+
+QValidator::State ZudDoubleSpinBox::validate(QString& text, int& pos) const
+{
+    const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+    return state == QValidator::Invalid && outOfRange(this, text) ? QValidator::Intermediate : state;
+}
 
 void ZudDoubleSpinBox::timerEvent(QTimerEvent* event)
 {
@@ -77,6 +228,23 @@ void ZudDoubleSpinBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
+    if (isCommitKey(event) && holdsOutOfRange()) {
+        showAllowedRange();
+        event->accept();
+        return;
+    }
     QDoubleSpinBox::keyPressEvent(event);
     commitOnEnter(this, event, ready, lockTimer);
+}
+
+void ZudDoubleSpinBox::focusOutEvent(QFocusEvent* event)
+{
+    if (!holdsOutOfRange()) {
+        QDoubleSpinBox::focusOutEvent(event);
+        return;
+    }
+    const QString typed = lineEdit()->text();
+    QDoubleSpinBox::focusOutEvent(event);
+    lineEdit()->setText(typed);
+    showAllowedRange();
 }

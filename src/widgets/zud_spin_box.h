@@ -7,6 +7,10 @@
 // Spin boxes that write nothing while the user steps or types: a value is committed only by Return or Enter, which
 // emits edited(), drops the keyboard focus and refuses a second commit for 300 ms. Held keys act as one press, and
 // the base's auto-repeat of a held arrow button is suppressed, so a held button steps once.
+//
+// A number typed outside the range is kept as typed (the base would drop the keystroke that leaves the range, and a
+// shorter number would be committed): Enter on it commits nothing, marks the box as differing and shows the range in
+// its tip, and leaving the box keeps the text. The tip goes back when the text is a number of the range again.
 class ZudSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -16,6 +20,10 @@ public:
 
     // Enter commits again once the lock after the last commit has run out.
     bool acceptsEnter() const { return ready; }
+    // The text is a number outside the range: value() is not what the box shows, and nothing may write it.
+    bool holdsOutOfRange() const;
+    // Marks the box as differing and shows the range in its tip.
+    void showAllowedRange();
 
 signals:
     // After every non-repeated key other than Return and Enter, and after every wheel event.
@@ -23,13 +31,17 @@ signals:
     void edited();
 
 protected:
+    QValidator::State validate(QString& text, int& pos) const override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool ready = true;
     QBasicTimer lockTimer;
+    bool rangeTipShown = false;
+    QString tipBefore;
 };
 
 class ZudDoubleSpinBox : public QDoubleSpinBox
@@ -40,15 +52,25 @@ public:
     ~ZudDoubleSpinBox() override;
 
     bool acceptsEnter() const { return ready; }
+    bool holdsOutOfRange() const;
+    void showAllowedRange();
 
 signals:
     void edited();
 
 protected:
+    QValidator::State validate(QString& text, int& pos) const override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool ready = true;
     QBasicTimer lockTimer;
+    bool rangeTipShown = false;
+    QString tipBefore;
 };
+
+// Either spin box, or any other widget (false, nothing shown).
+bool holdsOutOfRange(const QWidget* widget);
+void showAllowedRange(QWidget* widget);

@@ -116,7 +116,8 @@ class TestPageBindings : public QObject
 private slots:
     // First: no value of the second level has arrived in this process yet.
     // Boxes written together wait until every one of them has shown a value of this link session: a placeholder, or
-    // another session's value, never reaches the controller. The refusal reads what is missing.
+    // another session's value, never reaches the controller. The refusal reads what is missing, again at each Enter,
+    // and the hint says that values are being read (not "Press Enter") until they are in.
     void aBatchWaitsForEveryValueSinceTheLinkCameUp_data()
     {
         QTest::addColumn<bool>("reopened");
@@ -141,13 +142,56 @@ private slots:
         std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({read({kLevel2})}), qPrintable(describe(queued)));
         QCOMPARE(int(log.count(QStringLiteral("Batch not written"))), 1);
+        const QString waiting = QStringLiteral("Reading the controller's values...");
+        page.onPageTick();
+        QVERIFY(!page.hint->isHidden());
+        QCOMPARE(page.hint->text(), waiting);
+        QTest::qWait(350); // the box's lock after the commit
+        QTest::keyClick(page.level1, Qt::Key_Enter);
+        queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({read({kLevel2})}), qPrintable(describe(queued)));
+        page.onPageTick();
+        QCOMPARE(page.hint->text(), waiting);
 
         rig.clearQueue();
         rig.store({{kLevel2, 10700}}); // the controller's reply to that read
         QCOMPARE(page.level2->value(), 10.7);
+        QVERIFY(page.hint->isHidden());
+        // The first box still holds the number not written: the usual hint again.
+        page.onPageTick();
+        QVERIFY(!page.hint->isHidden());
+        QCOMPARE(page.hint->text(), QStringLiteral("Press Enter to Write. "));
         QVERIFY(page.bindings->writeBatch({page.level1, page.level2}));
         queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 10700}})}),
+                 qPrintable(describe(queued)));
+    }
+
+    // A box of a batch holding a number typed past its range (the base would have kept only "10") keeps the whole
+    // batch back, whichever box's Enter asks for it; corrected, the batch goes.
+    void aBatchWaitsForANumberOutsideTheRange()
+    {
+        ParamRig rig;
+        BoundPage page;
+        rig.store({{kLevel1, 11100}, {kLevel2, 10600}});
+        rig.takeQueued();
+        page.level2->selectAll();
+        QTest::keyClicks(page.level2, QStringLiteral("105"));
+        page.level1->selectAll();
+        QTest::keyClicks(page.level1, QStringLiteral("11.5"));
+        QTest::keyClick(page.level1, Qt::Key_Enter);
+        QVERIFY(rig.takeQueued().empty());
+        QCOMPARE(page.level2->cleanText(), QStringLiteral("105"));
+        QCOMPARE(page.level2->toolTip(), QStringLiteral("Allowed: 0.0 - 50.0"));
+        page.onPageTick();
+        QCOMPARE(page.level2->styleSheet(), rig.resources.text(97));
+        QVERIFY(!page.hint->isHidden());
+
+        page.level2->selectAll();
+        QTest::keyClicks(page.level2, QStringLiteral("10.5"));
+        QTest::keyClick(page.level2, Qt::Key_Enter);
+        const std::vector<Frame> queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 10500}})}),
                  qPrintable(describe(queued)));
     }
 

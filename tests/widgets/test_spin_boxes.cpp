@@ -80,6 +80,39 @@ class TestSpinBoxes : public QObject
         QCOMPARE(edited.count(), 1);
     }
 
+    template <class Box>
+    void outsideTheRange(int lowest, int highest, const QString& typed, const QString& tip, const QString& corrected)
+    {
+        Box box;
+        box.setRange(lowest, highest);
+        box.setSuffix(QStringLiteral(" m"));
+        box.setValue(highest);
+        box.setToolTip(QStringLiteral("own tip"));
+        showFocused(box);
+        QSignalSpy edited(&box, &Box::edited);
+        box.selectAll();
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.cleanText(), typed);
+        QVERIFY(box.holdsOutOfRange());
+
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(box.cleanText(), typed);
+        QCOMPARE(box.toolTip(), tip);
+        QVERIFY(box.hasFocus());
+        box.clearFocus();
+        QCOMPARE(box.cleanText(), typed);
+        QCOMPARE(box.toolTip(), tip);
+
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClicks(&box, corrected);
+        QCOMPARE(box.toolTip(), QStringLiteral("own tip"));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(double(box.value()), corrected.toDouble());
+    }
+
 private slots:
     void commitOnEnter_data()
     {
@@ -124,19 +157,42 @@ private slots:
         QCOMPARE(edited.count(), 0);
     }
 
-    // A text the base refuses is corrected by the base: the committed value is never the raw text.
-    void refusedTextCommitsCorrectedValue()
+    // A number typed outside the range is kept as typed, keystroke for keystroke: Enter commits nothing and shows
+    // the range in the tip, leaving the box keeps the text; typed back into the range, the box's own tip returns and
+    // Enter commits that number.
+    void numbersOutsideTheRangeAreKeptAndNeverCommitted_data()
     {
-        ZudSpinBox box;
-        box.setRange(10, 500);
-        box.setValue(120);
-        showFocused(box);
-        int seen = -1;
-        connect(&box, &ZudSpinBox::edited, this, [&] { seen = box.value(); });
-        box.selectAll();
-        QTest::keyClicks(&box, QStringLiteral("5"));
-        QTest::keyClick(&box, Qt::Key_Return);
-        QCOMPARE(seen, 120);
+        QTest::addColumn<bool>("decimal");
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("past the top by a digit") << false << 20 << 500 << "600"
+                                                 << "Allowed: 20 - 500"
+                                                 << "450";
+        QTest::newRow("a percentage past the top") << false << -100 << 100 << "150"
+                                                   << "Allowed: -100 - 100"
+                                                   << "15";
+        QTest::newRow("below the bottom") << false << 10 << 500 << "5"
+                                          << "Allowed: 10 - 500"
+                                          << "50";
+        QTest::newRow("decimal past the top") << true << 0 << 50 << "60.5"
+                                              << "Allowed: 0.00 - 50.00"
+                                              << "6.5";
+    }
+    void numbersOutsideTheRangeAreKeptAndNeverCommitted()
+    {
+        QFETCH(bool, decimal);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+        QFETCH(QString, typed);
+        QFETCH(QString, tip);
+        QFETCH(QString, corrected);
+        if (decimal)
+            outsideTheRange<ZudDoubleSpinBox>(lowest, highest, typed, tip, corrected);
+        else
+            outsideTheRange<ZudSpinBox>(lowest, highest, typed, tip, corrected);
     }
 
     // The base's repeat timer is swallowed: holding an arrow button steps once.

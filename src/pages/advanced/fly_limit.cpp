@@ -7,6 +7,7 @@
 #include "widgets/page_bindings.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -31,7 +32,8 @@ QString resourceText(int slot)
 struct qFlyLimit::Member
 {
     params::Param param;
-    std::function<double()> shown;
+    // None while the widget holds no number to write (a box with a number outside its range).
+    std::function<std::optional<double>()> shown;
 };
 
 qFlyLimit::qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id)
@@ -46,8 +48,18 @@ qFlyLimit::qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id)
     ui->label_tip->hide();
     ui->checkBox_AutoLanding->setEnabled(false);
 
-    const auto checked = [](QAbstractButton* on) { return [on] { return on->isChecked() ? 1.0 : 0.0; }; };
-    const auto number = [](QSpinBox* box) { return [box] { return double(box->value()); }; };
+    const auto checked = [](QAbstractButton* on) {
+        return [on] { return std::optional<double>(on->isChecked() ? 1.0 : 0.0); };
+    };
+    const auto number = [](ZudSpinBox* box) {
+        return [box] {
+            if (box->holdsOutOfRange()) {
+                box->showAllowedRange();
+                return std::optional<double>();
+            }
+            return std::optional<double>(box->value());
+        };
+    };
     m_height = std::make_unique<Group>(Group{{params::Param(kHeightEnabled), checked(ui->rB_FlyLimit_ON)},
                                              {params::Param(kMaxHeight), number(ui->heightValue)}});
     m_radius = std::make_unique<Group>(Group{{params::Param(kRadiusEnabled), checked(ui->rB_FlyLimitD_ON)},
@@ -67,14 +79,15 @@ qFlyLimit::qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id)
     for (const auto& act : acts)
         connectBefore(act.group, act.member, act.widget);
 
-    // OFF before ON: the last radio a table walk clicks leaves the limit on, and its widgets usable.
+    // Entering reads the parameters in the order of the rows: the two switches, the auto-landing, the maximum radius,
+    // the maximum height. OFF before ON: the last radio a table walk clicks leaves the limit on, and its widgets usable.
     m_bindings->add({.widget = ui->rB_FlyLimit_OFF, .name = kHeightEnabled, .choice = 0});
     m_bindings->add({.widget = ui->rB_FlyLimit_ON, .name = kHeightEnabled, .choice = 1});
-    m_bindings->add({.widget = ui->heightValue, .name = kMaxHeight});
     m_bindings->add({.widget = ui->rB_FlyLimitD_OFF, .name = kRadiusEnabled, .choice = 0});
     m_bindings->add({.widget = ui->rB_FlyLimitD_ON, .name = kRadiusEnabled, .choice = 1});
-    m_bindings->add({.widget = ui->radiusValue, .name = kMaxRadius});
     m_bindings->add({.widget = ui->checkBox_AutoLanding, .name = kAutoLanding});
+    m_bindings->add({.widget = ui->radiusValue, .name = kMaxRadius});
+    m_bindings->add({.widget = ui->heightValue, .name = kMaxHeight});
     m_bindings->setHint(ui->label_tip);
 
     for (const auto& act : acts)
@@ -108,8 +121,10 @@ void qFlyLimit::writeMembers(const Group& group, int from, int to)
 {
     for (int i = from; i < to; ++i) {
         const Member& member = group[std::size_t(i)];
-        if (member.param.hasFreshValue())
-            member.param.write(member.shown());
+        if (!member.param.hasFreshValue())
+            continue;
+        if (const std::optional<double> shown = member.shown())
+            member.param.write(*shown);
     }
 }
 

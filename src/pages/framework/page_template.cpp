@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QStackedWidget>
 #include <QStyleOption>
 #include <QTextStream>
 #include <QTimer>
@@ -214,7 +216,30 @@ void qPageTemplate::enterPage()
 {
     if (!tick->isActive())
         tick->start(100);
+    // The form is built by now; a page entering may switch its own tabs.
+    watchTabSwitches();
     onPageEnter();
+}
+
+void qPageTemplate::watchTabSwitches()
+{
+    // A tab widget switches through its stack; the stack's signal comes after it has moved the focus.
+    for (QStackedWidget* stack : findChildren<QStackedWidget*>())
+        connect(stack, &QStackedWidget::currentChanged, this, &qPageTemplate::keepFocusOffValueBoxes,
+                Qt::UniqueConnection);
+}
+
+void qPageTemplate::keepFocusOffValueBoxes()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !isAncestorOf(focused))
+        return;
+    for (QWidget* w = focused; w != nullptr && w != this; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox*>(w) != nullptr) {
+            setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void qPageTemplate::leavePage()

@@ -146,6 +146,11 @@ protected:
     QLabel* tipLabel = nullptr;
 
 private:
+    // A page or tab switch moves the keyboard focus into the new page on its own (Qt gives it to the first widget of
+    // the focus chain there); a value box holding it would commit on a stray Enter. The page takes it instead.
+    void keepFocusOffValueBoxes();
+    void watchTabSwitches();
+
     void buildFrame(int width, int flag);
     void buildScrollButtons();
 };

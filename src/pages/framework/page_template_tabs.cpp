@@ -134,6 +134,7 @@ void qPageTemplate::showPage(int index)
     page->show();
     page->setFocus();
     page->enterPage();
+    page->keepFocusOffValueBoxes();
     current = index;
 }
 

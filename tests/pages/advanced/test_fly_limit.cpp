@@ -68,10 +68,11 @@ private slots:
                              rig);
     }
 
+    // The switches and the landing first, then the maximum radius before the maximum height.
     void enteringReadsTheFiveInOneFrameAndLeavingSendsNothing()
     {
         LimitsRig rig;
-        QCOMPARE(rig.takeQueued(), (std::vector<Frame>{read({kHeightOn, kHeight, kRadiusOn, kRadius, kLanding})}));
+        QCOMPARE(rig.takeQueued(), (std::vector<Frame>{read({kHeightOn, kRadiusOn, kLanding, kRadius, kHeight})}));
         rig.leave();
         QVERIFY(rig.takeQueued().empty());
     }
@@ -187,6 +188,33 @@ private slots:
         QCOMPARE(enabled("checkBox_AutoLanding"), radius[2]);
         QCOMPARE(widget<ZudSpinBox>(rig, "heightValue")->value(), maxHeight);
         QCOMPARE(widget<ZudSpinBox>(rig, "radiusValue")->value(), maxRadius);
+    }
+
+    // A maximum typed past its range, keystroke by keystroke, stays as typed and is never written: not by Enter, not
+    // with its switch; the box stays marked, with the range in its tip. Corrected, Enter writes the group.
+    void aMaximumOutsideTheRangeIsNeverWritten()
+    {
+        LimitsRig rig;
+        rig.store({{kHeightOn, 1}, {kHeight, 120}, {kRadiusOn, 1}, {kRadius, 80}, {kLanding, 1}});
+        rig.takeQueued();
+        auto* box = widget<ZudSpinBox>(rig, "heightValue");
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("600"));
+        QTest::keyClick(box, Qt::Key_Enter);
+        QVERIFY(rig.takeQueued().empty());
+        QCOMPARE(box->cleanText(), QStringLiteral("600"));
+        QCOMPARE(box->toolTip(), QStringLiteral("Allowed: 30 - 500"));
+        rig.page().onPageTick();
+        QCOMPARE(box->styleSheet(), rig.resources.text(97));
+        QVERIFY(!widget<QLabel>(rig, "label_tip")->isHidden());
+
+        act(rig, "click rB_FlyLimit_ON");
+        QCOMPARE(rig.takeQueued(), (std::vector<Frame>{write({{kHeightOn, 1}})}));
+
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("450"));
+        QTest::keyClick(box, Qt::Key_Enter);
+        QCOMPARE(rig.takeQueued(), (std::vector<Frame>{write({{kHeightOn, 1}}), write({{kHeight, 450}})}));
     }
 
     void aRadiusSwitchWritesTheDisabledLandingAsItIs()

@@ -14,6 +14,8 @@
 #include "widgets/page_bindings.h"
 #include "widgets/zud_spin_box.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -182,6 +184,26 @@ private slots:
         QCOMPARE(r.tab(), 0);
         QCOMPARE(r.rig.takeQueued(), enterFrames());
         QVERIFY(r.child<QTabWidget>("Gain_tabWidget")->tabBar()->isHidden());
+    }
+
+    // The switch to the advanced tab leaves the keyboard focus in no gain box: a stray Enter writes nothing.
+    void aStrayEnterAfterTheTabSwitchWritesNothing()
+    {
+        Rig r;
+        r.reportAll(kAdvancedGains, 100); // every value in: Enter in a box would write the batch
+        QWidget& window = r.rig.container();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(r.child<QPushButton>("pB_Advance"), Qt::LeftButton);
+        QCOMPARE(r.tab(), 1);
+        r.rig.takeQueued();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused != nullptr);
+        QVERIFY2(qobject_cast<QAbstractSpinBox*>(focused) == nullptr, qPrintable(focused->objectName()));
+        QTest::keyClick(focused, Qt::Key_Enter);
+        QVERIFY(r.rig.takeQueued().empty());
     }
 
     void channelMapFrames()

@@ -11,11 +11,14 @@
 #include "widgets/page_button.h"
 #include "widgets/zud_spin_box.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -363,6 +366,44 @@ private slots:
         c.frame.removePage(0);
         c.frame.removePage(0); // one tab left: kept
         QCOMPARE(c.frame.pageCount(), 1);
+    }
+
+    // A switch of page, or of tab inside a page, moves the keyboard focus on its own: away from a button of the page
+    // left, into the page shown. It never rests in a value box there, where a stray Enter would commit.
+    void noValueBoxTakesTheFocusOnASwitch_data()
+    {
+        QTest::addColumn<bool>("tabInsideThePage");
+        QTest::newRow("a tab inside the page") << true;
+        QTest::newRow("a page of the container") << false;
+    }
+    void noValueBoxTakesTheFocusOnASwitch()
+    {
+        QFETCH(bool, tabInsideThePage);
+        Container c;
+        LifePage* first = c.add(QStringLiteral("Aircraft"));
+        auto* tabs = new QTabWidget(first);
+        auto* button = new QPushButton(QStringLiteral("Next"));
+        tabs->addTab(button, QStringLiteral("Basic"));
+        tabs->addTab(new ZudSpinBox, QStringLiteral("Advanced"));
+        LifePage* second = c.add(QStringLiteral("Mounting"));
+        connect(button, &QPushButton::clicked, tabs, [&] {
+            if (tabInsideThePage)
+                tabs->setCurrentIndex(1);
+            else
+                c.frame.focusPage(1);
+        });
+        new ZudSpinBox(second);
+        c.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c.frame));
+        c.frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c.frame));
+        c.frame.focusPage(0);
+
+        QTest::mouseClick(button, Qt::LeftButton); // the button takes the focus with the click
+        QCOMPARE(c.frame.currentIndex(), tabInsideThePage ? 0 : 1);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(qobject_cast<QAbstractSpinBox*>(focused) == nullptr, focused->metaObject()->className());
+        QCOMPARE(focused, tabInsideThePage ? static_cast<QWidget*>(first) : static_cast<QWidget*>(second));
     }
 
 private:
