@@ -299,7 +299,7 @@
     </message>
     <message>
         <source>Latest version:</source>
-        <translation>最新版本：</translation>
+        <translation>已是最新版本：</translation>
     </message>
     <message>
         <source>New version available:</source>
@@ -460,7 +460,7 @@
     </message>
     <message>
         <source>Basic</source>
-        <translation>基础</translation>
+        <translation>基本</translation>
     </message>
     <message>
         <source>Yaw</source>
@@ -1673,7 +1673,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Alt. Go Home</source>
-        <translation>升高返航</translation>
+        <translation>定高返航</translation>
     </message>
     <message>
         <source>Go Home</source>
@@ -2358,7 +2358,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Latest version:</source>
-        <translation>最新版本：</translation>
+        <translation>已是最新版本：</translation>
     </message>
     <message>
         <source>New version available:</source>
@@ -2402,7 +2402,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Basic</source>
-        <translation>基础</translation>
+        <translation>基本</translation>
     </message>
 </context>
 <context>
