@@ -5,10 +5,11 @@
 //   2  the payload text, written into a file by the program's own writer first.
 // Checked: the reader accepts exactly the files whose payload fits and matches its digest and returns exactly those
 // bytes; an inflated block has exactly its announced size within the ratio bound; a file written again reads back
-// the same; the import counts no more lines than the payload holds, awaits exactly the indexes of the known names with
-// a line that parses, each once, settles every write once acknowledged and sums it up by its counts; every
-// value it accepts survives the export's writer (integers and raw bytes exactly, floats once rounded to six
-// decimals); nothing lands outside the temporary folder.
+// the same; the import counts no more lines than the payload holds, writes nothing when a known name has a value that
+// does not parse or lies outside its table range, else awaits exactly the indexes of the known names, each once,
+// settles every write once acknowledged and sums it up by its counts; every value that parses survives the export's
+// writer (integers and raw bytes exactly, floats once rounded to six decimals); nothing lands outside the temporary
+// folder.
 #include "config_fuzz_table.h"
 #include "invariant.h"
 #include "params/command_table.h"
@@ -123,6 +124,20 @@ void checkValueRoundTrip(const std::string& name, const WriteItem& item)
     }
 }
 
+// Whether a parsed value lies within its table row's range; raw values have none.
+bool inTableRange(const std::string& name, const WriteItem& item)
+{
+    const int type = table->typeOf(name);
+    if (type == rawBytes)
+        return true;
+    DevValue value;
+    value.type = type;
+    std::memcpy(value.bytes, item.value, sizeof value.bytes);
+    const opu::CommandRange range = table->rangeOf(name);
+    const double number = value.toDouble();
+    return number >= rangeValue(type, range.min) && number <= rangeValue(type, range.max);
+}
+
 void checkImport(const QString& path, const configfile::Contents& contents, bool readOk)
 {
     opu::ConfigTransfer transfer;
@@ -146,10 +161,10 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
     const std::vector<std::uint16_t> pending = transfer.pendingIndexes();
     require(std::set<std::uint16_t>(pending.begin(), pending.end()).size() == pending.size(), "an index awaited twice");
 
-    // What the import must have written: per name the value of its last line that parses; awaited when that line
-    // is the name's last.
+    // What the import must have written: per name the value of its last line, when every line of a known name
+    // parses and lies within its table range; else nothing at all.
     std::map<std::string, WriteItem> written;
-    std::map<std::string, bool> lastParsed;
+    std::set<std::string> invalid;
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> fields = line.split(',');
         if (fields.size() != 2)
@@ -160,21 +175,36 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
             continue;
         WriteItem item;
         item.index = index;
-        lastParsed[name] = configfile::parseValue(fields[1].toStdString(), table->typeOf(name), table->sizeOf(name),
-                                                  item);
-        if (lastParsed[name])
+        if (configfile::parseValue(fields[1].toStdString(), table->typeOf(name), table->sizeOf(name), item) &&
+            inTableRange(name, item))
             written[name] = item;
+        else
+            invalid.insert(name);
+    }
+    for (const auto& [name, item] : written)
+        checkValueRoundTrip(name, item);
+    for (const std::string& name : invalid) {
+        const auto result = transfer.importResults().find(name);
+        require(result != transfer.importResults().end() && result->second == opu::ConfigTransfer::Error_Invalid_Value,
+                "a name with an invalid value is not reported invalid");
+    }
+    using Outcome = opu::ConfigTransfer::Outcome;
+    if (!invalid.empty()) {
+        require(pending.empty(), "an import with an invalid value awaits a write");
+        transfer.finishImport();
+        require(progressInRange, "progress outside 0..100");
+        require(transfer.outcome() == Outcome::Refused, "an import with an invalid value is not refused");
+        return;
     }
     std::set<std::uint16_t> writtenIndexes;
     for (const auto& [name, item] : written)
         writtenIndexes.insert(item.index);
     require(std::set<std::uint16_t>(pending.begin(), pending.end()) == writtenIndexes,
             "the awaited indexes differ from the written ones");
-    for (const auto& [name, parsed] : lastParsed) {
+    for (const auto& [name, item] : written) {
         const auto result = transfer.importResults().find(name);
-        require(result != transfer.importResults().end() &&
-                    (result->second == opu::ConfigTransfer::Error_Not_Responding) == parsed,
-                "a name's result does not follow its last line");
+        require(result != transfer.importResults().end() && result->second == opu::ConfigTransfer::Error_Not_Responding,
+                "a written name is not awaited");
     }
 
     // The controller keeps every value as written: each is acknowledged once, and nothing is left awaited.
@@ -186,15 +216,13 @@ void checkImport(const QString& path, const configfile::Contents& contents, bool
         kept = kept.left(width).leftJustified(width, '\0');
         transfer.onWriteAcknowledged(item.index, kept);
         require(transfer.importResults().at(name) == opu::ConfigTransfer::Success, "a kept value is not a success");
-        checkValueRoundTrip(name, item);
     }
     require(transfer.pendingIndexes().empty(), "an acknowledged index still awaited");
     transfer.finishImport();
     require(progressInRange, "progress outside 0..100");
-    using Outcome = opu::ConfigTransfer::Outcome;
-    const Outcome expected = valueLines == 0                                                ? Outcome::NothingToImport
-                             : transfer.unknownCount() == 0 && transfer.invalidCount() == 0 ? Outcome::AllImported
-                                                                                            : Outcome::SomeFailed;
+    const Outcome expected = valueLines == 0                ? Outcome::NothingToImport
+                             : transfer.unknownCount() == 0 ? Outcome::AllImported
+                                                            : Outcome::SomeFailed;
     require(transfer.outcome() == expected, "the outcome does not follow the counts");
 }
 

@@ -12,6 +12,10 @@
 namespace {
 
 constexpr int kMaxDescription = 512;
+// A result box lists this many names or lines, then how many more there are.
+constexpr int kListedAtMost = 10;
+// Characters of a listed name or line shown before it is cut.
+constexpr int kShownChars = 80;
 
 QString platformFileDialog(QWidget* parent, const QString& title, const QString& dir, const QString& filter, bool save)
 {
@@ -29,6 +33,19 @@ std::function<QString(int)>& styleLookup()
 {
     static std::function<QString(int)> lookup;
     return lookup;
+}
+
+// A name or line of the imported file as a box shows it: control characters as '?', long ones cut.
+QString shownText(const QByteArray& bytes)
+{
+    QString text = QString::fromLatin1(bytes.left(kShownChars + 1));
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    }
+    if (text.size() > kShownChars)
+        text = text.left(kShownChars) + QStringLiteral("...");
+    return text;
 }
 
 QString versionText(std::uint32_t packed)
@@ -224,6 +241,26 @@ void qConfigMgr::onImportFinished()
     m_transfer->finishImport();
 }
 
+QString qConfigMgr::listed(const QStringList& items) const
+{
+    QString text;
+    for (qsizetype i = 0; i < items.size() && i < kListedAtMost; ++i)
+        text += QStringLiteral("\n") + items[i];
+    if (items.size() > kListedAtMost)
+        text += QStringLiteral("\n") + tr("... and %1 more").arg(items.size() - kListedAtMost);
+    return text;
+}
+
+QString qConfigMgr::unknownNamesText() const
+{
+    QStringList names;
+    for (const std::string& name : m_transfer->unknownNames())
+        names << shownText(QByteArray::fromStdString(name));
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("\n") + tr("Skipped, not known to this controller (%1):").arg(names.size()) + listed(names);
+}
+
 void qConfigMgr::showImportResult()
 {
     ui->label_status->clear();
@@ -233,10 +270,22 @@ void qConfigMgr::showImportResult()
         prompt::show(prompt::Icon::Warning, parentWidget(), tr("finished"),
                      tr("The file holds no values: nothing was imported!"));
         break;
+    case opu::ConfigTransfer::Outcome::Refused: {
+        QStringList lines;
+        for (const opu::ConfigTransfer::Line& line : m_transfer->invalidLines())
+            lines << tr("line %1: %2").arg(line.number).arg(shownText(line.text));
+        const QString text = tr("Nothing was imported: %1 values in the file are invalid (not a number of the "
+                                "parameter's type, or outside its range):")
+                                 .arg(lines.size()) +
+                             listed(lines) + unknownNamesText();
+        prompt::show(prompt::Icon::Warning, parentWidget(), tr("finished"), text);
+        break;
+    }
     case opu::ConfigTransfer::Outcome::SomeFailed: {
         QString text = tr("Data import is complete,but there are some data failed to import!");
         if (const int changed = m_transfer->changedCount(); changed != 0)
             text += QStringLiteral("\n") + tr("Changed by the controller: %1").arg(changed);
+        text += unknownNamesText();
         prompt::show(prompt::Icon::Warning, parentWidget(), tr("finished"), text);
         break;
     }

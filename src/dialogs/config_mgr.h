@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,7 @@ public:
     const std::vector<std::uint16_t>& pendingIndexes() const { return m_transfer->pendingIndexes(); }
     int unknownCount() const { return m_transfer->unknownCount(); }
     int invalidCount() const { return m_transfer->invalidCount(); }
+    const std::vector<opu::ConfigTransfer::Line>& invalidLines() const { return m_transfer->invalidLines(); }
 
 public slots:
     void on_BTN_OK_clicked();
@@ -66,6 +68,10 @@ private:
     // Asks before an export that would miss values of the connected controller; true to go on.
     bool confirmExport();
     void showImportResult();
+    // The first items, each on a line of its own, and how many more there are.
+    QString listed(const QStringList& items) const;
+    // The names the import skipped because the table does not know them, on lines of their own; empty when none.
+    QString unknownNamesText() const;
     void setProgress(int value);
     void showError(const QString& text);
     QString coloured(const QString& text, bool ok) const;

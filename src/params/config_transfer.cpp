@@ -7,12 +7,15 @@
 #include "params/console_out.h"
 #include "params/link_state.h"
 #include "params/md5.h"
+#include "params/param_access.h"
 #include "params/value_cache.h"
 
 #include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace opu {
 namespace {
@@ -26,6 +29,23 @@ QByteArray recordBytes(const WriteItem& item, int type, int size)
     bytes.truncate(size);
     bytes.append(QByteArray(size - bytes.size(), '\0'));
     return bytes;
+}
+
+// The value text of an import line as the item to write: false when it is no number of the parameter's type (no hex
+// of its size for a raw parameter) or, refused like a write from the pages, lies outside the table's range.
+bool readValue(const std::string& text, const params::Param& param, WriteItem& item)
+{
+    item.index = param.index();
+    if (!configfile::parseValue(text, param.type(), param.width(), item))
+        return false;
+    if (param.type() == rawBytes)
+        return true; // raw bytes have no range
+    DevValue value;
+    value.type = param.type();
+    std::memcpy(value.bytes, item.value, sizeof value.bytes);
+    const double number = value.toDouble();
+    const std::optional<double> sent = param.encodable(number);
+    return sent && *sent == number;
 }
 
 bool digestMatches(const QByteArray& payload, const std::uint8_t digest[16])
@@ -42,7 +62,7 @@ ConfigTransfer::ConfigTransfer(QObject* parent)
 {
     m_importTimer->setSingleShot(true);
     m_importTimer->setTimerType(Qt::PreciseTimer); // the result waits the whole second, never a coarse 5 % less
-    connect(m_importTimer, &QTimer::timeout, this, &ConfigTransfer::finishImport);
+    connect(m_importTimer, &QTimer::timeout, this, &ConfigTransfer::onWaitElapsed);
     if (qCmdManager* manager = qCmdManager::instance())
         connect(manager, &qCmdManager::writeAcknowledged, this, &ConfigTransfer::onWriteAcknowledged);
 }
@@ -133,55 +153,101 @@ bool ConfigTransfer::firmwareMatches() const
 
 void ConfigTransfer::startImport()
 {
+    m_importTimer->stop();
     m_importing = true;
+    m_settling = false;
     m_pendingIndexes.clear();
     m_importResults.clear();
     m_written.clear();
+    m_unknownNames.clear();
+    m_invalidLines.clear();
     m_unknownCount = 0;
     m_invalidCount = 0;
     m_valueLines = 0;
 
+    // Every line is checked before the first write, so that a bad file leaves the controller as it was.
     QCommandTable* table = QCommandTable::instance();
-    qCmdManager* manager = qCmdManager::instance();
-    std::vector<WriteItem> items;
+    std::vector<std::pair<std::string, WriteItem>> values; // in file order
     const QList<QByteArray> pieces = m_payload.split('\n');
     const int count = static_cast<int>(pieces.size());
     for (int i = 0; i < count; ++i) {
         const QList<QByteArray> fields = pieces[i].split(',');
         if (fields.size() == 2) {
             ++m_valueLines;
-            const std::string name = fields[0].toStdString();
-            const std::uint16_t index = table ? table->indexOf(name) : QCommandTable::kInvalidIndex;
-            if (index == QCommandTable::kInvalidIndex) {
+            std::string name = fields[0].toStdString();
+            const bool known = table && table->indexOf(name) != QCommandTable::kInvalidIndex;
+            WriteItem item;
+            if (!known) {
                 ++m_unknownCount;
+                if (m_importResults.count(name) == 0)
+                    m_unknownNames.push_back(name);
                 m_importResults[name] = Error_Not_Exist;
+            } else if (!readValue(fields[1].toStdString(), params::Param(name), item)) {
+                ++m_invalidCount;
+                m_invalidLines.push_back({i + 1, pieces[i]});
+                m_importResults[name] = Error_Invalid_Value;
             } else {
-                WriteItem item;
-                item.index = index;
-                if (!configfile::parseValue(fields[1].toStdString(), table->typeOf(name), table->sizeOf(name), item)) {
-                    ++m_invalidCount;
-                    m_importResults[name] = Error_Invalid_Value;
-                } else {
-                    m_importResults[name] = Error_Not_Responding;
-                    if (m_written.count(index) == 0)
-                        m_pendingIndexes.push_back(index);
-                    m_written[index] = recordBytes(item, table->typeOf(name), table->sizeOf(name));
-                    if (!item.raw.empty()) {
-                        // Raw values go out at once, one frame each.
-                        const std::uint8_t* bytes = item.raw.data();
-                        if (manager)
-                            manager->writeCmd(index, &bytes);
-                    } else {
-                        items.push_back(std::move(item));
-                    }
-                }
+                values.emplace_back(std::move(name), std::move(item));
             }
         }
         emit progressChanged(i * 100 / count);
     }
+    if (m_invalidCount != 0) {
+        debugPrint(2, "Config", "import refused: %d invalid values, nothing written", m_invalidCount);
+        m_importTimer->start(0);
+        return;
+    }
+
+    qCmdManager* manager = qCmdManager::instance();
+    std::vector<WriteItem> items;
+    for (auto& [name, item] : values) {
+        const std::uint16_t index = item.index;
+        m_importResults[name] = Error_Not_Responding;
+        if (m_written.count(index) == 0)
+            m_pendingIndexes.push_back(index);
+        m_written[index] = recordBytes(item, table->typeOf(name), table->sizeOf(name));
+        if (!item.raw.empty()) {
+            // Raw values go out first, one frame each.
+            const std::uint8_t* bytes = item.raw.data();
+            if (manager)
+                manager->writeCmd(index, &bytes);
+        } else {
+            items.push_back(std::move(item));
+        }
+    }
     if (!items.empty() && manager)
         manager->writeCmds(items);
     m_importTimer->start(kImportWaitMs);
+}
+
+void ConfigTransfer::onWaitElapsed()
+{
+    if (!m_importing)
+        return;
+    // A frame still pending may yet be answered (the writer re-sends it until it gives up). Once none is, an answer
+    // that removed the last one may still be on its way to this thread: one short look more lets it arrive.
+    const bool framePending = awaitedFramePending();
+    if (framePending || (!m_pendingIndexes.empty() && !m_settling)) {
+        m_settling = !framePending;
+        m_importTimer->start(kSettleMs);
+        return;
+    }
+    finishImport();
+}
+
+bool ConfigTransfer::awaitedFramePending() const
+{
+    if (m_pendingIndexes.empty())
+        return false;
+    GlobalDataCache* cache = GlobalDataCache::instance();
+    CriticalSectionLocker lock(cache->pendingLock());
+    for (const PendingCommand& command : cache->pendingLocked()) {
+        for (const std::uint16_t index : m_pendingIndexes) {
+            if (std::binary_search(command.writes.begin(), command.writes.end(), index))
+                return true;
+        }
+    }
+    return false;
 }
 
 void ConfigTransfer::finishImport()
@@ -195,7 +261,9 @@ ConfigTransfer::Outcome ConfigTransfer::outcome() const
 {
     if (m_valueLines == 0)
         return Outcome::NothingToImport;
-    if (!m_pendingIndexes.empty() || m_unknownCount != 0 || m_invalidCount != 0 || changedCount() != 0)
+    if (m_invalidCount != 0)
+        return Outcome::Refused;
+    if (!m_pendingIndexes.empty() || m_unknownCount != 0 || changedCount() != 0)
         return Outcome::SomeFailed;
     return Outcome::AllImported;
 }

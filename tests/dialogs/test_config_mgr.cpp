@@ -191,17 +191,25 @@ private slots:
                  (std::vector<std::uint8_t>{0xD8, 0xDC, 0xFF, 0xFF}));
     }
 
-    // Values that are no number of their type, or out of its range, are counted as failed and never written.
+    // A value that is no number of its type or lies outside the table's range stops the import before its first
+    // write; the box lists the bad lines (the first ten, then how many more) and the names the table does not know.
     void importRefusesBadValues()
     {
         testkit::PromptRecorder prompts;
-        writeConfig(path("bad.t6.cfg"), "g_config.engine.idle_level_0,2\n"
-                                        "g_config.receiver.type_0,300\n"
-                                        "g_config.fail_safe.protect_action_0,abc\n"
-                                        "g_config.control.atti_p_0,-40000\n"
-                                        "not_a_parameter_0,1\n"
-                                        "three,fields,here\n"
-                                        "g_config.knob.enabled_bits_0,7\n");
+        QByteArray text("g_config.engine.idle_level_0,2\n"
+                        "g_config.control.atti_v_0,1\x01" +
+                        QByteArray(100, 'x') +
+                        "\n"
+                        "g_config.receiver.type_0,300\n"
+                        "g_config.fail_safe.protect_action_0,abc\n"
+                        "g_config.control.atti_p_0,900\n"
+                        "not_a_parameter_0,1\n"
+                        "three,fields,here\n"
+                        "g_config.voltage.level_1_protect_0,60000\n"
+                        "g_config.knob.enabled_bits_0,7\n");
+        for (int i = 0; i < 8; ++i)
+            text += "g_config.control.atti_i_0," + QByteArray::number(501 + i) + '\n';
+        writeConfig(path("bad.t6.cfg"), text);
         qConfigMgr dialog;
         m_chosen = path("bad.t6.cfg");
         whileOpen(dialog, [&] {
@@ -209,22 +217,58 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
         });
         dialog.showImport();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(prompts.texts(),
-                 QStringList{QStringLiteral("Data import is complete,but there are some data failed to import!")});
+                 QStringList{QStringLiteral(
+                     "Nothing was imported: 13 values in the file are invalid (not a number of the parameter's type, "
+                     "or outside its range):\n"
+                     "line 2: g_config.control.atti_v_0,1?xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\n"
+                     "line 3: g_config.receiver.type_0,300\n"
+                     "line 4: g_config.fail_safe.protect_action_0,abc\n"
+                     "line 5: g_config.control.atti_p_0,900\n"
+                     "line 8: g_config.voltage.level_1_protect_0,60000\n"
+                     "line 10: g_config.control.atti_i_0,501\n"
+                     "line 11: g_config.control.atti_i_0,502\n"
+                     "line 12: g_config.control.atti_i_0,503\n"
+                     "line 13: g_config.control.atti_i_0,504\n"
+                     "line 14: g_config.control.atti_i_0,505\n"
+                     "... and 3 more\n"
+                     "Skipped, not known to this controller (1):\n"
+                     "not_a_parameter_0")});
+        QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Warning);
         const auto& results = dialog.importResults();
-        QCOMPARE(results.at("g_config.engine.idle_level_0"), qConfigMgr::Success);
-        QCOMPARE(results.at("g_config.knob.enabled_bits_0"), qConfigMgr::Success);
-        QCOMPARE(results.at("g_config.receiver.type_0"), qConfigMgr::Error_Invalid_Value);
-        QCOMPARE(results.at("g_config.fail_safe.protect_action_0"), qConfigMgr::Error_Invalid_Value);
         QCOMPARE(results.at("g_config.control.atti_p_0"), qConfigMgr::Error_Invalid_Value);
         QCOMPARE(results.at("not_a_parameter_0"), qConfigMgr::Error_Not_Exist);
-        QCOMPARE(results.size(), std::size_t(6));
-        QCOMPARE(dialog.invalidCount(), 3);
-        QCOMPARE(dialog.unknownCount(), 1);
-        const auto values = writtenValues(m_dev, m_table);
-        QCOMPARE(values.size(), std::size_t(2));
-        QVERIFY(values.count(m_table.indexOf("g_config.engine.idle_level_0")));
-        QVERIFY(values.count(m_table.indexOf("g_config.knob.enabled_bits_0")));
+        QVERIFY(results.count("g_config.engine.idle_level_0") == 0); // never written
+        QCOMPARE(dialog.invalidCount(), 13);
+        QCOMPARE(dialog.invalidLines().back().number, 17);
+        QVERIFY(m_dev.written().empty());
+        QCOMPARE(m_cache->pendingCount(), 0);
+    }
+
+    // Names the table does not know are skipped and named; the rest is written.
+    void importNamesUnknownNames()
+    {
+        testkit::PromptRecorder prompts;
+        QByteArray text("g_config.engine.idle_level_0,2\n");
+        for (int i = 0; i < 12; ++i)
+            text += "other_firmware_" + QByteArray::number(i) + ",1\nother_firmware_0,1\n";
+        writeConfig(path("foreign.t6.cfg"), text);
+        qConfigMgr dialog;
+        m_chosen = path("foreign.t6.cfg");
+        whileOpen(dialog, [&] {
+            child<QPushButton>(dialog, "BTN_OK")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 3000);
+        });
+        dialog.showImport();
+        QString expected = QStringLiteral("Data import is complete,but there are some data failed to import!\n"
+                                          "Skipped, not known to this controller (12):");
+        for (int i = 0; i < 10; ++i)
+            expected += QStringLiteral("\nother_firmware_%1").arg(i);
+        expected += QStringLiteral("\n... and 2 more");
+        QCOMPARE(prompts.texts(), QStringList{expected});
+        QCOMPARE(dialog.importResults().at("g_config.engine.idle_level_0"), qConfigMgr::Success);
+        QCOMPARE(writtenValues(m_dev, m_table).size(), std::size_t(1));
     }
 
     // Without echoes within the wait, the result is the warning.
@@ -305,7 +349,7 @@ private slots:
             m_dev.kept[m_table.indexOf("g_config.control.atti_i_0")] = {0, 0};
             m_dev.kept[m_table.indexOf("g_config.control.atti_p_0")] = {0xF4, 0x01}; // 500
         }
-        writeConfig(path("clamp.t6.cfg"), "g_config.control.atti_i_0,-3\ng_config.control.atti_p_0,900\n");
+        writeConfig(path("clamp.t6.cfg"), "g_config.control.atti_i_0,30\ng_config.control.atti_p_0,420\n");
         qConfigMgr dialog;
         m_chosen = path("clamp.t6.cfg");
         whileOpen(dialog, [&] {
@@ -393,7 +437,7 @@ private slots:
         dialog.showImport();
 
         m_dev.kept[m_table.indexOf("g_config.control.atti_i_0")] = {0, 0};
-        writeConfig(path("chinese-clamp.t6.cfg"), "g_config.control.atti_i_0,-3\n");
+        writeConfig(path("chinese-clamp.t6.cfg"), "g_config.control.atti_i_0,30\n");
         m_chosen = path("chinese-clamp.t6.cfg");
         whileOpen(dialog, [&] {
             child<QPushButton>(dialog, "BTN_OK")->click();

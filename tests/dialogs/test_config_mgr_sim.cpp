@@ -1,17 +1,20 @@
 // The configuration-file dialog against the simulated controller in process, over the real serial link on a
-// pseudo-terminal: what an export saves comes back on import, and what the controller clamps is reported.
+// pseudo-terminal: what an export saves comes back on import, and a file with invalid values writes nothing.
 #include "dialogs/config_mgr.h"
 #include "params/config_file.h"
 #include "params/md5.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/params/sim_session.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 using namespace paramsim;
 
@@ -64,18 +67,22 @@ private slots:
         qConfigMgr::setFileChooser({});
     }
 
-    // The controller keeps imported values within their range; what it changed is reported, not counted a success.
-    void importReportsClampedValues()
+    // A file holding values out of the table's range and values that are no number is refused whole: the controller
+    // gets no write at all, and the box lists the bad lines and the name it does not know.
+    void importRefusesInvalidValues()
     {
         Session s;
         QVERIFY(s.start());
         QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
         testkit::PromptRecorder prompts;
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("clamped.t6.cfg"));
-        const QByteArray payload = configfile::compressBlock("g_config.control.atti_i_0,-3\n"
+        const QString file = dir.filePath(QStringLiteral("invalid.t6.cfg"));
+        const QByteArray payload = configfile::compressBlock("g_config.control.atti_v_0,140\n"
                                                              "g_config.control.atti_p_0,900\n"
-                                                             "g_config.control.atti_v_0,140\n");
+                                                             "g_config.voltage.level_1_protect_0,60000\n"
+                                                             "g_config.control.atti_i_0,abc\n"
+                                                             "from_other_firmware_0,3\n"
+                                                             "g_config.engine.idle_level_0,4\n");
         configfile::Header header;
         header.productId = 1;
         header.payloadLength = static_cast<std::uint32_t>(payload.size());
@@ -84,6 +91,14 @@ private slots:
         QVERIFY(configfile::write(file, header, payload, QString(), QString(), nullptr));
         qConfigMgr::setFileChooser(
             [file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
+        const char* const names[] = {"g_config.control.atti_v_0", "g_config.control.atti_p_0",
+                                     "g_config.voltage.level_1_protect_0", "g_config.control.atti_i_0",
+                                     "g_config.engine.idle_level_0"};
+        std::vector<double> before;
+        for (const char* name : names)
+            before.push_back(s.simValue(name));
+        std::uint64_t writesBefore = 0;
+        s.simulator->call([&] { writesBefore = s.simulator->controller().writesApplied(); });
 
         qConfigMgr dialog;
         QTimer::singleShot(0, &dialog,
@@ -91,14 +106,57 @@ private slots:
         dialog.showImport();
         qConfigMgr::setFileChooser({});
         QCOMPARE(prompts.texts(),
-                 QStringList{QStringLiteral("Data import is complete,but there are some data failed to import!\n"
-                                            "Changed by the controller: 2")});
-        QCOMPARE(dialog.importResults().at("g_config.control.atti_i_0"), qConfigMgr::Error_Value_Changed);
-        QCOMPARE(dialog.importResults().at("g_config.control.atti_p_0"), qConfigMgr::Error_Value_Changed);
-        QCOMPARE(dialog.importResults().at("g_config.control.atti_v_0"), qConfigMgr::Success);
-        QCOMPARE(s.simValue("g_config.control.atti_i_0"), 0.0);
-        QCOMPARE(s.simValue("g_config.control.atti_p_0"), 500.0);
-        QCOMPARE(s.simValue("g_config.control.atti_v_0"), 140.0);
+                 QStringList{QStringLiteral("Nothing was imported: 3 values in the file are invalid (not a number of "
+                                            "the parameter's type, or outside its range):\n"
+                                            "line 2: g_config.control.atti_p_0,900\n"
+                                            "line 3: g_config.voltage.level_1_protect_0,60000\n"
+                                            "line 4: g_config.control.atti_i_0,abc\n"
+                                            "Skipped, not known to this controller (1):\n"
+                                            "from_other_firmware_0")});
+        // A write would have been applied by now: the result of a refused import comes at once, so wait a little.
+        QTest::qWait(500);
+        std::uint64_t writesAfter = 0;
+        s.simulator->call([&] { writesAfter = s.simulator->controller().writesApplied(); });
+        QCOMPARE(writesAfter, writesBefore);
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            QCOMPARE(s.simValue(names[i]), before[i]);
+        QCOMPARE(opu::GlobalDataCache::instance()->pendingCount(), 0);
+    }
+
+    // The controller answers no write for the first 1100 ms of the import: the writer keeps sending the frames, they
+    // are answered once the line clears, and the result waits for them instead of calling them failed.
+    void importWaitsForLateAnswers()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
+        Announcements news(s.manager);
+        testkit::PromptRecorder prompts;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("late.t6.cfg"));
+        qConfigMgr::setFileChooser(
+            [file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
+        s.manager->readAllCmd();
+        QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
+        qConfigMgr dialog;
+        QTimer::singleShot(0, &dialog,
+                           [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
+        dialog.showExport();
+
+        QElapsedTimer clock;
+        QTimer::singleShot(0, &dialog, [&] {
+            QCOMPARE(s.simulator->command("fault write silent=on").rfind("ok", 0), std::size_t(0));
+            clock.start();
+            dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click();
+            QTimer::singleShot(1100, &dialog, [&] { s.simulator->command("fault write off"); });
+        });
+        dialog.showImport();
+        qConfigMgr::setFileChooser({});
+        const qint64 took = clock.elapsed();
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
+        QVERIFY2(took > 1100, qPrintable(QString::number(took)));
+        QCOMPARE(int(dialog.importResults().size()), 196);
+        qInfo("196 values imported in %lld ms, the first 1100 ms unanswered", took);
     }
 };
 

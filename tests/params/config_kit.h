@@ -20,13 +20,15 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace configkit {
 
 // Answers every write the way the controller does: a reply (a write reply unless told otherwise) with the records
-// as the controller kept them, which is what was written unless kept names another value.
+// as the controller kept them, which is what was written unless kept names another value. On a lossy line the first
+// lostSends sends of each write frame go unanswered.
 class EchoingDevIo : public testkit::FakeDevIo
 {
 public:
@@ -34,7 +36,7 @@ public:
     {
         const bool ok = FakeDevIo::write(frame, length);
         const auto* body = static_cast<const std::uint8_t*>(frame) + frame::kSyncSize;
-        if (bodyCommand(body) == 0xA204 && echo) {
+        if (bodyCommand(body) == 0xA204 && echo && !lost(bodySequence(body))) {
             // The reply's result byte, then the records (sized up front: g++ -O2 misreads an insert here).
             const int records = std::max(0, bodyLength(body) - frame::kTrailerSize - frame::kPayloadOffset);
             std::vector<std::uint8_t> payload(1 + static_cast<std::size_t>(records), 0);
@@ -51,9 +53,25 @@ public:
         }
         return ok;
     }
+    void clearLosses()
+    {
+        std::lock_guard guard(m_sendsLock);
+        m_sends.clear();
+        lostSends = 0;
+    }
     std::atomic<bool> echo{true};
     std::atomic<std::uint16_t> reply{0xA205};
+    std::atomic<int> lostSends{0};
     std::map<std::uint16_t, std::vector<std::uint8_t>> kept; // set while no write is under way
+
+private:
+    bool lost(std::uint16_t sequence)
+    {
+        std::lock_guard guard(m_sendsLock);
+        return ++m_sends[sequence] <= lostSends;
+    }
+    std::mutex m_sendsLock;
+    std::map<std::uint16_t, int> m_sends; // sends of each write frame, by sequence number
 };
 
 // The stage of the configuration-file tests: the shipped table, a connected link that echoes writes and the real
@@ -86,6 +104,7 @@ struct Stage
         dev.echo = true;
         dev.reply = 0xA205;
         dev.kept.clear();
+        dev.clearLosses();
         link.connected = true;
     }
 };
@@ -110,13 +129,19 @@ inline std::map<int, std::vector<std::uint8_t>> writtenValues(const testkit::Fak
 }
 
 // Stores a value for every exported parameter, as a finished read of the whole table does, but for the first
-// `missing` of them.
+// `missing` of them: the table's minimum, so that the values lie in range as a controller's do.
 inline void cacheEveryExportedValue(std::size_t missing = 0)
 {
-    const std::uint8_t zeros[8] = {};
+    opu::QCommandTable* table = opu::QCommandTable::instance();
     const std::vector<std::string> names = configfile::exportedNames();
-    for (std::size_t i = missing; i < names.size(); ++i)
-        opu::GlobalDataCache::instance()->setValue(names[i], zeros);
+    for (std::size_t i = missing; i < names.size(); ++i) {
+        // The range's bits are the value's bits for every exported type (none is wider than 32 bits).
+        const std::uint32_t minimum = table->rangeOf(names[i]).min;
+        std::uint8_t value[8] = {};
+        for (int b = 0; b < 4; ++b)
+            value[b] = static_cast<std::uint8_t>(minimum >> (8 * b));
+        opu::GlobalDataCache::instance()->setValue(names[i], value);
+    }
 }
 
 // A configuration file with this payload text.

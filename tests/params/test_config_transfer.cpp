@@ -205,7 +205,9 @@ private slots:
     }
 
     // Raw values go out first, a frame each, the others in one batch; only a write acknowledgement with the value
-    // written counts, and the result is taken kImportWaitMs after the start.
+    // written counts, and the result is taken kImportWaitMs after the start. Names the table does not know are
+    // skipped; a value that is no number of its type or lies outside the table's range stops the whole import before
+    // its first write.
     void importCountsAcknowledgedValues_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -215,50 +217,68 @@ private slots:
         QTest::addColumn<Results>("results");
         QTest::addColumn<int>("pending");
         QTest::addColumn<int>("outcome");
-        const QByteArray pair("g_config.control.atti_i_0,-3\ng_config.control.atti_p_0,900\n");
+        QTest::addColumn<QStringList>("invalid"); // "line number:text"
+        const QByteArray pair("g_config.control.atti_i_0,30\ng_config.control.atti_p_0,420\n");
         const QString i = QStringLiteral("g_config.control.atti_i_0");
         const QString p = QStringLiteral("g_config.control.atti_p_0");
         const QString idle = QStringLiteral("g_config.engine.idle_level_0");
         const QString knob = QStringLiteral("g_config.knob.enabled_bits_0");
         const QString raw = QStringLiteral("global.status");
+        const QString unknown = QStringLiteral("not_a_parameter_0");
         const int all = int(ConfigTransfer::Outcome::AllImported);
         const int some = int(ConfigTransfer::Outcome::SomeFailed);
         const int none = int(ConfigTransfer::Outcome::NothingToImport);
+        const int refused = int(ConfigTransfer::Outcome::Refused);
         QTest::newRow("acknowledged as written")
             << pair << 0xA205 << false << QStringList{i + u',' + p}
-            << Results{{i, ConfigTransfer::Success}, {p, ConfigTransfer::Success}} << 0 << all;
+            << Results{{i, ConfigTransfer::Success}, {p, ConfigTransfer::Success}} << 0 << all << QStringList{};
         QTest::newRow("clamped by the controller")
             << pair << 0xA205 << true << QStringList{i + u',' + p}
-            << Results{{i, ConfigTransfer::Error_Value_Changed}, {p, ConfigTransfer::Error_Value_Changed}} << 0 << some;
+            << Results{{i, ConfigTransfer::Error_Value_Changed}, {p, ConfigTransfer::Error_Value_Changed}} << 0 << some
+            << QStringList{};
         QTest::newRow("a read reply") << pair << 0xA203 << false << QStringList{i + u',' + p}
                                       << Results{{i, ConfigTransfer::Error_Not_Responding},
                                                  {p, ConfigTransfer::Error_Not_Responding}}
-                                      << 2 << some;
+                                      << 2 << some << QStringList{};
         QTest::newRow("a name twice, no reply")
             << QByteArray("g_config.engine.idle_level_0,2\ng_config.engine.idle_level_0,3\n") << 0 << false
-            << QStringList{idle + u',' + idle} << Results{{idle, ConfigTransfer::Error_Not_Responding}} << 1 << some;
+            << QStringList{idle + u',' + idle} << Results{{idle, ConfigTransfer::Error_Not_Responding}} << 1 << some
+            << QStringList{};
         QTest::newRow("a raw value first")
             << QByteArray("g_config.engine.idle_level_0,2\nglobal.status,0102030405060708\n") << 0xA205 << false
             << QStringList{raw, idle} << Results{{idle, ConfigTransfer::Success}, {raw, ConfigTransfer::Success}} << 0
-            << all;
-        QTest::newRow("bad values and unknown names")
+            << all << QStringList{};
+        QTest::newRow("an unknown name is skipped")
+            << QByteArray("g_config.engine.idle_level_0,2\nnot_a_parameter_0,1\n") << 0xA205 << false
+            << QStringList{idle} << Results{{idle, ConfigTransfer::Success}, {unknown, ConfigTransfer::Error_Not_Exist}}
+            << 0 << some << QStringList{};
+        QTest::newRow("bad values and unknown names: nothing written")
             << QByteArray("g_config.engine.idle_level_0,2\n"
                           "g_config.receiver.type_0,300\n"
                           "g_config.fail_safe.protect_action_0,abc\n"
-                          "g_config.control.atti_p_0,-40000\n"
+                          "g_config.control.atti_p_0,900\n"
                           "not_a_parameter_0,1\n"
                           "three,fields,here\n"
+                          "g_config.voltage.level_1_protect_0,60000\n"
                           "g_config.knob.enabled_bits_0,7\n")
-            << 0xA205 << false << QStringList{idle + u',' + knob}
-            << Results{{idle, ConfigTransfer::Success},
-                       {knob, ConfigTransfer::Success},
-                       {QStringLiteral("g_config.receiver.type_0"), ConfigTransfer::Error_Invalid_Value},
+            << 0xA205 << false << QStringList{}
+            << Results{{QStringLiteral("g_config.receiver.type_0"), ConfigTransfer::Error_Invalid_Value},
                        {QStringLiteral("g_config.fail_safe.protect_action_0"), ConfigTransfer::Error_Invalid_Value},
                        {p, ConfigTransfer::Error_Invalid_Value},
-                       {QStringLiteral("not_a_parameter_0"), ConfigTransfer::Error_Not_Exist}}
-            << 0 << some;
-        QTest::newRow("no line with a name and a value") << QByteArray("three,fields,here\njust-a-name\n\n") << 0xA205
-                                                         << false << QStringList{} << Results{} << 0 << none;
+                       {QStringLiteral("g_config.voltage.level_1_protect_0"), ConfigTransfer::Error_Invalid_Value},
+                       {unknown, ConfigTransfer::Error_Not_Exist}}
+            << 0 << refused
+            << QStringList{QStringLiteral("2:g_config.receiver.type_0,300"),
+                           QStringLiteral("3:g_config.fail_safe.protect_action_0,abc"),
+                           QStringLiteral("4:g_config.control.atti_p_0,900"),
+                           QStringLiteral("7:g_config.voltage.level_1_protect_0,60000")};
+        QTest::newRow("a bad raw value after a good one")
+            << QByteArray("global.status,0102\nglobal.status,01020304050607080900\n") << 0xA205 << false
+            << QStringList{} << Results{{raw, ConfigTransfer::Error_Invalid_Value}} << 0 << refused
+            << QStringList{QStringLiteral("2:global.status,01020304050607080900")};
+        QTest::newRow("no line with a name and a value")
+            << QByteArray("three,fields,here\njust-a-name\n\n") << 0xA205 << false << QStringList{} << Results{} << 0
+            << none << QStringList{};
     }
     void importCountsAcknowledgedValues()
     {
@@ -269,6 +289,7 @@ private slots:
         QFETCH(Results, results);
         QFETCH(int, pending);
         QFETCH(int, outcome);
+        QFETCH(QStringList, invalid);
         m_dev.echo = reply != 0;
         m_dev.reply = static_cast<std::uint16_t>(reply);
         if (clamped) {
@@ -285,7 +306,8 @@ private slots:
         transfer.startImport();
         QVERIFY(transfer.isImporting());
         QVERIFY(finished.wait(3000));
-        QVERIFY(clock.elapsed() >= ConfigTransfer::kImportWaitMs * 95 / 100); // a coarse timer may fire 5 % early
+        if (outcome != int(ConfigTransfer::Outcome::Refused))
+            QVERIFY(clock.elapsed() >= ConfigTransfer::kImportWaitMs * 95 / 100); // a coarse timer may fire 5 % early
         QVERIFY(!transfer.isImporting());
         QCOMPARE(finished.size(), 1);
 
@@ -297,6 +319,11 @@ private slots:
         QCOMPARE(int(transfer.pendingIndexes().size()), pending);
         QCOMPARE(int(transfer.outcome()), outcome);
         QCOMPARE(transfer.changedCount(), clamped ? 2 : 0);
+        QStringList gotInvalid;
+        for (const ConfigTransfer::Line& line : transfer.invalidLines())
+            gotInvalid << QString::number(line.number) + u':' + QString::fromLatin1(line.text);
+        QCOMPARE(gotInvalid, invalid);
+        QCOMPARE(transfer.invalidCount(), int(invalid.size()));
         const QList<QByteArray> pieces = text.split('\n');
         QList<int> scan;
         for (int piece = 0; piece < pieces.size(); ++piece)
@@ -307,6 +334,85 @@ private slots:
         transfer.onWriteAcknowledged(m_table.indexOf("g_config.engine.idle_level_0"), QByteArray(1, '\x02'));
         QCOMPARE(int(transfer.pendingIndexes().size()), pending);
         m_cache->clearCommands();
+    }
+
+    // A value is written only within the table's range, both ends included, as the pages' typed access writes it;
+    // the type's own range is no longer enough.
+    void importChecksTheTableRange_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("accepted");
+        const auto row = [](const char* line, bool accepted) { QTest::newRow(line) << QByteArray(line) << accepted; };
+        row("g_config.control.atti_p_0,0", true); // int16s 0..500
+        row("g_config.control.atti_p_0,500", true);
+        row("g_config.control.atti_p_0,501", false);
+        row("g_config.control.atti_p_0,-1", false);
+        row("g_config.voltage.level_1_protect_0,6900", true); // int16u 6900..26000
+        row("g_config.voltage.level_1_protect_0,6899", false);
+        row("g_config.voltage.level_1_protect_0,26001", false);
+        row("g_config.receiver.type_0,0", false);                      // int8u 1..5
+        row("g_config.pantilt.roll_travel.travel_min_0,-14000", true); // int32s -14000..14000
+        row("g_config.pantilt.roll_travel.travel_min_0,-14001", false);
+        row("g_config.compass.scale_x_0,0.001000", true); // float32 0.001..100
+        row("g_config.compass.scale_x_0,100.000000", true);
+        row("g_config.compass.scale_x_0,0.000999", false);
+        row("g_config.compass.scale_x_0,100.000100", false);
+    }
+    void importChecksTheTableRange()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, accepted);
+        writeConfig(path("range.t6.cfg"), line + '\n');
+        ConfigTransfer transfer;
+        QVERIFY(transfer.loadFile(path("range.t6.cfg")));
+        transfer.startImport();
+        QCOMPARE(transfer.invalidCount(), accepted ? 0 : 1);
+        QCOMPARE(transfer.outcome() == ConfigTransfer::Outcome::Refused, !accepted);
+        if (!accepted)
+            QCOMPARE(m_cache->pendingCount(), 0); // nothing queued
+        transfer.finishImport();
+        QTRY_COMPARE(writeFrames().size(), accepted ? 1 : 0);
+        m_cache->clearCommands();
+    }
+
+    // On a lossy line the writer sends a frame again until it is answered or given up, which for a whole file can
+    // take longer than the wait: a value that lands late is imported, and the result waits for it.
+    void importWaitsForFramesStillSent()
+    {
+        cacheEveryExportedValue();
+        const QByteArray text = configfile::buildPayload(m_cache->values());
+        writeConfig(path("lossy.t6.cfg"), text);
+        // Twenty frames a pass, 5 ms apart, 50 ms between passes: the ninth send comes well after the wait.
+        m_dev.lostSends = 8;
+        ConfigTransfer transfer;
+        QVERIFY(transfer.loadFile(path("lossy.t6.cfg")));
+        QSignalSpy finished(&transfer, &ConfigTransfer::importFinished);
+        QElapsedTimer clock;
+        clock.start();
+        transfer.startImport();
+        QVERIFY(finished.wait(15000));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took > ConfigTransfer::kImportWaitMs, qPrintable(QString::number(took)));
+        QCOMPARE(transfer.outcome(), ConfigTransfer::Outcome::AllImported);
+        QCOMPARE(int(transfer.importResults().size()), int(text.count('\n')));
+        QCOMPARE(int(m_cache->pendingCount()), 0);
+        qInfo("%d values imported in %lld ms, every write frame answered on its ninth send",
+              int(transfer.importResults().size()), took);
+    }
+
+    // Nothing answers: the result comes once the writer gave every frame up, and tells the values failed.
+    void importEndsWhenFramesAreGivenUp()
+    {
+        writeConfig(path("silent.t6.cfg"), "g_config.engine.idle_level_0,2\ng_config.control.atti_p_0,420\n");
+        m_dev.echo = false;
+        ConfigTransfer transfer;
+        QVERIFY(transfer.loadFile(path("silent.t6.cfg")));
+        QSignalSpy finished(&transfer, &ConfigTransfer::importFinished);
+        transfer.startImport();
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(int(m_cache->pendingCount()), 0);
+        QCOMPARE(transfer.outcome(), ConfigTransfer::Outcome::SomeFailed);
+        QCOMPARE(int(transfer.pendingIndexes().size()), 2);
     }
 };
 
