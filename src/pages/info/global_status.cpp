@@ -1,5 +1,6 @@
 #include "pages/info/global_status.h"
 
+#include "core/app_dirs.h"
 #include "link/connector.h"
 #include "pages/framework/main_frame_base.h"
 #include "pages/framework/status_word.h"
@@ -141,7 +142,7 @@ void qGlobalStatus::buildForm()
 
 void qGlobalStatus::loadStatusConfig(std::map<int, QString>* names)
 {
-    const QString path = statusListPath(QCoreApplication::applicationDirPath());
+    const QString path = statusListPath(appdirs::applicationFolder());
     std::printf("status Config file: %s \n", path.toLocal8Bit().constData());
     std::fflush(stdout);
     QFile file(path);
