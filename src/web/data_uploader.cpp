@@ -15,7 +15,6 @@
 #include "web/web_client/version_text.h"
 #include "web/web_client/web_address.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>

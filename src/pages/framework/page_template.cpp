@@ -17,7 +17,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>

@@ -7,7 +7,6 @@
 #include "pages/info/status_list.h"
 #include "ui/resources_table.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
