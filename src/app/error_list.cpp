@@ -1,6 +1,7 @@
 #include "app/error_list.h"
 
 #include "app/language_pack.h"
+#include "core/app_dirs.h"
 #include "pages/framework/status_word.h"
 
 #include <QFile>
@@ -16,11 +17,7 @@ int ErrorList::helpFile(const QString& name, QString& title, QString& body) cons
     // The names come from a replaceable status list: one that could leave the error folder names no file.
     if (!isSafeFileName(name))
         return -1;
-    const QString appDir = QCoreApplication::applicationDirPath();
-    QString path = appDir + QStringLiteral("/doc/") + language + QStringLiteral("/error/") + name +
-                   QStringLiteral(".txt");
-    if (!QFile::exists(path))
-        path = appDir + QStringLiteral("/doc/en_US/error/") + name + QStringLiteral(".txt");
+    const QString path = appdirs::documentPath(language, QStringLiteral("error/") + name + QStringLiteral(".txt"));
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;

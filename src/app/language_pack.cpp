@@ -1,5 +1,6 @@
 #include "app/language_pack.h"
 
+#include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 
@@ -39,7 +40,7 @@ void loadLanguagePack(QTranslator& translator)
     qAppModel* model = qAppModel::instance();
     model->value("language") = QStringLiteral("en_US");
     QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
-    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString appDir = appdirs::applicationFolder();
     languageListPath = appDir + QStringLiteral("/config.xml");
 
     if (!settings.contains(QStringLiteral("language"))) {

@@ -83,6 +83,7 @@ qMainFrame::qMainFrame(QWidget* parent)
         connect(connector, &qConnector::connectionChanged, this, &qMainFrame::_changeConnection);
         connect(connector, &qConnector::dataTransfer, this, &qMainFrame::_dataTransfer);
         connect(connector, &qConnector::deviceAbnormal, this, &qMainFrame::enterForceUpgrade);
+        connect(connector, &qConnector::portOpenFailed, this, &qMainFrame::onPortOpenFailed);
     }
     connect(this, &qMainFrame::fwVersionCheck, this, &qMainFrame::onFwVersionCheck);
     if (opu::QCommandTable* table = opu::QCommandTable::instance())

@@ -109,6 +109,8 @@ public slots:
     void onShowErrorMessage();
     void onFwVersionCheck(int difference);
     void onCmdTableError(int error);
+    // Tells the pilot why the controller's port cannot be opened and what to do about it.
+    void onPortOpenFailed(const QString& port, int error);
     void onUnlockButtonClicked();
     void onUpdateUI(int index);
     void scrollPageUp();

@@ -85,6 +85,8 @@ void qConnector::onEvent(DevEvent* event)
         m_portOpen = false;
         m_connected = false;
         emit connectFail();
+        if (const auto* failure = static_cast<const DevOpenFailure*>(event->data))
+            emit portOpenFailed(QString::fromStdWString(failure->port), failure->error);
         break;
     default:
         break;

@@ -61,6 +61,8 @@ signals:
     void dataTransfer(bool sending);
     void deviceAbnormal(int loaderMask);
     void connectFail();
+    // A port found for the controller cannot be opened; error is the errno of the open (see DevOpenFailure).
+    void portOpenFailed(const QString& port, int error);
 
 private:
     void onPortOpened();

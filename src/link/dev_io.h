@@ -13,7 +13,7 @@ enum DevEventType {
     DevEventOpened = 2,
     DevEventClosed = 3,
     DevEventTraffic = 4,      // no link sends it
-    DevEventConnectFailed = 5 // no link sends it
+    DevEventConnectFailed = 5 // data: the DevOpenFailure of a port that was found but cannot be opened
 };
 
 // Passed by pointer to listeners; the body it points to is overwritten by the next frame, so a listener copies
@@ -22,6 +22,14 @@ struct DevEvent
 {
     int type;
     void* data;
+};
+
+// Why a port that the finder reported could not be opened: the serial link sends it once per plug-in, for the causes
+// a pilot can remove (no permission: EACCES or EPERM; held by another program: EBUSY).
+struct DevOpenFailure
+{
+    std::wstring port;
+    int error;
 };
 
 class DevValue;

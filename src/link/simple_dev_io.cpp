@@ -23,6 +23,13 @@ constexpr unsigned kMaxReadChunk = 64 * 1024;
 // Made before main, like every process-wide service.
 [[maybe_unused]] SimpleDevIo* const s_link = SimpleDevIo::instance();
 
+// The causes of a failed open that the pilot can remove: a permission (the udev rule, the dialout group) or another
+// program holding the port (ModemManager probing it, a terminal program).
+bool pilotCanMend(int error)
+{
+    return error == EACCES || error == EPERM || error == EBUSY;
+}
+
 bool isHangUp(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE || error == EBADF;
@@ -57,6 +64,7 @@ SimpleDevIo* SimpleDevIo::instance()
 void SimpleDevIo::onCommDeviceArrival(const std::wstring& port)
 {
     std::lock_guard lifecycle(m_lifecycle);
+    m_openFailureSent = false;
     arrive(port);
 }
 
@@ -93,6 +101,12 @@ void SimpleDevIo::arrive(const std::wstring& port, bool retry)
     if (!retry || error != m_lastOpenError)
         logOpenFailure(name, error);
     m_lastOpenError = error;
+    if (pilotCanMend(error) && !m_openFailureSent) {
+        m_openFailureSent = true;
+        DevOpenFailure failure{name, error};
+        DevEvent event{DevEventConnectFailed, &failure};
+        notifyListeners(&event);
+    }
     // The port that was open is gone now; its listeners must not go on believing in it.
     if (wasOpen && !closedSent) {
         debugPrint(1, "Device", "disconnect");
@@ -110,6 +124,7 @@ void SimpleDevIo::onCommDeviceRemoval(const std::wstring& port)
     m_broken = true;
     m_reopenDue = false;
     m_openFailed = false;
+    m_openFailureSent = false;
     const bool wasOpen = isOpen();
     closePort();
     debugPrint(1, "DevIo", "Device Remove Completed : %s", toGbkString(port).c_str());

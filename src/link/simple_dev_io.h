@@ -27,6 +27,8 @@ namespace opu {
 // recovery to the GUI thread (the thread of the application object). There the port is closed at once (the closed
 // event tells the listeners the truth) and opened again through reconnect, at most once per kRecoveryIntervalMs
 // while the link stays broken. An open that fails is tried again whenever the finder sees the port still present.
+// The first failure per plug-in that the pilot can remove (no permission, another holder) goes to the listeners as a
+// DevEventConnectFailed event, so that the window can say what is wrong; every failure goes to the log.
 //
 // The port itself is reached only through the link, so its operations are not public.
 class SimpleDevIo : public DevIo, protected CSerialEx
@@ -103,6 +105,7 @@ private:
     std::atomic<bool> m_recoveryPosted{false};
     // Under the lifecycle lock:
     int m_lastOpenError = 0;
+    bool m_openFailureSent = false; // since the port was last reported plugged in
     bool m_reopenDue = false; // the recovery closed the port and owes it a reopen
     bool m_reconnectedOnce = false;
     std::chrono::steady_clock::time_point m_lastReconnect;

@@ -1,5 +1,6 @@
 #include "web/data_uploader.h"
 
+#include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "link/console_log.h"
 #include "web/web_client/app_config.h"
@@ -14,7 +15,6 @@
 #include "web/web_client/version_text.h"
 #include "web/web_client/web_address.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
@@ -93,7 +93,7 @@ LoginRenewal* DataUploader::loginDialog() const
 
 QString DataUploader::documentTarget() const
 {
-    return m_documentTarget.isEmpty() ? QCoreApplication::applicationDirPath() : m_documentTarget;
+    return m_documentTarget.isEmpty() ? appdirs::writableFolder() : m_documentTarget;
 }
 
 // ---- Requests
@@ -385,7 +385,9 @@ void DataUploader::saveDoc(const QByteArray& data)
     std::fflush(stdout);
     const QString archive = QDir(documentTarget()).filePath(QStringLiteral("doc.zip"));
     QSaveFile file(archive);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // The user's data folder of an installed program may not exist yet.
+    if (!QDir().mkpath(documentTarget()) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
+        !file.commit()) {
         debugPrint(3, "Network", "[Update Doc]Could not write %s: %s", qPrintable(archive),
                    qPrintable(file.errorString()));
         return;

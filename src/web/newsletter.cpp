@@ -1,5 +1,6 @@
 #include "web/newsletter.h"
 
+#include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "link/console_log.h"
@@ -117,7 +118,7 @@ bool newsletter::isRefreshEnabled() const
 
 int newsletter::savedNewsVersion() const
 {
-    QSettings settings(QStringLiteral("app.conf"), QSettings::IniFormat);
+    QSettings settings(appdirs::appConfigPath(), QSettings::IniFormat);
     settings.beginGroup(configGroup());
     return settings.value(QStringLiteral("news_version"), QStringLiteral("0")).toString().toInt();
 }
@@ -125,7 +126,7 @@ int newsletter::savedNewsVersion() const
 void newsletter::saveNewsVersion(int version)
 {
     m_offered = version;
-    QSettings settings(QStringLiteral("app.conf"), QSettings::IniFormat);
+    QSettings settings(appdirs::appConfigPath(), QSettings::IniFormat);
     settings.beginGroup(configGroup());
     settings.setValue(QStringLiteral("news_version"), m_dontShow->isChecked() ? version : 0);
     settings.endGroup();

@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -329,6 +330,35 @@ private slots:
         w.frame->showChannelMapDialog();
         QCOMPARE(calls, (QStringList{"enter", "shown", "leave"}));
         QVERIFY(!dialog->isVisible());
+    }
+
+    void aPortThatCannotBeOpenedIsExplained_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no permission") << EACCES << "no permission: install the udev rule or join the dialout group";
+        QTest::newRow("not permitted") << EPERM << "no permission: install the udev rule or join the dialout group";
+        QTest::newRow("held") << EBUSY << "in use by another program (for example ModemManager)";
+        QTest::newRow("not the pilot's to mend") << EIO << "";
+    }
+    void aPortThatCannotBeOpenedIsExplained()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, told);
+        Window w;
+        testkit::PromptRecorder prompts;
+        DevOpenFailure failure{L"/dev/ttyACM0", error};
+        DevEvent event{DevEventConnectFailed, &failure};
+        m_world.connector->onEvent(&event);
+        QCoreApplication::processEvents();
+        if (told.isEmpty()) {
+            QVERIFY(prompts.requests().isEmpty());
+            return;
+        }
+        QCOMPARE(prompts.requests().size(), 1);
+        QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Warning);
+        const QString text = prompts.requests().at(0).text;
+        QVERIFY2(text.contains(told) && text.contains(QStringLiteral("/dev/ttyACM0")), qPrintable(text));
     }
 
     void theLinkIconAndTheLiveLabels()

@@ -25,6 +25,8 @@ public:
         m_times.push_back(std::chrono::steady_clock::now());
         if (event->type == DevEventFrame)
             m_commands.push_back(bodyCommand(static_cast<const std::uint8_t*>(event->data)));
+        if (event->type == DevEventConnectFailed)
+            m_openErrors.push_back(static_cast<const DevOpenFailure*>(event->data)->error);
     }
     std::vector<int> types() const
     {
@@ -35,6 +37,12 @@ public:
     {
         std::lock_guard lock(m_lock);
         return m_commands;
+    }
+    // The error of each DevEventConnectFailed.
+    std::vector<int> openErrors() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_openErrors;
     }
     // When each event of types() came.
     std::vector<std::chrono::steady_clock::time_point> times() const
@@ -48,4 +56,5 @@ private:
     std::vector<int> m_types;
     std::vector<std::chrono::steady_clock::time_point> m_times;
     std::vector<int> m_commands;
+    std::vector<int> m_openErrors;
 };

@@ -1,6 +1,7 @@
 // A controller whose port cannot be opened at the moment it is plugged in (a node that udev has not yet given its
 // group, a prober that holds it) is opened as soon as it can be, with no new plug event: the finder's timed rescans
-// ask the link again while the port stays.
+// ask the link again while the port stays. The first refusal of each plug-in goes to the listeners with its cause, so
+// that the window can tell the pilot; the rescans that meet the same refusal stay quiet.
 #include "link/device_finder.h"
 #include "link/frame_codec.h"
 #include "link/serial_port.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -32,16 +34,19 @@ private slots:
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("error");
         QTest::newRow("held by another program") << "held"
-                                                 << "EBUSY (";
+                                                 << "EBUSY (" << EBUSY;
         QTest::newRow("node not readable yet") << "unreadable"
                                                << "EACCES (Permission denied); the user needs the serial-port group "
-                                                  "(dialout)\n";
+                                                  "(dialout)\n"
+                                               << EACCES;
     }
     void failedOpenIsRetriedWhileThePortStays()
     {
         QFETCH(QString, obstacle);
         QFETCH(QString, reason);
+        QFETCH(int, error);
         if (obstacle == "unreadable" && ::geteuid() == 0) {
             // The node's mode stops no root process: this row runs again in a child as nobody.
 #if defined(__SANITIZE_THREAD__)
@@ -94,30 +99,39 @@ private slots:
         const bool refused = QTest::qWaitFor([&] { return link.openFailed(); }, 5000);
         QTest::qWait(3 * DeviceFinder::kRescanIntervalMs); // rescans that find the port still refused
         const std::vector<int> whileRefused = recorder.types();
+        // Plugged in again while still refused: the pilot hears of it once more.
+        tree.unplug(usb.tty);
+        const bool removed = QTest::qWaitFor([&] { return !link.openFailed(); }, 5000);
+        tree.plug(usb);
+        const bool refusedAgain = QTest::qWaitFor([&] { return recorder.openErrors().size() >= 2; }, 5000);
+        QTest::qWait(2 * DeviceFinder::kRescanIntervalMs);
         // The obstacle goes away without any change the finder could report: a timed rescan opens the port.
         if (obstacle == "held")
             holder.reset();
         else
             ::chmod(pty.slavePath().c_str(), 0600);
-        const bool opened = QTest::qWaitFor([&] { return !recorder.types().empty(); },
+        const bool opened = QTest::qWaitFor([&] { return recorder.types().size() > 2; },
                                             4 * DeviceFinder::kRescanIntervalMs);
         finder.stop();
         const QString log = capture->finish();
         capture.reset();
 
         QVERIFY(refused);
-        QVERIFY(whileRefused.empty());
+        QCOMPARE(whileRefused, std::vector<int>{DevEventConnectFailed});
+        QVERIFY(removed);
+        QVERIFY(refusedAgain);
+        QCOMPARE(recorder.openErrors(), (std::vector<int>{error, error}));
         const QString port = QString::fromStdString(tree.portPath("ttyACM0"));
         QVERIFY2(log.contains(QStringLiteral("] Cannot open %1: %2").arg(port, reason)), qPrintable(log));
         QVERIFY(opened);
-        QCOMPARE(recorder.types(), std::vector<int>{DevEventOpened});
+        QCOMPARE(recorder.types(), (std::vector<int>{DevEventConnectFailed, DevEventConnectFailed, DevEventOpened}));
         QVERIFY(!link.openFailed());
         RequestFrame request(0xA205);
         QVERIFY(link.write(request.data(), request.size()));
         QVERIFY(pty.receive(36) == testkit::frameBytes(0xA205, 0, {0, 0}));
         link.close();
-        QCOMPARE(log.count(QStringLiteral("Comm device arrival :")), 1);
-        QCOMPARE(log.count(QStringLiteral("] Cannot open ")), 1); // once, not at every rescan
+        QCOMPARE(log.count(QStringLiteral("Comm device arrival :")), 2);
+        QCOMPARE(log.count(QStringLiteral("] Cannot open ")), 2); // once per plug-in, not at every rescan
         QCOMPARE(log.count(QStringLiteral("] connect success\n")), 1);
     }
 };

@@ -1,5 +1,6 @@
 #include "pages/framework/page_template.h"
 
+#include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "link/connector.h"
 #include "link/console_log.h"
@@ -278,12 +279,11 @@ void qPageTemplate::bindSpinBoxes()
 
 QString qPageTemplate::helpFilePath(const QString& key) const
 {
-    const QString base = QCoreApplication::applicationDirPath() + QLatin1Char('/') + docDir + QLatin1Char('/');
-    const QString chosen = base + language + QLatin1Char('/') + key + QStringLiteral(".html");
-    if (QFile::exists(chosen))
-        return chosen;
-    const QString english = base + QStringLiteral("en_US/") + key + QStringLiteral(".html");
-    return QFile::exists(english) ? english : chosen;
+    const QString found = appdirs::documentPath(language, key + QStringLiteral(".html"));
+    if (!found.isEmpty())
+        return found;
+    return appdirs::applicationFolder() + QLatin1Char('/') + docDir + QLatin1Char('/') + language + QLatin1Char('/') +
+           key + QStringLiteral(".html");
 }
 
 QString qPageTemplate::tipText(const QString& key) const
@@ -291,14 +291,9 @@ QString qPageTemplate::tipText(const QString& key) const
     const qPageTemplate* page = subPages.value(current);
     if (page == nullptr)
         return QString();
-    const QString folder =
-        QStringLiteral("/tips/") + page->whatsThis() + QLatin1Char('/') + key + QStringLiteral(".tips");
-    const QString base = QCoreApplication::applicationDirPath() + QLatin1Char('/') + docDir + QLatin1Char('/');
-    const QString chosen = base + language + folder;
-    if (QFile::exists(chosen))
-        return readWhole(chosen);
-    const QString english = base + QStringLiteral("en_US") + folder;
-    return QFile::exists(english) ? readWhole(english) : QString();
+    const QString found = appdirs::documentPath(language, QStringLiteral("tips/") + page->whatsThis() +
+                                                              QLatin1Char('/') + key + QStringLiteral(".tips"));
+    return found.isEmpty() ? QString() : readWhole(found);
 }
 
 QString qPageTemplate::lastHelpKey()

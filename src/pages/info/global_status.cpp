@@ -1,12 +1,12 @@
 #include "pages/info/global_status.h"
 
+#include "core/app_dirs.h"
 #include "link/connector.h"
 #include "pages/framework/main_frame_base.h"
 #include "pages/framework/status_word.h"
 #include "pages/info/status_list.h"
 #include "ui/resources_table.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -141,7 +141,7 @@ void qGlobalStatus::buildForm()
 
 void qGlobalStatus::loadStatusConfig(std::map<int, QString>* names)
 {
-    const QString path = statusListPath(QCoreApplication::applicationDirPath());
+    const QString path = statusListPath(appdirs::applicationFolder());
     std::printf("status Config file: %s \n", path.toLocal8Bit().constData());
     std::fflush(stdout);
     QFile file(path);

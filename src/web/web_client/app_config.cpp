@@ -1,5 +1,6 @@
 #include "web/web_client/app_config.h"
 
+#include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "link/console_log.h"
@@ -9,8 +10,6 @@
 namespace web {
 
 namespace {
-
-const QString kFileName = QStringLiteral("app.conf");
 
 } // namespace
 
@@ -22,20 +21,20 @@ QString appConfigGroup()
 
 QVariant appConfigValue(const QString& key)
 {
-    QSettings settings(kFileName, QSettings::IniFormat);
+    QSettings settings(appdirs::appConfigPath(), QSettings::IniFormat);
     settings.beginGroup(appConfigGroup());
     return settings.value(key);
 }
 
 bool setAppConfigValue(const QString& key, const QVariant& value)
 {
-    QSettings settings(kFileName, QSettings::IniFormat);
+    QSettings settings(appdirs::appConfigPath(), QSettings::IniFormat);
     settings.beginGroup(appConfigGroup());
     settings.setValue(key, value);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        debugPrint(3, "Network", "Could not write %s to %s", qPrintable(key), qPrintable(kFileName));
+        debugPrint(3, "Network", "Could not write %s to %s", qPrintable(key), qPrintable(settings.fileName()));
         return false;
     }
     return true;
