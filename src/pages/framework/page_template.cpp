@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
