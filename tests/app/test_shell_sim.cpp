@@ -21,6 +21,7 @@
 #include "params/param_access.h"
 #include "sim/simulator.h"
 #include "tests/kit/prompt_recorder.h"
+#include "ui/message_box_prompt.h"
 #include "upgrade/upgrade_page.h"
 #include "widgets/page_button.h"
 
@@ -30,7 +31,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -216,8 +219,10 @@ private slots:
         QVERIFY2(session->prepare(&error), qPrintable(error));
         int input[2];
         QCOMPARE(::pipe2(input, O_CLOEXEC), 0);
-        testkit::PromptRecorder prompts;
-        prompts.answer(QStringLiteral("Agree"));
+        // The program's own message boxes, as veltro-demo shows them: a box that comes up while it closes must not
+        // keep it from ending.
+        prompt::setHandler(messageBoxPrompt);
+        const auto noBoxes = qScopeGuard([] { prompt::setHandler({}); });
         ShellOptions options;
         options.lockPath = dir.filePath(QStringLiteral("lock"));
         bool ended = false;
@@ -235,7 +240,12 @@ private slots:
             bool pressed = false;
             bool quitSent = false;
             connect(&steps, &QTimer::timeout, dialog, [&] {
-                if (!pressed && dialog->isVisible()) {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    for (QAbstractButton* button : box->buttons()) {
+                        if (button->text() == QStringLiteral("Agree"))
+                            button->click();
+                    }
+                } else if (!pressed && dialog->isVisible()) {
                     QTest::mousePress(dialog->findChild<QPushButton*>(QStringLiteral("BTN_3")), Qt::LeftButton);
                     pressed = true;
                 } else if (pressed && dialog->heldMotor() == 3 && !dialog->outputPending()) {
