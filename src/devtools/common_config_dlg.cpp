@@ -9,14 +9,37 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
 
 constexpr int kValueFieldWidth = 140;
+constexpr int kNameMinimumWidth = 80;
+
+// A parameter's name that gives way when the row is short of room: the row's fields and buttons keep their widths
+// and the name loses its beginning ("...enabled_0"), where the names of one group look alike. text() stays whole.
+class NameLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {kNameMinimumWidth, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideLeft, area.width());
+        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+};
 
 QPushButton* rowButton(const QString& text, int index, QWidget* parent)
 {
@@ -98,7 +121,7 @@ void qCommonConfigDlg::buildRows()
     const int rows = devtable::count();
     for (int i = 0; i < rows; ++i) {
         const auto entry = devtable::entryAt(static_cast<std::uint16_t>(i));
-        auto* name = new QLabel(QString::fromStdString(entry.name), m_rowsWidget);
+        auto* name = new NameLabel(QString::fromStdString(entry.name), m_rowsWidget);
         name->setToolTip(devtable::rangeTip(entry));
         name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_rowsLayout->addWidget(name, i, 0);
@@ -106,7 +129,7 @@ void qCommonConfigDlg::buildRows()
         auto* value = new QLineEdit(m_rowsWidget);
         value->setEnabled(false);
         value->setReadOnly(true);
-        // Wide enough for a 32-bit value or a raw value in hex; the scroll area scrolls sideways for the rest.
+        // Wide enough for a 64-bit value; the name gives way first when the row is short of room.
         value->setMinimumWidth(kValueFieldWidth);
         m_rowsLayout->addWidget(value, i, 2);
         m_valueFields.push_back(value);

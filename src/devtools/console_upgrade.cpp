@@ -1,12 +1,26 @@
 #include "devtools/console_upgrade.h"
 
+#include "core/global_cfg.h"
 #include "devtools/core/dev_console.h"
 #include "dialogs/config_mgr.h"
 #include "upgrade/dev_upgrade.h"
 
-#include <QObject>
+#include <QFileInfo>
+#include <QSettings>
 
 namespace opu {
+
+namespace {
+
+const QString kFolderKey = QStringLiteral("path/firm");
+
+QSettings appSettings()
+{
+    const GlobalCfg* cfg = GlobalCfg::instance();
+    return QSettings(QStringLiteral("ZUD"), cfg ? cfg->settingsApp : QString());
+}
+
+} // namespace
 
 void installConsoleUpgrade(DevConsole& console)
 {
@@ -15,10 +29,16 @@ void installConsoleUpgrade(DevConsole& console)
 
 bool upgradeFromChosenFile()
 {
-    const QString file = qConfigMgr::chooseFile(nullptr, QObject::tr("Upgrade select file"), QString(),
-                                                QStringLiteral("Firmware(*.bin *.binc *.*)"), false);
+    QSettings settings = appSettings();
+    const QString folder = settings.value(kFolderKey).toString();
+    const QString file = qConfigMgr::chooseFile(nullptr, QString(), folder, QStringLiteral("Firmware (*.bin *.enc)"),
+                                                false);
+    if (file.isEmpty())
+        return false;
+    const QFileInfo chosen(file);
+    settings.setValue(kFolderKey, chosen.absolutePath());
     auto* upgrade = DevUpgrade::instance();
-    if (file.isEmpty() || upgrade == nullptr)
+    if (upgrade == nullptr)
         return false;
     return upgrade->startFromFile(file.toStdWString());
 }

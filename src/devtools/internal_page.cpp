@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -217,6 +218,14 @@ void qInternalPage::onWriteLedHWInfo()
     const QString hardwareId = ui.lineEdit_LED_HWID->text();
     if (hardwareId.size() != devframes::kHardwareIdLength) {
         prompt::show(prompt::Icon::Warning, nullptr, tr("Error"), tr("Hardware ID invalid!"));
+        return;
+    }
+    // The frame carries one byte a character: a character beyond Latin-1 would go out as "?" in the module's id.
+    const bool latin1 = std::all_of(hardwareId.cbegin(), hardwareId.cend(),
+                                    [](QChar c) { return c.unicode() <= 0xFF; });
+    if (!latin1) {
+        prompt::show(prompt::Icon::Warning, nullptr, tr("Error"),
+                     tr("Hardware ID invalid! Use only Latin-1 characters (one byte each)."));
         return;
     }
     const auto frame = devframes::hardwareIdFrame(id, hardwareId.toLatin1().toStdString());

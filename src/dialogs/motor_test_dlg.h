@@ -32,6 +32,8 @@ public:
 
     // The motor whose button is down (1 to 8), 0 when none.
     int heldMotor() const;
+    // Whether the last start or stop still waits for the controller's answer (or for the writer to give up).
+    bool outputPending() const { return outputBit.writePending(); }
 
 public slots:
     void onTestStart();

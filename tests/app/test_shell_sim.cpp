@@ -2,6 +2,7 @@
 // finder: start-up with the splash, connection, read-all, heartbeat, live values, the error list, a forced upgrade,
 // a second instance, and a shutdown that stops every thread.
 #include "app/app_shell.h"
+#include "app/demo/demo_console.h"
 #include "app/demo/demo_session.h"
 #include "app/instance_lock.h"
 #include "app/main_frame.h"
@@ -10,13 +11,17 @@
 #include "app/welcome.h"
 #include "core/app_model.h"
 #include "dialogs/channel_map_dlg.h"
+#include "dialogs/motor_test_dlg.h"
 #include "link/connector.h"
 #include "link/device_finder.h"
 #include "link/simple_dev_io.h"
+#include "pages/basic/aircraft.h"
 #include "params/command_manager.h"
 #include "params/command_write_thread.h"
+#include "params/param_access.h"
 #include "sim/simulator.h"
 #include "tests/kit/prompt_recorder.h"
+#include "ui/message_box_prompt.h"
 #include "upgrade/upgrade_page.h"
 #include "widgets/page_button.h"
 
@@ -26,7 +31,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,7 +41,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +203,86 @@ private slots:
         }
         const qint64 mean = (beats.last() - beats.first()) / (beats.size() - 1);
         QVERIFY2(mean >= 350 && mean <= 700, qPrintable(QStringLiteral("mean beat gap %1 ms").arg(mean)));
+    }
+
+    // "quit" on the demo's console while a motor-test button is held: the dialog lets the motor go, its stop reaches
+    // the controller before the windows close the link, and the program's event loop ends.
+    void quitWhileAMotorIsHeldStopsTheMotorAndEnds()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("frames.jsonl"));
+        DemoOptions demo;
+        demo.logPath = log.toStdString();
+        demo.pilot = false;
+        auto session = std::make_unique<DemoSession>(demo);
+        QString error;
+        QVERIFY2(session->prepare(&error), qPrintable(error));
+        int input[2];
+        QCOMPARE(::pipe2(input, O_CLOEXEC), 0);
+        // The program's own message boxes, as veltro-demo shows them: a box that comes up while it closes must not
+        // keep it from ending.
+        prompt::setHandler(messageBoxPrompt);
+        const auto noBoxes = qScopeGuard([] { prompt::setHandler({}); });
+        ShellOptions options;
+        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        bool ended = false;
+        {
+            DemoConsole console(*session, input[0]);
+            AppShell shell(options);
+            QCOMPARE(shell.start(), AppShell::kRun);
+            QTRY_VERIFY_WITH_TIMEOUT(params::linkIsUp(), kTimeoutMs);
+            auto* aircraft = shell.mainWindow()->findChild<qAircraft*>();
+            QVERIFY(aircraft);
+            qMotorTestDlg* dialog = aircraft->motorTestDialog();
+            // The dialog runs modally, as the page's button runs it; the steps go on from timers inside its loop.
+            QTimer::singleShot(0, aircraft, [aircraft] { aircraft->on_BTN_MOTOR_TEST_clicked(); });
+            QTimer steps;
+            bool pressed = false;
+            bool quitSent = false;
+            connect(&steps, &QTimer::timeout, dialog, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    for (QAbstractButton* button : box->buttons()) {
+                        if (button->text() == QStringLiteral("Agree"))
+                            button->click();
+                    }
+                } else if (!pressed && dialog->isVisible()) {
+                    QTest::mousePress(dialog->findChild<QPushButton*>(QStringLiteral("BTN_3")), Qt::LeftButton);
+                    pressed = true;
+                } else if (pressed && dialog->heldMotor() == 3 && !dialog->outputPending()) {
+                    quitSent = ::write(input[1], "quit\n", 5) == 5; // once the start was answered
+                    steps.stop();
+                }
+            });
+            steps.start(20);
+            QTimer watchdog;
+            watchdog.setSingleShot(true);
+            connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+            watchdog.start(kTimeoutMs);
+            ended = QApplication::exec() == 0;
+            QVERIFY(pressed && quitSent);
+            QVERIFY(console.quitRequested());
+            shell.stop();
+        }
+        ::close(input[0]);
+        ::close(input[1]);
+        QVERIFY2(ended, "the event loop did not end after quit");
+        session.reset();
+
+        // What the controller saw of the motor output: the start of motor 3, then its stop.
+        QList<int> outputs;
+        for (const QJsonObject& f : frameLog(log)) {
+            if (f.value(QStringLiteral("dir")).toString() != QStringLiteral("in") ||
+                f.value(QStringLiteral("kind")).toString() != QStringLiteral("write"))
+                continue;
+            for (const auto record : f.value(QStringLiteral("records")).toArray()) {
+                const QJsonObject r = record.toObject();
+                if (r.value(QStringLiteral("name")).toString() ==
+                        QStringLiteral("g_real.config_status.motor_test_output_bit_0") &&
+                    (outputs.isEmpty() || outputs.last() != r.value(QStringLiteral("value")).toInt()))
+                    outputs << r.value(QStringLiteral("value")).toInt();
+            }
+        }
+        QCOMPARE(outputs, (QList<int>{4, 0}));
     }
 
     void aBootLoaderAtConnectForcesTheUpgradePage_data()

@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
+#include <string>
 
 using devtest::kRawSize;
 
@@ -81,6 +84,56 @@ private slots:
         QCOMPARE(nameLabel(dialog, "t.s8")->toolTip(), QStringLiteral("Min:\t-100\nMax:\t100\nDefault:\t5"));
         QCOMPARE(nameLabel(dialog, "t.f32")->toolTip(), QStringLiteral("Min:\t0\nMax:\t10\nDefault:\t2.5"));
         QCOMPARE(nameLabel(dialog, "t.u8")->toolTip(), QStringLiteral("Min:\t0\nMax:\t200\nDefault:\t5"));
+    }
+
+    // At the dialog's own size every row fits its viewport, the longest names of the controller's table included: no
+    // sideways scrolling, each field and button wholly inside, the name (whole in text()) cut at its start instead.
+    void rowsFitTheDialogsOwnSize()
+    {
+        const char* const longNames[] = {"g_config.advanced_function.intelligence_orientation_enabled_0",
+                                         "g_config.advanced_function.fail_safe_protection_enabled_0",
+                                         "g_real.config_status.need_check_stick_channel_mapping_0"};
+        // Enough rows for the vertical scroll bar, which takes its width from the rows.
+        std::uint16_t index = static_cast<std::uint16_t>(m_world->table.count());
+        for (int copy = 0; copy < 10; ++copy) {
+            for (const char* name : longNames) {
+                auto* info = new CommandInfo{};
+                info->index = index++;
+                info->type = int64s;
+                info->size = 8;
+                info->attribute = AttributeWritable;
+                m_world->table.addCommand(name + std::to_string(copy), info);
+            }
+        }
+        qCommonConfigDlg dialog;
+        QCOMPARE(dialog.rowCount(), 41);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.size(), QSize(1000, 600));
+        auto* area = dialog.findChild<QScrollArea*>();
+        QVERIFY(area);
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        const QRect viewport = area->viewport()->rect();
+        for (int i = 0; i < dialog.rowCount(); ++i) {
+            QList<QWidget*> controls{dialog.valueField(i), dialog.editField(i)};
+            for (const char* text : {"Read", "Write", "Reset"})
+                controls << button(dialog, i, text);
+            for (QWidget* control : controls) {
+                QVERIFY(control);
+                const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+                QVERIFY2(shown.left() >= viewport.left() && shown.right() <= viewport.right(),
+                         qPrintable(QStringLiteral("row %1: %2 at %3..%4, viewport %5 wide")
+                                        .arg(i)
+                                        .arg(control->objectName() + control->property("text").toString())
+                                        .arg(shown.left())
+                                        .arg(shown.right())
+                                        .arg(viewport.width())));
+                QVERIFY(control->width() >= control->minimumSizeHint().width());
+            }
+        }
+        QLabel* longest = nameLabel(dialog, (longNames[0] + std::string("0")).c_str());
+        QVERIFY(longest && longest->width() > 0);
     }
 
     void valueTextsFollowTheType_data()

@@ -250,6 +250,27 @@ private slots:
         QCOMPARE(text.count(QStringLiteral("[   2]Error command : \n")), DevConsole::kMaxRunDepth);
     }
 
+    // A file whose lines each run it again doubles at every level: the whole command stops after kMaxRunFiles files,
+    // says so once, and every refused "run" gets its error line.
+    void fanningOutFilesStopAtTheFileBudget()
+    {
+        QTemporaryDir dir;
+        Tools tools;
+        const QString path = dir.filePath("fan.txt");
+        const QByteArray line = ("run " + path + "\n").toUtf8();
+        devtest::writeFile(dir, "fan.txt", line + line);
+        for (int command = 0; command < 2; ++command) { // the budget is per command
+            testkit::StdoutCapture out;
+            QVERIFY(tools.console.execute(L"run " + path.toStdWString()));
+            const QString text = out.finish();
+            QCOMPARE(text.count(QStringLiteral("OK!\n")), DevConsole::kMaxRunFiles - 1);
+            QCOMPARE(text.count(QStringLiteral("run: one command runs at most")), 1);
+            // Each file that ran has two run lines and an empty last line.
+            QCOMPARE(text.count(QStringLiteral("Error command : ")),
+                     3 * DevConsole::kMaxRunFiles - (DevConsole::kMaxRunFiles - 1));
+        }
+    }
+
     void inputThreadEndsAtEndOfInput()
     {
         int fds[2];

@@ -71,9 +71,6 @@ private slots:
             << std::vector<std::uint8_t>{0x44, 0, 0};
         QTest::newRow("other func stays zero")
             << QByteArray("begin data\nint16u c func crc_16\nint8u e const 1\n") << std::vector<std::uint8_t>{0, 0, 1};
-        QTest::newRow("same name: both fill the later, narrower place")
-            << QByteArray("begin data\nint32u a const 0x11223344\nint8u a null 1\n")
-            << std::vector<std::uint8_t>{0, 0, 0, 0, 0x44};
     }
     void buildsFrames()
     {
@@ -105,6 +102,10 @@ private slots:
         QTest::newRow("field over 4096") << QByteArray("begin data\nint8u pad null 4097\n") << "create command fail!\n";
         QTest::newRow("count that overflows")
             << QByteArray("begin data\nint32u pad null 99999999999999999999\n") << "create command fail!\n";
+        // Both lines would fill one place: the wider constant would spill into the field after it.
+        QTest::newRow("a name used twice")
+            << QByteArray("begin data\nint32u a const 0x11223344\nint8u a null 1\nint8u b null 1\n")
+            << "Script Error [   3] : int8u a null 1\ncreate command fail!\n";
         QTest::newRow("section over 4096")
             << QByteArray("begin data\nint8u a null 4000\nint8u b null 96\nint8u c const 1\n")
             << "create command fail!\n";

@@ -14,7 +14,10 @@
 #include "tests/kit/world.h"
 #include "upgrade/dev_upgrade.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -103,6 +106,53 @@ private slots:
         qConfigMgr::setFileChooser(nullptr);
     }
 
+    // "dlgup" starts in the folder of the last firmware file and remembers the folder of the one chosen; a cancel
+    // keeps the folder and starts nothing.
+    void consoleUpgradeRemembersTheFirmwareFolder()
+    {
+        QTemporaryDir last, next;
+        const QString image = next.filePath(QStringLiteral("t6.bin"));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(600, '\x5A'));
+        file.close();
+        QSettings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp)
+            .setValue(QStringLiteral("path/firm"), last.path());
+        const auto storedFolder = [] {
+            return QSettings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp)
+                .value(QStringLiteral("path/firm"))
+                .toString();
+        };
+        QString askedFolder, askedFilter, answer;
+        qConfigMgr::setFileChooser([&](QWidget*, const QString&, const QString& dir, const QString& filter, bool) {
+            askedFolder = dir;
+            askedFilter = filter;
+            return answer;
+        });
+        opu::DevUpgrade upgrade;
+        upgrade.setTarget(2, 0, 0);
+        DevConsole console;
+        console.registerCommands(nullptr, nullptr, nullptr);
+        opu::installConsoleUpgrade(console);
+
+        QVERIFY(console.execute(L"dlgup"));
+        QCOMPARE(askedFolder, last.path());
+        QCOMPARE(askedFilter, QStringLiteral("Firmware (*.bin *.enc)"));
+        QCOMPARE(storedFolder(), last.path());
+        QVERIFY(!upgrade.isRunning());
+
+        answer = image;
+        QVERIFY(console.execute(L"dlgup"));
+        QCOMPARE(storedFolder(), QFileInfo(image).absolutePath());
+        QVERIFY(upgrade.isRunning());
+        upgrade.reset();
+
+        answer.clear();
+        QVERIFY(console.execute(L"dlgup"));
+        QCOMPARE(askedFolder, QFileInfo(image).absolutePath());
+        qConfigMgr::setFileChooser(nullptr);
+    }
+
     void formStartsAsDrawn()
     {
         qInternalPage page(nullptr, 0, 1, 28);
@@ -176,17 +226,37 @@ private slots:
         QCOMPARE(frames[2].payload[frames[2].payload.size() - 2], std::uint8_t(18));
     }
 
-    void hardwareIdNeedsTenCharacters()
+    // Ten characters, each one byte on the wire: anything else is refused with a warning and sends nothing.
+    void hardwareIdRefusals_data()
+    {
+        QTest::addColumn<QString>("hardwareId");
+        QTest::addColumn<QString>("warning");
+        const QString length = QStringLiteral("Hardware ID invalid!");
+        const QString latin1 = QStringLiteral("Hardware ID invalid! Use only Latin-1 characters (one byte each).");
+        QTest::newRow("too short") << QStringLiteral("ABC") << length;
+        QTest::newRow("euro sign") << QStringLiteral("HW-01234\u20AC6") << latin1;
+        QTest::newRow("outside the basic plane") << QStringLiteral("HW-01234\U0001F600") << latin1;
+    }
+    void hardwareIdRefusals()
+    {
+        QFETCH(QString, hardwareId);
+        QFETCH(QString, warning);
+        qInternalPage page(nullptr, 0, 1, 28);
+        m_world->link.clearWritten();
+        page.ui.lineEdit->setText(QStringLiteral("0b"));
+        page.ui.lineEdit_LED_HWID->setText(hardwareId);
+        QCOMPARE(page.ui.lineEdit_LED_HWID->text().size(), hardwareId.size());
+        page.ui.pushButton_HWID_LEDSet->click();
+        QCOMPARE(m_world->prompts.texts(), QStringList{warning});
+        QVERIFY(m_world->link.written().empty());
+    }
+
+    void hardwareIdFrame()
     {
         qInternalPage page(nullptr, 0, 1, 28);
         m_world->link.clearWritten();
         page.ui.lineEdit->setText(QStringLiteral("0b"));
-        page.ui.lineEdit_LED_HWID->setText(QStringLiteral("ABC"));
-        page.ui.pushButton_HWID_LEDSet->click();
-        QCOMPARE(m_world->prompts.texts(), QStringList{QStringLiteral("Hardware ID invalid!")});
-        QVERIFY(m_world->link.written().empty());
-
-        page.ui.lineEdit_LED_HWID->setText(QStringLiteral("HW-0123456"));
+        page.ui.lineEdit_LED_HWID->setText(QStringLiteral("HW-012345\u00E9"));
         page.ui.pushButton_HWID_LEDSet->click();
         const auto frames = m_world->link.takeWritten();
         QCOMPARE(frames.size(), std::size_t(1));
@@ -197,7 +267,7 @@ private slots:
         const auto& p = frames[0].payload;
         QCOMPARE(p[0], std::uint8_t(0x0B));
         QCOMPARE(p[1], std::uint8_t(0));
-        QCOMPARE(std::string(p.begin() + 2, p.begin() + 12), std::string("HW-0123456"));
+        QCOMPARE(std::string(p.begin() + 2, p.begin() + 12), std::string("HW-012345\xE9"));
         QVERIFY(std::all_of(p.begin() + 12, p.end(), [](std::uint8_t b) { return b == 0; }));
     }
 

@@ -1,12 +1,15 @@
 #include "app/demo/demo_console.h"
 
 #include "app/demo/demo_session.h"
+#include "dialogs/motor_test_dlg.h"
 #include "dialogs/system_command.h"
 #include "link/connector.h"
 #include "params/command_manager.h"
 #include "params/param_access.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -48,10 +51,11 @@ std::string programCommand(const std::string& line)
 
 } // namespace
 
-DemoConsole::DemoConsole(DemoSession& session, QObject* parent)
+DemoConsole::DemoConsole(DemoSession& session, int input, QObject* parent)
     : QObject(parent)
     , m_session(session)
-    , m_notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
+    , m_input(input)
+    , m_notifier(new QSocketNotifier(input, QSocketNotifier::Read, this))
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &DemoConsole::onReadable);
 }
@@ -59,7 +63,7 @@ DemoConsole::DemoConsole(DemoSession& session, QObject* parent)
 void DemoConsole::onReadable()
 {
     char buffer[512];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    const ssize_t n = ::read(m_input, buffer, sizeof buffer);
     if (n <= 0) {
         m_notifier->setEnabled(false); // the end of the input leaves the program running
         return;
@@ -76,15 +80,7 @@ void DemoConsole::onReadable()
 void DemoConsole::handleLine(const std::string& line)
 {
     if (line == "quit" || line == "exit") {
-        std::printf("ok closing\n");
-        std::fflush(stdout);
-        m_quit = true;
-        // The main window, and whatever the start-up still shows (the splash, a login window run modally); again
-        // until the program ends, since a reply arriving meanwhile may still open a window.
-        QApplication::closeAllWindows();
-        auto* insist = new QTimer(this);
-        connect(insist, &QTimer::timeout, insist, [] { QApplication::closeAllWindows(); });
-        insist->start(kInsistMs);
+        quit();
         return;
     }
     if (line == "help") {
@@ -98,4 +94,45 @@ void DemoConsole::handleLine(const std::string& line)
         std::printf("%s\n", answer.c_str());
         std::fflush(stdout);
     }
+}
+
+void DemoConsole::quit()
+{
+    if (m_quit)
+        return;
+    std::printf("ok closing\n");
+    std::fflush(stdout);
+    m_quit = true;
+    QPointer<qMotorTestDlg> released;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* motorTest = qobject_cast<qMotorTestDlg*>(widget);
+        if (motorTest != nullptr && motorTest->heldMotor() != 0) {
+            motorTest->close(); // its stop goes to the writer's queue
+            released = motorTest;
+        }
+    }
+    if (released.isNull()) {
+        closeWindows();
+        return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    auto* wait = new QTimer(this);
+    connect(wait, &QTimer::timeout, this, [this, wait, released, waited] {
+        if (released && released->outputPending() && waited.elapsed() < kStopWaitMs)
+            return;
+        wait->deleteLater();
+        closeWindows();
+    });
+    wait->start(kStopPollMs);
+}
+
+void DemoConsole::closeWindows()
+{
+    // The main window, and whatever the start-up still shows (the splash, a login window run modally); again until
+    // the program ends, since a reply arriving meanwhile may still open a window.
+    QApplication::closeAllWindows();
+    auto* insist = new QTimer(this);
+    connect(insist, &QTimer::timeout, insist, [] { QApplication::closeAllWindows(); });
+    insist->start(kInsistMs);
 }

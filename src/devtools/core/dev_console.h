@@ -38,8 +38,10 @@ public:
         std::wstring help;
     };
 
-    // How deep "run" files may run one another; a deeper "run" fails like any refused line.
+    // How deep "run" files may run one another, and how many files one command may run in all (files that each run
+    // several others multiply); a "run" past either limit fails like any refused line.
     static constexpr int kMaxRunDepth = 16;
+    static constexpr int kMaxRunFiles = 256;
 
     DevConsole();
     ~DevConsole() override;

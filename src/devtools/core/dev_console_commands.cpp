@@ -16,8 +16,10 @@ namespace {
 
 using Arguments = DevConsole::Arguments;
 
-// The "run" files open on this thread right now, so that a file that runs itself stops.
+// The "run" files open on this thread right now, so that a file that runs itself stops, and the files the outermost
+// one has run so far, so that files running one another several times each stop too.
 thread_local int t_runDepth = 0;
+thread_local int t_runFiles = 0;
 
 bool hasContext(void* context)
 {
@@ -115,6 +117,17 @@ bool runFile(Arguments& arguments, void* context)
 {
     if (!hasContext(context) || t_runDepth >= DevConsole::kMaxRunDepth)
         return false;
+    if (t_runDepth == 0)
+        t_runFiles = 0;
+    if (t_runFiles >= DevConsole::kMaxRunFiles) {
+        if (t_runFiles == DevConsole::kMaxRunFiles) { // said once a command
+            std::printf("run: one command runs at most %d files; the further ones are refused\n",
+                        DevConsole::kMaxRunFiles);
+            ++t_runFiles;
+        }
+        return false;
+    }
+    ++t_runFiles;
     std::vector<std::wstring> lines;
     if (!devtext::readByteLines(devtext::toUtf8(arguments[0]), lines))
         return false;

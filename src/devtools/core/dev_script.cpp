@@ -111,7 +111,11 @@ bool DevScript::layoutData()
         }
         if (size > kMaxBytes || m_totalSize + size > kMaxBytes)
             return false;
-        m_offsets[devtext::wordAt(words, 1)] = m_totalSize;
+        // A second field of one name would fill the first one's place with its own width, over the next field.
+        if (!m_offsets.try_emplace(devtext::wordAt(words, 1), m_totalSize).second) {
+            std::printf("Script Error [%4d] : %s\n", number, devtext::toUtf8(text).c_str());
+            return false;
+        }
         m_totalSize += size;
     }
     if (m_totalSize <= 0)
@@ -128,8 +132,7 @@ bool DevScript::fillData()
         const auto words = devtext::splitWords(line.second);
         DevValue value = DevValue::ofTypeName(words[0]);
         const int width = value.size();
-        // Two lines of one name share the later place, which may be narrower than the earlier line's type.
-        const int offset = m_offsets[devtext::wordAt(words, 1)];
+        const int offset = m_offsets.at(devtext::wordAt(words, 1));
         const auto put = [&](const std::uint8_t* source, int count) {
             const int room = std::min(count, m_totalSize - offset);
             std::memcpy(m_buffer.data() + offset, source, static_cast<std::size_t>(room));

@@ -16,8 +16,9 @@ class DevModel;
 // frame's fields from its sync word on, one a line: type, name, kind ("const" text, "value" group name from the
 // model, "func length" the data size, "null" n zero bytes), each field following the last without gaps.
 //
-// Nothing is written past a field or the frame: a model value wider than its field gives its low bytes, and a field
-// or a frame over kMaxBytes fails the script. Runs on the console's thread; the model takes its own lock.
+// Nothing is written past a field or the frame: a model value wider than its field gives its low bytes, a field name
+// used twice fails the script, and so does a field or a frame over kMaxBytes. Runs on the console's thread; the model
+// takes its own lock.
 class DevScript : public SingletonEx<DevScript>
 {
 public:
@@ -29,8 +30,8 @@ public:
     // Reads, builds and sends. False when the file cannot be read (silently) or the frame cannot be built ("create
     // command fail!", nothing sent); the link's own result is not looked at.
     bool runFile(const std::string& path);
-    // Offsets, total size and a zeroed buffer from the data lines; false on an unknown type, an empty or oversize
-    // data section.
+    // Offsets, total size and a zeroed buffer from the data lines; false on an unknown type or a repeated name (with
+    // "Script Error" and the line), an empty or oversize data section.
     bool layoutData();
     // layoutData, then the fields' contents.
     bool fillData();
