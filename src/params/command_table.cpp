@@ -54,7 +54,10 @@ int QCommandTable::loadConfig(const QString& file)
     clear();
     consoleOut("Loading config file : %s \n", file.toLocal8Bit().constData());
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Read as bytes and split at line feeds exactly as parseTableText does, which drops the carriage returns that
+    // end a line. Text mode would also drop every carriage return inside a line, so "\r0\t0..." would load as a row
+    // here while every other reader of the table text refuses it.
+    if (!in.open(QIODevice::ReadOnly)) {
         consoleOut("Config file open error !\n");
         return 0;
     }

@@ -149,6 +149,30 @@ private slots:
         QCOMPARE(table.nameOf(0).size(), std::size_t(255));
     }
 
+    // The loader and the text parser read the same rows from the same bytes: a carriage return ends a line only
+    // before its line feed (or the end of the text); anywhere else it is part of the line.
+    void loaderAgreesWithParser_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("carriage returns before a row") << QByteArray("\r\r0\t0\t1\t45\t29\t4\t0\tcfg\x1c") << 0;
+        QTest::newRow("carriage return between fields") << QByteArray("0\t0\r\t1\t1\t0\t1\t0\tx_0\r\n") << 0;
+        QTest::newRow("carriage return inside a name") << QByteArray("0\t0\t1\t1\t0\t1\t0\tin\rside_0\r\n") << 1;
+        QTest::newRow("carriage returns ending lines")
+            << QByteArray("0\t0\t1\t1\t0\t1\t0\tcr_0\r\r\r\n1\t0\t1\t1\t0\t1\t0\tlast_0\r") << 2;
+    }
+    void loaderAgreesWithParser()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, rows);
+        const std::vector<TableRow> parsed = parseTableText(text.toStdString());
+        QCOMPARE(int(parsed.size()), rows);
+        QCommandTable table;
+        QCOMPARE(table.loadConfig(writeTable(text)), rows);
+        for (const TableRow& row : parsed)
+            QCOMPARE(table.nameOf(row.info.index), row.name);
+    }
+
     void duplicateNames()
     {
         QCommandTable table;
