@@ -146,7 +146,11 @@ void qRemoteWebView::refuseResource(const QUrl& name, const char* why)
     if (m_refused.contains(name))
         return;
     m_refused.insert(name);
-    debugPrint(3, "Web", "Page resource not loaded (%s): %s", why, name.toEncoded().left(200).constData());
+    // A page of a thousand local names logs a few of them, not a thousand lines.
+    if (m_refused.size() <= kMaxLoggedRefusals)
+        debugPrint(3, "Web", "Page resource not loaded (%s): %s", why, name.toEncoded().left(200).constData());
+    else if (m_refused.size() == kMaxLoggedRefusals + 1)
+        debugPrint(3, "Web", "Further resources of this page not loaded and not logged");
 }
 
 void qRemoteWebView::fetchImage(const QUrl& name, const QUrl& address)

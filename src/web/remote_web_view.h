@@ -27,6 +27,8 @@ public:
     // Images a page may load, and the largest one decoded (width times height).
     static constexpr int kMaxImages = 16;
     static constexpr qint64 kMaxImagePixels = 2048 * 2048;
+    // Names of a page that are not loaded and logged one by one; the rest in one line.
+    static constexpr int kMaxLoggedRefusals = 20;
 
     explicit qRemoteWebView(QWidget* parent = nullptr);
     ~qRemoteWebView() override;
