@@ -7,17 +7,24 @@ namespace {
 
 const QString kEmpty;
 
+// An image property; a state without a picture gets none, since "url()" makes Qt open an empty file name (and warn)
+// at every paint.
+QString imageRule(const QString& picture)
+{
+    return picture.isEmpty() ? QStringLiteral("image: none;") : QStringLiteral("image: url(%1);").arg(picture);
+}
+
 // Indicator sheet of a picture radio button: the picture replaces the indicator in every state.
 QString radioSheet(int width, int height, const QString& normal, const QString& hover, const QString& focus)
 {
     const QString sep = QStringLiteral("\t\t\t\t ");
     return QStringLiteral("QRadioButton::indicator { width: %1px; height: %2px;}").arg(width).arg(height) + sep +
-           QStringLiteral("QRadioButton::indicator::unchecked { image: url(%1);}").arg(normal) + sep +
-           QStringLiteral("QRadioButton::indicator:unchecked:hover { image: url(%1);}").arg(hover) + sep +
-           QStringLiteral("QRadioButton::indicator::checked { image: url(%1);}").arg(focus) + sep +
-           QStringLiteral("QRadioButton::indicator:checked:hover { image: url(%1);}").arg(focus) + sep +
-           QStringLiteral("QRadioButton::indicator:checked:pressed { image: url(%1);}").arg(focus) + sep +
-           QStringLiteral("QRadioButton::indicator:unchecked:pressed { image: url(%1);}").arg(focus);
+           QStringLiteral("QRadioButton::indicator::unchecked { %1}").arg(imageRule(normal)) + sep +
+           QStringLiteral("QRadioButton::indicator:unchecked:hover { %1}").arg(imageRule(hover)) + sep +
+           QStringLiteral("QRadioButton::indicator::checked { %1}").arg(imageRule(focus)) + sep +
+           QStringLiteral("QRadioButton::indicator:checked:hover { %1}").arg(imageRule(focus)) + sep +
+           QStringLiteral("QRadioButton::indicator:checked:pressed { %1}").arg(imageRule(focus)) + sep +
+           QStringLiteral("QRadioButton::indicator:unchecked:pressed { %1}").arg(imageRule(focus));
 }
 
 QString frameRadioSheet(const QString& stem)

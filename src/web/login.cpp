@@ -307,9 +307,8 @@ void qLogin::replyFinished()
     }
     QDomDocument document;
     if (!document.setContent(body)) {
+        // Logged only: no signal, and the dialog stays closed.
         logLine("qLogin::XML parse error\n");
-        message = errorText(500);
-        emit showError(message);
         return;
     }
     const web::LoginReply result = web::readLoginReply(document.documentElement());

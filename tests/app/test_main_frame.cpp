@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -694,6 +695,55 @@ private slots:
         QCOMPARE(w.frame->errorHelpFile(QStringLiteral("../error/ERROR_IMU_DISCONNECT"), title, body), -1);
         QCOMPARE(w.frame->errorHelpFile(QStringLiteral("ERROR_IMU_DISCONNECT"), title, body), 0);
         QCOMPARE(title, QStringLiteral("IMU not connected"));
+    }
+
+    // The error texts in the window's language, else the English ones: a language with no error texts of its own
+    // (or not this one) still names the error; one with its own text uses it.
+    void errorTextsFallBackToEnglish_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("ownFile"); // an error text written for the test into that language's folder
+        QTest::addColumn<QString>("title");
+        QTest::newRow("language without any documents") << "de_DE" << QString() << "IMU not connected";
+        QTest::newRow("language without this text") << "xx_XX"
+                                                    << "ERROR_PMU_DISCONNECT"
+                                                    << "IMU not connected";
+        QTest::newRow("language with its own text") << "xx_XX"
+                                                    << "ERROR_IMU_DISCONNECT"
+                                                    << "IMU getrennt";
+    }
+
+    void errorTextsFallBackToEnglish()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, ownFile);
+        QFETCH(QString, title);
+        const QString doc = QCoreApplication::applicationDirPath() + QStringLiteral("/doc/");
+        QVERIFY(QFile::exists(doc + QStringLiteral("en_US/error/ERROR_IMU_DISCONNECT.txt")));
+        QVERIFY(!QFile::exists(doc + language)); // never touch a shipped language
+        struct Cleanup
+        {
+            QString folder;
+            ~Cleanup()
+            {
+                QDir(folder).removeRecursively();
+                qAppModel::instance()->value("language") = QStringLiteral("en_US");
+            }
+        } cleanup{doc + language};
+        if (!ownFile.isEmpty()) {
+            QVERIFY(QDir().mkpath(doc + language + QStringLiteral("/error")));
+            QFile file(doc + language + QStringLiteral("/error/") + ownFile + QStringLiteral(".txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("IMU getrennt\nKeine Daten.\n");
+        }
+        qAppModel::instance()->value("language") = language;
+        Window w;
+        w.frame->errorNames = {{2, "ERROR_IMU_DISCONNECT"}};
+        setStatusBits({2});
+        QVERIFY(w.frame->buildErrorList());
+        const QString html = w.frame->errorText();
+        QVERIFY2(html.startsWith(QStringLiteral("<p><font color=red><b>1.  ") + title + QStringLiteral("</b>")),
+                 qPrintable(html));
     }
 
     void thePopUpAlwaysShowsTheCurrentList()

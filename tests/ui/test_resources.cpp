@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -25,16 +26,19 @@ QString utility(const QString& name)
 
 QString radio(int size1, int size2, const QString& normal, const QString& hover, const QString& focus)
 {
+    const auto image = [](const QString& picture) {
+        return picture.isEmpty() ? QStringLiteral("image: none;") : QStringLiteral("image: url(%1);").arg(picture);
+    };
     return QStringLiteral("QRadioButton::indicator { width: %1px; height: %2px;} "
-                          "QRadioButton::indicator::unchecked { image: url(%3);} "
-                          "QRadioButton::indicator:unchecked:hover { image: url(%4);} "
-                          "QRadioButton::indicator::checked { image: url(%5);} "
-                          "QRadioButton::indicator:checked:hover { image: url(%5);} "
-                          "QRadioButton::indicator:checked:pressed { image: url(%5);} "
-                          "QRadioButton::indicator:unchecked:pressed { image: url(%5);}")
+                          "QRadioButton::indicator::unchecked { %3} "
+                          "QRadioButton::indicator:unchecked:hover { %4} "
+                          "QRadioButton::indicator::checked { %5} "
+                          "QRadioButton::indicator:checked:hover { %5} "
+                          "QRadioButton::indicator:checked:pressed { %5} "
+                          "QRadioButton::indicator:unchecked:pressed { %5}")
         .arg(size1)
         .arg(size2)
-        .arg(normal, hover, focus);
+        .arg(image(normal), image(hover), image(focus));
 }
 
 QString module(const QString& s, const QString& h)
@@ -433,6 +437,21 @@ private slots:
                            QImage(resources->text(62)).height();
         QCOMPARE(QImage(resources->text(93)).height() - tabRow, 447);
         QCOMPARE(status - left - right - 2 * QImage(resources->text(65)).width() + 2, 800);
+    }
+
+    // Painting a picture radio button in each state reads only its pictures: a state without one names no file
+    // (Qt would try to open an empty file name and warn at every paint).
+    void radioSheetsNameNoEmptyFile()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        for (int slot = 162; slot <= 176; ++slot) {
+            QRadioButton radio;
+            radio.setStyleSheet(resources->text(slot));
+            radio.resize(130, 130);
+            radio.grab();
+            radio.setChecked(true);
+            radio.grab();
+        }
     }
 
     void backgroundFromPixmap()

@@ -99,7 +99,6 @@ private slots:
         QTest::newRow("wrong password") << "other" << normal << 0ll << QString()
                                         << "Error:User name or password does not match!";
         QTest::newRow("empty reply") << "veltro" << int(Answer::Empty) << 0ll << QString() << network;
-        QTest::newRow("not xml") << "veltro" << int(Answer::NotXml) << 0ll << QString() << network;
         QTest::newRow("http error") << "veltro" << int(Answer::HttpError) << 503ll << QString() << network;
         QTest::newRow("hang-up") << "veltro" << int(Answer::HangUp) << 0ll << QString() << network;
         QTest::newRow("over 1 MiB") << "veltro" << int(Answer::Oversized) << (qLogin::kMaxReplyBytes + 10) << QString()
@@ -153,6 +152,45 @@ private slots:
         if (!m_web->lastToken().isEmpty())
             QVERIFY2(!out.contains(m_web->lastToken()), qPrintable(out));
         QVERIFY(!out.contains(kMd5));
+    }
+
+    // A reply that does not parse is logged and nothing else: no login, no message, the dialog stays closed, the
+    // token stays.
+    void aReplyThatIsNotXmlIsOnlyLogged_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed login") << true;
+        QTest::newRow("automatic login") << false;
+    }
+
+    void aReplyThatIsNotXmlIsOnlyLogged()
+    {
+        QFETCH(bool, typed);
+        m_web->setAnswer(QStringLiteral("/login"), Answer::NotXml);
+        settings()->setValue(QStringLiteral("remember"), 1);
+        settings()->setValue(QStringLiteral("E-mail"), QString::fromLatin1(testkit::LocalWebService::kEmail));
+        settings()->setValue(QStringLiteral("Password"), kMd5);
+        settings()->sync();
+        qAppModel::instance()->value("ssid") = QStringLiteral("earlier");
+        qLogin login;
+        DialogCloser closer(login);
+        QSignalSpy ok(&login, &qLogin::signal_LoginOK);
+        QSignalSpy asked(&login, &qLogin::signal_showLoginDlg);
+        testkit::StdoutCapture capture;
+        if (typed)
+            typeAndLogin(login, QString::fromLatin1(testkit::LocalWebService::kEmail), QStringLiteral("veltro"));
+        else
+            login.doAutoLogin(0);
+        QTRY_VERIFY_WITH_TIMEOUT(capture.text().contains(QStringLiteral("qLogin::XML parse error\n")), 10000);
+        QTest::qWait(100);
+        capture.finish();
+        QCOMPARE(m_web->requests().size(), 1);
+        QCOMPARE(closer.messages, QStringList());
+        QCOMPARE(ok.count(), 0);
+        QCOMPARE(asked.count(), 0);
+        QVERIFY(!login.isVisible());
+        QVERIFY(!login.loginState());
+        QCOMPARE(qAppModel::instance()->value("ssid"), QStringLiteral("earlier"));
     }
 
     void theInputCheckSendsNothingWithoutBothFields_data()

@@ -3,20 +3,26 @@
 // the browser.
 #include "core/app_model.h"
 #include "tests/kit/local_web_service.h"
+#include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/url_catcher.h"
+#include "tests/web/canned_http_server.h"
 #include "web/newsletter.h"
 #include "web/remote_web_view.h"
 #include "web/software_updater.h"
 #include "web/web_client/web_results.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 using websim::Answer;
@@ -44,6 +50,30 @@ public:
 QString shown(qWebView* view)
 {
     return static_cast<qRemoteWebView*>(view)->browser()->toPlainText();
+}
+
+QByteArray pngOf(QColor colour)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Whether the pane, painted as it is now, shows a pixel of that colour.
+bool paints(qRemoteWebView& view, QColor colour)
+{
+    const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -91,6 +121,86 @@ private slots:
         QCOMPARE(shown(&view).contains(QStringLiteral("Faster parameter reads.")), ok);
         QCOMPARE(shown(&view).contains(QStringLiteral("could not be loaded")), !ok);
         m_web->setAnswer(QStringLiteral("/notes.html"), Answer::Normal);
+    }
+
+    // A page names a resource beside an http image: the http image loads through the network, the named resource
+    // neither from a local file nor from the program's own resources; it is logged once and shows nothing.
+    void aRemotePageLoadsNothingLocal_data()
+    {
+        QTest::addColumn<QString>("markup"); // %1: the name; %TMP%: a folder holding red.png
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("localFile"); // what a local load would have read, when it can be read
+        QTest::addColumn<QString>("why");
+        const QString img = QStringLiteral("<img src=\"%1\">");
+        const int image = QTextDocument::ImageResource;
+        const QString local = QStringLiteral("not http or https");
+        QTest::newRow("endless device") << img << "file:///dev/zero" << image << QString() << local;
+        QTest::newRow("system file") << img << "file:///etc/hostname" << image << "/etc/hostname" << local;
+        QTest::newRow("local image") << img << "file://%TMP%/red.png" << image << "%TMP%/red.png" << local;
+        QTest::newRow("program's image") << img << "qrc:/res/dlg_bg.png" << image << ":/res/dlg_bg.png" << local;
+        QTest::newRow("program's image, bare") << img << ":/res/dlg_bg.png" << image << ":/res/dlg_bg.png" << local;
+        // Resolved against the page, a path names the service's file, which it does not have.
+        QTest::newRow("local path") << img << "%TMP%/red.png" << image << "%TMP%/red.png"
+                                    << "transfer failed";
+        QTest::newRow("image over 2 MiB") << img << "/big.png" << image << QString() << "over 2 MiB";
+        QTest::newRow("style sheet file")
+            << "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />"
+            << "file:///etc/hostname" << int(QTextDocument::StyleSheetResource) << "/etc/hostname"
+            << "not an image";
+    }
+
+    void aRemotePageLoadsNothingLocal()
+    {
+        QFETCH(QString, markup);
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(QString, localFile);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QFile red(dir.filePath(QStringLiteral("red.png")));
+        QVERIFY(red.open(QIODevice::WriteOnly));
+        red.write(pngOf(Qt::red));
+        red.close();
+        name.replace(QStringLiteral("%TMP%"), dir.path());
+        localFile.replace(QStringLiteral("%TMP%"), dir.path());
+        QVERIFY(localFile.isEmpty() || QFile::exists(localFile));
+
+        const QByteArray page = "<html><body>" + markup.arg(name).toUtf8() +
+                                "<p>Notes</p><p><img src=\"/green.png\"></p></body></html>";
+        CannedHttpServer server(QMap<QByteArray, QByteArray>{
+            {"/page.html", page},
+            {"/green.png", pngOf(Qt::green)},
+            {"/big.png", pngOf(Qt::red) + QByteArray(qRemoteWebView::kMaxPageBytes, '\0')}});
+        testkit::StdoutCapture capture;
+        qRemoteWebView view;
+        view.resize(400, 300);
+        QSignalSpy finished(&view, &qRemoteWebView::loadFinished);
+        view.load(QUrl(server.base() + QStringLiteral("/page.html")));
+        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.at(0).at(0).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(paints(view, Qt::green), 10000);
+        QTest::qWait(100);
+        QVERIFY(!paints(view, Qt::red));
+        QVERIFY(server.paths().contains("/green.png"));
+
+        // The document holds an empty stand-in for the name, not what a local file would have given.
+        const QVariant held = view.browser()->document()->resource(type, QUrl(name));
+        if (type == QTextDocument::ImageResource)
+            QCOMPARE(held.typeId(), QMetaType::QImage); // without one the image handler opens the name itself
+        if (!localFile.isEmpty()) {
+            QFile file(localFile);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(held.toByteArray() != bytes);
+            QVERIFY(held.toString().toUtf8() != bytes);
+            const QImage fromFile = QImage::fromData(bytes);
+            QVERIFY(fromFile.isNull() || held.value<QImage>() != fromFile);
+        }
+        const QString log = capture.finish();
+        const QString line = QStringLiteral("Page resource not loaded (%1): ").arg(why);
+        QVERIFY2(log.contains(line), qPrintable(log));
+        QCOMPARE(log.count(QStringLiteral("Page resource not loaded")), 1);
     }
 
     // The update dialog from an offered version through a user action to its end.

@@ -7,7 +7,6 @@
 #include "pages/info/status_list.h"
 #include "ui/resources_table.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QTabWidget>
-#include <QTextStream>
 
 #include <climits>
 #include <cstdio>
@@ -141,24 +139,22 @@ void qGlobalStatus::buildForm()
 
 void qGlobalStatus::loadStatusConfig(std::map<int, QString>* names)
 {
+    const QString builtIn = QString::fromLatin1(kBuiltInStatusList);
     const QString path = statusListPath(appdirs::applicationFolder());
     std::printf("status Config file: %s \n", path.toLocal8Bit().constData());
     std::fflush(stdout);
-    QFile file(path);
-    if (!file.exists()) {
-        std::printf("Error:status config file not found!\n");
-        std::fflush(stdout);
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QTextStream in(&file);
-    const QString text = in.readAll();
-    file.close();
-
     std::vector<StatusItem> items;
     QString error;
-    if (!parseStatusList(text, items, &error)) {
+    bool read = readStatusList(path, items, &error);
+    if (!read && path != builtIn) {
+        // A broken list beside the program would leave every error unnamed, and so the error list empty.
+        std::printf("[status]config file parse error:%s: %s; the built-in list is used\n",
+                    path.toLocal8Bit().constData(), error.toLocal8Bit().constData());
+        std::fflush(stdout);
+        items.clear();
+        read = readStatusList(builtIn, items, &error);
+    }
+    if (!read) {
         std::printf("[status]config file parse error:%s\n", error.toLocal8Bit().constData());
         std::fflush(stdout);
         return;

@@ -3,20 +3,43 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QTextStream>
 
 QString statusListPath(const QString& appDir)
 {
     const QString own = appDir + QStringLiteral("/status.xml");
-    return QFile::exists(own) ? own : QStringLiteral(":/Config/status.xml");
+    return QFile::exists(own) ? own : QString::fromLatin1(kBuiltInStatusList);
+}
+
+bool readStatusList(const QString& path, std::vector<StatusItem>& items, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QTextStream in(&file);
+    const QString text = in.readAll();
+    if (!parseStatusList(text, items, error))
+        return false;
+    if (items.empty()) {
+        if (error)
+            *error = QStringLiteral("no item");
+        return false;
+    }
+    return true;
 }
 
 bool parseStatusList(const QString& text, std::vector<StatusItem>& items, QString* error)
 {
     QDomDocument document;
     QString message;
-    if (!document.setContent(text, false, &message)) {
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, false, &message, &line, &column)) {
         if (error)
-            *error = message;
+            *error = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
         return false;
     }
     for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {

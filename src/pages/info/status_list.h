@@ -14,9 +14,16 @@ struct StatusItem
     bool hidden = false; // hide="true"
 };
 
+// The list compiled into the program.
+inline constexpr const char* kBuiltInStatusList = ":/Config/status.xml";
+
 // "status.xml" in the application directory when present, else the built-in list.
 QString statusListPath(const QString& appDir);
 
-// Every element child of the document element, in document order. False with the parser's message when the text is
-// not XML.
+// Reads and parses the list at path. False, with a message (the parser's, with its line and column), when the file
+// cannot be read, does not parse or holds no item.
+bool readStatusList(const QString& path, std::vector<StatusItem>& items, QString* error);
+
+// Every element child of the document element, in document order. False with the parser's message (line and column
+// first) when the text is not XML.
 bool parseStatusList(const QString& text, std::vector<StatusItem>& items, QString* error);

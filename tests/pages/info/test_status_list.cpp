@@ -129,14 +129,35 @@ private slots:
         QCOMPARE(rowNamed(page, QStringLiteral("ERROR_COMPASS_RECALI"))->valueField->text(), QStringLiteral("0"));
     }
 
-    void aListThatDoesNotParseNamesNothing()
+    // A broken list beside the program is ignored, named in the log, and the built-in list names the errors.
+    void aBrokenListBesideTheProgramLeavesTheBuiltInOne_data()
     {
-        writeOwnList("<globalstatus><item name=\"X\" type=\"error\" offset=\"1\"></globalstatus>");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("unclosed element") << QByteArray("<globalstatus><item name=\"X\" type=\"error\" offset=\"1\">"
+                                                        "</globalstatus>")
+                                          << "line 1, column ";
+        QTest::newRow("empty file") << QByteArray() << "line ";
+        QTest::newRow("not XML") << QByteArray("ERROR_IMU_DISCONNECT 2\n") << "line 1, column ";
+        QTest::newRow("no item") << QByteArray("<?xml version=\"1.0\"?>\n<globalstatus>\n</globalstatus>\n")
+                                 << "no item";
+    }
+
+    void aBrokenListBesideTheProgramLeavesTheBuiltInOne()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, why);
+        writeOwnList(text);
         testkit::StdoutCapture capture;
         qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
-        QVERIFY(capture.finish().contains(QStringLiteral("[status]config file parse error:")));
-        QVERIFY(m_frame.errorNames.empty());
-        QVERIFY(page.rows().isEmpty());
+        const QString log = capture.finish();
+        QVERIFY2(log.contains(QStringLiteral("[status]config file parse error:") + ownListPath() +
+                              QStringLiteral(": ") + why),
+                 qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("the built-in list is used")), qPrintable(log));
+        QCOMPARE(int(m_frame.errorNames.size()), 30);
+        QCOMPARE(m_frame.errorNames.at(2), QStringLiteral("ERROR_IMU_DISCONNECT"));
+        QCOMPARE(page.rows().size(), 56);
     }
 
 private:
