@@ -480,14 +480,17 @@
     </message>
 </context>
 <context>
+    <name>PageBindings</name>
+    <message>
+        <source>Reading the controller&apos;s values...</source>
+        <translation>正在读取飞控的参数值...</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Current version of application has been disabled,Please download the latest version!</source>
         <translation>当前软件版本已停用，请下载最新版本！</translation>
-    </message>
-    <message>
-        <source>Upgrade select file</source>
-        <translation>选择升级文件</translation>
     </message>
 </context>
 <context>
@@ -499,6 +502,13 @@
     <message>
         <source>REV</source>
         <translation>反向</translation>
+    </message>
+</context>
+<context>
+    <name>ZudSpinBox</name>
+    <message>
+        <source>Allowed: %1 - %2</source>
+        <translation>允许范围：%1 - %2</translation>
     </message>
 </context>
 <context>
@@ -768,6 +778,22 @@ Export anyway?</source>
     <message>
         <source>All data successfully imported!</source>
         <translation>全部数据导入成功！</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... 另有 %1 项</translation>
+    </message>
+    <message>
+        <source>Skipped, not known to this controller (%1):</source>
+        <translation>已跳过，此飞控不识别（%1）：</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>Nothing was imported: %1 values in the file are invalid (not a number of the parameter&apos;s type, or outside its range):</source>
+        <translation>未导入任何数据：文件中有 %1 个值无效（不是该参数类型的数值，或超出其范围）：</translation>
     </message>
 </context>
 <context>
@@ -1355,6 +1381,10 @@ Export anyway?</source>
         <source>Hardware ID invalid!</source>
         <translation>硬件 ID 无效！</translation>
     </message>
+    <message>
+        <source>Hardware ID invalid! Use only Latin-1 characters (one byte each).</source>
+        <translation>硬件 ID 无效！只能使用 Latin-1 字符（每个字符一个字节）。</translation>
+    </message>
 </context>
 <context>
     <name>qInternalPageBase</name>
@@ -1543,6 +1573,14 @@ Export anyway?</source>
     <message>
         <source>Ok</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>The controller&apos;s port %1 cannot be opened: no permission: install the udev rule or join the dialout group.</source>
+        <translation>无法打开飞控的端口 %1：没有权限：请安装 udev 规则，或加入 dialout 用户组。</translation>
+    </message>
+    <message>
+        <source>The controller&apos;s port %1 cannot be opened: in use by another program (for example ModemManager). Close that program, or install the udev rule, which keeps ModemManager off the port.</source>
+        <translation>无法打开飞控的端口 %1：正被其他程序占用（例如 ModemManager）。请关闭该程序，或安装 udev 规则，使 ModemManager 不再占用该端口。</translation>
     </message>
 </context>
 <context>
