@@ -78,6 +78,25 @@ void wait(int ms)
     QTest::qWait(ms);
 }
 
+// A help page or tip that only English has (the shipped folders hold every file in both languages), written below
+// the application directory for the time of one test.
+class EnglishOnlyFile
+{
+public:
+    EnglishOnlyFile(const QString& relative, const QByteArray& text)
+        : path(QCoreApplication::applicationDirPath() + QStringLiteral("/doc/en_US/") + relative)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(text);
+    }
+    ~EnglishOnlyFile() { QFile::remove(path); }
+    EnglishOnlyFile(const EnglishOnlyFile&) = delete;
+    EnglishOnlyFile& operator=(const EnglishOnlyFile&) = delete;
+
+    const QString path;
+};
+
 } // namespace
 
 class TestPageTemplate : public QObject
@@ -194,7 +213,7 @@ private slots:
         QTest::addColumn<QString>("folder"); // empty: no help page
         QTest::newRow("in the page's language") << "Aircraft"
                                                 << "zh_CN";
-        QTest::newRow("English only") << "FailSafe"
+        QTest::newRow("English only") << "EnglishOnly"
                                       << "en_US";
         QTest::newRow("nowhere") << "NoSuchPage"
                                  << "";
@@ -203,6 +222,9 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QString, folder);
+        const EnglishOnlyFile englishOnly(QStringLiteral("EnglishOnly.html"),
+                                          "<html><body><p>Only in English.</p></body></html>\n");
+        QVERIFY(QFile::exists(englishOnly.path));
         LifePage other(nullptr, QStringLiteral("Gain"));
         other.showHtmlHelp(QStringLiteral("Gain")); // some other key was loaded last
         LifePage page(nullptr, QStringLiteral("Aircraft"));
@@ -243,9 +265,9 @@ private slots:
         const QString doc = QCoreApplication::applicationDirPath() + QStringLiteral("/doc/");
         QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_QuadRotorX")),
                  readFile(doc + QStringLiteral("zh_CN/tips/Aircraft/Aircraft_QuadRotorX.tips")));
-        QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_OctoRotorX")),
-                 readFile(doc + QStringLiteral("en_US/tips/Aircraft/Aircraft_OctoRotorX.tips")));
-        QVERIFY(!c.frame.tipText(QStringLiteral("Aircraft_OctoRotorX")).isEmpty());
+        const EnglishOnlyFile englishOnly(QStringLiteral("tips/Aircraft/Aircraft_EnglishOnly.tips"),
+                                          "Only in English.\n");
+        QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_EnglishOnly")), QStringLiteral("Only in English.\n"));
         QCOMPARE(c.frame.tipText(QStringLiteral("NoSuchTip")), QString());
         c.frame.focusPage(1); // the folder follows the current sub-page
         QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_QuadRotorX")), QString());
