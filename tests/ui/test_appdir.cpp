@@ -100,7 +100,7 @@ private slots:
             browser.setSource(QUrl::fromLocalFile(path));
             QVERIFY2(browser.toPlainText().size() > 80, qPrintable(key));
         }
-        // The second language has some pages of its own; the rest fall back to English.
+        // The second language has a page of its own for each (test_doc_languages keeps the two sets in step).
         QVERIFY(QFile::exists(appFile(QStringLiteral("doc/zh_CN/Aircraft.html"))));
     }
 
