@@ -39,6 +39,7 @@ Controller::Controller(std::vector<TableRow> rows, const Clock& clock, Controlle
     , m_modules(std::move(options.modules))
     , m_live(std::make_unique<LiveValues>(m_store, &m_modules))
     , m_random(options.seed)
+    , m_appliedWritesKept(options.appliedWritesKept)
 {
     m_live->setPilot(options.pilot);
     for (int s = 0; s < kPushSlots; ++s)
@@ -334,9 +335,11 @@ void Controller::onWrite(const Request& r)
     }
     if (!repeat) {
         remember(r);
-        if (m_appliedWrites.size() >= kAppliedWritesKept)
-            m_appliedWrites.pop_front();
-        m_appliedWrites.push_back(std::move(applied));
+        if (m_appliedWritesKept > 0) {
+            if (m_appliedWrites.size() >= m_appliedWritesKept)
+                m_appliedWrites.pop_front();
+            m_appliedWrites.push_back(std::move(applied));
+        }
         ++m_writesApplied;
     }
     reply(r, 0, records);

@@ -69,6 +69,9 @@ struct ControllerOptions
     ModuleSet modules = ModuleSet::standard();
     std::uint32_t seed = 1; // the faults' random shares
     bool pilot = true;
+    // The record of applied writes (appliedWrites) keeps the newest this many; 0 keeps none. Tests read the record;
+    // a long run that never does (the soak) keeps none, or the record's growth is all its memory shows.
+    std::size_t appliedWritesKept = 100000;
 };
 
 // The controller's side of the link, in process: bytes from the program go in, bytes for the program come out, and
@@ -90,8 +93,6 @@ public:
     // A repeated write or reset (same id, sequence number and payload) within this time is answered, not applied.
     static constexpr std::int64_t kRepeatMemoryMs = 30000;
     static constexpr std::size_t kRepeatMemorySize = 1024;
-    // The record of applied writes keeps the newest this many.
-    static constexpr std::size_t kAppliedWritesKept = 100000;
 
     Controller(std::vector<TableRow> rows, const Clock& clock, ControllerOptions options = {});
     Controller(std::string_view tableText, const Clock& clock, ControllerOptions options = {});
@@ -219,6 +220,7 @@ private:
     int m_watchdogIndex = -1;
     bool m_usbLoader = false;
     std::mt19937 m_random;
+    std::size_t m_appliedWritesKept;
     Observer m_observer;
 };
 

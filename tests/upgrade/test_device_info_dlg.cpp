@@ -162,7 +162,5 @@ private:
     World m_world;
 };
 
-Q_DECLARE_METATYPE(FirmwareDataInfo)
-
 QTEST_MAIN(TestDeviceInfoDlg)
 #include "test_device_info_dlg.moc"

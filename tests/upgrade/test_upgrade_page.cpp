@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
 #include <thread>
 
@@ -33,8 +34,9 @@ std::vector<std::uint8_t> recordBody(int module, std::uint32_t firmware, int var
     record.setFirmwareVersion(firmware);
     record.bytes[19] = 1;
     record.bytes[20] = static_cast<std::uint8_t>(variant);
-    std::vector<std::uint8_t> payload(1, 0);
-    payload.insert(payload.end(), record.bytes, record.bytes + 32);
+    // The result byte, then the record.
+    std::vector<std::uint8_t> payload(1 + sizeof record.bytes, 0);
+    std::copy(std::begin(record.bytes), std::end(record.bytes), payload.begin() + 1);
     return bodyBytes(kReply, 1, payload);
 }
 

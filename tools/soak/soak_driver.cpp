@@ -121,6 +121,10 @@ void SoakDriver::start()
     if (!startBackgroundStream())
         fail(QStringLiteral("the background push stream was refused"));
     m_reportEvery = std::max(1, m_plan.seconds * 1000 / m_plan.sampleMs / 8);
+    // Room for every sample up front: a vector doubling in the last half would count as growth of its own.
+    const auto samples = std::size_t(m_plan.seconds * 1000 / m_plan.sampleMs + 1);
+    m_residentSamples.reserve(samples);
+    m_heapSamples.reserve(samples);
     m_pageTimer.start(m_plan.pageChangeMs);
     m_writeTimer.start(m_plan.writeMs);
     m_pollTimer.start(200);

@@ -32,7 +32,10 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    DemoSession session(DemoOptions{});
+    // The simulator's record of every applied write is for tests; over a long run it would be the growth we look for.
+    DemoOptions demo;
+    demo.recordWrites = false;
+    DemoSession session(demo);
     QString error;
     if (!dir.isValid() || !session.prepare(&error)) {
         std::fprintf(stderr, "veltro-soak: %s\n", qPrintable(error));

@@ -80,6 +80,8 @@ bool DemoSession::prepare(QString* error)
     sim::SimulatorOptions options;
     options.table = parseTableText(std::string_view(tableText.constData(), std::size_t(tableText.size())));
     options.controller.pilot = m_options.pilot;
+    if (!m_options.recordWrites)
+        options.controller.appliedWritesKept = 0;
     options.tree.root = QFile::encodeName(treeRoot()).toStdString();
     options.logPath = m_options.logPath;
     m_simulator = std::make_unique<sim::Simulator>(std::move(options));

@@ -19,6 +19,7 @@ struct DemoOptions
     std::string logPath;                    // the simulator's frame log
     bool pilot = true;                      // the simulator's pilot moves the sticks
     std::vector<std::string> startCommands; // simulator commands run before it is plugged in
+    bool recordWrites = true;               // the simulator keeps its record of applied writes (tests read it)
 };
 
 // Where the application finds its controller when it runs as a demo, a test or a benchmark: the simulated controller

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // The result of a software check; version 0: no newer version offered.
@@ -21,3 +22,5 @@ struct FirmwareDataInfo
     int size = 0;        // bytes
     QString checksum;    // MD5, hexadecimal
 };
+
+Q_DECLARE_METATYPE(FirmwareDataInfo)
