@@ -35,7 +35,7 @@ private slots:
         qFlyLimit page(nullptr, 0, 0, PageId::FlyLimit);
         page.show();
         page.enterPage();
-        QCOMPARE(session.settle(), (std::vector<Frame>{read({kHeightOn, kHeight, kRadiusOn, kRadius, kLanding})}));
+        QCOMPARE(session.settle(), (std::vector<Frame>{read({kHeightOn, kRadiusOn, kLanding, kRadius, kHeight})}));
         auto* heightOff = page.findChild<QRadioButton*>("rB_FlyLimit_OFF");
         QTRY_VERIFY_WITH_TIMEOUT(heightOff->isChecked(), testkit::SimSession::kWaitMs);
         auto* height = page.findChild<ZudSpinBox*>("heightValue");
