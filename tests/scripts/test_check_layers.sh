@@ -3,30 +3,8 @@
 # file:line.
 set -euo pipefail
 checker="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers"
-fixture=$(mktemp -d)
-trap 'rm -rf "$fixture"' EXIT
-failed=0
-
-# write PATH LINE...: a fixture file
-write() {
-  local path=$fixture/$1
-  shift
-  mkdir -p "$(dirname "$path")"
-  printf '%s\n' "$@" >"$path"
-}
-
-# expect NAME STATUS PATTERN: runs the checker, compares its exit status and looks for PATTERN in its output
-expect() {
-  local name=$1 status=$2 pattern=$3 out rc=0
-  out=$("$checker" "$fixture" 2>&1) || rc=$?
-  if [[ $rc != "$status" ]] || ! grep -qF -- "$pattern" <<<"$out"; then
-    echo "FAIL $name: status $rc, output:"
-    echo "$out"
-    failed=$((failed + 1))
-  else
-    echo "PASS $name"
-  fi
-}
+# shellcheck source=tests/scripts/fixture_kit.sh
+. "$(dirname "$0")/fixture_kit.sh"
 
 write src/core/a.h '#include "core/protocol/b.h"' '#include <vector>'
 write src/params/p.cpp '#include "params/p.h"' '#include "link/l.h"' '#include "ui_generated.h"'
@@ -50,5 +28,4 @@ rm "$fixture/src/pages/basic/z.cpp"
 write sim/t.cpp '#include "params/value_cache.h"'
 expect "the simulator stays beside the product" 1 "sim/t.cpp:1:"
 
-echo "$((5 - failed)) passed, $failed failed"
-((failed == 0))
+summary

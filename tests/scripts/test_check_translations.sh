@@ -3,32 +3,9 @@
 # a finished translation fails with its context and text, and so does a file the update would change.
 set -euo pipefail
 scripts="$(cd "$(dirname "$0")/../.." && pwd)/scripts"
-fixture=$(mktemp -d)
-trap 'rm -rf "$fixture"' EXIT
-failed=0
-passed=0
-
-# write PATH LINE...: a fixture file
-write() {
-  local path=$fixture/$1
-  shift
-  mkdir -p "$(dirname "$path")"
-  printf '%s\n' "$@" >"$path"
-}
-
-# expect NAME STATUS PATTERN: runs the check, compares its exit status and looks for PATTERN in its output
-expect() {
-  local name=$1 status=$2 pattern=$3 out rc=0
-  out=$("$scripts/check-translations" "$fixture" 2>&1) || rc=$?
-  if [[ $rc != "$status" ]] || ! grep -qF -- "$pattern" <<<"$out"; then
-    echo "FAIL $name: status $rc, output:"
-    echo "$out"
-    failed=$((failed + 1))
-  else
-    echo "PASS $name"
-    passed=$((passed + 1))
-  fi
-}
+checker="$scripts/check-translations"
+# shellcheck source=tests/scripts/fixture_kit.sh
+. "$(dirname "$0")/fixture_kit.sh"
 
 # translate SOURCE TRANSLATION: fills in the unfinished translation of the text that starts with SOURCE
 translate() {
@@ -68,5 +45,4 @@ sed -i 's/"Gimbal switch"/"Gimbal Switch"/' "$fixture/src/pages/p.cpp"
 sed -i '/Output Frequency/d' "$fixture/src/pages/p.ui"
 expect "a text gone from src/ leaves a stale file" 1 '-        <source>Output Frequency:</source>'
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+summary
