@@ -8,6 +8,7 @@
 //   cpu_ns_pct     the same from the threads' schedstat run times, fine enough to divide by the baseline's
 //   wakeups_per_s  voluntary + involuntary context switches of all threads
 //   writes_per_s   write calls (syscw of /proc/PID/io: every write, pipe and eventfd ones included)
+//   rss_kb         resident memory (VmRSS of /proc/PID/status) at the end of the measuring time
 #include "bench/ratio_reporter.h"
 
 #include <chrono>
@@ -201,6 +202,7 @@ struct Sample
     long long runNs = 0;    // run time of its live threads
     long long switches = 0; // context switches of its live threads
     long long writes = 0;   // write calls of the process
+    long long rssKb = 0;    // resident memory of the process
 };
 
 long long statusField(const std::string& path, const char* name)
@@ -236,6 +238,7 @@ Sample sample(pid_t pid)
         }
     }
     s.writes = statusField(root + "/io", "syscw:");
+    s.rssKb = statusField(root + "/status", "VmRSS:");
     if (DIR* tasks = ::opendir((root + "/task").c_str())) {
         while (const dirent* entry = ::readdir(tasks)) {
             if (entry->d_name[0] == '.')
@@ -266,6 +269,7 @@ void measure(benchmark::State& state, Child& child)
     state.counters["cpu_ns_pct"] = 100.0 * static_cast<double>(b.runNs - a.runNs) * 1e-9 / wall;
     state.counters["wakeups_per_s"] = static_cast<double>(b.switches - a.switches) / wall;
     state.counters["writes_per_s"] = static_cast<double>(b.writes - a.writes) / wall;
+    state.counters["rss_kb"] = static_cast<double>(b.rssKb);
 }
 
 void removeFolder(const std::string& folder)
@@ -346,5 +350,6 @@ int main(int argc, char** argv)
                          {{veltro, minimal, "cpu_pct"},
                           {veltro, minimal, "cpu_ns_pct"},
                           {veltro, minimal, "wakeups_per_s"},
-                          {veltro, minimal, "writes_per_s"}});
+                          {veltro, minimal, "writes_per_s"},
+                          {veltro, minimal, "rss_kb"}});
 }

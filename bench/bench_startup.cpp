@@ -5,10 +5,11 @@
 #include "bench/ratio_reporter.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -104,13 +105,27 @@ Run runOnce(const std::vector<std::string>& argv)
             }
         }
     }
-    // Drain the rest so the program never blocks on a full pipe while it shuts down.
-    char sink[4096];
-    while (::read(pipeFds[0], sink, sizeof sink) > 0) {
+    // Drain the rest so the program never blocks on a full pipe while it shuts down; one that has not ended 15 s
+    // later is killed (and the run counts as failed) rather than holding the benchmark forever.
+    const double closeBy = elapsedMs() + 15000;
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            break;
+        if (elapsedMs() > closeBy) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ready = false;
+            break;
+        }
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char sink[4096];
+            if (::read(pipeFds[0], sink, sizeof sink) <= 0)
+                ::usleep(20000);
+        }
     }
     ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
     std::string remove = "rm -rf '" + scratch + "'";
     if (std::system(remove.c_str()) != 0) {
     }

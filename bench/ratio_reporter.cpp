@@ -1,6 +1,7 @@
 #include "bench/ratio_reporter.h"
 
 #include <cstdio>
+#include <string>
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
@@ -13,20 +14,33 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     ConsoleReporter::ReportRuns(runs);
 }
 
+namespace {
+
+// "BM_VeltroIdle/iterations:1/manual_time" reads as "BM_VeltroIdle".
+std::string shortName(const std::string& name)
+{
+    return name.substr(0, name.find("/iterations:"));
+}
+
+} // namespace
+
 void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
+    // One row a ratio, in columns scripts/bench gathers into the table of every benchmark.
     std::printf("\nRatios (benchmark / baseline, same run):\n");
     for (const Pair& pair : m_pairs) {
         const auto a = m_values.find(pair.name);
         const auto b = m_values.find(pair.baseline);
+        const std::string name = shortName(pair.name);
+        const std::string baseline = shortName(pair.baseline);
         if (a == m_values.end() || b == m_values.end() || !a->second.count(pair.counter) ||
             !b->second.count(pair.counter) || b->second.at(pair.counter) == 0.0) {
-            std::printf("  %-40s  (not measured)\n", pair.name.c_str());
+            std::printf("  %-28s %-16s %10s   %s\n", name.c_str(), pair.counter.c_str(), "-", baseline.c_str());
             continue;
         }
-        std::printf("  %-40s %s %.3f x %s\n", pair.name.c_str(), pair.counter.c_str(),
-                    a->second.at(pair.counter) / b->second.at(pair.counter), pair.baseline.c_str());
+        std::printf("  %-28s %-16s %9.3fx   %s\n", name.c_str(), pair.counter.c_str(),
+                    a->second.at(pair.counter) / b->second.at(pair.counter), baseline.c_str());
     }
 }
 

@@ -55,9 +55,13 @@ StatusBar::StatusBar(QWidget* left, QWidget* middle, QWidget* right)
     leftRow->addWidget(link, 0, 0);
     traffic = new QLabel(left);
     // Loaded once: the indicator flashes with every frame received.
-    trafficLit = QPixmap(resourceText(104));
-    trafficDark = QPixmap(resourceText(105));
-    setBackgroundFromPixmap(traffic, trafficDark, true);
+    const QPixmap lit(resourceText(104));
+    const QPixmap dark(resourceText(105));
+    setBackgroundFromPixmap(traffic, dark, true);
+    // The two looks, built once: a flash only swaps them.
+    trafficDark = traffic->palette();
+    trafficLit = trafficDark;
+    trafficLit.setBrush(traffic->backgroundRole(), QBrush(lit));
     leftRow->addWidget(traffic, 0, 1);
     trafficFlash = new QTimer(left);
     trafficFlash->setSingleShot(true);
@@ -102,14 +106,15 @@ void StatusBar::flashTraffic()
 {
     if (!trafficIdle)
         return;
-    setBackgroundFromPixmap(traffic, trafficLit, false);
+    traffic->setPalette(trafficLit);
     trafficFlash->start();
     trafficIdle = false;
 }
 
 void StatusBar::endTrafficFlash()
 {
-    setBackgroundFromPixmap(traffic, trafficDark, false);
+    if (!trafficIdle)
+        traffic->setPalette(trafficDark);
     trafficIdle = true;
 }
 

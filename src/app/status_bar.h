@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QPixmap>
+#include <QPalette>
 
 #include <cstdint>
 
@@ -49,8 +49,8 @@ private:
     QLabel* traffic = nullptr;
     QTimer* trafficFlash = nullptr;
     bool trafficIdle = true;
-    QPixmap trafficLit;
-    QPixmap trafficDark;
+    QPalette trafficLit;
+    QPalette trafficDark;
     QLabel* modeCaption = nullptr;
     QLabel* modeValue = nullptr;
     QLabel* outputCaption = nullptr;

@@ -8,7 +8,6 @@
 #include "core/app_model.h"
 #include "core/resident_memory.h"
 #include "link/connector.h"
-#include "pages/framework/main_frame_base.h"
 #include "ui/message_box_prompt.h"
 
 #include <QApplication>
@@ -139,8 +138,9 @@ int main(int argc, char** argv)
                 QTimer::singleShot(1500, [] {
                     std::printf("ready rss-kb %ld\n", residentKilobytes());
                     std::fflush(stdout);
-                    if (mainFrame)
-                        mainFrame->close();
+                    // Every window: the sign-in dialog may be up by now, and its own loop would outlive the main
+                    // window alone.
+                    QApplication::closeAllWindows();
                 });
             }
             QApplication::exec();

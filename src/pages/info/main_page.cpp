@@ -110,9 +110,12 @@ qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
     if (const qResources* resources = qResources::instance()) {
         const std::pair<QSlider*, int> styles[] = {
             {ui->slider_A, 181}, {ui->slider_E, 182}, {ui->slider_T, 183}, {ui->slider_R, 184}, {ui->slider_U, 180}};
-        for (auto [slider, slot] : styles) {
-            if (SliderStyle* style = resources->sliderStyle(slot))
+        for (std::size_t i = 0; i < std::size(styles); ++i) {
+            const auto [slider, slot] = styles[i];
+            SliderStyle* style = resources->sliderStyle(slot);
+            if (style != nullptr)
                 slider->setStyle(style);
+            m_monitorSliders[i] = {slider, style};
         }
     }
 
@@ -218,8 +221,7 @@ void qMainPage::onPageTick()
     showBatteryVoltage();
     showKnobScales();
     showEffectiveGains();
-    if (ui->GB_Monitor->isVisible())
-        ui->GB_Monitor->repaint();
+    showStickStates();
 }
 
 void qMainPage::onUpdateUI(int index)
@@ -259,6 +261,20 @@ void qMainPage::showChannelMonitor()
         const std::int64_t value = cached(name);
         widgets.first->setValue(static_cast<int>(value));
         widgets.second->setText(QString::number(value));
+    }
+}
+
+void qMainPage::showStickStates()
+{
+    // A slider's look changes without a value change when its stick enters or leaves the centre band (the status
+    // word sets its style); only then is it drawn again. A changed value or text repaints its own widget.
+    // (A style sheet wraps the style the slider was given, so the slider's own style() is not it.)
+    for (MonitorSlider& monitor : m_monitorSliders) {
+        const bool centered = monitor.style != nullptr && monitor.style->isCentered();
+        if (monitor.slider != nullptr && centered != monitor.centeredShown) {
+            monitor.centeredShown = centered;
+            monitor.slider->update();
+        }
     }
 }
 

@@ -12,6 +12,8 @@ class PageBindings;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSlider;
+class SliderStyle;
 class ZudSpinBox;
 
 namespace Ui {
@@ -56,6 +58,7 @@ private:
     void showBatteryVoltage();
     void showKnobScales();
     void showEffectiveGains();
+    void showStickStates();
     void createKnobMenu();
     void buildSummaryRows();
 
@@ -74,4 +77,12 @@ private:
     std::array<QPushButton*, KnobTuning::kKnobs> m_knobButtons{};
     std::array<QLabel*, KnobTuning::kKnobs> m_gainLabels{};
     QPushButton* m_pressedKnobButton = nullptr;
+    // The channel sliders, the style each was given and the centre state it was last drawn with.
+    struct MonitorSlider
+    {
+        QSlider* slider = nullptr;
+        const SliderStyle* style = nullptr;
+        bool centeredShown = false;
+    };
+    std::array<MonitorSlider, 5> m_monitorSliders{};
 };

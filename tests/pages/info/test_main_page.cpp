@@ -11,11 +11,14 @@
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
 #include "ui/resources_table.h"
+#include "ui/slider_style.h"
 #include "widgets/page_bindings.h"
 #include "widgets/zud_spin_box.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 
@@ -56,6 +59,25 @@ std::vector<Frame> liveStream(bool on)
 {
     return pushChannel0(kStreamed, on);
 }
+
+// Counts the paint events of a widget and its children.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* root)
+    {
+        root->installEventFilter(this);
+        for (QWidget* child : root->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    QSet<QString> painted; // object names
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched->objectName());
+        return false;
+    }
+};
 
 // A new session: the values earlier tests left in the cache are no longer reported since the link came up.
 struct FreshLink
@@ -240,6 +262,41 @@ private slots:
         QCOMPARE(r.text("label_T_value"), QStringLiteral("-5000"));
         r.page().onConnectionChanged(true);
         QCOMPARE(r.text("label_gimbal"), QStringLiteral("--"));
+    }
+
+    // The channel monitor is drawn again only where something changed: a value, or a stick entering its centre band.
+    void aTickRepaintsOnlyWhatChanged()
+    {
+        Rig r;
+        QWidget& window = r.rig.container();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        r.rig.store(
+            {{"g_real.input.channel[COMMAND_THROTTLE]_0", -5000}, {"g_real.input.channel[COMMAND_RUDDER]_0", 0}});
+        r.page().onPageTick();
+        QCoreApplication::processEvents();
+
+        PaintCounter counter(r.child<QGroupBox>("GB_Monitor"));
+        r.page().onPageTick();
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.painted, QSet<QString>{});
+
+        r.rig.store({{"g_real.input.channel[COMMAND_THROTTLE]_0", 3000}});
+        r.page().onPageTick();
+        QCoreApplication::processEvents();
+        QVERIFY(counter.painted.contains("slider_T"));
+        QVERIFY(counter.painted.contains("label_T_value"));
+        QVERIFY(!counter.painted.contains("slider_R"));
+
+        counter.painted.clear();
+        SliderStyle* rudder = qResources::instance()->sliderStyle(184);
+        QVERIFY(rudder != nullptr);
+        rudder->setCentered(!rudder->isCentered());
+        r.page().onPageTick();
+        QCoreApplication::processEvents();
+        QVERIFY(counter.painted.contains("slider_R"));
+        QVERIFY(!counter.painted.contains("slider_T"));
+        rudder->setCentered(!rudder->isCentered());
     }
 
     // Only a web address makes the link, escaped; anything else, or none, hides it.
