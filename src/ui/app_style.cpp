@@ -36,6 +36,8 @@ void applyApplicationStyle()
     p.setColor(QPalette::Disabled, QPalette::WindowText, secondary);
     p.setColor(QPalette::Disabled, QPalette::ButtonText, secondary);
     p.setColor(QPalette::Disabled, QPalette::Text, secondary);
+    // A field that cannot be edited shows the panel, not the white of an editable one.
+    p.setColor(QPalette::Disabled, QPalette::Base, panel);
     // The style etches disabled text with the light colour one pixel off; on the dark panel that doubles the text.
     p.setColor(QPalette::Disabled, QPalette::Light, panel);
     QApplication::setPalette(p);

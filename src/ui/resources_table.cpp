@@ -54,6 +54,20 @@ QString moduleSheet(const QString& normal, const QString& hover)
            QStringLiteral("QToolTip {border-image:url();}");
 }
 
+// Sheet of a value box from the declarations of its look (its colour by its agreement with the device). The look holds
+// while the box can be edited; a disabled box takes the dark skin's panel and secondary text instead of a white field
+// with black text, so that a pilot sees at a glance what cannot be edited. A look that is already a whole sheet (one
+// with selectors) is kept as it is.
+QString valueLook(const QString& declarations)
+{
+    if (declarations.contains(QLatin1Char('{')))
+        return declarations;
+    return QStringLiteral("* { ") + declarations +
+           QStringLiteral(" } *:disabled { color: #9fb0bf; }"
+                          " QAbstractSpinBox:disabled, QLineEdit:disabled, QComboBox:disabled"
+                          " { background-color: #27343f; }");
+}
+
 QString utilityTriple(const QString& stem, int state)
 {
     static const char* const states[] = {"normal", "hover", "focus"};
@@ -196,9 +210,9 @@ void qResources::loadResources()
     set(95, QStringLiteral(":/Utility/res/status.png"));
     set(96, QStringLiteral(":/Utility/res/title.png"));
 
-    set(97, tr("font : normal  \"Arial\"; color : red;"));
-    set(98, tr("font : normal \"Arial\"; color : black;"));
-    set(99, tr("font : normal \"Arial\"; color : black;"));
+    set(97, valueLook(tr("font : normal  \"Arial\"; color : red;")));
+    set(98, valueLook(tr("font : normal \"Arial\"; color : black;")));
+    set(99, valueLook(tr("font : normal \"Arial\"; color : black;")));
     set(100, tr("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
                 "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)} "
                 "QPushButton {background-image:url();}"));
@@ -276,10 +290,11 @@ void qResources::loadResources()
                     "recommended.<br />3. You must agree the notes above to start Motor Test.") +
                  QStringLiteral("</font>"));
 
-    // The link of the motor test instructions; the address is the online help's, which a translation may replace.
+    // The link of the motor test instructions in the skin's link blue (readable on the dark dialog); the address is the
+    // online help's, which a translation may replace.
     const QString linkText = tr("Abnormal Cases in Motor test");
     const QString link = QStringLiteral("<a href=\"%1\" title=\"%2\"><span style=\" text-decoration: underline; "
-                                        "color:#0000ff;\">%2</span></a>")
+                                        "color:#2f9de0;\">%2</span></a>")
                              .arg(tr("http://wiki.veltro.invalid/en/index.php/"
                                      "Vantor-M_Software_Settings_Problems#Abnormal_cases_in_Motor_Test"),
                                   linkText);

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QTest>
 #include <QWidget>
 
@@ -158,9 +160,12 @@ private slots:
                                      "title.png"};
         for (int i = 0; i < 38; ++i)
             row(59 + i, utility(QLatin1String(frame[i])));
-        row(97, QStringLiteral("font : normal  \"Arial\"; color : red;"));
-        row(98, QStringLiteral("font : normal \"Arial\"; color : black;"));
-        row(99, QStringLiteral("font : normal \"Arial\"; color : black;"));
+        const QString disabled = QStringLiteral(
+            " *:disabled { color: #9fb0bf; } QAbstractSpinBox:disabled, "
+            "QLineEdit:disabled, QComboBox:disabled { background-color: #27343f; }");
+        row(97, QStringLiteral("* { font : normal  \"Arial\"; color : red; }") + disabled);
+        row(98, QStringLiteral("* { font : normal \"Arial\"; color : black; }") + disabled);
+        row(99, QStringLiteral("* { font : normal \"Arial\"; color : black; }") + disabled);
         row(100,
             QStringLiteral("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
                            "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)}"
@@ -245,7 +250,7 @@ private slots:
         const QString link = QStringLiteral(
             "<a href=\"http://wiki.veltro.invalid/en/index.php/Vantor-M_Software_Settings_Problems"
             "#Abnormal_cases_in_Motor_Test\" title=\"Abnormal Cases in Motor test\"><span style=\" text-decoration: "
-            "underline; color:#0000ff;\">Abnormal Cases in Motor test</span></a> for helps.");
+            "underline; color:#2f9de0;\">Abnormal Cases in Motor test</span></a> for helps.");
         row(186, QStringLiteral("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work "
                                 "apart orderly and rotate in directions as Fig. shown. If not, please click ") +
                      link);
@@ -273,6 +278,34 @@ private slots:
             QCOMPARE(squeezed(actual), squeezed(expected));
         else
             QCOMPARE(actual, expected);
+    }
+
+    // A value box shows its look while it can be edited; disabled, it is grey on the dark panel whatever its look.
+    void valueLooksGreyOutWhenDisabled_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("differs") << 97 << QColor(Qt::red);
+        QTest::newRow("agrees") << 98 << QColor(Qt::black);
+        QTest::newRow("other") << 99 << QColor(Qt::black);
+    }
+
+    void valueLooksGreyOutWhenDisabled()
+    {
+        QFETCH(int, slot);
+        QFETCH(QColor, text);
+        QSpinBox box;
+        QLineEdit edit;
+        for (QWidget* w : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&edit)}) {
+            w->setStyleSheet(resources->text(slot));
+            w->setEnabled(false);
+            w->ensurePolished();
+            const QPalette p = w->palette();
+            QCOMPARE(p.color(QPalette::Active, QPalette::Text), text);
+            QCOMPARE(p.color(QPalette::Disabled, QPalette::Text), QColor(0x9f, 0xb0, 0xbf));
+            QCOMPARE(p.color(QPalette::Disabled, QPalette::Base), QColor(0x27, 0x34, 0x3f));
+            QVERIFY(p.color(QPalette::Active, QPalette::Base) != QColor(0x27, 0x34, 0x3f));
+        }
     }
 
     void everySlotCovered()

@@ -1,11 +1,13 @@
 // veltro-gallery: renders one set of pictures of the program to PNG files (scripts/screenshot).
 //
 //   veltro-gallery main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|updater-flow|devtools OUT_DIR
+#include "app/language_pack.h"
 #include "gallery.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -16,17 +18,18 @@ struct Set
 {
     const char* name;
     bool (*shoot)(const QString& out);
+    bool shell; // the set starts the program's shell, which loads the language pack itself
 };
 
 const Set kSets[] = {
-    {"main", gallery::shootMainWindow},
-    {"page-template", gallery::shootPageTemplate},
-    {"dialogs", gallery::shootDialogs},
-    {"widgets", gallery::shootWidgets},
-    {"limits-gear-adapter", gallery::shootLimitsGearAdapter},
-    {"devtools", gallery::shootDevTools},
-    {"info-logged-in", gallery::shootInfoLoggedIn},
-    {"updater-flow", gallery::shootUpdaterFlow},
+    {"main", gallery::shootMainWindow, true},
+    {"page-template", gallery::shootPageTemplate, false},
+    {"dialogs", gallery::shootDialogs, false},
+    {"widgets", gallery::shootWidgets, false},
+    {"limits-gear-adapter", gallery::shootLimitsGearAdapter, true},
+    {"devtools", gallery::shootDevTools, true},
+    {"info-logged-in", gallery::shootInfoLoggedIn, true},
+    {"updater-flow", gallery::shootUpdaterFlow, true},
 };
 
 } // namespace
@@ -52,8 +55,12 @@ void pump(int ms)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QTranslator translator;
     for (const Set& set : kSets) {
         if (argc == 3 && std::strcmp(argv[1], set.name) == 0) {
+            // The language the settings name, as the program would show it.
+            if (!set.shell)
+                loadLanguagePack(translator);
             const QString out = QString::fromLocal8Bit(argv[2]);
             QDir().mkpath(out);
             return set.shoot(out) ? 0 : 1;

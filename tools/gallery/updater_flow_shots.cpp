@@ -157,13 +157,17 @@ bool shootUpdaterFlow(const QString& out)
     bool ok = true;
     bool successShown = false;
     // Confirmations are taken; the upload's result is pictured while its box would be up.
+    // The boxes' titles are the updater's, in the language shown.
+    const auto titled = [](const prompt::Request& request, const char* title) {
+        return request.title == qUpdater::tr(title) || request.title == QLatin1String(title);
+    };
     prompt::setHandler([&](const prompt::Request& request) {
-        if (request.title == QLatin1String("Success") && !successShown) {
+        if (titled(request, "Success") && !successShown) {
             successShown = true; // the IMU's; the LED's second upload ends the same way
             ok = save(updater, out, QStringLiteral("dialogs/firmware_updater_success")) && ok;
-        } else if (request.title == QLatin1String("Failure"))
+        } else if (titled(request, "Failure"))
             ok = save(updater, out, QStringLiteral("dialogs/firmware_updater_failure")) && ok;
-        else if (request.title != QLatin1String("Warning"))
+        else if (!titled(request, "Warning"))
             return request.escapeButton >= 0 ? request.escapeButton : request.defaultButton;
         return 0;
     });

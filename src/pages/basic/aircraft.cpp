@@ -19,7 +19,8 @@
 namespace {
 
 const char* const kTypeName = "g_config.aircraft.aircraft_type_0";
-constexpr QSize kFramePicture(124, 124);
+// The frame pictures are drawn a little smaller than their art, so that three rows with their captions fit the page.
+constexpr QSize kFramePicture(112, 112);
 constexpr int kMixMin = -100;
 constexpr int kMixMax = 100;
 

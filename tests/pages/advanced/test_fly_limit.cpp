@@ -267,6 +267,22 @@ private slots:
         QCOMPARE(radius->styleSheet(), black);
         QVERIFY(label->isHidden());
     }
+
+    // The two limits side by side: their switches and their maximum boxes stand on the same lines.
+    void theTwoLimitsLineUp()
+    {
+        LimitsRig rig;
+        QWidget* window = rig.page().window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto top = [&rig](const char* name) {
+            QWidget* w = widget<QWidget>(rig, name);
+            return w->mapTo(&rig.page(), QPoint(0, 0)).y();
+        };
+        QCOMPARE(top("rB_FlyLimit_ON"), top("rB_FlyLimitD_ON"));
+        QCOMPARE(top("heightValue"), top("radiusValue"));
+        QCOMPARE(top("label_height"), top("label_radius"));
+    }
 };
 
 QTEST_MAIN(TestFlyLimit)

@@ -9,8 +9,10 @@
 #include "widgets/zud_spin_box.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -350,6 +352,38 @@ private slots:
         });
         page.findChild<QPushButton*>("BTN_MOTOR_TEST")->click();
         QCOMPARE(motorsShown, 4);
+    }
+
+    // The pictures carry the motor numbers a pilot wires by: no caption may lie over any part of one.
+    void captionsLeaveThePicturesWhole()
+    {
+        PageRig<qAircraft> rig;
+        QWidget* window = rig.page().window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY2(rig.page().findChild<QRadioButton*>("RB_4M")->isVisible(), "the frames are not on show");
+        int frames = 0;
+        for (QRadioButton* r : rig.page().findChildren<QRadioButton*>()) {
+            auto* caption = r->findChild<QLabel*>(r->objectName() + QStringLiteral("_caption"));
+            if (caption == nullptr)
+                continue;
+            ++frames;
+            QStyleOptionButton option;
+            option.initFrom(r);
+            const QRect picture = r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, r);
+            QCOMPARE(picture.size(), QSize(112, 112));
+            QVERIFY2(!caption->geometry().intersects(picture), qPrintable(r->objectName()));
+            QVERIFY2(r->rect().contains(caption->geometry()), qPrintable(r->objectName()));
+            QVERIFY(caption->isVisibleTo(r));
+            // Nor does the next frame lie over this one's caption or picture (the page has a fixed size).
+            const QRect whole(r->mapTo(window, QPoint(0, 0)), r->size());
+            for (QRadioButton* other : rig.page().findChildren<QRadioButton*>()) {
+                if (other != r && other->isVisible())
+                    QVERIFY2(!whole.intersects(QRect(other->mapTo(window, QPoint(0, 0)), other->size())),
+                             qPrintable(r->objectName() + " and " + other->objectName()));
+            }
+        }
+        QCOMPARE(frames, 10);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace testkit;
@@ -200,6 +201,27 @@ private slots:
         qMounting bare(nullptr, 0, 0, PageId::Mounting);
         bare.onReset();
         QCOMPARE(rig.takeQueued().size(), std::size_t(0));
+    }
+
+    // The pictures show which way the unit points: no caption may lie over any part of one.
+    void captionsLeaveThePicturesWhole()
+    {
+        PageRig<qMounting> rig;
+        QWidget* window = rig.page().window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (const char* name : {"RB_FRONT", "RB_BACK", "RB_LEFT", "RB_RIGHT"}) {
+            auto* r = rig.page().findChild<QRadioButton*>(QLatin1String(name));
+            auto* caption = r->findChild<QLabel*>(r->objectName() + QStringLiteral("_caption"));
+            QVERIFY(caption != nullptr);
+            QStyleOptionButton option;
+            option.initFrom(r);
+            const QRect picture = r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, r);
+            QCOMPARE(picture.size(), QSize(115, 97));
+            QVERIFY2(!caption->geometry().intersects(picture), name);
+            QVERIFY2(r->rect().contains(caption->geometry()), name);
+            QVERIFY(caption->isVisibleTo(r));
+        }
     }
 };
 

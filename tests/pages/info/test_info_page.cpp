@@ -104,6 +104,19 @@ private slots:
         }
     }
 
+    // The latest versions, once found, show whole in the software row.
+    void latestVersionsShowWhole()
+    {
+        qInfoPage page(nullptr, 0, 1, PageId::SinglePage);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.onLatestVersinFound(QStringLiteral("3.12.104.7"), QStringLiteral("2.10.3.15"));
+        auto* link = page.findChild<QPushButton*>("pushButton_server_latest");
+        QTRY_VERIFY(link->isVisible());
+        QTRY_VERIFY2(link->width() >= link->sizeHint().width(), qPrintable(QString::number(link->width())));
+        QVERIFY(link->parentWidget()->rect().contains(link->geometry()));
+    }
+
     void tipsReachTheLabelOnlyWhileEntered()
     {
         testkit::StubMainFrame window;
