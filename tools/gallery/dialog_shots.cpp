@@ -143,7 +143,7 @@ bool shootDialogs(const QString& outPath)
     voltage.currentVoltageField()->setText(QStringLiteral("12.4 V"));
     ok = save(&voltage, out, QStringLiteral("voltage_calibration")) && ok;
     voltage.calibrationBox()->setValue(31.0);
-    voltage.currentVoltageField()->setText(QStringLiteral("DISCONNECTED"));
+    voltage.currentVoltageField()->setText(QCoreApplication::translate("voltageCalibrationDialog", "DISCONNECTED"));
     ok = save(&voltage, out, QStringLiteral("voltage_calibration_refused")) && ok;
 
     // The web windows, filled as the web service would leave them (no page is fetched here).
