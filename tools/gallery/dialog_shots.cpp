@@ -190,13 +190,15 @@ bool shootDialogs(const QString& outPath)
     record(9, 0x02010000, "T6RX240003");
     DeviceInfoDlg info;
     info.setPrimaryModule(2);
-    info.setUpgradeButtonText(QStringLiteral("Latest version:3.2"), 0);
+    // The texts the upgrade page hands the dialog, in the program's language.
+    const auto pageText = [](const char* text) { return QCoreApplication::translate("qUpgradePage", text); };
+    info.setUpgradeButtonText(pageText("Latest version:") + QStringLiteral("3.2"), 0);
     info.show();
     ok = save(&info, out, QStringLiteral("device_info_one_row")) && ok;
     info.setPrimaryModule(1);
     info.setSecondaryModule(9);
-    info.setUpgradeButtonText(QStringLiteral("New version available:3.3"), 0);
-    info.setUpgradeButtonText(QStringLiteral("No updates"), 1);
+    info.setUpgradeButtonText(pageText("New version available:") + QStringLiteral("3.3"), 0);
+    info.setUpgradeButtonText(pageText("No updates"), 1);
     ok = save(&info, out, QStringLiteral("device_info_two_rows")) && ok;
     info.hide();
     ok = shootFirmwareUpdater(outPath) && ok;
