@@ -15,11 +15,11 @@ voltageCalibrationDialog::voltageCalibrationDialog(QWidget* parent)
 {
     ui->setupUi(this);
     dialogs::skinDialog(this);
-    // Readable on the dark skin: the program's group-box look, and dark text in the display-only field, which the
-    // style would grey out on its light base.
+    // Readable on the dark skin: the program's group-box look, and the measured voltage in the display-only field in
+    // the skin's text colour (a disabled field shows the dark panel, and greyed-out text would hide the reading).
     if (const qResources* resources = qResources::instance())
         ui->groupBox->setStyleSheet(resources->text(179));
-    ui->CNTVOLTAGE->setStyleSheet(QStringLiteral("color:#1e2a33;"));
+    ui->CNTVOLTAGE->setStyleSheet(QStringLiteral("color:#e6edf3;"));
     connect(ui->sbCalibration, &QDoubleSpinBox::valueChanged, this, &voltageCalibrationDialog::OnCalibrationChanged);
 }
 
