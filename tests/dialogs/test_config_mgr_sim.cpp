@@ -18,6 +18,26 @@
 
 using namespace paramsim;
 
+namespace {
+
+// A configuration file in a folder of its own, which the dialog's file choosers pick until it goes (also when a
+// check returns early).
+struct ChosenFile
+{
+    QTemporaryDir dir;
+    QString path;
+
+    explicit ChosenFile(const QString& name)
+        : path(dir.filePath(name))
+    {
+        qConfigMgr::setFileChooser(
+            [file = path](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
+    }
+    ~ChosenFile() { qConfigMgr::setFileChooser({}); }
+};
+
+} // namespace
+
 class TestConfigMgrSim : public QObject
 {
     Q_OBJECT
@@ -31,10 +51,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
         Announcements news(s.manager);
         testkit::PromptRecorder prompts;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("controller.t6.cfg"));
-        qConfigMgr::setFileChooser(
-            [file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
+        const ChosenFile chosen(QStringLiteral("controller.t6.cfg"));
+        const QString& file = chosen.path;
 
         const std::int16_t gain = 180;
         s.manager->writeCmd("g_config.control.basic_roll_0", &gain);
@@ -64,7 +82,6 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
         QCOMPARE(s.simValue("g_config.control.basic_roll_0"), 180.0);
         QCOMPARE(s.simValue("g_config.engine.idle_level_0"), 2.0);
-        qConfigMgr::setFileChooser({});
     }
 
     // A file holding values out of the table's range and values that are no number is refused whole: the controller
@@ -75,8 +92,8 @@ private slots:
         QVERIFY(s.start());
         QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
         testkit::PromptRecorder prompts;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("invalid.t6.cfg"));
+        const ChosenFile chosen(QStringLiteral("invalid.t6.cfg"));
+        const QString& file = chosen.path;
         const QByteArray payload = configfile::compressBlock("g_config.control.atti_v_0,140\n"
                                                              "g_config.control.atti_p_0,900\n"
                                                              "g_config.voltage.level_1_protect_0,60000\n"
@@ -89,8 +106,6 @@ private slots:
         MD5 md5(payload.constData(), static_cast<std::size_t>(payload.size()));
         std::memcpy(header.digest, md5.digest(), 16);
         QVERIFY(configfile::write(file, header, payload, QString(), QString(), nullptr));
-        qConfigMgr::setFileChooser(
-            [file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
         const char* const names[] = {"g_config.control.atti_v_0", "g_config.control.atti_p_0",
                                      "g_config.voltage.level_1_protect_0", "g_config.control.atti_i_0",
                                      "g_config.engine.idle_level_0"};
@@ -104,7 +119,6 @@ private slots:
         QTimer::singleShot(0, &dialog,
                            [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
         dialog.showImport();
-        qConfigMgr::setFileChooser({});
         QCOMPARE(prompts.texts(),
                  QStringList{QStringLiteral("Nothing was imported: 3 values in the file are invalid (not a number of "
                                             "the parameter's type, or outside its range):\n"
@@ -132,10 +146,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
         Announcements news(s.manager);
         testkit::PromptRecorder prompts;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("late.t6.cfg"));
-        qConfigMgr::setFileChooser(
-            [file](QWidget*, const QString&, const QString&, const QString&, bool) { return file; });
+        const ChosenFile chosen(QStringLiteral("late.t6.cfg"));
         s.manager->readAllCmd();
         QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
         qConfigMgr dialog;
@@ -151,7 +162,6 @@ private slots:
             QTimer::singleShot(1100, &dialog, [&] { s.simulator->command("fault write off"); });
         });
         dialog.showImport();
-        qConfigMgr::setFileChooser({});
         const qint64 took = clock.elapsed();
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
         QVERIFY2(took > 1100, qPrintable(QString::number(took)));
