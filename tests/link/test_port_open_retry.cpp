@@ -131,7 +131,9 @@ private slots:
         QVERIFY(pty.receive(36) == testkit::frameBytes(0xA205, 0, {0, 0}));
         link.close();
         QCOMPARE(log.count(QStringLiteral("Comm device arrival :")), 2);
-        QCOMPARE(log.count(QStringLiteral("] Cannot open ")), 2); // once per plug-in, not at every rescan
+        // Once per plug-in, not at every rescan. A rescan that runs while the port is being unplugged may meet the
+        // vanished node and log that other cause: only the refusal's own lines count.
+        QCOMPARE(log.count(QStringLiteral("] Cannot open %1: %2").arg(port, reason)), 2);
         QCOMPARE(log.count(QStringLiteral("] connect success\n")), 1);
     }
 };
