@@ -17,7 +17,6 @@
 #include "widgets/page_button.h"
 
 #include <QApplication>
-#include <QMutexLocker>
 #include <QTimer>
 
 #include <cstdio>
@@ -26,19 +25,7 @@ namespace {
 
 constexpr int kTipMs = 5000;
 constexpr int kPollMs = 100;
-constexpr int kMissLimit = 3;
-constexpr int kMissAfterEntry = 10;
-// The IMU's and the Geomast's firmware must carry this third version byte.
-constexpr int kRequiredSensorFirmware = 11;
 const char* const kClearedVersion = "-.-.-";
-
-// Where a poll cycle stands; one for the whole run, so a cycle broken off by leaving goes on after the next entry.
-int pollStep = 0;
-
-// The order in which every walk over the rows visits them.
-constexpr int kRowOrder[] = {qUpgradePage::RowMc,       qUpgradePage::RowImu,  qUpgradePage::RowLed,
-                             qUpgradePage::RowGps,      qUpgradePage::RowPmu,  qUpgradePage::RowGlonass,
-                             qUpgradePage::RowReceiver, qUpgradePage::RowNv08c};
 
 bool uploadRunning()
 {
@@ -51,16 +38,6 @@ QString resourceText(int slot, const char* fallback)
     return resources ? resources->text(slot) : QString::fromLatin1(fallback);
 }
 
-QString fourPartVersion(quint32 v)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
-}
-
-int thirdVersionByte(quint32 v)
-{
-    return static_cast<int>((v >> 8) & 0xFF);
-}
-
 } // namespace
 
 qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
@@ -71,17 +48,17 @@ qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
     setPageInfo({resourceText(6, "Tools"), nullptr, QStringLiteral("tools")});
     setTipLabel(ui->label_tip);
 
-    rows = {{{RowMc, 1, ui->label_mc, ui->mc_loader_version, ui->mc_HW_ID, ui->mc_fw_version, ui->BTN_MC},
-             {RowImu, 2, ui->label_imu, ui->imu_loader_version, ui->imu_HW_ID, ui->imu_fw_version, ui->BTN_IMU},
-             {RowGps, 3, ui->label_gps, ui->gps_loader_version, ui->gps_HW_ID, ui->gps_fw_version, ui->BTN_GPS},
-             {RowLed, 4, ui->label_led, ui->led_loader_version, ui->led_HW_ID, ui->led_fw_version, ui->BTN_LED},
-             {RowPmu, 7, ui->label_pmu, ui->pmu_loader_version, ui->pmu_HW_ID, ui->pmu_fw_version, ui->BTN_PMU},
-             {RowReceiver, 9, ui->label_receiver, ui->receiver_loader_version, ui->receiver_HW_ID,
-              ui->receiver_fw_version, ui->BTN_RECEIVER},
-             {RowNv08c, 10, ui->label_nv08c, ui->nv08c_loader_version, ui->nv08c_HW_ID, ui->nv08c_fw_version,
-              ui->BTN_NV08C},
-             {RowGlonass, 11, ui->label_glonass, ui->glonass_loader_version, ui->glonass_HW_ID, ui->glonass_fw_version,
-              ui->BTN_GLONASS}}};
+    rows = {
+        {{RowMc, ui->label_mc, ui->mc_loader_version, ui->mc_HW_ID, ui->mc_fw_version, ui->BTN_MC},
+         {RowImu, ui->label_imu, ui->imu_loader_version, ui->imu_HW_ID, ui->imu_fw_version, ui->BTN_IMU},
+         {RowGps, ui->label_gps, ui->gps_loader_version, ui->gps_HW_ID, ui->gps_fw_version, ui->BTN_GPS},
+         {RowLed, ui->label_led, ui->led_loader_version, ui->led_HW_ID, ui->led_fw_version, ui->BTN_LED},
+         {RowPmu, ui->label_pmu, ui->pmu_loader_version, ui->pmu_HW_ID, ui->pmu_fw_version, ui->BTN_PMU},
+         {RowReceiver, ui->label_receiver, ui->receiver_loader_version, ui->receiver_HW_ID, ui->receiver_fw_version,
+          ui->BTN_RECEIVER},
+         {RowNv08c, ui->label_nv08c, ui->nv08c_loader_version, ui->nv08c_HW_ID, ui->nv08c_fw_version, ui->BTN_NV08C},
+         {RowGlonass, ui->label_glonass, ui->glonass_loader_version, ui->glonass_HW_ID, ui->glonass_fw_version,
+          ui->BTN_GLONASS}}};
 
     pollTimer = new QTimer(this);
     connect(pollTimer, &QTimer::timeout, this, &qUpgradePage::onTimeout2);
@@ -99,7 +76,7 @@ qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
     }
 
     for (const ModuleRow& row : rows) {
-        row.button->setToolTip(moduleDisplayName(row.moduleId));
+        row.button->setToolTip(moduleDisplayName(UpgradePageModel::moduleOfRow(row.bit)));
         row.button->setText(tr("No updates"));
         row.button->installEventFilter(this);
     }
@@ -128,17 +105,9 @@ qUpgradePage::~qUpgradePage()
 
 const qUpgradePage::ModuleRow* qUpgradePage::rowOfModule(int moduleId) const
 {
+    const int bit = UpgradePageModel::rowOfModule(moduleId);
     for (const ModuleRow& row : rows) {
-        if (row.moduleId == moduleId)
-            return &row;
-    }
-    return nullptr;
-}
-
-const qUpgradePage::ModuleRow* qUpgradePage::rowOfBit(int bit) const
-{
-    for (const ModuleRow& row : rows) {
-        if (row.bit == bit)
+        if (bit != 0 && row.bit == bit)
             return &row;
     }
     return nullptr;
@@ -176,9 +145,7 @@ void qUpgradePage::onPageEnter()
 {
     entered = true;
     pollTimer->start(kPollMs);
-    missCount.fill(kMissAfterEntry);
-    tickCount = 0;
-    queryStage = 0;
+    modules.pageEntered();
     if (mainFrame != nullptr) {
         connect(mainFrame, &qMainFrameBase::s_navigator_disabled, this, &qUpgradePage::onNavigatorDisabled,
                 Qt::UniqueConnection);
@@ -191,9 +158,7 @@ void qUpgradePage::onPageEnter()
 void qUpgradePage::onPageTick()
 {
     refreshSensors();
-    if (tickCount % 10 == 0)
-        pollRequested = true;
-    ++tickCount;
+    modules.pageTicked();
     refreshConnectionDiagram();
 }
 
@@ -210,53 +175,18 @@ void qUpgradePage::onPageLeave()
 
 void qUpgradePage::onTimeout2()
 {
-    if (!pollRequested || uploadRunning())
-        return;
+    const UpgradePageModel::PollStep step = modules.pollTimerFired(uploadRunning());
     qConnector* connector = qConnector::instance();
-    auto ask = [connector](unsigned char module) {
-        if (connector != nullptr)
-            connector->queryDeviceInfo(module, 0);
-    };
-    switch (++pollStep) {
-    case 1:
-        if (queryStage == 0) {
-            ask(9);
-            queryStage = 1;
-        }
-        break;
-    case 2:
-        if (queryStage == 1) {
-            ask(1);
-            queryStage = 2;
-        }
-        break;
-    case 3:
-        ask(2);
-        break;
-    case 4:
-        break;
-    default:
-        pollRequested = false;
-        ask(11);
-        for (std::uint8_t& count : missCount) {
-            if (count < 255)
-                ++count;
-        }
+    if (step.askModule != 0 && connector != nullptr)
+        connector->queryDeviceInfo(static_cast<unsigned char>(step.askModule), 0);
+    if (step.cycleEnded)
         checkMissingModules();
-        pollStep = 0;
-        break;
-    }
 }
 
 void qUpgradePage::checkMissingModules()
 {
-    if (uploadRunning())
-        return;
-    for (const ModuleRow& row : rows) {
-        const bool watched = row.bit == RowImu || row.bit == RowPmu || row.bit == RowNv08c || row.bit == RowGlonass;
-        if (watched && missCount[static_cast<std::size_t>(row.moduleId)] >= kMissLimit)
-            clearModuleRows(row.bit);
-    }
+    if (const int missing = modules.missingRows(uploadRunning()))
+        clearModuleRows(missing);
 }
 
 // --- Module records ---
@@ -278,13 +208,11 @@ void qUpgradePage::refreshFromDevice()
 
 void qUpgradePage::showRecord(DeviceInfoRecord record)
 {
-    const int id = record.moduleId();
-    if (id < 1 || id > 15)
+    const std::optional<DeviceInfoRecord> kept = UpgradePageModel::recordToKeep(record);
+    if (!kept)
         return;
-    // A main controller older than the x.x.4 firmware counts as 0.5, so the version check reports it too old.
-    if (id == 1 && thirdVersionByte(record.firmwareVersion()) < 4)
-        record.setFirmwareVersion(0x00050000);
-    params::storeModuleRecord(record);
+    const int id = kept->moduleId();
+    params::storeModuleRecord(*kept);
     if (id == 1)
         showMainControllerInfo();
     else if (id == 9)
@@ -299,7 +227,7 @@ void qUpgradePage::showModuleInfo(int id)
     row.firmware->setText(params::firmwareVersionText(id));
     row.hardwareId->setText(params::hardwareIdText(id));
     row.loader->setText(params::loaderVersionText(id));
-    missCount[static_cast<std::size_t>(id)] = 0;
+    modules.moduleAnswered(id);
     showModuleRows(row.bit, true);
     const DeviceInfoRecord record = params::storedModuleRecord(id);
     static const char* const kLines[16] = {
@@ -329,11 +257,9 @@ void qUpgradePage::showMainControllerInfo()
     row.firmware->setText(params::firmwareVersionText(1));
     row.hardwareId->setText(params::hardwareIdText(1));
     row.loader->setText(params::loaderVersionText(1));
-    missCount[1] = 0;
-    if (!fwCheckDone && mainFrame != nullptr) {
+    modules.moduleAnswered(1);
+    if (mainFrame != nullptr && modules.takeControllerVersionCheck())
         mainFrame->checkFirmwareVersion();
-        fwCheckDone = true;
-    }
     requestFirmwareCheck(RowMc);
     std::printf("mc info .........................\n");
 }
@@ -345,10 +271,7 @@ void qUpgradePage::showReceiverInfo()
     row.hardwareId->setText(params::hardwareIdText(9));
     const DeviceInfoRecord record = params::storedModuleRecord(9);
     QString& band = qAppModel::instance()->value("receiver_freq");
-    if (record.variant() == 1)
-        band = QStringLiteral("2.4G");
-    else if (record.variant() == 2)
-        band = QStringLiteral("5.8G");
+    band = UpgradePageModel::receiverBand(record.variant(), band);
     ui->label_receiver->setText(tr("Receiver") + band);
     if (!band.isEmpty()) {
         showModuleRows(RowReceiver, true);
@@ -357,49 +280,62 @@ void qUpgradePage::showReceiverInfo()
         showModuleRows(RowReceiver, false);
     }
     row.loader->setText(params::loaderVersionText(9));
-    missCount[9] = 0;
+    modules.moduleAnswered(9);
     std::printf("--Receiver Info: canDeviceId: 0x%.2x ,Freq:0x%.2x \n", record.bytes[0], record.variant());
 }
 
 void qUpgradePage::checkMustUpgrade(int id)
 {
-    if (thirdVersionByte(params::storedModuleRecord(id).firmwareVersion()) == kRequiredSensorFirmware)
+    const UpgradePageModel::MustUpgrade reason = UpgradePageModel::mustUpgrade(
+        id, params::storedModuleRecord(id).firmwareVersion());
+    if (reason == UpgradePageModel::MustUpgrade::None)
         return;
     if (mainFrame != nullptr)
         mainFrame->focusPage(upgradePageIndex);
     navigationEnabled = false;
-    mustUpgradeText = id == 2 ? tr("IMU must be upgraded !") : tr("Geomast must be upgraded !");
+    mustUpgradeText = mustUpgradeMessageOf(reason);
 }
 
 void qUpgradePage::onFwVersionCheck(int difference)
 {
-    if (difference > 0)
-        mustUpgradeText = tr("Main controller firmware mis-match, please update you firmware!");
-    else if (difference < 0)
-        mustUpgradeText = tr("Main controller firmware mis-match, your application need update!");
+    const UpgradePageModel::MustUpgrade reason = UpgradePageModel::controllerMismatch(difference);
+    if (reason != UpgradePageModel::MustUpgrade::None)
+        mustUpgradeText = mustUpgradeMessageOf(reason);
+}
+
+QString qUpgradePage::mustUpgradeMessageOf(UpgradePageModel::MustUpgrade reason) const
+{
+    switch (reason) {
+    case UpgradePageModel::MustUpgrade::Imu:
+        return tr("IMU must be upgraded !");
+    case UpgradePageModel::MustUpgrade::Geomast:
+        return tr("Geomast must be upgraded !");
+    case UpgradePageModel::MustUpgrade::ControllerTooOld:
+        return tr("Main controller firmware mis-match, please update you firmware!");
+    case UpgradePageModel::MustUpgrade::ApplicationTooOld:
+        return tr("Main controller firmware mis-match, your application need update!");
+    case UpgradePageModel::MustUpgrade::None:
+        break;
+    }
+    return {};
 }
 
 // --- Firmware checks ---
 
 void qUpgradePage::requestFirmwareCheck(int bit)
 {
-    if ((checkedMask & bit) != 0)
-        return;
-    checkedMask |= bit;
-    emit checkFirmwareUpdates(bit);
+    if (modules.takeFirmwareCheck(bit))
+        emit checkFirmwareUpdates(bit);
 }
 
 void qUpgradePage::onCheckFirmUpdates(int mask)
 {
     qLogin* login = mainFrame ? mainFrame->loginDialog() : nullptr;
-    if (login == nullptr || !login->loginState()) {
-        addPendingFirmwareChecks(mask);
-        return;
-    }
+    const int now = modules.checksToSend(mask, login != nullptr && login->loginState());
     DataUploader* web = DataUploader::instance();
-    for (int bit : kRowOrder) {
-        if ((mask & bit) != 0 && web != nullptr)
-            web->requestFirmwareInfo(rowOfBit(bit)->moduleId);
+    for (int bit : UpgradePageModel::kRowOrder) {
+        if ((now & bit) != 0 && web != nullptr)
+            web->requestFirmwareInfo(UpgradePageModel::moduleOfRow(bit));
     }
 }
 
@@ -407,87 +343,70 @@ void qUpgradePage::onLoginOK(int)
 {
     std::printf("onLogin OK: %d\n", pendingFirmwareChecks());
     DataUploader* web = DataUploader::instance();
-    for (int bit : kRowOrder) {
-        if ((pendingFirmwareChecks() & bit) == 0)
-            continue;
-        {
-            QMutexLocker lock(&pageLock);
-            pendingCheckMask &= ~bit;
-        }
-        if (web != nullptr)
-            web->requestFirmwareInfo(rowOfBit(bit)->moduleId);
+    for (int bit : UpgradePageModel::kRowOrder) {
+        if (modules.takePendingCheck(bit) && web != nullptr)
+            web->requestFirmwareInfo(UpgradePageModel::moduleOfRow(bit));
     }
 }
 
 int qUpgradePage::pendingFirmwareChecks()
 {
-    QMutexLocker lock(&pageLock);
-    return pendingCheckMask;
+    return modules.pendingChecks();
 }
 
 void qUpgradePage::addPendingFirmwareChecks(int mask)
 {
-    QMutexLocker lock(&pageLock);
-    pendingCheckMask |= mask;
+    modules.addPendingChecks(mask);
 }
 
 void qUpgradePage::clearPendingFirmwareChecks()
 {
-    QMutexLocker lock(&pageLock);
-    pendingCheckMask = 0;
+    modules.clearPendingChecks();
 }
 
 void qUpgradePage::onFirmwareCheckResult(FirmwareDataInfo& info)
 {
-    if (info.version == 0 || info.fileId.isEmpty() || info.size == 0)
+    const bool updaterVisible = mainFrame != nullptr && mainFrame->firmwareUpdaterVisible();
+    const std::optional<UpgradePageModel::FirmwareOffer> offer = UpgradePageModel::firmwareOffer(
+        info, params::storedModuleRecord(info.moduleId & 0xFF).firmwareVersion(), updaterVisible);
+    if (!offer)
         return;
-    const QString latest = fourPartVersion(info.version);
-    const QString installed = fourPartVersion(params::storedModuleRecord(info.moduleId & 0xFF).firmwareVersion());
-    const int difference = DataUploader::compareVersion(installed, latest);
-    if (const ModuleRow* row = rowOfModule(info.moduleId)) {
-        const QString shown = QStringLiteral("%1.%2").arg(info.version >> 24).arg((info.version >> 16) & 0xFF);
-        row->button->setText((difference < 1 ? tr("Latest version:") : tr("New version available:")) + shown);
-    }
-    if (difference <= 0 || (mainFrame != nullptr && mainFrame->firmwareUpdaterVisible()))
-        return;
-    const int id = info.moduleId;
-    if (id == 1 || id == 4) {
-        if (mainFrame != nullptr)
-            mainFrame->focusPage(upgradePageIndex);
-        upgradeDevice(id);
-    } else if (id == 2 || id == 11) {
-        upgradeDevice(id);
-    }
+    if (const ModuleRow* row = rowOfModule(info.moduleId))
+        row->button->setText((offer->newer ? tr("New version available:") : tr("Latest version:")) + offer->version);
+    if (offer->open == UpgradePageModel::OpenUpdater::OnToolsPage && mainFrame != nullptr)
+        mainFrame->focusPage(upgradePageIndex);
+    if (offer->open != UpgradePageModel::OpenUpdater::No)
+        upgradeDevice(info.moduleId);
 }
 
 // --- Starting an upgrade ---
 
 bool qUpgradePage::canUpgrade()
 {
-    if (mainFrame != nullptr) {
-        if (mainFrame->firmwareUpdaterVisible())
-            return false;
+    bool dialogOpen = mainFrame != nullptr && mainFrame->firmwareUpdaterVisible();
+    if (!dialogOpen && mainFrame != nullptr) {
         const qSoftwareUpdater* software = mainFrame->softwareUpdaterDialog();
-        if (software != nullptr && software->isVisible())
-            return false;
+        dialogOpen = software != nullptr && software->isVisible();
     }
-    if (!linkUp()) {
+    switch (UpgradePageModel::upgradeRefusal(dialogOpen, linkUp())) {
+    case UpgradePageModel::Refusal::None:
+        return true;
+    case UpgradePageModel::Refusal::DialogOpen:
+        return false;
+    case UpgradePageModel::Refusal::NoLink:
         prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"),
                      resourceText(189, "Please connect to the controller!"));
         return false;
-    }
-    qAppModel* model = qAppModel::instance();
-    if (model->value("login_server_url").isEmpty()) {
+    case UpgradePageModel::Refusal::NoServer:
         showTip(resourceText(177, ""), kTipMs);
         return false;
-    }
-    if (model->value("ssid").isEmpty()) {
+    case UpgradePageModel::Refusal::NoLogin:
         showTip(tr("Please login first! "), kTipMs);
         if (mainFrame != nullptr)
             mainFrame->showLogin();
         return false;
     }
-    return true;
+    return false;
 }
 
 void qUpgradePage::upgradeDevice(int moduleId)
@@ -509,7 +428,7 @@ void qUpgradePage::upgradeDevice(int moduleId)
 void qUpgradePage::onDeviceUpgrade(int moduleId)
 {
     deviceInfoDlg->close();
-    if (moduleId == 1 || moduleId == 2 || moduleId == 4 || moduleId == 9 || moduleId == 11)
+    if (UpgradePageModel::dialogMayUpgrade(moduleId))
         upgradeDevice(moduleId);
 }
 
@@ -518,12 +437,7 @@ void qUpgradePage::onDeviceUpgrade(int moduleId)
 void qUpgradePage::onConnectionChanged(bool connected)
 {
     if (connected) {
-        queryStage = 0;
-        if (!uploadRunning()) {
-            checkedMask = 0;
-            clearPendingFirmwareChecks();
-            fwCheckDone = false;
-        }
+        modules.linkCameUp(uploadRunning());
         emptyConnectionDiagram(true);
         return;
     }

@@ -4,8 +4,8 @@
 #include "pages/framework/page_template.h"
 #include "params/device_info.h"
 #include "upgrade/device_info_dlg.h"
+#include "upgrade/upgrade_page_model.h"
 
-#include <QMutex>
 #include <QPointer>
 
 #include <array>
@@ -24,7 +24,8 @@ class qUpgradePage;
 // The page behind "Tools". Device side (upgrade_page.cpp): it polls the bus modules for their module information,
 // stores every record that reaches it in the value cache, keeps the (never shown) module table, asks the web service
 // once per connection for each module's firmware, locks the navigator when the IMU or the Geomast must be upgraded
-// and opens the firmware update dialog through the main window. Tools (upgrade_page_tools.cpp): the connection
+// and opens the firmware update dialog through the main window. What it knows and decides about the modules lies
+// in its UpgradePageModel; the page asks, shows and opens. Tools (upgrade_page_tools.cpp): the connection
 // diagram whose pictures open the module information dialog, the IMU's live sensor values and the configuration
 // buttons.
 //
@@ -35,16 +36,8 @@ class qUpgradePage : public qPageTemplate
     Q_OBJECT
 public:
     // One bit per row of the module table.
-    enum ModuleRowMask : int {
-        RowMc = 0x01,
-        RowImu = 0x02,
-        RowGps = 0x04,
-        RowLed = 0x08,
-        RowPmu = 0x10,
-        RowReceiver = 0x20,
-        RowNv08c = 0x40,
-        RowGlonass = 0x80,
-    };
+    using ModuleRowMask = UpgradePageModel::ModuleRowMask;
+    using enum UpgradePageModel::ModuleRowMask;
 
     qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qUpgradePage() override;
@@ -112,7 +105,6 @@ private:
     struct ModuleRow
     {
         int bit = 0;
-        int moduleId = 0;
         QLabel* name = nullptr;
         QLabel* loader = nullptr;
         QLabel* hardwareId = nullptr;
@@ -125,8 +117,8 @@ private:
     void showMainControllerInfo();
     void showReceiverInfo();
     void checkMustUpgrade(int moduleId);
+    QString mustUpgradeMessageOf(UpgradePageModel::MustUpgrade reason) const;
     const ModuleRow* rowOfModule(int moduleId) const;
-    const ModuleRow* rowOfBit(int bit) const;
     bool linkUp() const;
     bool refuseWithoutLink();
 
@@ -140,19 +132,12 @@ private:
 
     std::unique_ptr<Ui::qUpgradePage> ui;
     std::array<ModuleRow, 8> rows{};
-    int queryStage = 0;
+    UpgradePageModel modules;
     // Owned by the main window; the page deletes it only when there is none.
     QPointer<DeviceInfoDlg> deviceInfoDlg;
     std::array<QPushButton*, 5> diagramButtons{};
-    QMutex pageLock;
-    int tickCount = 0;
     ListenerMailbox<DeviceInfoRecord> replies;
-    std::array<std::uint8_t, 16> missCount{};
-    bool fwCheckDone = false;
-    int pendingCheckMask = 0;
-    int checkedMask = 0;
     QString mustUpgradeText;
-    bool pollRequested = false;
     QTimer* pollTimer = nullptr;
     // The page was entered and not left since; an upgrade leaves and re-enters only such a page.
     bool entered = false;

@@ -23,7 +23,6 @@ constexpr int kStatusGps = 12;
 constexpr int kStatusImu = 54;
 constexpr int kLoaderBitLed = 1 << 3;
 constexpr std::uint16_t kResetBluetoothInfo = 0x0609;
-constexpr int kMissLimit = 3;
 // As the controller's firmware defines it, not the full double.
 constexpr double kPi = 3.141592654;
 
@@ -125,8 +124,8 @@ void qUpgradePage::refreshConnectionDiagram()
     const StatusWord status = StatusWord::fromCache();
     const bool bec = status.bit(kStatusPmuBec);
     const bool can = status.bit(kStatusPmuCan);
-    const bool gps = status.bit(kStatusGps) || missCount[11] < kMissLimit;
-    const bool imu = status.bit(kStatusImu) || missCount[2] < kMissLimit;
+    const bool gps = status.bit(kStatusGps) || modules.recentlySeen(11);
+    const bool imu = status.bit(kStatusImu) || modules.recentlySeen(2);
 
     if (can && bec)
         ui->widget_pmu_line_can->setStyleSheet(lineImage("pmuline_sel_both"));
