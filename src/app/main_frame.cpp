@@ -15,10 +15,10 @@
 #include "ui/resources_table.h"
 #include "ui/widget_background.h"
 #include "upgrade/updater.h"
-#include "web/data_uploader.h"
 #include "web/login.h"
 #include "web/newsletter.h"
 #include "web/software_updater.h"
+#include "web/web_client/data_uploader.h"
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
 

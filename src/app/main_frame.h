@@ -8,7 +8,7 @@
 #include "app/page_area.h"
 #include "app/shell_params.h"
 #include "app/status_bar.h"
-#include "pages/framework/main_frame_base.h"
+#include "ui/main_frame_base.h"
 #include "ui_main_frame.h"
 
 #include <QPoint>

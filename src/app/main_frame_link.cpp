@@ -17,7 +17,7 @@
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
 #include "upgrade/updater.h"
-#include "web/data_uploader.h"
+#include "web/web_client/data_uploader.h"
 #include "widgets/page_button.h"
 
 #include <cerrno>

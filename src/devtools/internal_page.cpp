@@ -11,7 +11,7 @@
 #include "link/dev_io.h"
 #include "params/module_records.h"
 #include "params/param_access.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 
 #include <QDir>
 #include <QFile>

@@ -22,8 +22,8 @@
 #include "tests/kit/written_values.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
-#include "web/data_uploader.h"
 #include "web/newsletter.h"
+#include "web/web_client/data_uploader.h"
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
 
