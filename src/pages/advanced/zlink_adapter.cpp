@@ -92,10 +92,10 @@ void qZLinkAdapter::onStatusChanged(bool on)
 
 bool qZLinkAdapter::acceptsDevEvent(const std::uint8_t* body)
 {
-    DeviceInfoRecord record;
-    if (!parseDeviceInfoReply(record.bytes, body, qConnector::kDeviceInfoReply))
+    const std::optional<DeviceInfoRecord> record = params::moduleRecordIn(body);
+    if (!record)
         return false;
-    m_replies.post(record);
+    m_replies.post(*record);
     return true;
 }
 
