@@ -9,7 +9,7 @@
 #include "link/simple_dev_io.h"
 #include "sim/boot_loader.h"
 #include "sim/simulator.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -26,8 +26,8 @@
 #include "ui/main_window_ref.h"
 #include "ui/message_box_prompt.h"
 #include "ui/resources_table.h"
-#include "upgrade/dev_upgrade.h"
-#include "web/data_uploader.h"
+#include "upgrade/engine/dev_upgrade.h"
+#include "web/web_client/data_uploader.h"
 #include "widgets/page_button.h"
 
 #include <QApplication>

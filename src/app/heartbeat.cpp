@@ -1,27 +1,21 @@
 #include "app/heartbeat.h"
 
-#include "app/shell_params.h"
 #include "link/connector.h"
-#include "params/command_manager.h"
-#include "params/command_table.h"
-#include "params/write_item.h"
+#include "params/param_access.h"
 
 #include <QTimer>
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
+#include <iterator>
 
 namespace {
 
-constexpr std::uint16_t kWatchdogValue = 100;
+constexpr double kWatchdogValue = 100;
 constexpr unsigned char kQueriedModules[] = {11, 11, 2, 2, 1, 1};
 
 } // namespace
 
-Heartbeat::Heartbeat(QObject* owner, ShellParams& shellParams)
+Heartbeat::Heartbeat(QObject* owner)
     : ticker(new QTimer(owner))
-    , params(shellParams)
 {
 }
 
@@ -46,13 +40,8 @@ void Heartbeat::beat()
 
 void Heartbeat::feedWatchdog()
 {
-    const opu::QCommandTable* table = opu::QCommandTable::instance();
-    qCmdManager* manager = qCmdManager::instance();
-    if (table == nullptr || manager == nullptr || table->isLoading())
+    if (params::tableLoading())
         return;
-    std::vector<WriteItem> items{WriteItem::of(params.indexOf(ShellParams::kWatchdog), kWatchdogValue),
-                                 WriteItem::of(params.indexOf(ShellParams::kMotorLock), kWatchdogValue)};
-    std::erase_if(items, [](const WriteItem& item) { return item.index == ShellParams::kMissing; });
-    if (!items.empty())
-        manager->writeCmds(items);
+    // Both in one batch; a name the table lacks is left out.
+    params::write({{params::Param(kWatchdog), kWatchdogValue}, {params::Param(kMotorLock), kWatchdogValue}});
 }

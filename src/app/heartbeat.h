@@ -2,7 +2,6 @@
 
 class QObject;
 class QTimer;
-class ShellParams;
 
 // The main window's heartbeat while the link is up: every 500 ms it feeds the controller's watchdog, and its first
 // six beats ask for the module records (main controller, then modules 2 and 1, twice each). The timer only ticks;
@@ -11,8 +10,11 @@ class Heartbeat
 {
 public:
     static constexpr int kIntervalMs = 500;
+    // The time-outs it writes; a controller's own table may lack one (logged once, then left alone).
+    static constexpr const char* kWatchdog = "config_parameter.veltro_timeout_0";
+    static constexpr const char* kMotorLock = "config_parameter.motor_stop_lock_0";
 
-    Heartbeat(QObject* owner, ShellParams& params);
+    explicit Heartbeat(QObject* owner);
 
     void start(); // from the first beat again
     void stop();
@@ -26,6 +28,5 @@ public:
 
 private:
     QTimer* ticker;
-    ShellParams& params;
     int beats = 0;
 };

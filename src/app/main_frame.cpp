@@ -9,16 +9,15 @@
 #include "link/connector.h"
 #include "link/console_log.h"
 #include "pages/framework/tab_page.h"
-#include "params/command_manager.h"
-#include "params/command_table.h"
+#include "params/param_access.h"
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui/widget_background.h"
 #include "upgrade/updater.h"
-#include "web/data_uploader.h"
 #include "web/login.h"
 #include "web/newsletter.h"
 #include "web/software_updater.h"
+#include "web/web_client/data_uploader.h"
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
 
@@ -72,8 +71,7 @@ qMainFrame::qMainFrame(QWidget* parent)
                 qOverload<QString, int>(&qMainFrame::onShowNewsLetter));
         connect(web, &DataUploader::currentVersionDisabled, this, &qMainFrame::onSoftwareDisabled);
     }
-    if (qCmdManager* manager = qCmdManager::instance())
-        connect(manager, &qCmdManager::updateUI, this, &qMainFrame::onUpdateUI);
+    params::onValueArrived(this, [this](int index) { onUpdateUI(index); });
 
     applySkin();
     buildParts();
@@ -86,8 +84,6 @@ qMainFrame::qMainFrame(QWidget* parent)
         connect(connector, &qConnector::portOpenFailed, this, &qMainFrame::onPortOpenFailed);
     }
     connect(this, &qMainFrame::fwVersionCheck, this, &qMainFrame::onFwVersionCheck);
-    if (opu::QCommandTable* table = opu::QCommandTable::instance())
-        connect(table, &opu::QCommandTable::CmdTableError, this, &qMainFrame::onCmdTableError);
 
     setWindowIcon(QIcon(resourceText(57)));
     setWindowTitle(resourceText(58));
@@ -151,7 +147,7 @@ void qMainFrame::buildParts()
     statusBar = std::make_unique<StatusBar>(itemStatusLeft, itemStatusMid, itemStatusRight);
     connect(statusBar->trafficTimer(), &QTimer::timeout, this, &qMainFrame::_shutCommunitcation);
     connect(statusBar->errorButton(), &QPushButton::clicked, this, &qMainFrame::onErrorButtonClicked);
-    heart = std::make_unique<Heartbeat>(this, params);
+    heart = std::make_unique<Heartbeat>(this);
     connect(heart->timer(), &QTimer::timeout, this, &qMainFrame::_porcessheardbeat);
 }
 

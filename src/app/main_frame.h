@@ -6,9 +6,8 @@
 #include "app/lock_row.h"
 #include "app/navigator_strip.h"
 #include "app/page_area.h"
-#include "app/shell_params.h"
 #include "app/status_bar.h"
-#include "pages/framework/main_frame_base.h"
+#include "ui/main_frame_base.h"
 #include "ui_main_frame.h"
 
 #include <QPoint>
@@ -108,7 +107,6 @@ signals:
 public slots:
     void onShowErrorMessage();
     void onFwVersionCheck(int difference);
-    void onCmdTableError(int error);
     // Tells the pilot why the controller's port cannot be opened and what to do about it.
     void onPortOpenFailed(const QString& port, int error);
     void onUnlockButtonClicked();
@@ -146,7 +144,6 @@ private:
     bool dragging = false;
     QPoint dragOffset;
 
-    ShellParams params;
     std::unique_ptr<NavigatorStrip> navigator;
     std::unique_ptr<PageArea> pageArea;
     std::unique_ptr<StatusBar> statusBar;

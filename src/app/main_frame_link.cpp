@@ -10,14 +10,13 @@
 #include "link/console_log.h"
 #include "pages/framework/status_word.h"
 #include "pages/framework/tab_page.h"
-#include "params/command_manager.h"
-#include "params/command_table.h"
 #include "params/link_state.h"
-#include "params/value_cache.h"
+#include "params/module_records.h"
+#include "params/param_access.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
 #include "upgrade/updater.h"
-#include "web/data_uploader.h"
+#include "web/web_client/data_uploader.h"
 #include "widgets/page_button.h"
 
 #include <cerrno>
@@ -28,6 +27,12 @@ namespace {
 constexpr int kLockedBit = 53;
 constexpr int kFirstStickBit = 14; // 14..17: aileron, elevator, throttle and rudder in their centre band
 constexpr int kTipMs = 5000;
+
+// The parameters the window itself shows and writes besides the status word. A controller's own table may lack one:
+// its name is logged once and the window leaves it alone.
+constexpr const char* kMode = "g_real.status.control_real_mode_0";
+constexpr const char* kMotor = "g_real.status.motor_status_0";
+constexpr const char* kLocked = "g_config.device.is_locked_0";
 
 bool uploadRunning()
 {
@@ -74,14 +79,7 @@ void qMainFrame::_changeConnection(bool up)
     heart->stop();
 
     // The status word clears, so the error list and the lock row start empty after a reconnection.
-    opu::QCommandTable* table = opu::QCommandTable::instance();
-    const int size = table ? table->sizeOf(std::string(StatusWord::kName)) : -1;
-    if (size > 0) {
-        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(size), 0);
-        opu::GlobalDataCache::instance()->setValue(StatusWord::kName, rawBytes, size, zeros.data());
-    } else {
-        params.indexOf(StatusWord::kName); // logs the missing row once
-    }
+    params::Param(StatusWord::kName).clearStoredValue(); // a missing row is logged once
 }
 
 void qMainFrame::_loadAllParameters()
@@ -95,13 +93,11 @@ void qMainFrame::_loadAllParameters()
         std::fflush(stdout);
         return;
     }
-    qCmdManager* manager = qCmdManager::instance();
-    if (manager == nullptr)
+    if (!params::readAll())
         return;
-    manager->readAllCmd();
-    // The status push names its three parameters; without them it would stream index 0xFFFF.
-    if (params.has(ShellParams::kMode) && params.has(ShellParams::kMotor) && params.has(StatusWord::kName))
-        manager->setStatusPush(true);
+    // The status push names its three parameters; without them it would stream an invalid index.
+    if (params::Param(kMode).exists() && params::Param(kMotor).exists() && params::Param(StatusWord::kName).exists())
+        params::setStatusPush(true);
     if (qTabPage* shown = pageArea->currentPage())
         shown->enterPage();
 }
@@ -168,18 +164,18 @@ void qMainFrame::_shutCommunitcation()
 
 void qMainFrame::onUpdateUI(int index)
 {
-    if (index < 0 || index == ShellParams::kMissing)
+    if (index < 0 || index >= params::Param::kNoIndex)
         return;
-    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
-    if (index == params.indexOf(ShellParams::kMode)) {
-        statusBar->showMode(cache->value(ShellParams::kMode).toInt64() & 0xFF);
-        return;
-    }
-    if (index == params.indexOf(ShellParams::kMotor)) {
-        statusBar->showMotors((cache->value(ShellParams::kMotor).toInt64() & 0xFF) != 0);
+    const params::Param arrived = params::Param::atIndex(static_cast<std::uint16_t>(index));
+    if (arrived.name() == kMode) {
+        statusBar->showMode(arrived.integer().value_or(0) & 0xFF);
         return;
     }
-    if (index == params.indexOf(StatusWord::kName)) {
+    if (arrived.name() == kMotor) {
+        statusBar->showMotors((arrived.integer().value_or(0) & 0xFF) != 0);
+        return;
+    }
+    if (arrived.name() == StatusWord::kName) {
         const StatusWord word = StatusWord::fromCache();
         const qResources* resources = qResources::instance();
         for (int k = 0; k < 4; ++k) {
@@ -205,7 +201,7 @@ void qMainFrame::enterForceUpgrade(int mask)
 
 void qMainFrame::checkFirmwareVersion()
 {
-    const int device = int((opu::GlobalDataCache::instance()->deviceInfo(1).firmwareVersion() >> 8) & 0xFF);
+    const int device = int((params::storedModuleRecord(1).firmwareVersion() >> 8) & 0xFF);
     const int application = int((GlobalCfg::instance()->version >> 8) & 0xFF);
     debugPrint(2, "UIEX", "Version Check ,APP = %d,Device = %d", application, device);
     emit fwVersionCheck(application - device);
@@ -237,15 +233,8 @@ void qMainFrame::onUnlockButtonClicked()
                                     {QStringLiteral("Confirm"), QStringLiteral("No")}, 1, 1);
     if (answer != 0)
         return;
-    qCmdManager* manager = qCmdManager::instance();
-    const unsigned short index = params.indexOf(ShellParams::kLocked);
-    if (manager == nullptr || index == ShellParams::kMissing)
-        return;
-    const std::uint8_t unlocked = 0;
-    manager->writeCmd(index, &unlocked);
+    params::Param(kLocked).write(0);
 }
-
-void qMainFrame::onCmdTableError(int) {}
 
 void qMainFrame::onPortOpenFailed(const QString& port, int error)
 {

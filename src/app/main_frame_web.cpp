@@ -5,10 +5,10 @@
 #include "core/app_model.h"
 #include "core/prompt.h"
 #include "ui/resources_table.h"
-#include "web/data_uploader.h"
 #include "web/login.h"
 #include "web/newsletter.h"
 #include "web/software_updater.h"
+#include "web/web_client/data_uploader.h"
 
 #include <QAction>
 

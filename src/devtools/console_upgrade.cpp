@@ -3,7 +3,7 @@
 #include "core/global_cfg.h"
 #include "devtools/core/dev_console.h"
 #include "dialogs/config_mgr.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 
 #include <QFileInfo>
 #include <QSettings>

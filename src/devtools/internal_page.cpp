@@ -9,9 +9,8 @@
 #include "link/connector.h"
 #include "link/console_log.h"
 #include "link/dev_io.h"
-#include "params/module_records.h"
 #include "params/param_access.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,26 +24,17 @@
 
 namespace {
 
-constexpr std::uint16_t kDeviceInfoReply = 0x0FB2;
-constexpr int kHeaderBytes = 26;
-constexpr int kRecordOffset = 27;
-
 QSettings appSettings()
 {
     return QSettings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
 }
 
-QByteArray hexOf(const std::uint8_t* data, int count)
+QByteArray hexOf(const std::vector<std::uint8_t>& bytes)
 {
     QByteArray out;
-    for (int i = 0; i < count; ++i)
-        out += QByteArray::number(data[i], 16).rightJustified(2, '0').toUpper() + ' ';
+    for (const std::uint8_t byte : bytes)
+        out += QByteArray::number(byte, 16).rightJustified(2, '0').toUpper() + ' ';
     return out;
-}
-
-std::uint16_t le16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
 } // namespace
@@ -99,19 +89,12 @@ void qInternalPage::clearPanes()
 
 bool qInternalPage::acceptsDevEvent(const std::uint8_t* body)
 {
-    const std::uint16_t length = le16(body);
-    const std::uint16_t command = le16(body + 5);
-    if (command == 0xA201 || command == 0xA203 || command == 0xA205 || command == 0xA207) {
-        const QByteArray header = hexOf(body, kHeaderBytes);
-        const QByteArray records = length > 31 ? hexOf(body + kRecordOffset, length - 31) : QByteArray();
-        emit refreshHexOutput(header, records);
-    }
-    if (command == kDeviceInfoReply) {
-        DeviceInfoRecord record;
-        if (parseDeviceInfoReply(record.bytes, body, kDeviceInfoReply)) {
-            m_replies.post(record);
-            return true;
-        }
+    const devframes::EngineeringReply reply = devframes::decodeReply(body);
+    if (reply.hexShown)
+        emit refreshHexOutput(hexOf(reply.header), hexOf(reply.records));
+    if (reply.moduleRecord) {
+        m_replies.post(*reply.moduleRecord);
+        return true;
     }
     return false;
 }

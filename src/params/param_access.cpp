@@ -227,6 +227,14 @@ void Param::read() const
     params::read({*this});
 }
 
+void Param::clearStoredValue() const
+{
+    if (!exists() || m_info.size == 0)
+        return;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(m_info.size), 0);
+    opu::GlobalDataCache::instance()->setValue(m_name, m_info.type, m_info.size, zeros.data());
+}
+
 void read(const std::vector<Param>& params)
 {
     const std::vector<unsigned short> indexes = indexesOf(params);
@@ -267,6 +275,15 @@ void reset(const std::vector<Param>& params)
         m->resetCmds(indexes);
 }
 
+bool readAll()
+{
+    qCmdManager* m = manager();
+    if (m == nullptr)
+        return false;
+    m->readAllCmd();
+    return true;
+}
+
 void resetAllAndReadAll()
 {
     if (qCmdManager* m = manager()) {
@@ -298,6 +315,18 @@ SwitchBand switchBand(const std::string& rangeName)
     const opu::CommandRange range = table->rangeOf(rangeName);
     // The band's limits are signed values stored in the unsigned columns.
     return {static_cast<double>(range[0]), static_cast<double>(range[1])};
+}
+
+void setStatusPush(bool on)
+{
+    if (qCmdManager* m = manager())
+        m->setStatusPush(on);
+}
+
+bool tableLoading()
+{
+    const opu::QCommandTable* table = opu::QCommandTable::instance();
+    return table != nullptr && table->isLoading();
 }
 
 bool linkIsUp()

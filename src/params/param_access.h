@@ -61,6 +61,9 @@ public:
     // One write frame with the number at the table's width. False, with a log line, when refused.
     bool write(double number) const;
     void read() const;
+    // Keeps zeros at the table's width as the value, no frame sent: for a value that means nothing once the link is
+    // down. Nothing for an inert handle.
+    void clearStoredValue() const;
 
 private:
     // The cached value when it is a number (one cache lookup).
@@ -78,6 +81,8 @@ bool write(const std::vector<std::pair<Param, double>>& values);
 // One reset frame. Inert handles are left out, and an empty list sends nothing: an empty reset frame resets every
 // parameter of the controller.
 void reset(const std::vector<Param>& params);
+// Reads every parameter of the table (ten a frame). False without a command manager.
+bool readAll();
 // Restores every parameter of the controller to its default (one reset frame without indexes), then reads the whole
 // table again.
 void resetAllAndReadAll();
@@ -96,6 +101,11 @@ struct SwitchBand
 };
 // The band of a "range." row, read from the table at each call; an empty band for a name the table does not hold.
 SwitchBand switchBand(const std::string& rangeName);
+
+// The controller pushes its flight mode, motor state and status word on push channel 3 (on), or stops (off).
+void setStatusPush(bool on);
+// The parameter table is being read from the controller: its indexes are not settled yet.
+bool tableLoading();
 
 // The link to the controller is up (as the connector reports it to the parameter service).
 bool linkIsUp();

@@ -2,7 +2,7 @@
 
 #include "params/module_records.h"
 #include "ui_device_info_dlg.h"
-#include "web/data_uploader.h"
+#include "web/web_client/data_uploader.h"
 #include "web/web_client/module_names.h"
 
 #include <QApplication>

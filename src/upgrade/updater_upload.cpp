@@ -5,7 +5,7 @@
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui_updater.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 #include "upgrade/updater.h"
 #include "widgets/page_button.h"
 

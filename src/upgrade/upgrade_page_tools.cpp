@@ -1,9 +1,9 @@
 // The tools half of the upgrade page: connection diagram, sensor values and configuration buttons.
 #include "core/prompt.h"
 #include "link/connector.h"
-#include "pages/framework/main_frame_base.h"
 #include "pages/framework/status_word.h"
 #include "params/param_access.h"
+#include "ui/main_frame_base.h"
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui_upgrade_page.h"

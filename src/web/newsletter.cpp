@@ -4,9 +4,9 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "link/console_log.h"
-#include "web/data_uploader.h"
 #include "web/http_link.h"
 #include "web/remote_web_view.h"
+#include "web/web_client/data_uploader.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "web/software_updater.h"
 
 #include "core/global_cfg.h"
-#include "pages/framework/main_frame_base.h"
-#include "web/data_uploader.h"
+#include "ui/main_frame_base.h"
 #include "web/http_link.h"
 #include "web/remote_web_view.h"
+#include "web/web_client/data_uploader.h"
 #include "web/web_client/web_results.h"
 
 #include <QHBoxLayout>

@@ -22,8 +22,8 @@
 #include "tests/kit/written_values.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
-#include "web/data_uploader.h"
 #include "web/newsletter.h"
+#include "web/web_client/data_uploader.h"
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
 
@@ -660,9 +660,8 @@ private slots:
         w.frame->onUnlockButtonClicked();
         QTest::qWait(200);
         const QString log = capture.finish();
-        QCOMPARE(int(log.count(QStringLiteral("\"config_parameter.veltro_timeout_0\" is not in the parameter table"))),
-                 1);
-        QCOMPARE(int(log.count(QStringLiteral("\"g_config.device.is_locked_0\" is not in the parameter table"))), 1);
+        QCOMPARE(int(log.count(QStringLiteral("No parameter \"config_parameter.veltro_timeout_0\" in the table"))), 1);
+        QCOMPARE(int(log.count(QStringLiteral("No parameter \"g_config.device.is_locked_0\" in the table"))), 1);
         for (const testkit::WrittenFrame& frame : m_world.link.written()) {
             for (const auto& [index, value] : testkit::writeRecords(frame))
                 QVERIFY(index != 0xFFFF);

@@ -12,7 +12,7 @@
 #include "params/command_write_thread.h"
 #include "tests/devtools/typed_table_fixture.h"
 #include "tests/kit/world.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 
 #include <QFile>
 #include <QFileInfo>

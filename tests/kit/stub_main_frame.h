@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/framework/main_frame_base.h"
+#include "ui/main_frame_base.h"
 
 #include <functional>
 #include <vector>

@@ -8,11 +8,11 @@
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/stub_main_frame.h"
 #include "ui/resources_table.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 #include "upgrade/updater.h"
 #include "upgrade/upgrade_page.h"
-#include "web/data_uploader.h"
 #include "web/login.h"
+#include "web/web_client/data_uploader.h"
 
 #include <QByteArray>
 #include <QPushButton>

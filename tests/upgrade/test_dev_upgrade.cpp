@@ -3,7 +3,7 @@
 #include "core/app_model.h"
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/stdout_capture.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 #include "upgrade/engine/upgrade_ids.h"
 
 #include <QDeadlineTimer>

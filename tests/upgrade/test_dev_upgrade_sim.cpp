@@ -6,7 +6,7 @@
 #include "sim/simulator.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/sim/sim_test_support.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

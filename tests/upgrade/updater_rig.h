@@ -3,9 +3,9 @@
 #include "tests/kit/local_web_service.h"
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/world.h"
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 #include "upgrade/updater.h"
-#include "web/data_uploader.h"
+#include "web/web_client/data_uploader.h"
 
 #include <QByteArray>
 #include <QPushButton>

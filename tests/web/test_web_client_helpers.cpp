@@ -1,8 +1,8 @@
 // The web client's pure helpers: version texts, the percent-decoder, module names, address schemes, console texts
 // and the choice of the online help address.
 #include "core/app_model.h"
-#include "web/data_uploader.h"
 #include "web/web_client/console_text.h"
+#include "web/web_client/data_uploader.h"
 #include "web/web_client/module_names.h"
 #include "web/web_client/percent_decoding.h"
 #include "web/web_client/web_address.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/kit/local_web_service.h"
-#include "web/data_uploader.h"
+#include "web/web_client/data_uploader.h"
 
 #include <QList>
 #include <QString>

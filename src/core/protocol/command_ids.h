@@ -20,6 +20,7 @@ constexpr std::uint16_t kResetReply = 0xA207;
 constexpr std::uint16_t kPush = 0xA209;
 
 // Module information of one module on the bus, and the boot-loader state (the defaults of the configuration).
+constexpr std::uint16_t kDeviceInfoWrite = 0x0FB0; // sets a module's hardware id
 constexpr std::uint16_t kDeviceInfoQuery = 0x0FB1;
 constexpr std::uint16_t kDeviceInfoReply = 0x0FB2;
 constexpr std::uint16_t kLoaderStateQuery = 0x0101;

@@ -4,10 +4,10 @@
 #include "core/prompt.h"
 #include "link/connector.h"
 #include "link/console_log.h"
-#include "pages/framework/main_frame_base.h"
 #include "params/console_out.h"
 #include "params/module_records.h"
 #include "params/param_access.h"
+#include "ui/main_frame_base.h"
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui_zlink_adapter.h"
@@ -92,10 +92,10 @@ void qZLinkAdapter::onStatusChanged(bool on)
 
 bool qZLinkAdapter::acceptsDevEvent(const std::uint8_t* body)
 {
-    DeviceInfoRecord record;
-    if (!parseDeviceInfoReply(record.bytes, body, qConnector::kDeviceInfoReply))
+    const std::optional<DeviceInfoRecord> record = params::moduleRecordIn(body);
+    if (!record)
         return false;
-    m_replies.post(record);
+    m_replies.post(*record);
     return true;
 }
 

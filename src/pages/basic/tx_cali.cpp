@@ -2,7 +2,7 @@
 
 #include "core/prompt.h"
 #include "link/connector.h"
-#include "pages/framework/main_frame_base.h"
+#include "ui/main_frame_base.h"
 #include "ui/resources_table.h"
 #include "ui_tx_cali.h"
 #include "widgets/page_bindings.h"

@@ -2,9 +2,9 @@
 
 #include "core/app_dirs.h"
 #include "link/connector.h"
-#include "pages/framework/main_frame_base.h"
 #include "pages/framework/status_word.h"
 #include "pages/info/status_list.h"
+#include "ui/main_frame_base.h"
 #include "ui/resources_table.h"
 
 #include <QGridLayout>

@@ -2,13 +2,13 @@
 
 #include "core/app_model.h"
 #include "core/global_cfg.h"
-#include "pages/framework/main_frame_base.h"
 #include "pages/info/online_help_link.h"
+#include "ui/main_frame_base.h"
 #include "ui/resources_table.h"
 #include "ui_info_page.h"
-#include "web/data_uploader.h"
 #include "web/login.h"
 #include "web/software_updater.h"
+#include "web/web_client/data_uploader.h"
 #include "web/web_client/web_address.h"
 
 #include <QApplication>

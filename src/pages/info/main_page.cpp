@@ -8,7 +8,7 @@
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
 #include "ui_main_page.h"
-#include "web/data_uploader.h"
+#include "web/web_client/data_uploader.h"
 #include "widgets/page_bindings.h"
 #include "widgets/zud_spin_box.h"
 

@@ -7,9 +7,9 @@
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/url_catcher.h"
 #include "ui/resources_table.h"
-#include "web/data_uploader.h"
 #include "web/login.h"
 #include "web/software_updater.h"
+#include "web/web_client/data_uploader.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>

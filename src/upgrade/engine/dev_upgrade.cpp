@@ -1,4 +1,4 @@
-#include "upgrade/dev_upgrade.h"
+#include "upgrade/engine/dev_upgrade.h"
 
 #include "core/app_model.h"
 #include "link/console_log.h"

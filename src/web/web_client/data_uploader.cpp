@@ -1,4 +1,4 @@
-#include "web/data_uploader.h"
+#include "web/web_client/data_uploader.h"
 
 #include "core/app_dirs.h"
 #include "core/app_model.h"

@@ -1,3 +1,0 @@
-#include "pages/framework/main_frame_base.h"
-
-qMainFrameBase* mainFrame = nullptr;

@@ -1,0 +1,3 @@
+#include "ui/main_frame_base.h"
+
+qMainFrameBase* mainFrame = nullptr;
