@@ -45,12 +45,6 @@ bool uploadRunning()
     return qAppModel::instance()->appState() == qAppModel::Upgrading;
 }
 
-QString resourceText(int slot, const char* fallback)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString::fromLatin1(fallback);
-}
-
 QString fourPartVersion(quint32 v)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
@@ -68,7 +62,7 @@ qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
     , ui(std::make_unique<Ui::qUpgradePage>())
 {
     ui->setupUi(this);
-    setPageInfo({resourceText(6, "Tools"), nullptr, QStringLiteral("tools")});
+    setPageInfo({resourceText(res::ToolsTitle, QStringLiteral("Tools")), nullptr, QStringLiteral("tools")});
     setTipLabel(ui->label_tip);
 
     rows = {{{RowMc, 1, ui->label_mc, ui->mc_loader_version, ui->mc_HW_ID, ui->mc_fw_version, ui->BTN_MC},
@@ -473,12 +467,12 @@ bool qUpgradePage::canUpgrade()
     }
     if (!linkUp()) {
         prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"),
-                     resourceText(189, "Please connect to the controller!"));
+                     resourceText(res::NotConnectedText, QStringLiteral("Please connect to the controller!")));
         return false;
     }
     qAppModel* model = qAppModel::instance();
     if (model->value("login_server_url").isEmpty()) {
-        showTip(resourceText(177, ""), kTipMs);
+        showTip(resourceText(res::NetworkErrorText), kTipMs);
         return false;
     }
     if (model->value("ssid").isEmpty()) {
