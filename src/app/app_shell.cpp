@@ -84,16 +84,14 @@ int AppShell::start()
     m_translatorInstalled = !m_translator.isEmpty();
     m_resources->loadResources();
     m_resources->setDeveloperBuild(false);
-    QApplication::setWindowIcon(QIcon(m_resources->text(57)));
-    qConfigMgr::setStyleLookup([](int slot) {
-        const qResources* resources = qResources::instance();
-        return resources ? resources->text(slot) : QString();
-    });
+    QApplication::setWindowIcon(QIcon(m_resources->text(res::AppIcon)));
+    qConfigMgr::setStyleLookup([](int slot) { return resourceText(slot); });
 
     if (alreadyRunning) {
-        std::printf("%s\n", m_resources->text(108).toLocal8Bit().constData());
+        std::printf("%s\n", m_resources->text(res::AlreadyRunningText).toLocal8Bit().constData());
         std::fflush(stdout);
-        prompt::show(prompt::Icon::Information, nullptr, m_resources->text(58), m_resources->text(108));
+        prompt::show(prompt::Icon::Information, nullptr, m_resources->text(res::AppTitle),
+                     m_resources->text(res::AlreadyRunningText));
         return 1;
     }
 

@@ -30,16 +30,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
-
-} // namespace
-
 qMainFrame::qMainFrame(QWidget* parent)
     : qMainFrameBase(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -85,8 +75,8 @@ qMainFrame::qMainFrame(QWidget* parent)
     }
     connect(this, &qMainFrame::fwVersionCheck, this, &qMainFrame::onFwVersionCheck);
 
-    setWindowIcon(QIcon(resourceText(57)));
-    setWindowTitle(resourceText(58));
+    setWindowIcon(QIcon(resourceText(res::AppIcon)));
+    setWindowTitle(resourceText(res::AppTitle));
 
     messageWin = new qMessageWin(this);
     connect(this, &qMainFrame::showErrorMessage, this, &qMainFrame::onShowErrorMessage);
@@ -108,19 +98,21 @@ qMainFrame::~qMainFrame()
 
 void qMainFrame::applySkin()
 {
-    setBackgroundFromPixmap(bodyLeft, resourceText(93), true);
-    setBackgroundFromPixmap(bodyRight, resourceText(94), true);
-    setBackgroundFromPixmap(pageTabTop, resourceText(60), true);
-    setBackgroundFromPixmap(pageTabContent, resourceText(63), true);
-    setBackgroundFromPixmap(pageTabBottom, resourceText(62), true);
-    setBackgroundFromPixmap(barStatus, resourceText(95), true);
-    setBackgroundFromPixmap(barMenu, resourceText(96), true);
-    setBackgroundFromPixmap(itemLogo, resourceText(106), true);
+    setBackgroundFromPixmap(bodyLeft, resourceText(res::BodyLeft), true);
+    setBackgroundFromPixmap(bodyRight, resourceText(res::BodyRight), true);
+    setBackgroundFromPixmap(pageTabTop, resourceText(res::PageTabBorderTop), true);
+    setBackgroundFromPixmap(pageTabContent, resourceText(res::PageTabContent), true);
+    setBackgroundFromPixmap(pageTabBottom, resourceText(res::PageTabBorderBottom), true);
+    setBackgroundFromPixmap(barStatus, resourceText(res::StatusBarBackground), true);
+    setBackgroundFromPixmap(barMenu, resourceText(res::TitleBarBackground), true);
+    setBackgroundFromPixmap(itemLogo, resourceText(res::Logo), true);
 
-    itemMin->setPixmaps(resourceText(83), resourceText(84), resourceText(85));
+    itemMin->setPixmaps(resourceText(res::MinimizeButton), resourceText(res::MinimizeButton + 1),
+                        resourceText(res::MinimizeButton + 2));
     itemMin->setFocusPolicy(Qt::NoFocus);
     itemMin->setToolTip(tr("Minimize"));
-    itemExit->setPixmaps(resourceText(86), resourceText(87), resourceText(88));
+    itemExit->setPixmaps(resourceText(res::ExitButton), resourceText(res::ExitButton + 1),
+                         resourceText(res::ExitButton + 2));
     itemExit->setFocusPolicy(Qt::NoFocus);
     itemExit->setToolTip(tr("Close"));
 }
@@ -226,7 +218,7 @@ void qMainFrame::showChannelMapDialog()
 {
     const qConnector* connector = qConnector::instance();
     if (connector == nullptr || !connector->isConnected()) {
-        prompt::show(prompt::Icon::Critical, mainFrame, tr("Error"), resourceText(189), {tr("Ok")});
+        prompt::show(prompt::Icon::Critical, mainFrame, tr("Error"), resourceText(res::NotConnectedText), {tr("Ok")});
         return;
     }
     if (channelMapDlg->dialog == nullptr) {

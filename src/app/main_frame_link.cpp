@@ -179,7 +179,7 @@ void qMainFrame::onUpdateUI(int index)
         const StatusWord word = StatusWord::fromCache();
         const qResources* resources = qResources::instance();
         for (int k = 0; k < 4; ++k) {
-            if (SliderStyle* style = resources ? resources->sliderStyle(181 + k) : nullptr)
+            if (SliderStyle* style = resources ? resources->sliderStyle(res::StickSliders + k) : nullptr)
                 style->setCentered(word.bit(kFirstStickBit + k));
         }
         lockRow->setLocked(word.bit(kLockedBit));
@@ -227,9 +227,8 @@ void qMainFrame::onFwVersionCheck(int difference)
 
 void qMainFrame::onUnlockButtonClicked()
 {
-    const qResources* resources = qResources::instance();
     const int answer = prompt::show(prompt::Icon::Warning, this, QStringLiteral("Warnings"),
-                                    resources ? resources->text(190) : QString(),
+                                    resourceText(res::ConfigurationResetText),
                                     {QStringLiteral("Confirm"), QStringLiteral("No")}, 1, 1);
     if (answer != 0)
         return;

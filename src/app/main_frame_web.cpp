@@ -54,8 +54,7 @@ void qMainFrame::showLogin()
         login->showLoginDlg();
         return;
     }
-    const qResources* resources = qResources::instance();
-    showTipText(resources ? resources->text(177) : QString(), 1, kTipMs);
+    showTipText(resourceText(res::NetworkErrorText), 1, kTipMs);
 }
 
 void qMainFrame::showSoftwareUpdater()

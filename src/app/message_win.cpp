@@ -78,7 +78,7 @@ qMessageWin::qMessageWin(QWidget* parent)
     textBrowser_Info->setOpenLinks(false);
     textBrowser_Info->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     if (const qResources* resources = qResources::instance())
-        textBrowser_Info->setStyleSheet(resources->text(101));
+        textBrowser_Info->setStyleSheet(resources->text(res::ScrollBarStyle));
     connect(textBrowser_Info, &QTextBrowser::anchorClicked, this, &qMessageWin::onOpenUrl);
 
     slideAnimation->setDuration(kSlideMs);

@@ -9,23 +9,15 @@
 
 #include <algorithm>
 
-namespace {
-
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
-
-} // namespace
-
 NavigatorStrip::NavigatorStrip(QWidget* tabBar, int room)
     : bar(tabBar)
 {
     up = new qImageButton(bar);
-    up->setPixmaps(resourceText(65), resourceText(66), resourceText(67));
+    up->setPixmaps(resourceText(res::ScrollUpButton), resourceText(res::ScrollUpButton + 1),
+                   resourceText(res::ScrollUpButton + 2));
     down = new qImageButton(bar);
-    down->setPixmaps(resourceText(68), resourceText(69), resourceText(70));
+    down->setPixmaps(resourceText(res::ScrollDownButton), resourceText(res::ScrollDownButton + 1),
+                     resourceText(res::ScrollDownButton + 2));
     strip = new QWidget(bar);
     strip->setObjectName(QStringLiteral("navStrip"));
 
@@ -61,7 +53,8 @@ qPageButton* NavigatorStrip::addButton(const QString& title, const QString* icon
 {
     auto* added = new qPageButton(strip, count(), true);
     if (const qResources* resources = qResources::instance())
-        added->setup(title, resources->triple(51), resources->triple(77), icons);
+        added->setup(title, resources->triple(res::NavigatorLabelStyles), resources->triple(res::NavigatorItemPictures),
+                     icons);
     const QSize hint = added->sizeHint();
     added->setGeometry(-hint.width(), -hint.height(), hint.width(), hint.height());
     buttons.push_back(added);

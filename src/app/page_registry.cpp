@@ -14,6 +14,7 @@
 #include "pages/info/global_status.h"
 #include "pages/info/info_page.h"
 #include "pages/info/main_page.h"
+#include "ui/resource_slots.h"
 #include "upgrade/upgrade_page.h"
 
 namespace {
@@ -44,10 +45,10 @@ constexpr PageRow kStatusRows[] = {{&makePage<qGlobalStatus>, PageId::SinglePage
 } // namespace
 
 namespace pageRegistry {
-const ContainerPages basic{4, 19, kBasicRows};
-const ContainerPages advanced{5, 22, kAdvancedRows};
-const ContainerPages summary{3, 16, kSummaryRows};
-const ContainerPages upgrade{6, 25, kUpgradeRows};
-const ContainerPages info{7, 28, kInfoRows};
-const ContainerPages status{8, 31, kStatusRows};
+const ContainerPages basic{res::BasicTitle, res::BasicIcons, kBasicRows};
+const ContainerPages advanced{res::AdvancedTitle, res::AdvancedIcons, kAdvancedRows};
+const ContainerPages summary{res::ViewTitle, res::ViewIcons, kSummaryRows};
+const ContainerPages upgrade{res::ToolsTitle, res::ToolsIcons, kUpgradeRows};
+const ContainerPages info{res::InfoTitle, res::InfoIcons, kInfoRows};
+const ContainerPages status{res::StatusTitle, res::StatusIcons, kStatusRows};
 } // namespace pageRegistry

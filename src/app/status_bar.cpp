@@ -11,12 +11,6 @@
 
 namespace {
 
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
-
 QLabel* whiteLabel(const QString& text, QWidget* parent, bool bold)
 {
     auto* label = new QLabel(text, parent);
@@ -51,12 +45,12 @@ StatusBar::StatusBar(QWidget* left, QWidget* middle, QWidget* right)
 {
     QGridLayout* leftRow = row(left, 10, 0, 6);
     link = new QLabel(left);
-    setBackgroundFromPixmap(link, resourceText(103), true);
+    setBackgroundFromPixmap(link, resourceText(res::LinkDownPicture), true);
     leftRow->addWidget(link, 0, 0);
     traffic = new QLabel(left);
     // Loaded once: the indicator flashes with every frame received.
-    const QPixmap lit(resourceText(104));
-    const QPixmap dark(resourceText(105));
+    const QPixmap lit(resourceText(res::TrafficLitPicture));
+    const QPixmap dark(resourceText(res::TrafficDarkPicture));
     setBackgroundFromPixmap(traffic, dark, true);
     // The two looks, built once: a flash only swaps them.
     trafficDark = traffic->palette();
@@ -99,7 +93,7 @@ StatusBar::StatusBar(QWidget* left, QWidget* middle, QWidget* right)
 
 void StatusBar::showLink(bool up)
 {
-    setBackgroundFromPixmap(link, resourceText(up ? 102 : 103), true);
+    setBackgroundFromPixmap(link, resourceText(up ? res::LinkUpPicture : res::LinkDownPicture), true);
 }
 
 void StatusBar::flashTraffic()

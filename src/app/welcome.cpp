@@ -37,7 +37,7 @@ qWelcome::qWelcome(QWidget* parent) : QSplashScreen(QPixmap())
     timer.start(kSkipDelayMs);
 
     if (const qResources* resources = qResources::instance())
-        skip->setStyleSheet(resources->text(100));
+        skip->setStyleSheet(resources->text(res::SkipButtonStyle));
     const QString image = GlobalCfg::instance()->splashImage;
     setBackgroundFromPixmap(widget, image, true);
     setPixmap(QPixmap(image));

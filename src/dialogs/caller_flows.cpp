@@ -16,15 +16,10 @@ namespace dialogs {
 
 namespace {
 
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
-
 void showLinkDownError(QWidget* parent, const char* context)
 {
-    prompt::show(prompt::Icon::Critical, parent, QCoreApplication::translate(context, "Error"), resourceText(189));
+    prompt::show(prompt::Icon::Critical, parent, QCoreApplication::translate(context, "Error"),
+                 resourceText(res::NotConnectedText));
 }
 
 } // namespace
@@ -35,11 +30,10 @@ void runMotorTest(qMotorTestDlg* dialog, int aircraftType, QWidget* boxParent)
         showLinkDownError(boxParent, "qAircraft");
         return;
     }
-    const int answer = prompt::show(prompt::Icon::Warning, boxParent,
-                                    QCoreApplication::translate("qAircraft", "Warnings"), resourceText(185),
-                                    {QCoreApplication::translate("qAircraft", "Agree"),
-                                     QCoreApplication::translate("qAircraft", "Decline")},
-                                    1, 1);
+    const int answer = prompt::show(
+        prompt::Icon::Warning, boxParent, QCoreApplication::translate("qAircraft", "Warnings"),
+        resourceText(res::MotorTestWarning),
+        {QCoreApplication::translate("qAircraft", "Agree"), QCoreApplication::translate("qAircraft", "Decline")}, 1, 1);
     if (answer != 0)
         return;
     centerOnMainWindow(dialog);

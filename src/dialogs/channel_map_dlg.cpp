@@ -235,12 +235,12 @@ void ChannelMapDlg::bindFunctionWidgets()
     if (resources == nullptr)
         return;
     for (QSlider* slider : findChildren<QSlider*>()) {
-        if (SliderStyle* style = resources->sliderStyle(qResources::FirstSliderSlot))
+        if (SliderStyle* style = resources->sliderStyle(res::PlainSlider))
             slider->setStyle(style);
     }
     const int sticks[] = {COMMAND_AILERON, COMMAND_ELEVATOR, COMMAND_THROTTLE, COMMAND_RUDDER};
     for (int i = 0; i < 4; ++i) {
-        if (SliderStyle* style = resources->sliderStyle(qResources::FirstSliderSlot + 1 + i))
+        if (SliderStyle* style = resources->sliderStyle(res::StickSliders + i))
             functions[static_cast<std::size_t>(sticks[i])].slider->setStyle(style);
     }
 }

@@ -3,6 +3,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "core/prompt.h"
+#include "ui/resource_slots.h"
 #include "ui_config_mgr.h"
 
 #include <QFileDialog>
@@ -80,8 +81,8 @@ qConfigMgr::qConfigMgr(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     if (styleLookup()) {
-        ui->groupBox_2->setStyleSheet(styleLookup()(179));
-        ui->textEdit_descript->setStyleSheet(styleLookup()(101));
+        ui->groupBox_2->setStyleSheet(styleLookup()(res::GroupBoxStyle));
+        ui->textEdit_descript->setStyleSheet(styleLookup()(res::ScrollBarStyle));
     }
     connect(m_transfer, &opu::ConfigTransfer::progressChanged, this, &qConfigMgr::setProgress);
     connect(m_transfer, &opu::ConfigTransfer::importFinished, this, &qConfigMgr::showImportResult);

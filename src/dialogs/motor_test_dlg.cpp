@@ -15,13 +15,6 @@ namespace {
 constexpr const char* kOutputBit = "g_real.config_status.motor_test_output_bit_0";
 constexpr const char* kOutputTimer = "g_real.config_status.motor_test_output_timer_0";
 
-const QString& text(int slot)
-{
-    static const QString none;
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : none;
-}
-
 } // namespace
 
 qMotorTestDlg::qMotorTestDlg(QWidget* parent)
@@ -61,7 +54,7 @@ void qMotorTestDlg::setAircraftType(int type)
     if (type >= 0 && type <= 10)
         ui->label_aircraft->setPixmap(
             QPixmap(QStringLiteral(":/mult/Motor/res/mult/Motor/%1.png").arg(QLatin1String(kPictures[type]))));
-    ui->label_info->setText(text(type == 8 || type == 10 ? 187 : 186));
+    ui->label_info->setText(resourceText(type == 8 || type == 10 ? res::MotorTestCustomHint : res::MotorTestFrameHint));
 }
 
 int qMotorTestDlg::heldMotor() const

@@ -18,7 +18,7 @@ voltageCalibrationDialog::voltageCalibrationDialog(QWidget* parent)
     // Readable on the dark skin: the program's group-box look, and the measured voltage in the display-only field in
     // the skin's text colour (a disabled field shows the dark panel, and greyed-out text would hide the reading).
     if (const qResources* resources = qResources::instance())
-        ui->groupBox->setStyleSheet(resources->text(179));
+        ui->groupBox->setStyleSheet(resources->text(res::GroupBoxStyle));
     ui->CNTVOLTAGE->setStyleSheet(QStringLiteral("color:#e6edf3;"));
     connect(ui->sbCalibration, &QDoubleSpinBox::valueChanged, this, &voltageCalibrationDialog::OnCalibrationChanged);
 }

@@ -5,6 +5,16 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+// The skin's panel, text and link colours.
+const char* const kPanel = "#27343f";
+const char* const kText = "#e6edf3";
+const char* const kLink = "#2f9de0";
+
+} // namespace
 
 void applyApplicationStyle()
 {
@@ -12,8 +22,8 @@ void applyApplicationStyle()
         QApplication::setStyle(style);
     QPalette p;
     const QColor window("#1e2a33");
-    const QColor panel("#27343f");
-    const QColor text("#e6edf3");
+    const QColor panel(kPanel);
+    const QColor text(kText);
     const QColor secondary("#9fb0bf");
     p.setColor(QPalette::Window, window);
     p.setColor(QPalette::WindowText, text);
@@ -23,11 +33,11 @@ void applyApplicationStyle()
     p.setColor(QPalette::Button, panel);
     p.setColor(QPalette::ButtonText, text);
     p.setColor(QPalette::BrightText, QColor("#e5484d"));
-    p.setColor(QPalette::Highlight, QColor("#2f9de0"));
+    p.setColor(QPalette::Highlight, QColor(kLink));
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::ToolTipBase, panel);
     p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Link, QColor("#2f9de0"));
+    p.setColor(QPalette::Link, QColor(kLink));
     p.setColor(QPalette::Light, secondary);
     p.setColor(QPalette::Midlight, QColor("#3a4a57"));
     p.setColor(QPalette::Mid, QColor("#3a4a57"));
@@ -42,4 +52,13 @@ void applyApplicationStyle()
     p.setColor(QPalette::Disabled, QPalette::Light, panel);
     QApplication::setPalette(p);
     QApplication::setFont(QFont(QStringLiteral("Arial"), 9, QFont::Normal));
+}
+
+void applyPanelPalette(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, QColor(kPanel));
+    palette.setColor(QPalette::Text, QColor(kText));
+    palette.setColor(QPalette::Link, QColor(kLink));
+    widget->setPalette(palette);
 }

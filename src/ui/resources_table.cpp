@@ -104,6 +104,12 @@ const QString& qResources::text(int slot) const
     return m_slots[static_cast<size_t>(slot)];
 }
 
+QString resourceText(int slot, const QString& fallback)
+{
+    const qResources* resources = qResources::instance();
+    return resources ? resources->text(slot) : fallback;
+}
+
 const QString* qResources::triple(int firstSlot) const
 {
     if (firstSlot < FirstSlot || firstSlot + 2 > LastSlot)
@@ -122,160 +128,170 @@ void qResources::loadResources()
 {
     const QString series = GlobalCfg::instance()->series;
 
-    set(3, tr("View"));
-    set(4, tr("Basic"));
-    set(5, tr("Advanced"));
-    set(6, tr("Tools"));
-    set(7, tr("Info"));
-    set(8, tr("Status"));
-    set(9, tr("Upgrade"));
-    set(10, tr("Internal"));
+    set(res::ViewTitle, tr("View"));
+    set(res::BasicTitle, tr("Basic"));
+    set(res::AdvancedTitle, tr("Advanced"));
+    set(res::ToolsTitle, tr("Tools"));
+    set(res::InfoTitle, tr("Info"));
+    set(res::StatusTitle, tr("Status"));
+    set(res::UpgradeTitle, tr("Upgrade"));
+    set(res::InternalTitle, tr("Internal"));
 
     // Pictures with words in them: a translation points them at its own variant.
-    set(11, tr(":/mult/res/mult/fs/fs_hover.png"));
-    set(12, tr(":/mult/res/mult/fs/fs_go_home.png"));
-    set(13, tr(":/mult/res/mult/fs/fs_alt_go_home.png"));
-    set(14, tr(":/mult/res/mult/fs/fs_landing.png"));
-    set(15, tr(":/mult/res/mult/fs/fs_go_home_landing.png"));
+    set(res::FailSafePictures, tr(":/mult/res/mult/fs/fs_hover.png"));
+    set(res::FailSafePictures + 1, tr(":/mult/res/mult/fs/fs_go_home.png"));
+    set(res::FailSafePictures + 2, tr(":/mult/res/mult/fs/fs_alt_go_home.png"));
+    set(res::FailSafePictures + 3, tr(":/mult/res/mult/fs/fs_landing.png"));
+    set(res::FailSafePictures + 4, tr(":/mult/res/mult/fs/fs_go_home_landing.png"));
 
     static const char* const pageIcons[] = {"page_parameters", "page_setup",  "page_advanced", "page_tools",
                                             "page_info",       "page_status", "page_upgrade",  "page_info"};
     for (int i = 0; i < 8; ++i)
         for (int state = 0; state < 3; ++state)
-            set(16 + 3 * i + state, utilityTriple(QLatin1String(pageIcons[i]), state));
+            set(res::ViewIcons + 3 * i + state, utilityTriple(QLatin1String(pageIcons[i]), state));
 
-    set(40, QStringLiteral("background-color:rgb(183,183,183); color:rgb(51,51,51);"));
-    set(41, QStringLiteral("background-color:rgb(0, 85, 255); color:rgb(255,255,255);"));
-    set(42, QStringLiteral("QComboBox {border: 1px solid rgb(95, 95, 95);border-radius: 3px;color: rgb(51, 51, 51);"
-                           "   background-color: rgb(183,183,183);height:20px;padding-left:3px;}"));
-    set(43, QStringLiteral("QComboBox {border: 1px solid rgb(95, 95, 95);border-radius: 3px;color: rgb(255, 255, "
-                           "255);background-color: rgb(0, 85, 255);    height:20px;padding-left:3px;}"));
+    set(res::LabelPlainStyle, QStringLiteral("background-color:rgb(183,183,183); color:rgb(51,51,51);"));
+    set(res::LabelLitStyle, QStringLiteral("background-color:rgb(0, 85, 255); color:rgb(255,255,255);"));
+    set(res::ComboPlainStyle,
+        QStringLiteral("QComboBox {border: 1px solid rgb(95, 95, 95);border-radius: 3px;color: rgb(51, 51, 51);"
+                       "   background-color: rgb(183,183,183);height:20px;padding-left:3px;}"));
+    set(res::ComboLitStyle,
+        QStringLiteral("QComboBox {border: 1px solid rgb(95, 95, 95);border-radius: 3px;color: rgb(255, 255, "
+                       "255);background-color: rgb(0, 85, 255);    height:20px;padding-left:3px;}"));
 
-    set(44, moduleSheet(QStringLiteral("mc_sel_0.png"), QStringLiteral("mc_focus_0.png")));
-    set(45, moduleSheet(QStringLiteral("imu_sel.png"), QStringLiteral("imu_focus.png")));
-    set(46, moduleSheet(QStringLiteral("pmu_sel.png"), QStringLiteral("pmu_sel.png")));
-    set(47, moduleSheet(QStringLiteral("led_sel.png"), QStringLiteral("led_focus.png")));
-    set(48, moduleSheet(QStringLiteral("gps_sel.png"), QStringLiteral("gps_focus.png")));
-    set(49, moduleSheet(QStringLiteral("mc_sel_1.png"), QStringLiteral("mc_focus_1.png")));
+    set(res::ModuleDiagramStyles, moduleSheet(QStringLiteral("mc_sel_0.png"), QStringLiteral("mc_focus_0.png")));
+    set(res::ModuleDiagramStyles + 1, moduleSheet(QStringLiteral("imu_sel.png"), QStringLiteral("imu_focus.png")));
+    set(res::ModuleDiagramStyles + 2, moduleSheet(QStringLiteral("pmu_sel.png"), QStringLiteral("pmu_sel.png")));
+    set(res::ModuleDiagramStyles + 3, moduleSheet(QStringLiteral("led_sel.png"), QStringLiteral("led_focus.png")));
+    set(res::ModuleDiagramStyles + 4, moduleSheet(QStringLiteral("gps_sel.png"), QStringLiteral("gps_focus.png")));
+    set(res::ControllerWithBecStyle, moduleSheet(QStringLiteral("mc_sel_1.png"), QStringLiteral("mc_focus_1.png")));
 
-    set(50, tr(":/mult/res/mult/Mounting1.png"));
+    set(res::MountingPicture, tr(":/mult/res/mult/Mounting1.png"));
 
-    set(51, tr("QLabel {font:normal 12px \"Arial\";color:white}"));
-    set(52, tr("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}"));
-    set(53, tr("QLabel {font:bold 12px \"Arial\";color:rgb(11, 163, 212)}"));
-    set(54, tr("QLabel {font:normal 12px \"Arial\";color:white}"));
-    set(55, tr("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}"));
-    set(56, tr("QLabel {font:bold 13px \"Arial\";color:white}"));
+    set(res::NavigatorLabelStyles, tr("QLabel {font:normal 12px \"Arial\";color:white}"));
+    set(res::NavigatorLabelStyles + 1, tr("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}"));
+    set(res::NavigatorLabelStyles + 2, tr("QLabel {font:bold 12px \"Arial\";color:rgb(11, 163, 212)}"));
+    set(res::PageTabLabelStyles, tr("QLabel {font:normal 12px \"Arial\";color:white}"));
+    set(res::PageTabLabelStyles + 1, tr("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}"));
+    set(res::PageTabLabelStyles + 2, tr("QLabel {font:bold 13px \"Arial\";color:white}"));
 
-    set(57, QStringLiteral(":/root/Icons/") + series + QStringLiteral(".ico"));
-    set(58, series);
+    set(res::AppIcon, QStringLiteral(":/root/Icons/") + series + QStringLiteral(".ico"));
+    set(res::AppTitle, series);
 
-    set(59, QStringLiteral(":/Utility/res/page_tab_border_left.png"));
-    set(60, QStringLiteral(":/Utility/res/page_tab_border_top.png"));
-    set(61, QStringLiteral(":/Utility/res/page_tab_border_right.png"));
-    set(62, QStringLiteral(":/Utility/res/page_tab_border_bottom.png"));
-    set(63, QStringLiteral(":/Utility/res/tab_content.png"));
-    set(64, QStringLiteral(":/Utility/res/subtab_background.png"));
+    set(res::PageTabBorderLeft, QStringLiteral(":/Utility/res/page_tab_border_left.png"));
+    set(res::PageTabBorderTop, QStringLiteral(":/Utility/res/page_tab_border_top.png"));
+    set(res::PageTabBorderRight, QStringLiteral(":/Utility/res/page_tab_border_right.png"));
+    set(res::PageTabBorderBottom, QStringLiteral(":/Utility/res/page_tab_border_bottom.png"));
+    set(res::PageTabContent, QStringLiteral(":/Utility/res/tab_content.png"));
+    set(res::SubpageTabBarBackground, QStringLiteral(":/Utility/res/subtab_background.png"));
 
     // Button image triples (normal, hover, pressed); several hover images are not shipped (see the art list).
-    set(65, QStringLiteral(":/Utility/res/scroll_up_normal.png"));
-    set(66, QStringLiteral(":/Utility/res/scroll_up_hover.png"));
-    set(67, QStringLiteral(":/Utility/res/scroll_up_hover.png"));
-    set(68, QStringLiteral(":/Utility/res/scroll_down_normal.png"));
-    set(69, QStringLiteral(":/Utility/res/scroll_down_hover.png"));
-    set(70, QStringLiteral(":/Utility/res/scroll_down_hover.png"));
-    set(71, QStringLiteral(":/Utility/res/subpage_scroll_up_normal.png"));
-    set(72, QStringLiteral(":/Utility/res/subpage_scroll_up_hover.png"));
-    set(73, QStringLiteral(":/Utility/res/subpage_scroll_up_hover.png"));
-    set(74, QStringLiteral(":/Utility/res/subpage_scroll_down_normal.png"));
-    set(75, QStringLiteral(":/Utility/res/subpage_scroll_down_hover.png"));
-    set(76, QStringLiteral(":/Utility/res/subpage_scroll_down_hover.png"));
+    set(res::ScrollUpButton, QStringLiteral(":/Utility/res/scroll_up_normal.png"));
+    set(res::ScrollUpButton + 1, QStringLiteral(":/Utility/res/scroll_up_hover.png"));
+    set(res::ScrollUpButton + 2, QStringLiteral(":/Utility/res/scroll_up_hover.png"));
+    set(res::ScrollDownButton, QStringLiteral(":/Utility/res/scroll_down_normal.png"));
+    set(res::ScrollDownButton + 1, QStringLiteral(":/Utility/res/scroll_down_hover.png"));
+    set(res::ScrollDownButton + 2, QStringLiteral(":/Utility/res/scroll_down_hover.png"));
+    set(res::SubpageScrollUpButton, QStringLiteral(":/Utility/res/subpage_scroll_up_normal.png"));
+    set(res::SubpageScrollUpButton + 1, QStringLiteral(":/Utility/res/subpage_scroll_up_hover.png"));
+    set(res::SubpageScrollUpButton + 2, QStringLiteral(":/Utility/res/subpage_scroll_up_hover.png"));
+    set(res::SubpageScrollDownButton, QStringLiteral(":/Utility/res/subpage_scroll_down_normal.png"));
+    set(res::SubpageScrollDownButton + 1, QStringLiteral(":/Utility/res/subpage_scroll_down_hover.png"));
+    set(res::SubpageScrollDownButton + 2, QStringLiteral(":/Utility/res/subpage_scroll_down_hover.png"));
     for (int state = 0; state < 3; ++state) {
-        set(77 + state, utilityTriple(QStringLiteral("page_tab_item"), state));
-        set(80 + state, utilityTriple(QStringLiteral("subpage_tab_item"), state));
+        set(res::NavigatorItemPictures + state, utilityTriple(QStringLiteral("page_tab_item"), state));
+        set(res::SubpageTabPictures + state, utilityTriple(QStringLiteral("subpage_tab_item"), state));
     }
-    set(83, QStringLiteral(":/Utility/res/minimize_normal.png"));
-    set(84, QStringLiteral(":/Utility/res/minimize_hover.png"));
-    set(85, QStringLiteral(":/Utility/res/minimize_hover.png"));
-    set(86, QStringLiteral(":/Utility/res/exit_normal.png"));
-    set(87, QStringLiteral(":/Utility/res/exit_hover.png"));
-    set(88, QStringLiteral(":/Utility/res/exit_hover.png"));
+    set(res::MinimizeButton, QStringLiteral(":/Utility/res/minimize_normal.png"));
+    set(res::MinimizeButton + 1, QStringLiteral(":/Utility/res/minimize_hover.png"));
+    set(res::MinimizeButton + 2, QStringLiteral(":/Utility/res/minimize_hover.png"));
+    set(res::ExitButton, QStringLiteral(":/Utility/res/exit_normal.png"));
+    set(res::ExitButton + 1, QStringLiteral(":/Utility/res/exit_hover.png"));
+    set(res::ExitButton + 2, QStringLiteral(":/Utility/res/exit_hover.png"));
 
-    set(89, QStringLiteral(":/Utility/res/subpage_border_left.png"));
-    set(90, QStringLiteral(":/Utility/res/subpage_border_top.png"));
-    set(91, QStringLiteral(":/Utility/res/subpage_border_right.png"));
-    set(92, QStringLiteral(":/Utility/res/subpage_border_bottom.png"));
-    set(93, QStringLiteral(":/Utility/res/body_left.png"));
-    set(94, QStringLiteral(":/Utility/res/body_right.png"));
-    set(95, QStringLiteral(":/Utility/res/status.png"));
-    set(96, QStringLiteral(":/Utility/res/title.png"));
+    set(res::SubpageBorderLeft, QStringLiteral(":/Utility/res/subpage_border_left.png"));
+    set(res::SubpageBorderTop, QStringLiteral(":/Utility/res/subpage_border_top.png"));
+    set(res::SubpageBorderRight, QStringLiteral(":/Utility/res/subpage_border_right.png"));
+    set(res::SubpageBorderBottom, QStringLiteral(":/Utility/res/subpage_border_bottom.png"));
+    set(res::BodyLeft, QStringLiteral(":/Utility/res/body_left.png"));
+    set(res::BodyRight, QStringLiteral(":/Utility/res/body_right.png"));
+    set(res::StatusBarBackground, QStringLiteral(":/Utility/res/status.png"));
+    set(res::TitleBarBackground, QStringLiteral(":/Utility/res/title.png"));
 
-    set(97, valueLook(tr("font : normal  \"Arial\"; color : red;")));
-    set(98, valueLook(tr("font : normal \"Arial\"; color : black;")));
-    set(99, valueLook(tr("font : normal \"Arial\"; color : black;")));
-    set(100, tr("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
-                "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)} "
-                "QPushButton {background-image:url();}"));
-    set(101, QStringLiteral(
-                 "QScrollBar:vertical {background-image:url(:/res/scrollbar-vertical-bg.png); width:9px; "
-                 "margin:2px 0 2px 0;} "
-                 "QScrollBar::handle:vertical {background:rgb(195, 195, 195); min-height:20px; margin:0 1px 0 2px; "
-                 "border-radius:3px; border:none;} "
-                 "QScrollBar::handle:vertical:hover {background:rgb(95, 95, 95);} "
-                 "QScrollBar::add-line:vertical {background-image:url(:/res/scrollbar-vertical-bg.png); height:0px; "
-                 "subcontrol-position:bottom; subcontrol-origin:margin;} "
-                 "QScrollBar::sub-line:vertical {background-image:url(:/res/scrollbar-vertical-bg.png); height:0px; "
-                 "subcontrol-position:top; subcontrol-origin:margin;} "
-                 "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical {border:1px solid grey; width:3px; "
-                 "height:3px; background:gray;} "
-                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {background:none;}"));
-    set(102, QStringLiteral(":/Utility/res/connect.png"));
-    set(103, QStringLiteral(":/Utility/res/disconnect.png"));
-    set(104, QStringLiteral(":/Utility/res/recv.png"));
-    set(105, QStringLiteral(":/Utility/res/send.png"));
-    set(106, QStringLiteral(":/Utility/res/logo_") + series + QStringLiteral(".png"));
-    set(108, tr("Veltro is already running!"));
+    set(res::ValueLooks, valueLook(tr("font : normal  \"Arial\"; color : red;")));
+    set(res::ValueLooks + 1, valueLook(tr("font : normal \"Arial\"; color : black;")));
+    set(res::ValueLooks + 2, valueLook(tr("font : normal \"Arial\"; color : black;")));
+    set(res::SkipButtonStyle,
+        tr("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
+           "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)} "
+           "QPushButton {background-image:url();}"));
+    set(res::ScrollBarStyle,
+        QStringLiteral(
+            "QScrollBar:vertical {background-image:url(:/res/scrollbar-vertical-bg.png); width:9px; "
+            "margin:2px 0 2px 0;} "
+            "QScrollBar::handle:vertical {background:rgb(195, 195, 195); min-height:20px; margin:0 1px 0 2px; "
+            "border-radius:3px; border:none;} "
+            "QScrollBar::handle:vertical:hover {background:rgb(95, 95, 95);} "
+            "QScrollBar::add-line:vertical {background-image:url(:/res/scrollbar-vertical-bg.png); height:0px; "
+            "subcontrol-position:bottom; subcontrol-origin:margin;} "
+            "QScrollBar::sub-line:vertical {background-image:url(:/res/scrollbar-vertical-bg.png); height:0px; "
+            "subcontrol-position:top; subcontrol-origin:margin;} "
+            "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical {border:1px solid grey; width:3px; "
+            "height:3px; background:gray;} "
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {background:none;}"));
+    set(res::LinkUpPicture, QStringLiteral(":/Utility/res/connect.png"));
+    set(res::LinkDownPicture, QStringLiteral(":/Utility/res/disconnect.png"));
+    set(res::TrafficLitPicture, QStringLiteral(":/Utility/res/recv.png"));
+    set(res::TrafficDarkPicture, QStringLiteral(":/Utility/res/send.png"));
+    set(res::Logo, QStringLiteral(":/Utility/res/logo_") + series + QStringLiteral(".png"));
+    set(res::AlreadyRunningText, tr("Veltro is already running!"));
 
     // Tab image triples 0 to 10; the last tab of each setup container (triples 3 and 10) has its own look.
     for (int k = 0; k <= 10; ++k) {
         const bool last = k == 3 || k == 10;
         const QString stem = last ? QStringLiteral("subpage_tab_item3") : QStringLiteral("subpage_tab_item");
-        set(109 + 3 * k, utilityTriple(stem, 0));
-        set(110 + 3 * k, utilityTriple(stem, 1));
-        set(111 + 3 * k, utilityTriple(QStringLiteral("subpage_tab_item"), 2));
+        set(res::ColouredTabPictures + 3 * k, utilityTriple(stem, 0));
+        set(res::ColouredTabPictures + 3 * k + 1, utilityTriple(stem, 1));
+        set(res::ColouredTabPictures + 3 * k + 2, utilityTriple(QStringLiteral("subpage_tab_item"), 2));
     }
 
-    set(157, tr("QPushButton {border-image:url(:/Utility/res/button_normal.png);font-size:12px;background-image:url();"
-                "} QPushButton:hover {border-image:url(:/Utility/res/button_hover.png);font-size:12px;"
-                "background-image:url();} QPushButton:pressed {border-image:url(:/Utility/res/button_focus.png);"
-                "font-size:12px;background-image:url();}"));
-    set(158, QStringLiteral("<font color=red><b>") +
-                 tr("Do you really want to restore the default settings? Before you select Yes, please disconnect "
-                    "the power to all motors or remove all propellers.") +
-                 QStringLiteral("</b></font>"));
-    set(159, QStringLiteral("<font color=red><b>") +
-                 tr("Do you really want to upgrade the Firmware? Before you select Yes, please disconnect the power "
-                    "to all motors or remove all propellers.") +
-                 QStringLiteral("</b></font>"));
-    set(160, QStringLiteral("QLabel {font:bold 12px \"Arial\";color:red}"));
-    set(161, tr("Press Enter to Write. "));
+    set(res::PushButtonStyle,
+        tr("QPushButton {border-image:url(:/Utility/res/button_normal.png);font-size:12px;background-image:url();"
+           "} QPushButton:hover {border-image:url(:/Utility/res/button_hover.png);font-size:12px;"
+           "background-image:url();} QPushButton:pressed {border-image:url(:/Utility/res/button_focus.png);"
+           "font-size:12px;background-image:url();}"));
+    set(res::RestoreDefaultsWarning,
+        QStringLiteral("<font color=red><b>") +
+            tr("Do you really want to restore the default settings? Before you select Yes, please disconnect "
+               "the power to all motors or remove all propellers.") +
+            QStringLiteral("</b></font>"));
+    set(res::UpgradeWarning,
+        QStringLiteral("<font color=red><b>") +
+            tr("Do you really want to upgrade the Firmware? Before you select Yes, please disconnect the power "
+               "to all motors or remove all propellers.") +
+            QStringLiteral("</b></font>"));
+    set(res::HintStyle, QStringLiteral("QLabel {font:bold 12px \"Arial\";color:red}"));
+    set(res::HintText, tr("Press Enter to Write. "));
 
     static const char* const frames[] = {"4m", "4mx", "6m", "6mx", "y6", "y6x", "x8", "8m", "8mx", "8mud"};
     for (int i = 0; i < 10; ++i)
-        set(162 + i, frameRadioSheet(QLatin1String(frames[i])));
+        set(res::Frame4MStyle + i, frameRadioSheet(QLatin1String(frames[i])));
     static const char* const sides[] = {"front", "back", "left", "right"};
     for (int i = 0; i < 4; ++i)
-        set(172 + i, mountingRadioSheet(QLatin1String(sides[i])));
-    set(176, radioSheet(40, 40, QString(), QString(),
-                        QStringLiteral(":/mult/Motor/res/mult/Motor/Motor_IdleSpeed_focus.png")));
+        set(res::MountingFrontStyle + i, mountingRadioSheet(QLatin1String(sides[i])));
+    set(res::IdleSpeedRadioStyle, radioSheet(40, 40, QString(), QString(),
+                                             QStringLiteral(":/mult/Motor/res/mult/Motor/Motor_IdleSpeed_focus.png")));
 
-    set(177, tr("Network error,please check you connection to the internet and restart the application! "));
-    set(178, tr("After calibration, put all the TX sticks to their center position, and observe whether all the "
-                "sliders shown in the software are in the middle position or not. If not, there is a problem with "
-                "the TX stick travel symmetry. Please refer to your TX owner’s manual to check / adjust the TX stick "
-                "calibration."));
-    set(179, QStringLiteral("QGroupBox{border:1px solid lightgray;background-color: transparent; border-radius: 5px;"
-                            "margin-top: 10px;} QGroupBox::title{top: -7px; left: 8px; color:rgb(198,95,0);}"));
+    set(res::NetworkErrorText,
+        tr("Network error,please check you connection to the internet and restart the application! "));
+    set(res::StickCentreHint,
+        tr("After calibration, put all the TX sticks to their center position, and observe whether all the "
+           "sliders shown in the software are in the middle position or not. If not, there is a problem with "
+           "the TX stick travel symmetry. Please refer to your TX owner’s manual to check / adjust the TX stick "
+           "calibration."));
+    set(res::GroupBoxStyle,
+        QStringLiteral("QGroupBox{border:1px solid lightgray;background-color: transparent; border-radius: 5px;"
+                       "margin-top: 10px;} QGroupBox::title{top: -7px; left: 8px; color:rgb(198,95,0);}"));
 
     // The slider styles of the receiver displays; they live as long as the table.
     for (SliderStyle*& style : m_sliderStyles)
@@ -284,11 +300,12 @@ void qResources::loadResources()
     for (size_t i = 1; i < m_sliderStyles.size(); ++i)
         m_sliderStyles[i] = new SliderStyle(1);
 
-    set(185, QStringLiteral("<font color=red>") +
-                 tr("1. Ensure successful power supply for Main Controller and motors before test.<br />2. Test in "
-                    "proper place to avoid any damages as motors will rotate aptly. Propellers off is "
-                    "recommended.<br />3. You must agree the notes above to start Motor Test.") +
-                 QStringLiteral("</font>"));
+    set(res::MotorTestWarning,
+        QStringLiteral("<font color=red>") +
+            tr("1. Ensure successful power supply for Main Controller and motors before test.<br />2. Test in "
+               "proper place to avoid any damages as motors will rotate aptly. Propellers off is "
+               "recommended.<br />3. You must agree the notes above to start Motor Test.") +
+            QStringLiteral("</font>"));
 
     // The link of the motor test instructions in the skin's link blue (readable on the dark dialog); the address is the
     // online help's, which a translation may replace.
@@ -298,17 +315,22 @@ void qResources::loadResources()
                              .arg(tr("http://wiki.veltro.invalid/en/index.php/"
                                      "Vantor-M_Software_Settings_Problems#Abnormal_cases_in_Motor_Test"),
                                   linkText);
-    set(186, tr("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work apart orderly "
-                "and rotate in directions as Fig. shown. If not, please click ") +
-                 link + tr(" for helps."));
-    set(187, tr("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work apart orderly "
-                "and rotate in directions as customized. If not, please click ") +
-                 link + tr(" for helps."));
-    set(188, tr("Failed to obtain device information, please confirm that the connection is correct."));
-    set(189, tr("Please connect to the controller!"));
-    set(190, tr("The configuration was reset by the upgrading program, and your device is locked now. Please "
-                "reconfigue your device before fly, and press the \"Confirm\" button to unlock your device."));
-    set(191, tr("We strongly DO NOT recommend using PPM receivers. Please make sure your receiver has fail-safe "
-                "function, in case, you have to use it eventually."));
-    set(192, tr("Click to set Channel Mapping"));
+    set(res::MotorTestFrameHint,
+        tr("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work apart orderly "
+           "and rotate in directions as Fig. shown. If not, please click ") +
+            link + tr(" for helps."));
+    set(res::MotorTestCustomHint,
+        tr("Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work apart orderly "
+           "and rotate in directions as customized. If not, please click ") +
+            link + tr(" for helps."));
+    set(res::DeviceInfoFailedText,
+        tr("Failed to obtain device information, please confirm that the connection is correct."));
+    set(res::NotConnectedText, tr("Please connect to the controller!"));
+    set(res::ConfigurationResetText,
+        tr("The configuration was reset by the upgrading program, and your device is locked now. Please "
+           "reconfigue your device before fly, and press the \"Confirm\" button to unlock your device."));
+    set(res::PpmWarning,
+        tr("We strongly DO NOT recommend using PPM receivers. Please make sure your receiver has fail-safe "
+           "function, in case, you have to use it eventually."));
+    set(res::ChannelMapTip, tr("Click to set Channel Mapping"));
 }

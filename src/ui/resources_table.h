@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/singleton.h"
+#include "ui/resource_slots.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +11,8 @@
 class SliderStyle;
 
 // The skin of the program and a few of its texts in one numbered table: image paths, style sheets, translated texts
-// and the five slider styles. Windows take what they need by slot number, so one object decides the look of all.
+// and the five slider styles. Windows take what they need by slot (ui/resource_slots.h names them), so one object
+// decides the look of all.
 // Filled once by loadResources after the language pack is installed; unchanged afterwards.
 class qResources : public QObject, public SingletonEx<qResources>
 {
@@ -45,3 +47,6 @@ private:
     std::array<SliderStyle*, LastSliderSlot - FirstSliderSlot + 1> m_sliderStyles{};
     bool m_developerBuild = false;
 };
+
+// The text of a slot of the skin table, or fallback while there is no table (before start-up made one).
+QString resourceText(int slot, const QString& fallback = QString());

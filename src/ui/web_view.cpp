@@ -1,5 +1,7 @@
 #include "ui/web_view.h"
 
+#include "ui/app_style.h"
+
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -18,11 +20,7 @@ qTextWebView::qTextWebView(QWidget* parent)
     m_browser->setFocusPolicy(Qt::NoFocus);
     m_browser->setFrameShape(QFrame::NoFrame);
     // Help text on the panel colour of the pages beside it.
-    QPalette palette = m_browser->palette();
-    palette.setColor(QPalette::Base, QColor(0x27, 0x34, 0x3f));
-    palette.setColor(QPalette::Text, QColor(0xe6, 0xed, 0xf3));
-    palette.setColor(QPalette::Link, QColor(0x2f, 0x9d, 0xe0));
-    m_browser->setPalette(palette);
+    applyPanelPalette(m_browser);
     setFocusPolicy(Qt::NoFocus);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &qWebView::linkClicked);
 }

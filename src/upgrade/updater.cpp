@@ -193,7 +193,7 @@ bool qUpdater::isCurrentReply(QObject* sender)
 void qUpdater::cmdRefresh()
 {
     if (!linkUp()) {
-        refreshStatusInfo(qResources::instance()->text(189), 1);
+        refreshStatusInfo(resourceText(res::NotConnectedText), 1);
         return;
     }
     if (downloadStatus_ == Downloading) {

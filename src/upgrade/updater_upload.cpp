@@ -29,7 +29,7 @@ void qUpdater::cmdUpgrade()
 {
     const qConnector* connector = qConnector::instance();
     if (connector == nullptr || !connector->isConnected()) {
-        refreshStatusInfo(qResources::instance()->text(189), 1);
+        refreshStatusInfo(resourceText(res::NotConnectedText), 1);
         return;
     }
     // Only an image accepted for this module may go out: never one held from another module or an earlier port.
@@ -42,7 +42,7 @@ void qUpdater::cmdUpgrade()
         return;
     const QString yes = tr("Yes");
     const int chosen = prompt::show(prompt::Icon::Warning, mainWindowWidget(), tr("Warning"),
-                                    qResources::instance()->text(159), {yes, tr("No")}, 1, 1);
+                                    resourceText(res::UpgradeWarning), {yes, tr("No")}, 1, 1);
     if (chosen != 0)
         return;
 

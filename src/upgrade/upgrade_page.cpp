@@ -32,12 +32,6 @@ bool uploadRunning()
     return qAppModel::instance()->appState() == qAppModel::Upgrading;
 }
 
-QString resourceText(int slot, const char* fallback)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString::fromLatin1(fallback);
-}
-
 } // namespace
 
 qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
@@ -45,7 +39,7 @@ qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
     , ui(std::make_unique<Ui::qUpgradePage>())
 {
     ui->setupUi(this);
-    setPageInfo({resourceText(6, "Tools"), nullptr, QStringLiteral("tools")});
+    setPageInfo({resourceText(res::ToolsTitle, QStringLiteral("Tools")), nullptr, QStringLiteral("tools")});
     setTipLabel(ui->label_tip);
 
     rows = {
@@ -395,10 +389,10 @@ bool qUpgradePage::canUpgrade()
         return false;
     case UpgradePageModel::Refusal::NoLink:
         prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"),
-                     resourceText(189, "Please connect to the controller!"));
+                     resourceText(res::NotConnectedText, QStringLiteral("Please connect to the controller!")));
         return false;
     case UpgradePageModel::Refusal::NoServer:
-        showTip(resourceText(177, ""), kTipMs);
+        showTip(resourceText(res::NetworkErrorText), kTipMs);
         return false;
     case UpgradePageModel::Refusal::NoLogin:
         showTip(tr("Please login first! "), kTipMs);

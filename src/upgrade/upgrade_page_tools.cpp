@@ -40,12 +40,6 @@ const char* const kImuPush[] = {"g_real.imu.ax_0", "g_real.imu.ay_0", "g_real.im
                                 "g_real.imu.wx_0", "g_real.imu.wy_0", "g_real.imu.wz_0",
                                 "g_real.imu.mx_0", "g_real.imu.my_0", "g_real.imu.mz_0"};
 
-QString sheet(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
-
 QString lineImage(const char* name)
 {
     return QStringLiteral("border-image: url(:/res/connect/%1.png);").arg(QLatin1String(name));
@@ -80,7 +74,7 @@ bool qUpgradePage::refuseWithoutLink()
 {
     if (linkUp())
         return false;
-    prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"), sheet(189));
+    prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"), resourceText(res::NotConnectedText));
     return true;
 }
 
@@ -109,7 +103,7 @@ void qUpgradePage::setupConnectionDiagram()
         button->setFixedSize(picture->size());
         grid->addWidget(button, 0, 0);
         diagramButtons[static_cast<std::size_t>(i)] = button;
-        picture->setStyleSheet(sheet(44 + i));
+        picture->setStyleSheet(resourceText(res::ModuleDiagramStyles + i));
         connect(button, &QPushButton::clicked, this, &qUpgradePage::onDeviceClicked);
         if (i != DiagramPmu)
             button->setToolTip(tr("Click here for details"));
@@ -141,7 +135,7 @@ void qUpgradePage::refreshConnectionDiagram()
     const qConnector* connector = qConnector::instance();
     if (connector != nullptr && (connector->loaderMask() & kLoaderBitLed) != 0)
         ui->widget_MC->hide();
-    ui->widget_MC->setStyleSheet(sheet(bec ? 49 : 44));
+    ui->widget_MC->setStyleSheet(resourceText(bec ? res::ControllerWithBecStyle : res::ModuleDiagramStyles));
     if (!ui->widget_MC->isHidden()) {
         ui->widget_IMU->setVisible(imu);
         ui->widget_PMU->setVisible(can);

@@ -3,6 +3,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "params/md5.h"
+#include "web/frameless_window.h"
 #include "web/http_link.h"
 #include "web/owner_only_settings.h"
 #include "web/web_client/percent_decoding.h"
@@ -47,10 +48,9 @@ qLogin::qLogin(QWidget* parent)
     : QDialog(parent)
 {
     buildForm();
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QWidget#widget{border-image:url(:/res/dlg_bg.png);}\t\t\t\t QLineEdit {padding: "
-                                 "1px;border-style: solid;border: 1px solid gray;border-radius: 3px;}"));
+    frameless::setUp(this,
+                     QStringLiteral("QWidget#widget{border-image:url(:/res/dlg_bg.png);}\t\t\t\t QLineEdit {padding: "
+                                    "1px;border-style: solid;border: 1px solid gray;border-radius: 3px;}"));
     m_password->setEchoMode(QLineEdit::Password);
     m_message->setStyleSheet(QLatin1String(kMessageStyle));
     m_message->clear();
@@ -66,22 +66,9 @@ qLogin::~qLogin()
 
 void qLogin::buildForm()
 {
-    setObjectName(QStringLiteral("qLogin"));
-    setWindowTitle(tr("qLogin"));
-    setFixedSize(420, 250);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    outer->addWidget(widget);
+    QWidget* widget = frameless::addBackground(this, QStringLiteral("qLogin"), tr("qLogin"), QSize(420, 250));
 
-    auto* title = new QLabel(tr("User Login"), widget);
-    title->setObjectName(QStringLiteral("label"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSize(12);
-    title->setFont(bold);
-    title->setAlignment(Qt::AlignCenter);
+    QLabel* title = frameless::addTitle(tr("User Login"), widget);
     auto* line = new QFrame(widget);
     line->setObjectName(QStringLiteral("line"));
     line->setFrameShape(QFrame::HLine);

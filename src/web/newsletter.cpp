@@ -4,6 +4,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "link/console_log.h"
+#include "web/frameless_window.h"
 #include "web/http_link.h"
 #include "web/remote_web_view.h"
 #include "web/web_client/data_uploader.h"
@@ -30,9 +31,7 @@ newsletter::newsletter(QWidget* parent)
     : QDialog(parent)
 {
     buildForm();
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QWidget#widget{background-image:url(:/Utility/res/newsletter_bg.png);}"));
+    frameless::setUp(this, QStringLiteral("QWidget#widget{background-image:url(:/Utility/res/newsletter_bg.png);}"));
     m_offered = savedNewsVersion();
     if (m_offered != 0)
         m_dontShow->setChecked(true);
@@ -43,26 +42,13 @@ newsletter::newsletter(QWidget* parent)
 
 void newsletter::buildForm()
 {
-    setObjectName(QStringLiteral("newsletter"));
-    setWindowTitle(tr("newsletter"));
-    setFixedSize(500, 422);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("widget"));
+    m_background = frameless::addBackground(this, QStringLiteral("newsletter"), tr("newsletter"), QSize(500, 422));
     m_background->setFixedSize(500, 422);
-    outer->addWidget(m_background);
 
     auto* top = new QWidget(m_background);
     top->setObjectName(QStringLiteral("widget_3"));
     top->setFixedHeight(6);
-    auto* title = new QLabel(tr("Announcements"), m_background);
-    title->setObjectName(QStringLiteral("label"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSize(12);
-    title->setFont(bold);
-    title->setAlignment(Qt::AlignCenter);
+    QLabel* title = frameless::addTitle(tr("Announcements"), m_background);
     m_view = new qRemoteWebView(m_background);
     m_view->setObjectName(QStringLiteral("webView"));
     m_view->setStyleSheet(QStringLiteral("#webView {\nborder-radius: 3px; background-color: rgba(255, 193, 25,0%);\n"

@@ -1,6 +1,7 @@
 #include "web/remote_web_view.h"
 
 #include "link/console_log.h"
+#include "ui/app_style.h"
 #include "web/http_link.h"
 
 #include <QBuffer>
@@ -72,11 +73,7 @@ qRemoteWebView::qRemoteWebView(QWidget* parent)
     m_browser->setOpenExternalLinks(false);
     m_browser->setContextMenuPolicy(Qt::NoContextMenu);
     m_browser->setFrameShape(QFrame::NoFrame);
-    QPalette palette = m_browser->palette();
-    palette.setColor(QPalette::Base, QColor(0x27, 0x34, 0x3f));
-    palette.setColor(QPalette::Text, QColor(0xe6, 0xed, 0xf3));
-    palette.setColor(QPalette::Link, QColor(0x2f, 0x9d, 0xe0));
-    m_browser->setPalette(palette);
+    applyPanelPalette(m_browser);
     connect(m_browser, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { emit linkClicked(m_url.resolved(link)); });
 }

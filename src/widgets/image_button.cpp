@@ -12,25 +12,22 @@ qImageButton::~qImageButton() = default;
 
 bool qImageButton::setPixmaps(const QString& normalPath, const QString& hoverPath, const QString& pressedPath)
 {
-    // Every load is attempted, even after a failure.
-    const bool normalOk = normalPixmap.load(normalPath);
-    const bool hoverOk = hoverPixmap.load(hoverPath);
-    const bool pressedOk = pressedPixmap.load(pressedPath);
-    const bool all = normalOk && hoverOk && pressedOk;
+    const bool all = skin.load(
+        {{ButtonSkin::Normal, normalPath}, {ButtonSkin::Hover, hoverPath}, {ButtonSkin::Pressed, pressedPath}});
     if (all)
-        setIcon(QIcon(normalPixmap));
+        setIcon(QIcon(skin[ButtonSkin::Normal]));
     resize(sizeHint());
     return all;
 }
 
 QSize qImageButton::sizeHint() const
 {
-    return normalPixmap.size();
+    return skin[ButtonSkin::Normal].size();
 }
 
 QSize qImageButton::minimumSizeHint() const
 {
-    return normalPixmap.size();
+    return skin[ButtonSkin::Normal].size();
 }
 
 void qImageButton::showPicture(const QPixmap& picture)
@@ -40,20 +37,20 @@ void qImageButton::showPicture(const QPixmap& picture)
 
 void qImageButton::mousePressEvent(QMouseEvent* event)
 {
-    showPicture(pressedPixmap);
+    showPicture(skin[ButtonSkin::Pressed]);
     QPushButton::mousePressEvent(event);
 }
 
 void qImageButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    showPicture(hovered ? hoverPixmap : normalPixmap);
+    showPicture(hovered ? skin[ButtonSkin::Hover] : skin[ButtonSkin::Normal]);
     QPushButton::mouseReleaseEvent(event);
 }
 
 void qImageButton::enterEvent(QEnterEvent* event)
 {
     if (!hasFocus() && hoverEnabled) {
-        showPicture(hoverPixmap);
+        showPicture(skin[ButtonSkin::Hover]);
         hovered = true;
     }
     QPushButton::enterEvent(event);
@@ -62,7 +59,7 @@ void qImageButton::enterEvent(QEnterEvent* event)
 void qImageButton::leaveEvent(QEvent* event)
 {
     if (!hasFocus() && hoverEnabled) {
-        showPicture(normalPixmap);
+        showPicture(skin[ButtonSkin::Normal]);
         hovered = false;
     }
     QPushButton::leaveEvent(event);

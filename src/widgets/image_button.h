@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPixmap>
+#include "widgets/button_skin.h"
+
 #include <QPushButton>
 
 // A borderless push button drawn only as a picture, with a normal, a hover and a pressed image. Scroll buttons and
@@ -31,9 +32,7 @@ protected:
 private:
     void showPicture(const QPixmap& picture);
 
-    QPixmap pressedPixmap;
-    QPixmap hoverPixmap;
-    QPixmap normalPixmap;
+    ButtonSkin skin;
     bool hoverEnabled = true;
     bool hovered = false;
 };

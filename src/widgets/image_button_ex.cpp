@@ -20,12 +20,10 @@ qImageButtonEx::~qImageButtonEx() = default;
 bool qImageButtonEx::setup(const QString& text, const QString* styles_, const QString& normalPath,
                            const QString& hoverPath, const QString& focusPath)
 {
-    const bool normalOk = normalPixmap.load(normalPath);
-    const bool hoverOk = hoverPixmap.load(hoverPath);
-    const bool focusOk = focusPixmap.load(focusPath);
-    const bool all = normalOk && hoverOk && focusOk;
+    const bool all = skin.load(
+        {{ButtonSkin::Normal, normalPath}, {ButtonSkin::Hover, hoverPath}, {ButtonSkin::Focused, focusPath}});
     if (all)
-        imageLabel->setPixmap(normalPixmap);
+        imageLabel->setPixmap(skin[ButtonSkin::Normal]);
     textLabel->setText(text);
     styles = styles_;
     if (styles)
@@ -38,8 +36,8 @@ QSize qImageButtonEx::sizeHint() const
 {
     const auto* grid = static_cast<QGridLayout*>(layout());
     const QSize text = textLabel->minimumSizeHint();
-    return QSize(normalPixmap.width() + text.width() + grid->horizontalSpacing(),
-                 std::max(normalPixmap.height(), text.height()));
+    return QSize(skin[ButtonSkin::Normal].width() + text.width() + grid->horizontalSpacing(),
+                 std::max(skin[ButtonSkin::Normal].height(), text.height()));
 }
 
 QSize qImageButtonEx::minimumSizeHint() const
@@ -57,23 +55,23 @@ void qImageButtonEx::applyLook(const QPixmap& picture, int style)
 void qImageButtonEx::enterEvent(QEnterEvent*)
 {
     if (!hasFocus())
-        applyLook(hoverPixmap, 1);
+        applyLook(skin[ButtonSkin::Hover], 1);
 }
 
 void qImageButtonEx::leaveEvent(QEvent*)
 {
     if (!hasFocus())
-        applyLook(normalPixmap, 0);
+        applyLook(skin[ButtonSkin::Normal], 0);
 }
 
 void qImageButtonEx::focusInEvent(QFocusEvent*)
 {
-    applyLook(focusPixmap, 2);
+    applyLook(skin[ButtonSkin::Focused], 2);
 }
 
 void qImageButtonEx::focusOutEvent(QFocusEvent*)
 {
-    applyLook(normalPixmap, 0);
+    applyLook(skin[ButtonSkin::Normal], 0);
 }
 
 void qImageButtonEx::mousePressEvent(QMouseEvent*)

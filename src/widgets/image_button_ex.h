@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPixmap>
+#include "widgets/button_skin.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -35,7 +36,7 @@ protected:
 private:
     void applyLook(const QPixmap& picture, int style);
 
-    QPixmap focusPixmap, hoverPixmap, normalPixmap;
+    ButtonSkin skin;
     const QString* styles = nullptr;
     QLabel* imageLabel = nullptr;
     QLabel* textLabel = nullptr;

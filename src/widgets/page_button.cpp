@@ -137,8 +137,9 @@ void qPageButton::mousePressEvent(QMouseEvent*)
 {
     const qResources* resources = qResources::instance();
     const QString label = textLabel->text();
-    const bool alwaysOpen =
-        resources && (label == resources->text(7) || label == resources->text(6)) && !label.isEmpty();
+    const bool alwaysOpen = resources &&
+                            (label == resources->text(res::InfoTitle) || label == resources->text(res::ToolsTitle)) &&
+                            !label.isEmpty();
     if (navigationEnabled || alwaysOpen) {
         emit click(index);
         return;

@@ -16,7 +16,6 @@ int switchPosition(const std::vector<std::string>& bandNames, double value)
 
 void lightSwitchItem(const std::vector<QWidget*>& items, int lit)
 {
-    constexpr int kLabelPlain = 40, kLabelLit = 41, kComboPlain = 42, kComboLit = 43;
     const qResources* resources = qResources::instance();
     if (resources == nullptr)
         return;
@@ -26,7 +25,8 @@ void lightSwitchItem(const std::vector<QWidget*>& items, int lit)
             continue;
         const bool on = static_cast<int>(i) == lit;
         const bool combo = qobject_cast<QComboBox*>(item) != nullptr;
-        const QString& style = resources->text(combo ? (on ? kComboLit : kComboPlain) : (on ? kLabelLit : kLabelPlain));
+        const QString& style = resources->text(combo ? (on ? res::ComboLitStyle : res::ComboPlainStyle)
+                                                     : (on ? res::LabelLitStyle : res::LabelPlainStyle));
         if (item->styleSheet() != style)
             item->setStyleSheet(style);
     }

@@ -12,7 +12,7 @@ void setValueStyleSheet(QObject* object, int kind)
         return;
     // Setting a style sheet polishes the widget again even when the text is the same, and pages mark every box on
     // every tick and every update: only a change of look is applied.
-    const QString look = resources->text(97 + kind);
+    const QString look = resources->text(res::ValueLooks + kind);
     if (widget->styleSheet() != look)
         widget->setStyleSheet(look);
 }

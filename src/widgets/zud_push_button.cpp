@@ -21,10 +21,10 @@ void ZudPushButton::showPicture(const QPixmap* picture)
 
 void ZudPushButton::pickForEnableState()
 {
-    if (!isEnabled() && !bgDisabled.isNull())
-        showPicture(&bgDisabled);
+    if (!isEnabled() && !skin[ButtonSkin::Disabled].isNull())
+        showPicture(&skin[ButtonSkin::Disabled]);
     else
-        showPicture(isChecked() ? &bgChecked : &bgNormal);
+        showPicture(isChecked() ? &skin[ButtonSkin::Checked] : &skin[ButtonSkin::Normal]);
 }
 
 void ZudPushButton::setCheckedState(bool checked)
@@ -37,11 +37,7 @@ void ZudPushButton::setCheckedState(bool checked)
 void ZudPushButton::clearSkin()
 {
     bgEnabled = false;
-    bgNormal = QPixmap();
-    bgFocus = QPixmap();
-    bgPress = QPixmap();
-    bgChecked = QPixmap();
-    bgDisabled = QPixmap();
+    skin.clear();
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setCheckedState(true);
     current = nullptr;
@@ -58,7 +54,7 @@ void ZudPushButton::mousePressEvent(QMouseEvent* event)
 {
     QPushButton::mousePressEvent(event);
     if (isEnabled())
-        showPicture(&bgPress);
+        showPicture(&skin[ButtonSkin::Pressed]);
 }
 
 void ZudPushButton::mouseReleaseEvent(QMouseEvent* event)
@@ -67,23 +63,24 @@ void ZudPushButton::mouseReleaseEvent(QMouseEvent* event)
     if (!isEnabled())
         return;
     if (isChecked())
-        showPicture(&bgChecked);
+        showPicture(&skin[ButtonSkin::Checked]);
     else
-        showPicture(rect().contains(event->position().toPoint()) ? &bgFocus : &bgNormal);
+        showPicture(rect().contains(event->position().toPoint()) ? &skin[ButtonSkin::Hover]
+                                                                 : &skin[ButtonSkin::Normal]);
 }
 
 void ZudPushButton::enterEvent(QEnterEvent* event)
 {
     QPushButton::enterEvent(event);
     if (isEnabled())
-        showPicture(isChecked() ? &bgChecked : &bgFocus);
+        showPicture(isChecked() ? &skin[ButtonSkin::Checked] : &skin[ButtonSkin::Hover]);
 }
 
 void ZudPushButton::leaveEvent(QEvent* event)
 {
     QPushButton::leaveEvent(event);
     if (isEnabled())
-        showPicture(isChecked() ? &bgChecked : &bgNormal);
+        showPicture(isChecked() ? &skin[ButtonSkin::Checked] : &skin[ButtonSkin::Normal]);
 }
 
 void ZudPushButton::changeEvent(QEvent* event)

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QPixmap>
+#include "widgets/button_skin.h"
+
 #include <QPushButton>
 
 // A push button drawn from pictures: normal, mouse over, pressed, checked and disabled, with its text beside or
 // below the picture. With BgEnabled off it is an ordinary push button that shows its check state as "NORM"/"REV".
-class ZudPushButton : public QPushButton
+class ZudPushButton : public QPushButton, public SkinPictures
 {
     Q_OBJECT
     Q_PROPERTY(QPixmap BgNormal READ getBgNormal WRITE setBgNormal)
@@ -16,17 +17,6 @@ class ZudPushButton : public QPushButton
     Q_PROPERTY(bool TextPositon READ textPosition WRITE setTextPosition)
     Q_PROPERTY(bool BgEnabled READ isBgEnabled WRITE setBgEnabled RESET resetBgEnabled)
 public:
-    QPixmap getBgNormal() const { return bgNormal; }
-    void setBgNormal(const QPixmap& pixmap) { bgNormal = pixmap; }
-    QPixmap getBgFocus() const { return bgFocus; }
-    void setBgFocus(const QPixmap& pixmap) { bgFocus = pixmap; }
-    QPixmap getBgPress() const { return bgPress; }
-    void setBgPress(const QPixmap& pixmap) { bgPress = pixmap; }
-    QPixmap getBgChecked() const { return bgChecked; }
-    void setBgChecked(const QPixmap& pixmap) { bgChecked = pixmap; }
-    QPixmap getBgDisabled() const { return bgDisabled; }
-    void setBgDisabled(const QPixmap& pixmap) { bgDisabled = pixmap; }
-
     explicit ZudPushButton(QWidget* parent = nullptr);
     ~ZudPushButton() override;
 
@@ -55,8 +45,7 @@ private:
     void pickForEnableState();
     void showPicture(const QPixmap* picture);
 
-    QPixmap bgNormal, bgFocus, bgPress, bgChecked, bgDisabled;
     bool textBeside = true;
     bool bgEnabled = true;
-    const QPixmap* current = &bgNormal;
+    const QPixmap* current = &skin[ButtonSkin::Normal];
 };

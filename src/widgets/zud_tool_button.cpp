@@ -11,32 +11,32 @@ ZudToolButton::~ZudToolButton() = default;
 void ZudToolButton::mousePressEvent(QMouseEvent* event)
 {
     QToolButton::mousePressEvent(event);
-    current = &bgPress;
+    current = &skin[ButtonSkin::Pressed];
 }
 
 void ZudToolButton::mouseReleaseEvent(QMouseEvent* event)
 {
     QToolButton::mouseReleaseEvent(event);
-    current = &bgFocus;
+    current = &skin[ButtonSkin::Hover];
 }
 
 void ZudToolButton::enterEvent(QEnterEvent* event)
 {
     QToolButton::enterEvent(event);
-    current = &bgFocus;
+    current = &skin[ButtonSkin::Hover];
 }
 
 void ZudToolButton::leaveEvent(QEvent* event)
 {
     QToolButton::leaveEvent(event);
-    current = &bgNormal;
+    current = &skin[ButtonSkin::Normal];
 }
 
 void ZudToolButton::changeEvent(QEvent* event)
 {
     QToolButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
-        current = isEnabled() ? &bgNormal : &bgDisabled;
+        current = isEnabled() ? &skin[ButtonSkin::Normal] : &skin[ButtonSkin::Disabled];
 }
 
 void ZudToolButton::paintEvent(QPaintEvent* event)

@@ -22,14 +22,7 @@ constexpr int kActionHover = 0, kActionGoHome = 2;
 constexpr int kMethodGoHome = 0, kMethodAltitude = 1;
 // Plain go-home flies at this altitude, whatever the box shows.
 constexpr int kGoHomeAltitude = 20;
-constexpr int kFirstPictureSlot = 11; // hover, go home, go home at altitude
-constexpr int kTipStyle = 160, kTipText = 161, kSliderSlot = 180;
 
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
 } // namespace
 
 qFailSafe::qFailSafe(QWidget* parent, int helpPaneWidth, int flag, int id)
@@ -62,15 +55,15 @@ qFailSafe::qFailSafe(QWidget* parent, int helpPaneWidth, int flag, int id)
     m_bindings->addBatch({ui->gohomespinbox});
 
     setTipLabel(ui->label_tip);
-    ui->label_tip->setText(resourceText(kTipText));
-    ui->label_tip->setStyleSheet(resourceText(kTipStyle));
+    ui->label_tip->setText(resourceText(res::HintText));
+    ui->label_tip->setStyleSheet(resourceText(res::HintStyle));
     ui->label_tip->hide();
     m_bindings->setHint(ui->label_tip);
 
     for (QRadioButton* radio : {ui->RB_HOVER, ui->RB_GOHOME, ui->RB_GOHOME_Alt})
         radio->installEventFilter(this);
     if (const qResources* resources = qResources::instance()) {
-        if (SliderStyle* style = resources->sliderStyle(kSliderSlot))
+        if (SliderStyle* style = resources->sliderStyle(res::PlainSlider))
             ui->slider_gh->setStyle(style);
     }
     bindChannelMapButton(ui->CH_GoHome);
@@ -156,17 +149,17 @@ void qFailSafe::showReportedOption()
     if (*action == kActionHover) {
         ui->RB_HOVER->setChecked(true);
         ui->gohomespinbox->setEnabled(false);
-        currentOptionPicture = resourceText(kFirstPictureSlot + Hover);
+        currentOptionPicture = resourceText(res::FailSafePictures + Hover);
     } else if (*action == kActionGoHome) {
         const std::optional<std::int64_t> method = m_method.integer();
         if (method == kMethodGoHome) {
             ui->RB_GOHOME->setChecked(true);
             ui->gohomespinbox->setEnabled(false);
-            currentOptionPicture = resourceText(kFirstPictureSlot + GoHome);
+            currentOptionPicture = resourceText(res::FailSafePictures + GoHome);
         } else if (method == kMethodAltitude) {
             ui->RB_GOHOME_Alt->setChecked(true);
             ui->gohomespinbox->setEnabled(true);
-            currentOptionPicture = resourceText(kFirstPictureSlot + AltGoHome);
+            currentOptionPicture = resourceText(res::FailSafePictures + AltGoHome);
         }
     } else {
         return;
@@ -199,7 +192,7 @@ bool qFailSafe::eventFilter(QObject* watched, QEvent* event)
             continue;
         // The picture of the option under the mouse; the reported option's again when the mouse leaves.
         if (event->type() == QEvent::Enter)
-            showPicture(resourceText(kFirstPictureSlot + option));
+            showPicture(resourceText(res::FailSafePictures + option));
         else if (event->type() == QEvent::Leave)
             showPicture(currentOptionPicture);
     }

@@ -18,15 +18,6 @@ const char* const kAutoLanding = "g_config.flying_limit.auto_landing_enabled_0";
 const char* const kMaxHeight = "g_config.flying_limit.max_height_0";
 const char* const kMaxRadius = "g_config.flying_limit.max_radius_0";
 
-constexpr int kTipStyle = 160;
-constexpr int kTipText = 161;
-
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
-
 } // namespace
 
 struct qFlyLimit::Member
@@ -43,8 +34,8 @@ qFlyLimit::qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id)
 {
     ui->setupUi(this);
     setPageInfo({tr("Limits"), nullptr, QStringLiteral("Limits")});
-    ui->label_tip->setText(resourceText(kTipText));
-    ui->label_tip->setStyleSheet(resourceText(kTipStyle));
+    ui->label_tip->setText(resourceText(res::HintText));
+    ui->label_tip->setStyleSheet(resourceText(res::HintStyle));
     ui->label_tip->hide();
     ui->checkBox_AutoLanding->setEnabled(false);
 

@@ -41,8 +41,8 @@ qGimbal::qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id)
     ui->setupUi(this);
     setPageInfo({tr("Gimbal"), nullptr, QStringLiteral("Gimbal")});
     if (const qResources* resources = qResources::instance()) {
-        ui->label_tip->setText(resources->text(161));
-        ui->label_tip->setStyleSheet(resources->text(160));
+        ui->label_tip->setText(resources->text(res::HintText));
+        ui->label_tip->setStyleSheet(resources->text(res::HintStyle));
     }
     ui->label_tip->hide();
     for (int hertz : {50, 100, 200, 400})

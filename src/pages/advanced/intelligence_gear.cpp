@@ -14,8 +14,6 @@ const char* const kGearChannel = "g_real.input.channel[COMMAND_GEAR]_0";
 // The positions in the order of the labels: "Up" while hidden, "Down" while shown.
 const std::vector<std::string> kGearBands = {"range.gear.hide", "range.gear.show"};
 
-constexpr int kSliderStyle = 180;
-
 } // namespace
 
 qIntelligenceGear::qIntelligenceGear(QWidget* parent, int helpPaneWidth, int flag, int id)
@@ -28,7 +26,7 @@ qIntelligenceGear::qIntelligenceGear(QWidget* parent, int helpPaneWidth, int fla
     setTipLabel(ui->label_tip);
     ui->label_tip->hide();
     if (const qResources* resources = qResources::instance()) {
-        if (SliderStyle* style = resources->sliderStyle(kSliderStyle))
+        if (SliderStyle* style = resources->sliderStyle(res::PlainSlider))
             ui->slider_IG->setStyle(style);
     }
     bindChannelMapButton(ui->CH_IG);

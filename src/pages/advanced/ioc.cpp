@@ -16,13 +16,7 @@ const std::vector<std::string> kBands = {"range.ioc.mode[0]", "range.ioc.mode[1]
 
 // The modes: 0 off, 1 course lock, 2 point of interest, 3 home lock.
 constexpr int kOff = 0, kCourseLock = 1, kPoi = 2, kHomeLock = 3;
-constexpr int kLabelPlain = 40, kComboPlain = 42, kSliderSlot = 180;
 
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
 } // namespace
 
 qIOC::qIOC(QWidget* parent, int helpPaneWidth, int flag, int id)
@@ -43,7 +37,7 @@ qIOC::qIOC(QWidget* parent, int helpPaneWidth, int flag, int id)
     m_bindings->add({.widget = ui->Mode2, .name = kMode2});
 
     if (const qResources* resources = qResources::instance()) {
-        if (SliderStyle* style = resources->sliderStyle(kSliderSlot))
+        if (SliderStyle* style = resources->sliderStyle(res::PlainSlider))
             ui->slider_IOC->setStyle(style);
     }
     ui->widget->setMinimumHeight(10);
@@ -63,9 +57,9 @@ void qIOC::initModeCombos()
     ui->Mode0->setEnabled(false);
     ignoreWheel(ui->Mode0);
     for (QComboBox* box : {ui->Mode0, ui->Mode1, ui->Mode2})
-        box->setStyleSheet(resourceText(kComboPlain));
-    ui->label_left->setStyleSheet(resourceText(kLabelPlain));
-    ui->label_right->setStyleSheet(resourceText(kLabelPlain));
+        box->setStyleSheet(resourceText(res::ComboPlainStyle));
+    ui->label_left->setStyleSheet(resourceText(res::LabelPlainStyle));
+    ui->label_right->setStyleSheet(resourceText(res::LabelPlainStyle));
 }
 
 void qIOC::onIocSwitchClicked(bool checked)

@@ -7,7 +7,6 @@
 
 namespace {
 const char* const kIdleLevel = "g_config.engine.idle_level_0";
-constexpr int kIdleRadioStyle = 176;
 } // namespace
 
 qMotor::qMotor(QWidget* parent, int helpPaneWidth, int flag, int id)
@@ -24,7 +23,7 @@ qMotor::qMotor(QWidget* parent, int helpPaneWidth, int flag, int id)
     for (int level = 0; level < 5; ++level) {
         // The scale shows through: only the chosen level carries a marker.
         if (resources != nullptr)
-            levels[level]->setStyleSheet(resources->text(kIdleRadioStyle));
+            levels[level]->setStyleSheet(resources->text(res::IdleSpeedRadioStyle));
         m_bindings->add({.widget = levels[level], .name = kIdleLevel, .choice = level});
     }
 }

@@ -36,8 +36,8 @@ qVoltage::qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id)
     ui->setupUi(this);
     setPageInfo({tr("Voltage"), nullptr, QStringLiteral("Voltage")});
     if (const qResources* resources = qResources::instance()) {
-        ui->label_tip->setText(resources->text(161));
-        ui->label_tip->setStyleSheet(resources->text(160));
+        ui->label_tip->setText(resources->text(res::HintText));
+        ui->label_tip->setStyleSheet(resources->text(res::HintStyle));
     }
     ui->label_tip->hide();
 

@@ -23,17 +23,9 @@ const char* const kAdapterEnabled = "g_config.device.zlink_adapter_0";
 const char* const kReceiverType = "g_config.receiver.type_0";
 constexpr int kReceiverOnTheBus = 2;
 constexpr int kTipMs = 5000;
-constexpr int kNetworkError = 177;
-constexpr int kNotConnected = 189;
 
 // Ticks of the adapter query, for the whole run: leaving and entering the page neither resets nor advances it.
 int adapterQueryTicks = 0;
-
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
 
 } // namespace
 
@@ -130,12 +122,13 @@ void qZLinkAdapter::on_BTN_CHK_UPGRADE_clicked()
         return;
     const qConnector* connector = qConnector::instance();
     if (connector == nullptr || !connector->isConnected()) {
-        prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"), resourceText(kNotConnected), {tr("OK")});
+        prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"), resourceText(res::NotConnectedText),
+                     {tr("OK")});
         return;
     }
     qAppModel* model = qAppModel::instance();
     if (model->value("login_server_url").isEmpty()) {
-        showTip(resourceText(kNetworkError), kTipMs);
+        showTip(resourceText(res::NetworkErrorText), kTipMs);
         return;
     }
     if (model->value("ssid").isEmpty()) {

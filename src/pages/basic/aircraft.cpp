@@ -32,10 +32,11 @@ struct FrameRadio
     int styleSlot;
 };
 constexpr FrameRadio kFrameRadios[] = {
-    {0, &Ui::qAircraft::RB_4M, 162},   {1, &Ui::qAircraft::RB_4M_X, 163}, {2, &Ui::qAircraft::RB_Y6, 166},
-    {3, &Ui::qAircraft::RB_Y6_X, 167}, {4, &Ui::qAircraft::RB_6M, 164},   {5, &Ui::qAircraft::RB_6M_X, 165},
-    {6, &Ui::qAircraft::RB_8M, 169},   {7, &Ui::qAircraft::RB_8M_X, 170}, {8, &Ui::qAircraft::RB_8MUD, 171},
-    {9, &Ui::qAircraft::RB_X8, 168},
+    {0, &Ui::qAircraft::RB_4M, res::Frame4MStyle},     {1, &Ui::qAircraft::RB_4M_X, res::Frame4MXStyle},
+    {2, &Ui::qAircraft::RB_Y6, res::FrameY6Style},     {3, &Ui::qAircraft::RB_Y6_X, res::FrameY6XStyle},
+    {4, &Ui::qAircraft::RB_6M, res::Frame6MStyle},     {5, &Ui::qAircraft::RB_6M_X, res::Frame6MXStyle},
+    {6, &Ui::qAircraft::RB_8M, res::Frame8MStyle},     {7, &Ui::qAircraft::RB_8M_X, res::Frame8MXStyle},
+    {8, &Ui::qAircraft::RB_8MUD, res::Frame8MUDStyle}, {9, &Ui::qAircraft::RB_X8, res::FrameX8Style},
 };
 
 std::string mixName(int motor, int axis)

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kKnobStreamFrequency = 10;
-constexpr int kHintText = 161;
-constexpr int kHintStyle = 160;
 
 using Knob = KnobTuning::Knob;
 
@@ -27,12 +25,6 @@ const char* const kVerticalV = "g_config.control.vertical_v_0";
 // The knobs in the order the controller has always been asked for their channels and scales.
 constexpr Knob kStreamOrder[] = {KnobTuning::BasicPitch,   KnobTuning::BasicRoll, KnobTuning::BasicTail,
                                  KnobTuning::AttiVertical, KnobTuning::AttiPitch, KnobTuning::AttiRoll};
-
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
 
 } // namespace
 
@@ -52,8 +44,8 @@ qGain::qGain(QWidget* parent, int helpPaneWidth, int flag, int id)
     // The style sheet gives the tabs no size, but the bar still takes its height; the page's own buttons switch tabs.
     tabWidget->tabBar()->hide();
     for (QLabel* tip : {ui->label_tip1, ui->label_tip2}) {
-        tip->setText(resourceText(kHintText));
-        tip->setStyleSheet(resourceText(kHintStyle));
+        tip->setText(resourceText(res::HintText));
+        tip->setStyleSheet(resourceText(res::HintStyle));
         tip->hide();
     }
 

@@ -29,9 +29,9 @@ qMounting::qMounting(QWidget* parent, int helpPaneWidth, int flag, int id)
     setPageInfo({tr("Mounting"), nullptr, QStringLiteral("Mounting")});
     const qResources* resources = qResources::instance();
     if (resources != nullptr) {
-        ui->label_tip->setText(resources->text(161));
-        ui->label_tip->setStyleSheet(resources->text(160));
-        ui->label_4->setPixmap(QPixmap(resources->text(50)));
+        ui->label_tip->setText(resources->text(res::HintText));
+        ui->label_tip->setStyleSheet(resources->text(res::HintStyle));
+        ui->label_4->setPixmap(QPixmap(resources->text(res::MountingPicture)));
     }
     ui->label_tip->hide();
 
@@ -41,7 +41,10 @@ qMounting::qMounting(QWidget* parent, int helpPaneWidth, int flag, int id)
         QRadioButton* radio;
         int direction;
         int styleSlot;
-    } directions[] = {{ui->RB_FRONT, 0, 172}, {ui->RB_BACK, 2, 173}, {ui->RB_LEFT, 3, 174}, {ui->RB_RIGHT, 1, 175}};
+    } directions[] = {{ui->RB_FRONT, 0, res::MountingFrontStyle},
+                      {ui->RB_BACK, 2, res::MountingBackStyle},
+                      {ui->RB_LEFT, 3, res::MountingLeftStyle},
+                      {ui->RB_RIGHT, 1, res::MountingRightStyle}};
     for (const auto& d : directions) {
         m_bindings->add({.widget = d.radio, .name = kDirection, .choice = d.direction});
         if (resources != nullptr)

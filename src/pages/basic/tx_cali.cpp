@@ -26,7 +26,6 @@ constexpr int kPushFrequency = 12;
 const char* const kPushSlot = "fix_send_index[ 4]_0";
 constexpr int kPushStart = 4;
 constexpr int kTipMs = 5000;
-constexpr int kPpmWarning = 191;
 
 // Column items: gaps at the even places, positions 0, 1, 2 at 1, 3, 5.
 constexpr int kTopGap = 0, kUpperGap = 2, kLowerGap = 4, kBottomGap = 6;
@@ -180,8 +179,7 @@ void qTxCali::showShownOnlyModes()
 
 void qTxCali::onPpmPressed()
 {
-    const qResources* resources = qResources::instance();
-    const QString warning = resources ? resources->text(kPpmWarning) : QString();
+    const QString warning = resourceText(res::PpmWarning);
     const int answer = prompt::show(prompt::Icon::Warning, mainFrame, tr("Warning"), warning, {tr("Yes"), tr("No")}, 1,
                                     1);
     // The box took the release: without this the radio would stay drawn pressed.

@@ -38,12 +38,6 @@ namespace {
 
 QString s_lastHelpKey;
 
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
-
 bool hasBorder(int pageId)
 {
     return pageId == PageId::BasicPageBase || pageId == PageId::AdvancedPageBase;
@@ -124,7 +118,7 @@ void qPageTemplate::buildFrame(int width, int flag)
     if (border) {
         auto* left = new qFrameWidget(this);
         left->setObjectName(QStringLiteral("borderLeft"));
-        setBackgroundFromPixmap(left, resourceText(89), true);
+        setBackgroundFromPixmap(left, resourceText(res::SubpageBorderLeft), true);
         contentRow->addWidget(left);
     }
     if (flag == 0) {
@@ -137,16 +131,16 @@ void qPageTemplate::buildFrame(int width, int flag)
     if (border) {
         auto* right = new qFrameWidget(this);
         right->setObjectName(QStringLiteral("borderRight"));
-        setBackgroundFromPixmap(right, resourceText(91), true);
+        setBackgroundFromPixmap(right, resourceText(res::SubpageBorderRight), true);
         contentRow->addWidget(right);
         auto* bottom = new qFrameWidget(this);
         bottom->setObjectName(QStringLiteral("borderBottom"));
-        setBackgroundFromPixmap(bottom, resourceText(92), true);
+        setBackgroundFromPixmap(bottom, resourceText(res::SubpageBorderBottom), true);
         mainLayout->addWidget(bottom);
-        setBackgroundFromPixmap(tabBarBorder, resourceText(90), true);
+        setBackgroundFromPixmap(tabBarBorder, resourceText(res::SubpageBorderTop), true);
     }
 
-    const QSize paneSize(helpWidth, QPixmap(resourceText(89)).height());
+    const QSize paneSize(helpWidth, QPixmap(resourceText(res::SubpageBorderLeft)).height());
     helpView->setMinimumSize(paneSize);
     helpView->setMaximumSize(paneSize);
     helpView->resize(paneSize);
@@ -164,14 +158,17 @@ void qPageTemplate::buildScrollButtons()
     grid->setSpacing(0);
     tabArea = new qFrameWidget(tabBar);
 
-    scrollUpButton->setPixmaps(resourceText(71), resourceText(72), resourceText(73));
-    scrollDownButton->setPixmaps(resourceText(74), resourceText(75), resourceText(76));
+    scrollUpButton->setPixmaps(resourceText(res::SubpageScrollUpButton), resourceText(res::SubpageScrollUpButton + 1),
+                               resourceText(res::SubpageScrollUpButton + 2));
+    scrollDownButton->setPixmaps(resourceText(res::SubpageScrollDownButton),
+                                 resourceText(res::SubpageScrollDownButton + 1),
+                                 resourceText(res::SubpageScrollDownButton + 2));
     scrollUpButton->setFocusPolicy(Qt::NoFocus);
     scrollDownButton->setFocusPolicy(Qt::NoFocus);
     connect(scrollUpButton, &QAbstractButton::released, this, &qPageTemplate::scrollPageUp);
     connect(scrollDownButton, &QAbstractButton::released, this, &qPageTemplate::scrollPageDown);
 
-    setBackgroundFromPixmap(tabBar, resourceText(64), true);
+    setBackgroundFromPixmap(tabBar, resourceText(res::SubpageTabBarBackground), true);
     tabArea->setFixedSize(tabBar->width() - scrollUpButton->width() - scrollDownButton->width(),
                           scrollDownButton->sizeHint().height());
     grid->addWidget(scrollUpButton, 0, 0);
@@ -340,15 +337,14 @@ void qPageTemplate::setTipLabel(QLabel* label)
     tipLabel = label;
     if (tipLabel == nullptr)
         return;
-    tipLabel->setStyleSheet(resourceText(160));
+    tipLabel->setStyleSheet(resourceText(res::HintStyle));
     tipLabel->clear();
 }
 
 void qPageTemplate::bindChannelMapButton(QAbstractButton* button)
 {
-    constexpr int kChannelMapTip = 192;
     button->setWhatsThis(QStringLiteral("channelmap_btn"));
-    button->setToolTip(resourceText(kChannelMapTip));
+    button->setToolTip(resourceText(res::ChannelMapTip));
     connect(button, &QAbstractButton::clicked, this, [this] {
         onPageLeave();
         if (mainFrame != nullptr)

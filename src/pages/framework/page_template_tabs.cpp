@@ -43,12 +43,12 @@ void qPageTemplate::addTabPage(qPageTemplate* page, int position)
     if (page->pageId < 14) {
         if (s_tabColorCounter > 12)
             s_tabColorCounter = 0;
-        images = resources->triple(109 + 3 * s_tabColorCounter);
+        images = resources->triple(res::ColouredTabPictures + 3 * s_tabColorCounter);
         ++s_tabColorCounter;
     } else {
-        images = resources->triple(80);
+        images = resources->triple(res::SubpageTabPictures);
     }
-    button->setup(page->pageTitle(), resources->triple(54), images, page->pageIcons());
+    button->setup(page->pageTitle(), resources->triple(res::PageTabLabelStyles), images, page->pageIcons());
     const QSize hint = button->sizeHint();
     button->setGeometry(-hint.width(), -hint.height(), hint.width(), hint.height());
 

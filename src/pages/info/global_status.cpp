@@ -73,8 +73,7 @@ qGlobalStatus::qGlobalStatus(QWidget* parent, int helpPaneWidth, int flag, int i
     : qPageTemplate(parent, helpPaneWidth, flag, id)
 {
     buildForm();
-    const qResources* resources = qResources::instance();
-    setPageInfo({resources ? resources->text(7) : QStringLiteral("Info"), nullptr, QStringLiteral("Info")});
+    setPageInfo({resourceText(res::InfoTitle, QStringLiteral("Info")), nullptr, QStringLiteral("Info")});
     if (qConnector* connector = qConnector::instance())
         connect(connector, &qConnector::connectionChanged, this, &qGlobalStatus::onConnectionChanged);
 
@@ -87,9 +86,9 @@ qGlobalStatus::qGlobalStatus(QWidget* parent, int helpPaneWidth, int flag, int i
 
     loadStatusConfig(mainFrame ? &mainFrame->errorNames : nullptr);
 
-    if (resources) {
-        groupBox_status->setStyleSheet(resources->text(101));
-        groupBox_error->setStyleSheet(resources->text(101));
+    if (const qResources* resources = qResources::instance()) {
+        groupBox_status->setStyleSheet(resources->text(res::ScrollBarStyle));
+        groupBox_error->setStyleSheet(resources->text(res::ScrollBarStyle));
     }
 }
 

@@ -37,8 +37,7 @@ QString versionText(quint32 version)
 
 QString networkErrorText()
 {
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(177) : QString();
+    return resourceText(res::NetworkErrorText);
 }
 
 } // namespace
@@ -49,8 +48,7 @@ qInfoPage::qInfoPage(QWidget* parent, int helpPaneWidth, int flag, int id)
 {
     ui->setupUi(this);
     ui->textEdit->viewport()->setAutoFillBackground(false);
-    const qResources* resources = qResources::instance();
-    setPageInfo({resources ? resources->text(7) : QStringLiteral("Info"), nullptr, QStringLiteral("Info")});
+    setPageInfo({resourceText(res::InfoTitle, QStringLiteral("Info")), nullptr, QStringLiteral("Info")});
 
     qLogin* login = mainFrame ? mainFrame->loginDialog() : nullptr;
     if (login)

@@ -19,9 +19,6 @@
 namespace {
 
 constexpr int kStreamFrequency = 12;
-constexpr int kTitleText = 3;
-constexpr int kHintText = 161;
-constexpr int kHintStyle = 160;
 constexpr double kMillivoltsPerVolt = 1000.0;
 
 using Knob = KnobTuning::Knob;
@@ -62,12 +59,6 @@ const char* const kIdleLevels[] = {QT_TRANSLATE_NOOP("qMainPage", "Lowest"), QT_
                                    QT_TRANSLATE_NOOP("qMainPage", "Recommended"),
                                    QT_TRANSLATE_NOOP("qMainPage", "High"), QT_TRANSLATE_NOOP("qMainPage", "Highest")};
 
-QString resourceText(int slot)
-{
-    const qResources* resources = qResources::instance();
-    return resources ? resources->text(slot) : QString();
-}
-
 QString volts(std::int64_t millivolts)
 {
     return QString::asprintf("%.1f V", static_cast<double>(millivolts) / kMillivoltsPerVolt);
@@ -94,10 +85,10 @@ qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
     , m_knobs(m_bindings)
 {
     ui->setupUi(this);
-    setPageInfo({resourceText(kTitleText).isEmpty() ? QStringLiteral("View") : resourceText(kTitleText), nullptr,
-                 QStringLiteral("view")});
-    ui->label_tip->setText(resourceText(kHintText));
-    ui->label_tip->setStyleSheet(resourceText(kHintStyle));
+    setPageInfo({resourceText(res::ViewTitle).isEmpty() ? QStringLiteral("View") : resourceText(res::ViewTitle),
+                 nullptr, QStringLiteral("view")});
+    ui->label_tip->setText(resourceText(res::HintText));
+    ui->label_tip->setStyleSheet(resourceText(res::HintStyle));
     ui->label_tip->hide();
 
     if (DataUploader* web = DataUploader::instance())
@@ -108,8 +99,11 @@ qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
     ui->label_onlinehelp->hide();
 
     if (const qResources* resources = qResources::instance()) {
-        const std::pair<QSlider*, int> styles[] = {
-            {ui->slider_A, 181}, {ui->slider_E, 182}, {ui->slider_T, 183}, {ui->slider_R, 184}, {ui->slider_U, 180}};
+        const std::pair<QSlider*, int> styles[] = {{ui->slider_A, res::StickSliders},
+                                                   {ui->slider_E, res::StickSliders + 1},
+                                                   {ui->slider_T, res::StickSliders + 2},
+                                                   {ui->slider_R, res::StickSliders + 3},
+                                                   {ui->slider_U, res::PlainSlider}};
         for (std::size_t i = 0; i < std::size(styles); ++i) {
             const auto [slider, slot] = styles[i];
             SliderStyle* style = resources->sliderStyle(slot);
