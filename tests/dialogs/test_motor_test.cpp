@@ -2,7 +2,7 @@
 // the frame types, the help link, and the frame-type page's way into it.
 #include "dialogs/caller_flows.h"
 #include "dialogs/motor_test_dlg.h"
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/param_rig.h"
 #include "tests/kit/prompt_recorder.h"
 
@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QUrl>
 
-using namespace dialogtest;
 using namespace testkit;
 
 namespace {

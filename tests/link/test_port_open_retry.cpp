@@ -8,9 +8,9 @@
 #include "link/simple_dev_io.h"
 #include "tests/kit/fake_usb_tree.h"
 #include "tests/kit/frame_builder.h"
+#include "tests/kit/link_recorder.h"
 #include "tests/kit/pty_pair.h"
 #include "tests/kit/stdout_capture.h"
-#include "tests/link/link_recorder.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,6 +22,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using testkit::LinkRecorder;
 
 class TestPortOpenRetry : public QObject
 {
