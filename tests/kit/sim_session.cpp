@@ -7,6 +7,7 @@
 #include "params/command_manager.h"
 #include "params/connector_link_state.h"
 #include "params/value_cache.h"
+#include "tests/kit/frame_builder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -139,7 +140,7 @@ SimSession::~SimSession()
 
 QString SimSession::start()
 {
-    frameCrcSeed = 0x3692;
+    useBuildSeed();
     m_tableSize = m_table.loadConfig(shippedTable());
     if (m_tableSize == 0)
         return "no parameter table";

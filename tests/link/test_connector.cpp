@@ -3,6 +3,7 @@
 #include "link/dev_tools_bridge.h"
 #include "link/frame_codec.h"
 #include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>
@@ -88,7 +89,7 @@ class TestConnector : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { frameCrcSeed = 0x3692; }
+    void init() { testkit::useBuildSeed(); }
 
     void eventsInSignalsAndMaskOut_data()
     {

@@ -30,7 +30,7 @@ class TestPortOpenRetry : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { frameCrcSeed = 0x3692; }
+    void init() { testkit::useBuildSeed(); }
 
     void failedOpenIsRetriedWhileThePortStays_data()
     {

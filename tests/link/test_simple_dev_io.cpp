@@ -70,7 +70,7 @@ class TestSimpleDevIo : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { frameCrcSeed = 0x3692; }
+    void init() { testkit::useBuildSeed(); }
 
     void arrivalOpensAndFramesGoOutWithChecksum()
     {
