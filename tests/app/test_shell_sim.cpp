@@ -88,6 +88,33 @@ public:
     std::atomic<int> closed{0};
 };
 
+// The demo's simulated controller, with the pilot leaving the sticks alone, prepared, and its frame log and the
+// shell's lock file in a folder of their own.
+struct DemoRun
+{
+    explicit DemoRun(std::vector<std::string> startCommands = {})
+    {
+        DemoOptions demo;
+        demo.logPath = log.toStdString();
+        demo.pilot = false;
+        demo.startCommands = std::move(startCommands);
+        session = std::make_unique<DemoSession>(demo);
+        ready = session->prepare(&error);
+    }
+    ShellOptions shellOptions() const
+    {
+        ShellOptions options;
+        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        return options;
+    }
+
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("frames.jsonl"));
+    std::unique_ptr<DemoSession> session;
+    QString error;
+    bool ready = false;
+};
+
 } // namespace
 
 class TestShellSim : public QObject
@@ -103,17 +130,12 @@ private slots:
 
     void startUpRunsAndShutsDownAgainstTheSimulator()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("frames.jsonl"));
-        DemoOptions demo;
-        demo.logPath = log.toStdString();
-        demo.pilot = false;
-        auto session = std::make_unique<DemoSession>(demo);
-        QString error;
-        QVERIFY2(session->prepare(&error), qPrintable(error));
+        DemoRun run;
+        QVERIFY2(run.ready, qPrintable(run.error));
+        auto& session = run.session;
+        const QString& log = run.log;
 
-        ShellOptions options;
-        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        ShellOptions options = run.shellOptions();
         bool splashBeforeLink = false;
         AppShell* shellPtr = nullptr;
         options.beforeFinder = [&] {
@@ -209,22 +231,17 @@ private slots:
     // the controller before the windows close the link, and the program's event loop ends.
     void quitWhileAMotorIsHeldStopsTheMotorAndEnds()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("frames.jsonl"));
-        DemoOptions demo;
-        demo.logPath = log.toStdString();
-        demo.pilot = false;
-        auto session = std::make_unique<DemoSession>(demo);
-        QString error;
-        QVERIFY2(session->prepare(&error), qPrintable(error));
+        DemoRun run;
+        QVERIFY2(run.ready, qPrintable(run.error));
+        auto& session = run.session;
+        const QString& log = run.log;
         int input[2];
         QCOMPARE(::pipe2(input, O_CLOEXEC), 0);
         // The program's own message boxes, as veltro-demo shows them: a box that comes up while it closes must not
         // keep it from ending.
         prompt::setHandler(messageBoxPrompt);
         const auto noBoxes = qScopeGuard([] { prompt::setHandler({}); });
-        ShellOptions options;
-        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        const ShellOptions options = run.shellOptions();
         bool ended = false;
         {
             DemoConsole console(*session, input[0]);
@@ -296,16 +313,9 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, tip);
-        QTemporaryDir dir;
-        DemoOptions demo;
-        demo.pilot = false;
-        demo.startCommands = {command.toStdString()};
-        DemoSession session(demo);
-        QString error;
-        QVERIFY2(session.prepare(&error), qPrintable(error));
-        ShellOptions options;
-        options.lockPath = dir.filePath(QStringLiteral("lock"));
-        AppShell shell(options);
+        DemoRun run({command.toStdString()});
+        QVERIFY2(run.ready, qPrintable(run.error));
+        AppShell shell(run.shellOptions());
         QCOMPARE(shell.start(), AppShell::kRun);
         qMainFrame* window = shell.mainWindow();
         QSignalSpy checked(window, &qMainFrameBase::fwVersionCheck);
