@@ -306,7 +306,7 @@ private slots:
         DevConsole waiting;
         waiting.setInput(fds[0]);
         waiting.start();
-        QTest::qWait(50);
+        QTest::qWait(50); // the console blocks on its input, which shows nowhere
         std::thread stopper([&waiting] { waiting.stop(); });
         const bool ended = waiting.wait(5000);
         if (!ended)

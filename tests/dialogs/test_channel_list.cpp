@@ -259,7 +259,7 @@ private slots:
             });
             rig.linkState.connected = false;
             rig.store({{syscmd::rawInputName(3), -500}});
-            QTest::qWait(350);
+            QTest::qWait(350); // the bar stays while the link is down
             frozen = ch3->value();
             rig.linkState.connected = true;
             list.reject();

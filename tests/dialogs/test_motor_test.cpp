@@ -50,7 +50,7 @@ private slots:
         dlg.setAircraftType(1);
         dlg.show();
         QTest::mousePress(motor(dlg, 3), Qt::LeftButton);
-        QTest::qWait(50);
+        QTRY_COMPARE(rig.pending().size(), std::size_t(2));
         std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({write({{kBit, 4}}), write({{kTimer, 25}})}), qPrintable(describe(queued)));
         QCOMPARE(dlg.heldMotor(), 3);

@@ -173,7 +173,7 @@ private slots:
         QTRY_COMPARE(prompts.requests().size(), 1);
         QCOMPARE(prompts.requests()[0].title, QStringLiteral("Error"));
         QVERIFY(prompts.requests()[0].text.contains(QStringLiteral("did not acknowledge")));
-        QTest::qWait(200);
+        QTest::qWait(200); // nothing more is sent
         queued = rig.takeQueued();
         QVERIFY2(queued.empty(), qPrintable(describe(queued)));
     }

@@ -106,7 +106,7 @@ private slots:
         const bool removed = QTest::qWaitFor([&] { return !link.openFailed(); }, 5000);
         tree.plug(usb);
         const bool refusedAgain = QTest::qWaitFor([&] { return recorder.openErrors().size() >= 2; }, 5000);
-        QTest::qWait(2 * DeviceFinder::kRescanIntervalMs);
+        QTest::qWait(2 * DeviceFinder::kRescanIntervalMs); // rescans that stay quiet
         // The obstacle goes away without any change the finder could report: a timed rescan opens the port.
         if (obstacle == "held")
             holder.reset();
