@@ -20,6 +20,7 @@
 #include "params/command_write_thread.h"
 #include "params/param_access.h"
 #include "sim/simulator.h"
+#include "tests/kit/link_recorder.h"
 #include "tests/kit/prompt_recorder.h"
 #include "ui/message_box_prompt.h"
 #include "upgrade/upgrade_page.h"
@@ -40,7 +41,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
+#include <algorithm>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
@@ -70,23 +71,6 @@ bool writes(const QJsonObject& frame, const QString& name)
     }
     return false;
 }
-
-// Counts the port-closed events of a link (on the thread that sends them).
-class ClosedCounter : public opu::DevListener
-{
-public:
-    ~ClosedCounter() override
-    {
-        if (opu::DevIo* link = io())
-            link->removeListener(this);
-    }
-    void onEvent(DevEvent* event) override
-    {
-        if (event->type == DevEventClosed)
-            ++closed;
-    }
-    std::atomic<int> closed{0};
-};
 
 // The demo's simulated controller, with the pilot leaving the sticks alone, prepared, and its frame log and the
 // shell's lock file in a folder of their own.
@@ -184,7 +168,7 @@ private slots:
 
         // Closing the window closes the port; shutdown stops every thread before anything is destroyed, and the
         // listeners hear of the close once.
-        ClosedCounter closes;
+        testkit::LinkRecorder closes;
         opu::SimpleDevIo::instance()->addListener(&closes);
         CommandWriteThread* writer = qCmdManager::instance()->writeThread();
         window->close();
@@ -192,7 +176,8 @@ private slots:
         QVERIFY(!opu::SimpleDevIo::instance()->listenerHeld());
         QVERIFY(!qConnector::instance()->isConnected());
         shell.stop();
-        QCOMPARE(closes.closed.load(), 1);
+        const std::vector<int> events = closes.types();
+        QCOMPARE(int(std::count(events.begin(), events.end(), int(DevEventClosed))), 1);
         QVERIFY(!currentDeviceFinder()->isRunning());
         Q_UNUSED(writer); // deleted with the command manager, after it had finished
         QVERIFY(qCmdManager::instance() == nullptr);
