@@ -72,8 +72,7 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(
                 [&] {
                     demo.write("link\n");
-                    QTest::qWait(200);
-                    return seen("ok link up");
+                    return QTest::qWaitFor([&] { return seen("ok link up"); }, 200);
                 }(),
                 qPrintable(output.right(3000)), kTimeoutMs);
         }

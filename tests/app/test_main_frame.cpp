@@ -432,7 +432,7 @@ private slots:
         QCOMPARE(imageOf(w.frame->trafficIndicator()), idle);
         w.frame->_dataTransfer(false);
         QCOMPARE(imageOf(w.frame->trafficIndicator()), flash);
-        QTest::qWait(20);
+        QTest::qWait(20);              // part of the flash gone
         w.frame->_dataTransfer(false); // does not extend the flash
         QTRY_COMPARE_WITH_TIMEOUT(imageOf(w.frame->trafficIndicator()), idle, 35);
     }
@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(out.contains(QStringLiteral("_loadAllParameters not invoked,APP_STATUS = ")), prints);
         QCOMPARE(w.pages[0]->enters, enters + (reads ? 1 : 0));
         if (!reads) {
-            QTest::qWait(300);
+            QTest::qWait(300); // no read goes out
             for (const testkit::WrittenFrame& frame : m_world.link.written())
                 QVERIFY(frame.command != 0xA202);
             return;
@@ -622,7 +622,7 @@ private slots:
         if (written)
             QTRY_COMPARE(testkit::valuesWritten(m_world.link.written(), "g_config.device.is_locked_0"),
                          std::vector<std::int64_t>{0});
-        QTest::qWait(300);
+        QTest::qWait(300); // no further write
         QCOMPARE(testkit::valuesWritten(m_world.link.written(), "g_config.device.is_locked_0"),
                  written ? std::vector<std::int64_t>{0} : std::vector<std::int64_t>{});
     }
@@ -658,7 +658,7 @@ private slots:
         testkit::PromptRecorder prompts;
         prompts.answer(QStringLiteral("Confirm"));
         w.frame->onUnlockButtonClicked();
-        QTest::qWait(200);
+        QTest::qWait(200); // the refusal is logged once, not again
         const QString log = capture.finish();
         QCOMPARE(int(log.count(QStringLiteral("No parameter \"config_parameter.veltro_timeout_0\" in the table"))), 1);
         QCOMPARE(int(log.count(QStringLiteral("No parameter \"g_config.device.is_locked_0\" in the table"))), 1);

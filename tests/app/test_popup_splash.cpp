@@ -24,7 +24,7 @@ private slots:
         popup.show();
         QVERIFY(popup.isVisible());
         QVERIFY(popup.isSliding());
-        QTest::qWait(100);
+        QTRY_VERIFY(popup.geometry().height() > 0); // under way
         const QRect midway = popup.geometry();
         popup.show(); // while it opens: ignored, the slide goes on
         QVERIFY(popup.geometry().height() >= midway.height());
@@ -42,7 +42,8 @@ private slots:
     {
         qMessageWin popup;
         popup.show();
-        QTest::qWait(80);
+        QTRY_VERIFY(popup.geometry().height() > 0);
+        QVERIFY(popup.isSliding()); // still opening
         popup.hide();
         QVERIFY(popup.geometry().height() > 150); // the closing slide starts from the open rectangle
         QTRY_VERIFY(!popup.isVisible());
@@ -80,7 +81,7 @@ private slots:
         QCOMPARE(splash.skipButton()->styleSheet(), m_resources.text(100));
         QTest::mouseClick(&splash, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
         QVERIFY(splash.isVisible()); // a click elsewhere does nothing
-        QTest::qWait(700);
+        QTest::qWait(700);           // not yet shown
         QVERIFY(splash.skipButton()->isHidden());
         QTRY_VERIFY(!splash.skipButton()->isHidden());
         QTest::mouseClick(splash.skipButton(), Qt::LeftButton);

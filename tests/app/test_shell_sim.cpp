@@ -20,6 +20,7 @@
 #include "params/command_write_thread.h"
 #include "params/param_access.h"
 #include "sim/simulator.h"
+#include "tests/kit/link_recorder.h"
 #include "tests/kit/prompt_recorder.h"
 #include "ui/message_box_prompt.h"
 #include "upgrade/upgrade_page.h"
@@ -40,7 +41,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
+#include <algorithm>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
@@ -71,21 +72,31 @@ bool writes(const QJsonObject& frame, const QString& name)
     return false;
 }
 
-// Counts the port-closed events of a link (on the thread that sends them).
-class ClosedCounter : public opu::DevListener
+// The demo's simulated controller, with the pilot leaving the sticks alone, prepared, and its frame log and the
+// shell's lock file in a folder of their own.
+struct DemoRun
 {
-public:
-    ~ClosedCounter() override
+    explicit DemoRun(std::vector<std::string> startCommands = {})
     {
-        if (opu::DevIo* link = io())
-            link->removeListener(this);
+        DemoOptions demo;
+        demo.logPath = log.toStdString();
+        demo.pilot = false;
+        demo.startCommands = std::move(startCommands);
+        session = std::make_unique<DemoSession>(demo);
+        ready = session->prepare(&error);
     }
-    void onEvent(DevEvent* event) override
+    ShellOptions shellOptions() const
     {
-        if (event->type == DevEventClosed)
-            ++closed;
+        ShellOptions options;
+        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        return options;
     }
-    std::atomic<int> closed{0};
+
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("frames.jsonl"));
+    std::unique_ptr<DemoSession> session;
+    QString error;
+    bool ready = false;
 };
 
 } // namespace
@@ -103,17 +114,12 @@ private slots:
 
     void startUpRunsAndShutsDownAgainstTheSimulator()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("frames.jsonl"));
-        DemoOptions demo;
-        demo.logPath = log.toStdString();
-        demo.pilot = false;
-        auto session = std::make_unique<DemoSession>(demo);
-        QString error;
-        QVERIFY2(session->prepare(&error), qPrintable(error));
+        DemoRun run;
+        QVERIFY2(run.ready, qPrintable(run.error));
+        auto& session = run.session;
+        const QString& log = run.log;
 
-        ShellOptions options;
-        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        ShellOptions options = run.shellOptions();
         bool splashBeforeLink = false;
         AppShell* shellPtr = nullptr;
         options.beforeFinder = [&] {
@@ -162,7 +168,7 @@ private slots:
 
         // Closing the window closes the port; shutdown stops every thread before anything is destroyed, and the
         // listeners hear of the close once.
-        ClosedCounter closes;
+        testkit::LinkRecorder closes;
         opu::SimpleDevIo::instance()->addListener(&closes);
         CommandWriteThread* writer = qCmdManager::instance()->writeThread();
         window->close();
@@ -170,7 +176,8 @@ private slots:
         QVERIFY(!opu::SimpleDevIo::instance()->listenerHeld());
         QVERIFY(!qConnector::instance()->isConnected());
         shell.stop();
-        QCOMPARE(closes.closed.load(), 1);
+        const std::vector<int> events = closes.types();
+        QCOMPARE(int(std::count(events.begin(), events.end(), int(DevEventClosed))), 1);
         QVERIFY(!currentDeviceFinder()->isRunning());
         Q_UNUSED(writer); // deleted with the command manager, after it had finished
         QVERIFY(qCmdManager::instance() == nullptr);
@@ -209,22 +216,17 @@ private slots:
     // the controller before the windows close the link, and the program's event loop ends.
     void quitWhileAMotorIsHeldStopsTheMotorAndEnds()
     {
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("frames.jsonl"));
-        DemoOptions demo;
-        demo.logPath = log.toStdString();
-        demo.pilot = false;
-        auto session = std::make_unique<DemoSession>(demo);
-        QString error;
-        QVERIFY2(session->prepare(&error), qPrintable(error));
+        DemoRun run;
+        QVERIFY2(run.ready, qPrintable(run.error));
+        auto& session = run.session;
+        const QString& log = run.log;
         int input[2];
         QCOMPARE(::pipe2(input, O_CLOEXEC), 0);
         // The program's own message boxes, as veltro-demo shows them: a box that comes up while it closes must not
         // keep it from ending.
         prompt::setHandler(messageBoxPrompt);
         const auto noBoxes = qScopeGuard([] { prompt::setHandler({}); });
-        ShellOptions options;
-        options.lockPath = dir.filePath(QStringLiteral("lock"));
+        const ShellOptions options = run.shellOptions();
         bool ended = false;
         {
             DemoConsole console(*session, input[0]);
@@ -296,16 +298,9 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, tip);
-        QTemporaryDir dir;
-        DemoOptions demo;
-        demo.pilot = false;
-        demo.startCommands = {command.toStdString()};
-        DemoSession session(demo);
-        QString error;
-        QVERIFY2(session.prepare(&error), qPrintable(error));
-        ShellOptions options;
-        options.lockPath = dir.filePath(QStringLiteral("lock"));
-        AppShell shell(options);
+        DemoRun run({command.toStdString()});
+        QVERIFY2(run.ready, qPrintable(run.error));
+        AppShell shell(run.shellOptions());
         QCOMPARE(shell.start(), AppShell::kRun);
         qMainFrame* window = shell.mainWindow();
         QSignalSpy checked(window, &qMainFrameBase::fwVersionCheck);

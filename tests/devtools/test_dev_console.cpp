@@ -6,6 +6,7 @@
 #include "link/frame_codec.h"
 #include "tests/devtools/temp_files.h"
 #include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QFileInfo>
@@ -48,7 +49,7 @@ private slots:
     void init()
     {
         m_link.clearWritten();
-        frameCrcSeed = 0x3692;
+        testkit::useBuildSeed();
         frameCrcEnabled = 1;
     }
 
@@ -305,7 +306,7 @@ private slots:
         DevConsole waiting;
         waiting.setInput(fds[0]);
         waiting.start();
-        QTest::qWait(50);
+        QTest::qWait(50); // the console blocks on its input, which shows nowhere
         std::thread stopper([&waiting] { waiting.stop(); });
         const bool ended = waiting.wait(5000);
         if (!ended)

@@ -66,7 +66,7 @@ class TestDevtoolsSim : public QObject
 private slots:
     void initTestCase()
     {
-        frameCrcSeed = 0x3692;
+        testkit::useBuildSeed();
         frameCrcEnabled = 1;
     }
 
@@ -156,12 +156,12 @@ private slots:
         Harness h;
         frameCrcSeed = 0x8000;
         h.controller.receive(testkit::frameBytes(sim::cmd::kModuleInfo, 1, Bytes{1, 0}));
-        frameCrcSeed = 0x3692;
+        testkit::useBuildSeed();
         const bool lost = decodeAll(h.controller.takeOutput()).empty();
         frameCrcSeed = 0x8000;
         h.controller.setCrc(FrameCrc{0x8000, true});
         const bool answered = h.request(sim::cmd::kModuleInfo, 2, Bytes{1, 0}).size() == 1;
-        frameCrcSeed = 0x3692;
+        testkit::useBuildSeed();
         QVERIFY(lost);
         QVERIFY(answered);
     }

@@ -2,8 +2,9 @@
 // replies its buttons ask for, a hardware-id write seen in the module's next reply, and the CRC seed it sets.
 #include "core/global_cfg.h"
 #include "devtools/internal_page.h"
+#include "link/simple_dev_io.h"
 #include "tests/kit/prompt_recorder.h"
-#include "tests/params/sim_session.h"
+#include "tests/kit/sim_session.h"
 #include "ui/resources_table.h"
 
 #include <QTest>
@@ -24,14 +25,14 @@ class TestInternalPageSim : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<paramsim::Session> m_session;
+    std::unique_ptr<testkit::SimSession> m_session;
     std::unique_ptr<qResources> m_resources;
     std::unique_ptr<testkit::PromptRecorder> m_prompts;
     std::unique_ptr<qInternalPage> m_page;
 
-    QString pty() const { return QString::fromStdString(m_session->simulator->ptyPath()); }
+    QString pty() const { return QString::fromStdString(m_session->simulator().ptyPath()); }
     // Clicks a button and waits for the reply's command in the header pane; empty when none came.
-    QString replyTo(void (qInternalPage::*click)(), int waitMs = paramsim::kTimeoutMs)
+    QString replyTo(void (qInternalPage::*click)(), int waitMs = testkit::SimSession::kWaitMs)
     {
         (m_page.get()->*click)();
         static_cast<void>(QTest::qWaitFor([&] { return !m_page->ui.RESULT_HEADER->toPlainText().isEmpty(); }, waitMs));
@@ -41,21 +42,20 @@ private:
 private slots:
     void init()
     {
-        m_session = std::make_unique<paramsim::Session>();
+        m_session = std::make_unique<testkit::SimSession>(testkit::SimSession::Options{.pilot = false});
         m_resources = std::make_unique<qResources>();
         m_prompts = std::make_unique<testkit::PromptRecorder>();
-        QVERIFY(m_session->start());
+        QCOMPARE(m_session->start(), QString());
         m_page = std::make_unique<qInternalPage>(nullptr, 0, 1, 28);
-        m_session->link.addListener(m_page.get());
+        m_session->link().addListener(m_page.get());
     }
     void cleanup()
     {
-        m_session->link.removeListener(m_page.get());
+        m_session->link().removeListener(m_page.get());
         m_page.reset();
         m_session.reset();
         m_prompts.reset();
         m_resources.reset();
-        frameCrcSeed = 0x3692;
         GlobalCfg::instance()->crcSeed = 0x3692;
     }
 
@@ -98,18 +98,18 @@ private slots:
         // The write is not answered: "Open" must not close the port before the module has taken it.
         const auto taken = [this] {
             std::string id;
-            m_session->simulator->call([&] {
-                if (const sim::ModuleInfo* module = m_session->simulator->controller().modules().find(4))
+            m_session->simulator().call([&] {
+                if (const sim::ModuleInfo* module = m_session->simulator().controller().modules().find(4))
                     id = module->hardwareId;
             });
             return id == "NEWHWID-04";
         };
-        QTRY_VERIFY_WITH_TIMEOUT(taken(), paramsim::kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(taken(), testkit::SimSession::kWaitMs);
         m_page->ui.comboBox_Device->setEditable(true);
         m_page->ui.comboBox_Device->setEditText(pty());
         m_page->on_BTN_OPEN_clicked();
         QTRY_COMPARE_WITH_TIMEOUT(m_page->ui.label_Device_HWID->text(), QStringLiteral("NEWHWID-04"),
-                                  paramsim::kTimeoutMs);
+                                  testkit::SimSession::kWaitMs);
     }
 
     void crcSeedKeepsOrLosesTheLink_data()
@@ -127,7 +127,7 @@ private slots:
         m_page->on_BTN_SET_CRC_clicked();
         QCOMPARE(GlobalCfg::instance()->crcSeed, static_cast<std::uint16_t>(seed.toUInt(nullptr, 16)));
         m_page->ui.lineEdit_ID->setText("1");
-        QCOMPARE(replyTo(&qInternalPage::on_BTN_QUERY_clicked, answered ? paramsim::kTimeoutMs : 1500),
+        QCOMPARE(replyTo(&qInternalPage::on_BTN_QUERY_clicked, answered ? testkit::SimSession::kWaitMs : 1500),
                  answered ? QStringLiteral("A201") : QString());
     }
 };

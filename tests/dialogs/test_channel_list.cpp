@@ -1,7 +1,7 @@
 // The channel picker: the basic map of the five main functions, single-mode writes, the refusals and the live bars.
 #include "dialogs/channel_list.h"
 #include "dialogs/system_command.h"
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/param_rig.h"
 #include "tests/kit/stdout_capture.h"
 
@@ -15,7 +15,6 @@
 #include <climits>
 #include <map>
 
-using namespace dialogtest;
 using namespace testkit;
 
 namespace {
@@ -260,7 +259,7 @@ private slots:
             });
             rig.linkState.connected = false;
             rig.store({{syscmd::rawInputName(3), -500}});
-            QTest::qWait(350);
+            QTest::qWait(350); // the bar stays while the link is down
             frozen = ch3->value();
             rig.linkState.connected = true;
             list.reject();

@@ -4,8 +4,8 @@
 #include "dialogs/channel_map_dlg.h"
 #include "dialogs/system_command.h"
 #include "params/value_cache.h"
-#include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/binding_contract.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/param_rig.h"
 #include "tests/kit/prompt_recorder.h"
 #include "ui/main_window_ref.h"
@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-using namespace dialogtest;
 using namespace testkit;
 
 namespace {

@@ -1,10 +1,12 @@
 // The configuration-file dialog against the simulated controller in process, over the real serial link on a
 // pseudo-terminal: what an export saves comes back on import, and a file with invalid values writes nothing.
 #include "dialogs/config_mgr.h"
+#include "params/command_manager.h"
 #include "params/config_file.h"
 #include "params/md5.h"
+#include "params/value_cache.h"
 #include "tests/kit/prompt_recorder.h"
-#include "tests/params/sim_session.h"
+#include "tests/kit/sim_session.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -16,7 +18,12 @@
 #include <iterator>
 #include <vector>
 
-using namespace paramsim;
+using testkit::Announcements;
+using testkit::SimSession;
+
+namespace {
+constexpr int kTimeoutMs = SimSession::kWaitMs;
+} // namespace
 
 namespace {
 
@@ -46,17 +53,16 @@ private slots:
     // Export the controller's settings, change them, import the file: the controller has them back.
     void configurationRoundTrip()
     {
-        Session s;
-        QVERIFY(s.start());
-        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
-        Announcements news(s.manager);
+        SimSession s({.pilot = false});
+        QCOMPARE(s.start(), QString());
+        Announcements news(s.manager());
         testkit::PromptRecorder prompts;
         const ChosenFile chosen(QStringLiteral("controller.t6.cfg"));
         const QString& file = chosen.path;
 
         const std::int16_t gain = 180;
-        s.manager->writeCmd("g_config.control.basic_roll_0", &gain);
-        s.manager->readAllCmd();
+        s.manager()->writeCmd("g_config.control.basic_roll_0", &gain);
+        s.manager()->readAllCmd();
         QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
 
         qConfigMgr dialog;
@@ -70,27 +76,26 @@ private slots:
         QVERIFY(text.contains("g_config.control.basic_roll_0,180\n"));
 
         const std::int16_t other = 120;
-        s.manager->writeCmd("g_config.control.basic_roll_0", &other);
+        s.manager()->writeCmd("g_config.control.basic_roll_0", &other);
         const std::uint8_t mode = 4;
-        s.manager->writeCmd("g_config.engine.idle_level_0", &mode);
-        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.control.basic_roll_0"), 120.0, kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(s.simValue("g_config.engine.idle_level_0"), 4.0, kTimeoutMs);
+        s.manager()->writeCmd("g_config.engine.idle_level_0", &mode);
+        QTRY_COMPARE_WITH_TIMEOUT(s.value("g_config.control.basic_roll_0"), 120.0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.value("g_config.engine.idle_level_0"), 4.0, kTimeoutMs);
 
         QTimer::singleShot(0, &dialog,
                            [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
         dialog.showImport();
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("All data successfully imported!")});
-        QCOMPARE(s.simValue("g_config.control.basic_roll_0"), 180.0);
-        QCOMPARE(s.simValue("g_config.engine.idle_level_0"), 2.0);
+        QCOMPARE(s.value("g_config.control.basic_roll_0"), 180.0);
+        QCOMPARE(s.value("g_config.engine.idle_level_0"), 2.0);
     }
 
     // A file holding values out of the table's range and values that are no number is refused whole: the controller
     // gets no write at all, and the box lists the bad lines and the name it does not know.
     void importRefusesInvalidValues()
     {
-        Session s;
-        QVERIFY(s.start());
-        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
+        SimSession s({.pilot = false});
+        QCOMPARE(s.start(), QString());
         testkit::PromptRecorder prompts;
         const ChosenFile chosen(QStringLiteral("invalid.t6.cfg"));
         const QString& file = chosen.path;
@@ -111,9 +116,9 @@ private slots:
                                      "g_config.engine.idle_level_0"};
         std::vector<double> before;
         for (const char* name : names)
-            before.push_back(s.simValue(name));
+            before.push_back(s.value(name));
         std::uint64_t writesBefore = 0;
-        s.simulator->call([&] { writesBefore = s.simulator->controller().writesApplied(); });
+        s.simulator().call([&] { writesBefore = s.simulator().controller().writesApplied(); });
 
         qConfigMgr dialog;
         QTimer::singleShot(0, &dialog,
@@ -130,10 +135,10 @@ private slots:
         // A write would have been applied by now: the result of a refused import comes at once, so wait a little.
         QTest::qWait(500);
         std::uint64_t writesAfter = 0;
-        s.simulator->call([&] { writesAfter = s.simulator->controller().writesApplied(); });
+        s.simulator().call([&] { writesAfter = s.simulator().controller().writesApplied(); });
         QCOMPARE(writesAfter, writesBefore);
         for (std::size_t i = 0; i < std::size(names); ++i)
-            QCOMPARE(s.simValue(names[i]), before[i]);
+            QCOMPARE(s.value(names[i]), before[i]);
         QCOMPARE(opu::GlobalDataCache::instance()->pendingCount(), 0);
     }
 
@@ -141,13 +146,12 @@ private slots:
     // are answered once the line clears, and the result waits for them instead of calling them failed.
     void importWaitsForLateAnswers()
     {
-        Session s;
-        QVERIFY(s.start());
-        QTRY_VERIFY_WITH_TIMEOUT(s.connector->isConnected(), kTimeoutMs);
-        Announcements news(s.manager);
+        SimSession s({.pilot = false});
+        QCOMPARE(s.start(), QString());
+        Announcements news(s.manager());
         testkit::PromptRecorder prompts;
         const ChosenFile chosen(QStringLiteral("late.t6.cfg"));
-        s.manager->readAllCmd();
+        s.manager()->readAllCmd();
         QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
         qConfigMgr dialog;
         QTimer::singleShot(0, &dialog,
@@ -156,10 +160,10 @@ private slots:
 
         QElapsedTimer clock;
         QTimer::singleShot(0, &dialog, [&] {
-            QCOMPARE(s.simulator->command("fault write silent=on").rfind("ok", 0), std::size_t(0));
+            QCOMPARE(s.simulator().command("fault write silent=on").rfind("ok", 0), std::size_t(0));
             clock.start();
             dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click();
-            QTimer::singleShot(1100, &dialog, [&] { s.simulator->command("fault write off"); });
+            QTimer::singleShot(1100, &dialog, [&] { s.simulator().command("fault write off"); });
         });
         dialog.showImport();
         const qint64 took = clock.elapsed();

@@ -10,7 +10,7 @@
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/value_cache.h"
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/named_frames.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/sim_session.h"
@@ -28,7 +28,6 @@
 
 #include <memory>
 
-using namespace dialogtest;
 using namespace testkit;
 
 namespace {

@@ -2,7 +2,7 @@
 // the frame types, the help link, and the frame-type page's way into it.
 #include "dialogs/caller_flows.h"
 #include "dialogs/motor_test_dlg.h"
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/param_rig.h"
 #include "tests/kit/prompt_recorder.h"
 
@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QUrl>
 
-using namespace dialogtest;
 using namespace testkit;
 
 namespace {
@@ -51,7 +50,7 @@ private slots:
         dlg.setAircraftType(1);
         dlg.show();
         QTest::mousePress(motor(dlg, 3), Qt::LeftButton);
-        QTest::qWait(50);
+        QTRY_COMPARE(rig.pending().size(), std::size_t(2));
         std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({write({{kBit, 4}}), write({{kTimer, 25}})}), qPrintable(describe(queued)));
         QCOMPARE(dlg.heldMotor(), 3);

@@ -2,7 +2,7 @@
 // start and finish a calibration.
 #include "dialogs/channel_map_dlg.h"
 #include "dialogs/system_command.h"
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/param_rig.h"
 #include "tests/kit/prompt_recorder.h"
 #include "ui/main_window_ref.h"
@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace dialogtest;
 using namespace testkit;
 
 namespace {

@@ -1,7 +1,7 @@
 // The voltage calibration dialog: when OK may be pressed, the millivolts written, and the voltage page's way into it.
 #include "dialogs/caller_flows.h"
 #include "dialogs/voltage_calibration_dialog.h"
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/param_rig.h"
 #include "tests/kit/prompt_recorder.h"
 
@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace dialogtest;
 using namespace testkit;
 
 namespace {
@@ -174,7 +173,7 @@ private slots:
         QTRY_COMPARE(prompts.requests().size(), 1);
         QCOMPARE(prompts.requests()[0].title, QStringLiteral("Error"));
         QVERIFY(prompts.requests()[0].text.contains(QStringLiteral("did not acknowledge")));
-        QTest::qWait(200);
+        QTest::qWait(200); // nothing more is sent
         queued = rig.takeQueued();
         QVERIFY2(queued.empty(), qPrintable(describe(queued)));
     }

@@ -7,6 +7,11 @@
 
 namespace testkit {
 
+void useBuildSeed()
+{
+    frameCrcSeed = kBuildSeed;
+}
+
 std::vector<std::uint8_t> frameBytes(std::uint16_t command, std::uint16_t sequence,
                                      const std::vector<std::uint8_t>& payload)
 {

@@ -7,6 +7,11 @@ namespace testkit {
 
 struct WrittenFrame;
 
+// The program's build seed of the frame checksum, which the controller checks.
+inline constexpr std::uint16_t kBuildSeed = 0x3692;
+// Frames from here on, both ways, carry the program's build seed.
+void useBuildSeed();
+
 // A complete frame (sync word, header, payload, checksum with the codec's current seed).
 std::vector<std::uint8_t> frameBytes(std::uint16_t command, std::uint16_t sequence,
                                      const std::vector<std::uint8_t>& payload);

@@ -7,6 +7,7 @@
 #include "params/command_manager.h"
 #include "params/connector_link_state.h"
 #include "params/value_cache.h"
+#include "tests/kit/frame_builder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,6 +21,18 @@
 #include <set>
 
 namespace testkit {
+
+// Counts the link's open events (on the thread that sends them).
+class SimSession::OpenCounter : public opu::DevListener
+{
+public:
+    void onEvent(DevEvent* event) override
+    {
+        if (event->type == DevEventOpened)
+            ++opened;
+    }
+    std::atomic<int> opened{0};
+};
 
 bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queued)
 {
@@ -88,6 +101,15 @@ QString joinedNames(const std::vector<std::string>& names)
     return out.join(' ');
 }
 
+Announcements::Announcements(qCmdManager* manager)
+{
+    QObject::connect(manager, &qCmdManager::updateUI, &receiver, [this](int index) {
+        seen.insert(index);
+        ++count;
+        last = index;
+    });
+}
+
 SimSession::SimSession(bool withResets)
     : SimSession(Options{withResets, false, true})
 {
@@ -111,15 +133,18 @@ SimSession::~SimSession()
     m_connector.reset();
     opu::setCurrentDevIo(nullptr);
     m_simulator->stop();
+    if (m_opens)
+        m_link.removeListener(m_opens.get());
+    opu::GlobalDataCache::instance()->clearCommands();
 }
 
 QString SimSession::start()
 {
-    frameCrcSeed = 0x3692;
-    m_tableSize = m_table.loadConfig(":/Config/cmdTable.txt");
+    useBuildSeed();
+    m_tableSize = m_table.loadConfig(shippedTable());
     if (m_tableSize == 0)
         return "no parameter table";
-    QFile shipped(":/Config/cmdTable.txt");
+    QFile shipped(shippedTable());
     if (!shipped.open(QIODevice::ReadOnly))
         return "no shipped table";
     sim::SimulatorOptions options;
@@ -137,10 +162,14 @@ QString SimSession::start()
     opu::setCurrentDevIo(&m_link);
     m_connector = std::make_unique<qConnector>();
     m_link.addListener(m_connector.get());
+    // The table hears the link for its whole-table query, as at start-up.
+    m_link.addListener(&m_table);
     m_linkState = std::make_unique<opu::ConnectorLinkState>(m_connector.get(), &m_link);
     opu::setLinkState(m_linkState.get());
     m_manager = std::make_unique<qCmdManager>();
     m_link.addListener(m_manager.get());
+    m_opens = std::make_unique<OpenCounter>();
+    m_link.addListener(m_opens.get());
     m_resources.loadResources();
 
     if (m_options.deviceFinder) {
@@ -227,6 +256,11 @@ std::vector<std::string> SimSession::staleValues(const std::map<std::uint16_t, s
     if (compared)
         *compared = count;
     return stale;
+}
+
+int SimSession::opened() const
+{
+    return m_opens ? m_opens->opened.load() : 0;
 }
 
 double SimSession::value(const std::string& name)

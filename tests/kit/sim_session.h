@@ -11,14 +11,17 @@
 #include "ui/resources_table.h"
 
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,16 @@ bool holdBatteryStill(SimSession& session);
 // The names with blanks between, for a failure message.
 QString joinedNames(const std::vector<std::string>& names);
 
+// Every index announced by updateUI, received on this thread as a window receives it.
+struct Announcements
+{
+    explicit Announcements(qCmdManager* manager);
+    QObject receiver;
+    std::set<int> seen;
+    int count = 0;
+    int last = -1;
+};
+
 class SimSession
 {
 public:
@@ -58,6 +71,9 @@ public:
         bool deviceFinder = false;
         bool pilot = true; // the simulated pilot moves the sticks
     };
+
+    // The shipped parameter table, as the program and the simulated controller load it.
+    static QString shippedTable() { return QStringLiteral(":/Config/cmdTable.txt"); }
 
     explicit SimSession(bool withResets = false);
     explicit SimSession(Options options);
@@ -98,8 +114,12 @@ public:
     qCmdManager* manager() const { return m_manager.get(); }
     opu::SimpleDevIo& link() { return m_link; }
     qResources& resources() { return m_resources; }
+    // How often the link opened the port so far.
+    int opened() const;
 
 private:
+    class OpenCounter;
+
     QString logPath() const;
     void readLog();
 
@@ -112,6 +132,7 @@ private:
     std::unique_ptr<qConnector> m_connector;
     std::unique_ptr<opu::ConnectorLinkState> m_linkState;
     std::unique_ptr<DeviceFinder> m_finder;
+    std::unique_ptr<OpenCounter> m_opens;
     std::unique_ptr<qCmdManager> m_manager;
     qResources m_resources;
     qint64 m_offset = 0;

@@ -1,5 +1,7 @@
 #include "tests/kit/world.h"
 
+#include "tests/kit/frame_builder.h"
+
 #include "link/connector.h"
 #include "link/frame_codec.h"
 #include "params/command_manager.h"
@@ -13,7 +15,7 @@ namespace testkit {
 World::World(Options options)
     : m_savedSeed(frameCrcSeed)
 {
-    frameCrcSeed = 0x3692; // the program's build seed
+    useBuildSeed();
     if (table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")) == 0)
         qFatal("the shipped parameter table did not load");
     resources.loadResources();

@@ -3,6 +3,7 @@
 #include "link/dev_tools_bridge.h"
 #include "link/frame_codec.h"
 #include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>
@@ -88,7 +89,7 @@ class TestConnector : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { frameCrcSeed = 0x3692; }
+    void init() { testkit::useBuildSeed(); }
 
     void eventsInSignalsAndMaskOut_data()
     {
@@ -208,16 +209,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link.written().size(), std::size_t(6), 3 * qConnector::kSilentRetryMs);
         QCOMPARE(link.written()[3].command, std::uint16_t(0x0FB1));
         link.injectFrame(0xA203, 1, {0, 0});
-        QTest::qWait(2 * qConnector::kSilentRetryMs);
+        QTest::qWait(2 * qConnector::kSilentRetryMs); // no new round after the answer
         QVERIFY(link.written().size() <= 9); // at most one round already under way
         const std::size_t heard = link.written().size();
-        QTest::qWait(qConnector::kSilentRetryMs + 200);
+        QTest::qWait(qConnector::kSilentRetryMs + 200); // and none later
         QCOMPARE(link.written().size(), heard);
 
         link.injectOpened();
         const std::size_t reopened = link.written().size();
         link.injectClosed();
-        QTest::qWait(qConnector::kSilentRetryMs + 300);
+        QTest::qWait(qConnector::kSilentRetryMs + 300); // none on a closed port
         QCOMPARE(link.written().size(), reopened);
         QVERIFY(capture.finish().contains(QStringLiteral("No answer since the port opened")));
     }

@@ -66,7 +66,7 @@ class TestConnectorLink : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { frameCrcSeed = 0x3692; }
+    void init() { testkit::useBuildSeed(); }
 
     void plugConnectsAndUnplugDisconnects_data()
     {

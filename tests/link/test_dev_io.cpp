@@ -1,6 +1,7 @@
 #include "link/dev_io.h"
 #include "link/frame_codec.h"
 #include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
 
 #include <QTest>
 
@@ -87,7 +88,7 @@ private slots:
 
     void fakeLinkRecordsDecodedFrames()
     {
-        frameCrcSeed = 0x3692;
+        testkit::useBuildSeed();
         testkit::FakeDevIo link;
         RequestFrame r(0x0101);
         r.payload()[0] = 4;

@@ -201,7 +201,7 @@ private slots:
         finder.start();
         finder.start(); // restarting a running finder
         QTRY_COMPARE(recorder.reports(), (QStringList{plus("ttyACM0"), plus("ttyACM1")}));
-        QTest::qWait(DeviceFinder::kRescanIntervalMs + 100);
+        QTest::qWait(DeviceFinder::kRescanIntervalMs + 100); // a rescan reports nothing more
         QCOMPARE(recorder.reports().size(), 2);
     }
 

@@ -52,7 +52,7 @@ class TestFrameCodec : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { frameCrcSeed = 0x3692; }
+    void initTestCase() { testkit::useBuildSeed(); }
     void init() { frameCrcEnabled = 1; }
 
     void crcOfCheckString_data()

@@ -8,9 +8,9 @@
 #include "link/simple_dev_io.h"
 #include "tests/kit/fake_usb_tree.h"
 #include "tests/kit/frame_builder.h"
+#include "tests/kit/link_recorder.h"
 #include "tests/kit/pty_pair.h"
 #include "tests/kit/stdout_capture.h"
-#include "tests/link/link_recorder.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,12 +23,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testkit::LinkRecorder;
+
 class TestPortOpenRetry : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init() { frameCrcSeed = 0x3692; }
+    void init() { testkit::useBuildSeed(); }
 
     void failedOpenIsRetriedWhileThePortStays_data()
     {
@@ -104,7 +106,7 @@ private slots:
         const bool removed = QTest::qWaitFor([&] { return !link.openFailed(); }, 5000);
         tree.plug(usb);
         const bool refusedAgain = QTest::qWaitFor([&] { return recorder.openErrors().size() >= 2; }, 5000);
-        QTest::qWait(2 * DeviceFinder::kRescanIntervalMs);
+        QTest::qWait(2 * DeviceFinder::kRescanIntervalMs); // rescans that stay quiet
         // The obstacle goes away without any change the finder could report: a timed rescan opens the port.
         if (obstacle == "held")
             holder.reset();

@@ -2,9 +2,9 @@
 #include "link/serial_port.h"
 #include "link/simple_dev_io.h"
 #include "tests/kit/frame_builder.h"
+#include "tests/kit/link_recorder.h"
 #include "tests/kit/pty_pair.h"
 #include "tests/kit/stdout_capture.h"
-#include "tests/link/link_recorder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +15,7 @@
 
 namespace {
 
+using testkit::LinkRecorder;
 using Types = std::vector<int>;
 constexpr int O = DevEventOpened;
 constexpr int C = DevEventClosed;
@@ -69,7 +70,7 @@ class TestSimpleDevIo : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { frameCrcSeed = 0x3692; }
+    void init() { testkit::useBuildSeed(); }
 
     void arrivalOpensAndFramesGoOutWithChecksum()
     {

@@ -170,7 +170,7 @@ private slots:
         });
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
         listener.join();
-        QTest::qWait(100);
+        QTest::qWait(100); // no second result
         QCOMPARE(results.size(), 1);
         QCOMPARE(positions, (QList<int>{1, 2, 3, 4, 5, 6}));
         disconnect(&queue, nullptr, this, nullptr);

@@ -287,7 +287,7 @@ private slots:
         table.queryAllCommand();
         QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 5000);
         QCOMPARE(requestedIndexes(link), std::vector<int>(6, 0));
-        QTest::qWait(700);
+        QTest::qWait(700); // no seventh send
         QCOMPARE(requestedIndexes(link).size(), std::size_t(6));
         QVERIFY(finished.isEmpty());
     }
@@ -301,7 +301,7 @@ private slots:
         table.queryAllCommand();
         link.injectClosed();
         QVERIFY(!table.isLoading());
-        QTest::qWait(700);
+        QTest::qWait(700); // no send after the close
         QCOMPARE(requestedIndexes(link).size(), std::size_t(1));
 
         // With the loop switch the end of the table starts the next pass; the records stay.

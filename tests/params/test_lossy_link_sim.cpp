@@ -155,7 +155,7 @@ private slots:
                     values.emplace_back(p, next(p));
                 QVERIFY(params::write(values));
             }
-            QTest::qWait(int(random() % 25));
+            QTest::qWait(int(random() % 25)); // random pacing between the batches
         }
         QVERIFY(s.waitIdle());
         QCOMPARE(givenUp.size(), 0);

@@ -216,7 +216,7 @@ private slots:
         QVERIFY2(elapsed >= 13 * (CommandWriteThread::kFrameGapMs + CommandWriteThread::kPassGapMs),
                  qPrintable(QString::number(elapsed)));
         QCOMPARE(m_cache->pendingCount(), 0);
-        QTest::qWait(200);
+        QTest::qWait(200); // no send after the one that gave up
         QCOMPARE(sendsOf(link, seq), CommandWriteThread::kMaxSends);
         QCOMPARE(errors.size(), 1);
     }
@@ -232,7 +232,7 @@ private slots:
         manager.readCmd(3);
         QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 0, 3000);
         link.join();
-        QTest::qWait(200);
+        QTest::qWait(200); // no send after the answer
         QCOMPARE(link.written().size(), std::size_t(3));
         QVERIFY(errors.isEmpty());
     }
@@ -364,7 +364,7 @@ private slots:
         manager.readAllCmd();
         m_link.connected = connected;
         QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 0, 2000);
-        QTest::qWait(150);
+        QTest::qWait(150); // no error and no further pass after the drop
         QVERIFY(errors.isEmpty());
         QVERIFY(link.written().size() <= 35); // at most one pass got out before the state was seen
         if (mask != 0)
@@ -400,7 +400,7 @@ private slots:
         manager.reset();
         QVERIFY(thread.isNull());
         QCOMPARE(link.written().size(), std::size_t(35));
-        QTest::qWait(100);
+        QTest::qWait(100); // nothing written after the destructor
         QCOMPARE(link.written().size(), std::size_t(35));
     }
 };

@@ -102,7 +102,7 @@ class TestSimController : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { frameCrcSeed = 0x3692; }
+    void initTestCase() { testkit::useBuildSeed(); }
     void init() { frameCrcEnabled = 1; }
 
     void answersRequests_data()

@@ -70,7 +70,7 @@ class TestSimLink : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { frameCrcSeed = 0x3692; }
+    void initTestCase() { testkit::useBuildSeed(); }
 
     void linkAndConnectorAgainstTheSimulator()
     {

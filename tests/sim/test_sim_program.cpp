@@ -33,7 +33,7 @@ class TestSimProgram : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { frameCrcSeed = 0x3692; }
+    void initTestCase() { testkit::useBuildSeed(); }
 
     void helpSaysHowToUseIt()
     {

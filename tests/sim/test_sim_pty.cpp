@@ -66,7 +66,7 @@ class TestSimPty : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { frameCrcSeed = 0x3692; }
+    void initTestCase() { testkit::useBuildSeed(); }
 
     void deviceTreeAndLinksFollowThePlug()
     {

@@ -172,7 +172,7 @@ class TestSimUpload : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { frameCrcSeed = 0x3692; }
+    void initTestCase() { testkit::useBuildSeed(); }
 
     // Blocks holding a whole frame of their own reach the loader intact; the record and its files equal the image,
     // and the closed port brings the module back under a new device number running the version given.

@@ -7,6 +7,7 @@
 #include "params/command_manager.h"
 #include "params/connector_link_state.h"
 #include "params/module_records.h"
+#include "tests/kit/frame_builder.h"
 #include "web/web_client/module_names.h"
 #include "widgets/page_button.h"
 
@@ -57,7 +58,7 @@ SimUploadRig::SimUploadRig()
     model->value("request_xml_url") = web.configUrl().toString();
     model->setAppState(qAppModel::Idle);
 
-    frameCrcSeed = 0x3692;
+    testkit::useBuildSeed();
     QFile shipped(":/Config/cmdTable.txt");
     if (table.loadConfig(":/Config/cmdTable.txt") == 0 || !shipped.open(QIODevice::ReadOnly)) {
         simulatorError = "no parameter table";

@@ -4,6 +4,7 @@
 #include "link/frame_codec.h"
 #include "link/simple_dev_io.h"
 #include "sim/simulator.h"
+#include "tests/kit/frame_builder.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/sim/sim_test_support.h"
 #include "upgrade/engine/dev_upgrade.h"
@@ -107,7 +108,7 @@ class TestDevUpgradeSim : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { frameCrcSeed = 0x3692; }
+    void initTestCase() { testkit::useBuildSeed(); }
 
     void uploadsReachTheLoader_data()
     {

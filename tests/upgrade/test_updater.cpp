@@ -131,7 +131,7 @@ private slots:
         qAppModel::instance()->value("ssid").clear();
         m_rig->web->setAnswer(QStringLiteral("/firmware"), Answer::Late, 500);
         m_rig->open();
-        QTest::qWait(200);
+        QTest::qWait(200); // no check before the login
         QCOMPARE(m_rig->frame.logins, 1);
         QCOMPARE(m_rig->requestsTo(QStringLiteral("/firmware")), 0);
 
@@ -170,7 +170,7 @@ private slots:
             m_rig->dialog->setUpgradeDeviceId(3);
         } else {
             m_rig->world.link.injectOpened();
-            QTest::qWait(50);
+            QTRY_VERIFY(!m_rig->button("buttonUpgrade")->isEnabled());
         }
         if (after != QLatin1String("module"))
             QVERIFY(!m_rig->button("buttonUpgrade")->isEnabled());

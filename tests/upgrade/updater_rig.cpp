@@ -60,14 +60,12 @@ void UpdaterRig::open()
 bool UpdaterRig::waitForDownloadEnd(int timeoutMs)
 {
     // A check first, then (when a firmware is offered) the download.
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        QTest::qWait(20);
-        if (dialog->pendingReply() == nullptr && client.isReplyFinishedFor(moduleId) &&
-            dialog->downloadStatus() != qUpdater::Downloading)
-            return true;
-    }
-    return false;
+    return QTest::qWaitFor(
+        [&] {
+            return dialog->pendingReply() == nullptr && client.isReplyFinishedFor(moduleId) &&
+                   dialog->downloadStatus() != qUpdater::Downloading;
+        },
+        timeoutMs);
 }
 
 int UpdaterRig::requestsTo(const QString& path) const

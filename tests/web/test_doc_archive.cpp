@@ -64,7 +64,7 @@ void checkDocuments(WebClientRig& rig, const QByteArray& archive)
     rig.client.requestDocInfo();
     QTRY_VERIFY(rig.web->requestPaths().contains("/doc.zip"));
     QTRY_VERIFY(rig.client.isReplyFinishedFor(DataUploader::kDocDownload));
-    QTest::qWait(50);
+    QTest::qWait(50); // the refused archives must write nothing after the reply either
 }
 
 } // namespace

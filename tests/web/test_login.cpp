@@ -182,7 +182,7 @@ private slots:
         else
             login.doAutoLogin(0);
         QTRY_VERIFY_WITH_TIMEOUT(capture.text().contains(QStringLiteral("qLogin::XML parse error\n")), 10000);
-        QTest::qWait(100);
+        QTest::qWait(100); // no second request, no message
         capture.finish();
         QCOMPARE(m_web->requests().size(), 1);
         QCOMPARE(closer.messages, QStringList());
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(login.findChild<QLabel*>(QStringLiteral("label_MSG"))->text(), message);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(login.isVisible());
-        QTest::qWait(100);
+        QTest::qWait(100); // no request
         QVERIFY(m_web->requests().isEmpty());
         // Typing clears the message.
         login.findChild<QLineEdit*>(QStringLiteral("lineEditEmail"))->setText(QStringLiteral("x"));
@@ -318,7 +318,7 @@ private slots:
         if (posts)
             QVERIFY(ok.wait(10000));
         else
-            QTest::qWait(200);
+            QTest::qWait(200); // no post
         QCOMPARE(asked.count(), posts ? 0 : 1);
         QCOMPARE(m_web->requests().size(), posts ? 1 : 0);
     }

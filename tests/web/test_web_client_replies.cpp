@@ -146,12 +146,12 @@ void TestWebClientReplies::eachKind()
     request(rig.client, kind);
     if (expected.isEmpty()) {
         QTRY_COMPARE(rig.web->requestPaths().count(routeOf(kind)), 1);
-        QTest::qWait(300);
+        QTest::qWait(300); // no result from it
     } else {
         QVERIFY(rig.waitForResults(1));
         QTRY_COMPARE(summary(rig, login), expected);
     }
-    QTest::qWait(50);
+    QTest::qWait(50); // nothing more follows
     QCOMPARE(summary(rig, login), expected);
     QVERIFY(rig.client.isReplyFinishedFor(kind));
 }
@@ -202,7 +202,7 @@ void TestWebClientReplies::disabledVersion()
     rig.web->setSoftwareOffer(websim::SoftwareOffer{"1.0.5.0", "2", {}, {}});
     rig.client.requestSoftwareInfo();
     QTRY_COMPARE(rig.disabled, 1);
-    QTest::qWait(100);
+    QTest::qWait(100); // no offer follows
     QCOMPARE(rig.software.size(), 0);
     QCOMPARE(rig.latest.size(), 1);
 }

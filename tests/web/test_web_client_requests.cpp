@@ -133,7 +133,7 @@ void TestWebClientRequests::firmwareGate()
     testkit::StdoutCapture out;
     QVERIFY(!rig.client.requestFirmwareInfo(module));
     QVERIFY2(out.finish().contains(line), qPrintable(line));
-    QTest::qWait(800);
+    QTest::qWait(800); // no request goes out
     QCOMPARE(rig.web->requestPaths(), QStringList());
     QCOMPARE(rig.firmware.size(), pending ? 1 : 0);
 }

@@ -180,7 +180,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QVERIFY(finished.at(0).at(0).toBool());
         QTRY_VERIFY_WITH_TIMEOUT(paints(view, Qt::green), 10000);
-        QTest::qWait(100);
+        QTest::qWait(100); // the red one never paints
         QVERIFY(!paints(view, Qt::red));
         QVERIFY(server.paths().contains("/green.png"));
 

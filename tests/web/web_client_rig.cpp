@@ -36,10 +36,7 @@ bool WebClientRig::loadConfig()
 {
     const int before = int(statuses.size());
     client.requestServerConfig();
-    QDeadlineTimer deadline(10000);
-    while (statuses.size() == before && !deadline.hasExpired())
-        QTest::qWait(10);
-    return statuses.size() > before && statuses.last() == 0;
+    return QTest::qWaitFor([&] { return statuses.size() > before; }, 10000) && statuses.last() == 0;
 }
 
 int WebClientRig::resultCount() const
@@ -49,8 +46,5 @@ int WebClientRig::resultCount() const
 
 bool WebClientRig::waitForResults(int n, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (resultCount() < n && !deadline.hasExpired())
-        QTest::qWait(10);
-    return resultCount() >= n;
+    return QTest::qWaitFor([&] { return resultCount() >= n; }, timeoutMs);
 }

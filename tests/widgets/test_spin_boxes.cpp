@@ -72,7 +72,7 @@ class TestSpinBoxes : public QObject
             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(&box, &repeat);
         }
-        QTest::qWait(350);
+        QTest::qWait(350); // still held past the lock: no second commit
         for (int i = 0; i < 3; ++i) {
             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(&box, &repeat);
@@ -205,7 +205,7 @@ private slots:
         showFocused(box);
         const QPoint up(box.width() - 5, 5);
         QTest::mousePress(&box, Qt::LeftButton, Qt::NoModifier, up);
-        QTest::qWait(800);
+        QTest::qWait(800); // held: a press steps once, it does not repeat
         QTest::mouseRelease(&box, Qt::LeftButton, Qt::NoModifier, up);
         QCOMPARE(box.value(), 51);
     }

@@ -2,7 +2,7 @@
 // the frames the in-process tests expect, and the controller holds what the page wrote, then its defaults.
 #include "pages/advanced/gimbal.h"
 #include "tests/kit/prompt_recorder.h"
-#include "tests/pages/advanced/voltage_gimbal_sim_rig.h"
+#include "tests/kit/voltage_gimbal_sim_rig.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QCheckBox>

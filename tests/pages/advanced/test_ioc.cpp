@@ -5,6 +5,7 @@
 #include "tests/kit/binding_contract.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stub_main_frame.h"
+#include "tests/kit/switch_report_scenario.h"
 #include "widgets/page_bindings.h"
 
 #include <QComboBox>
@@ -204,56 +205,15 @@ private slots:
         QVERIFY(!child<QWidget>(page, "Mode0")->isEnabled());
     }
 
-    // A switch report starts or stops the IOC stream only while the page is entered: not while another page is
-    // shown, and not while the channel-map dialog, which streams on the same channel, runs.
-    void aSwitchReportStreamsOnlyWhileEntered_data()
-    {
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<QList<int>>("reports");
-        QTest::addColumn<Frames>("expectedFrames");
-        QTest::newRow("entered, on") << "entered" << QList<int>{1} << Frames([] { return stream(true); });
-        QTest::newRow("entered, off") << "entered" << QList<int>{0} << Frames([] { return stream(false); });
-        QTest::newRow("left, on") << "left" << QList<int>{1} << Frames([] { return std::vector<Frame>{}; });
-        QTest::newRow("left, off") << "left" << QList<int>{0} << Frames([] { return std::vector<Frame>{}; });
-        QTest::newRow("channel-map dialog, off")
-            << "dialog" << QList<int>{0} << Frames([] { return std::vector<Frame>{}; });
-        QTest::newRow("channel-map dialog, off and on again")
-            << "dialog" << QList<int>{0, 1} << Frames([] { return std::vector<Frame>{}; });
-    }
+    // A switch report streams only while the page is entered (not while left, nor under the channel-map dialog).
+    void aSwitchReportStreamsOnlyWhileEntered_data() { addSwitchReportRows(); }
     void aSwitchReportStreamsOnlyWhileEntered()
     {
-        QFETCH(QString, where);
-        QFETCH(QList<int>, reports);
-        QFETCH(Frames, expectedFrames);
-        StubMainFrame window;
-        PageRig<qIOC> rig;
-        qIOC& page = rig.page();
-        rig.container().show(); // the page stays visible while the dialog runs
-        QVERIFY(page.isVisible());
-        // The channel-map button works only with IOC on.
-        rig.store({{kSwitch, where == "dialog" ? 1 : 1 - reports.last()}});
-        if (where == "left")
-            rig.leave();
-        rig.takeQueued();
-        const auto reportAll = [&] {
-            for (int value : reports)
-                rig.store({{kSwitch, value}});
-        };
-        std::vector<Frame> queued;
-        if (where == "dialog") {
-            window.onChannelMapDialog = [&] {
-                rig.takeQueued();
-                reportAll();
-                queued = rig.takeQueued();
-            };
-            child<QPushButton>(page, "CH_IOC")->click();
-            QCOMPARE(window.channelMapRuns, 1);
-        } else {
-            reportAll();
-            queued = rig.takeQueued();
-        }
-        QVERIFY2(queued == expectedFrames(), qPrintable(describe(queued)));
-        QCOMPARE(page.iocIsEnabled(), reports.last() != 0);
+        checkSwitchReportStreams<qIOC>({kSwitch, kChannel, "CH_IOC",
+                                        [](PageRig<qIOC>& rig, int on) {
+                                            rig.store({{kSwitch, on}});
+                                        },
+                                        [](const qIOC& page) { return page.iocIsEnabled(); }});
     }
 
     // With IOC on, the live value lights the box of the position whose band holds it, both ends excluded.

@@ -5,7 +5,7 @@
 #include "pages/advanced/voltage.h"
 #include "params/param_access.h"
 #include "tests/kit/prompt_recorder.h"
-#include "tests/pages/advanced/voltage_gimbal_sim_rig.h"
+#include "tests/kit/voltage_gimbal_sim_rig.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QAction>

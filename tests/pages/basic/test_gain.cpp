@@ -6,8 +6,8 @@
 #include "pages/basic/gain.h"
 #include "pages/basic/tx_cali.h"
 #include "params/value_cache.h"
-#include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/binding_contract.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
@@ -389,7 +389,7 @@ private slots:
         Rig r;
         r.rig.store({{kBits, 0x33}});
         r.rig.takeQueued();
-        dialogtest::chooseFromMenu(r.child<QPushButton>(button.toStdString()), item);
+        testkit::chooseFromMenu(r.child<QPushButton>(button.toStdString()), item);
         Records records{{kBits, bitsAfter}};
         if (!channel.isEmpty())
             records.emplace_back(channelOf(channel.toStdString()), channelValue);
@@ -403,9 +403,9 @@ private slots:
         Rig r;
         r.rig.store({{kBits, 0x01}});
         r.rig.takeQueued();
-        dialogtest::chooseFromMenu(r.child<QPushButton>("BTN_basic_roll"), "K2");
-        dialogtest::chooseFromMenu(r.child<QPushButton>("BTN_basic_pitch"), "INH");
-        dialogtest::chooseFromMenu(r.child<QPushButton>("BTN_atti_v"), "K4");
+        testkit::chooseFromMenu(r.child<QPushButton>("BTN_basic_roll"), "K2");
+        testkit::chooseFromMenu(r.child<QPushButton>("BTN_basic_pitch"), "INH");
+        testkit::chooseFromMenu(r.child<QPushButton>("BTN_atti_v"), "K4");
         QCOMPARE(r.rig.takeQueued(),
                  (std::vector<Frame>{write({{kBits, 0x03}, {channelOf("BASIC_ROLL"), 9}}), write({{kBits, 0x02}}),
                                      write({{kBits, 0x0A}, {channelOf("ATTI_VERTICAL"), 11}})}));
@@ -415,7 +415,7 @@ private slots:
         // from them.
         QTest::qWait(PageBindings::kEchoGraceMs + 50);
         r.rig.store({{kBits, 0x20}});
-        dialogtest::chooseFromMenu(r.child<QPushButton>("BTN_basic_yaw"), "INH");
+        testkit::chooseFromMenu(r.child<QPushButton>("BTN_basic_yaw"), "INH");
         QCOMPARE(r.rig.takeQueued(), (std::vector<Frame>{write({{kBits, 0x20}})}));
     }
 
@@ -428,7 +428,7 @@ private slots:
         opu::GlobalDataCache::instance()->markLinkOpened();
         r.rig.takeQueued();
         StdoutCapture out;
-        dialogtest::chooseFromMenu(r.child<QPushButton>("BTN_basic_roll"), "K2");
+        testkit::chooseFromMenu(r.child<QPushButton>("BTN_basic_roll"), "K2");
         const QString log = out.finish();
         QCOMPARE(r.rig.takeQueued(), (std::vector<Frame>{read({kBits})}));
         QCOMPARE(log.count(QString::fromStdString(kBits)), 1);

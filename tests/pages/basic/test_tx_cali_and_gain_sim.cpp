@@ -6,7 +6,7 @@
 #include "pages/basic/tx_cali.h"
 #include "params/param_access.h"
 #include "sim/command_line.h"
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/named_frames.h"
 #include "tests/kit/sim_session.h"
 #include "tests/kit/stub_main_frame.h"
@@ -118,7 +118,7 @@ private slots:
         page.enterPage();
         // A choice builds on the bits the controller reported.
         QTRY_VERIFY_WITH_TIMEOUT(params::Param(kBits).hasFreshValue(), kWaitMs);
-        dialogtest::chooseFromMenu(page.findChild<QPushButton*>("BTN_basic_roll"), "K2");
+        testkit::chooseFromMenu(page.findChild<QPushButton*>("BTN_basic_roll"), "K2");
         auto* button = page.findChild<QPushButton*>("BTN_basic_roll");
         QVERIFY(hold("g_real.input.channel[COMMAND_KNOB_X2]_0", 2000));
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("K2(120%)"), kWaitMs);

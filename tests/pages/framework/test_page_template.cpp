@@ -73,6 +73,7 @@ struct Container
     qPageTemplate frame;
 };
 
+// A time in which nothing must happen.
 void wait(int ms)
 {
     QTest::qWait(ms);

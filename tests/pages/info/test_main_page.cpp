@@ -5,8 +5,8 @@
 #include "core/app_model.h"
 #include "pages/info/main_page.h"
 #include "params/value_cache.h"
-#include "tests/dialogs/dialog_steps.h"
 #include "tests/kit/binding_contract.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
@@ -408,7 +408,7 @@ private slots:
         Rig r;
         r.rig.store({{kBits, bits}});
         r.rig.takeQueued();
-        dialogtest::chooseFromMenu(r.child<QPushButton>(button.toStdString()), item);
+        testkit::chooseFromMenu(r.child<QPushButton>(button.toStdString()), item);
         Records records{{kBits, bitsAfter}};
         if (!knob.isEmpty())
             records.emplace_back(channelOf(knob.toStdString()), channel);
@@ -421,8 +421,8 @@ private slots:
         Rig r;
         r.rig.store({{kBits, 0x01}});
         r.rig.takeQueued();
-        dialogtest::chooseFromMenu(r.child<QPushButton>("BTN_basic_roll"), "K2");
-        dialogtest::chooseFromMenu(r.child<QPushButton>("BTN_atti_roll"), "K1");
+        testkit::chooseFromMenu(r.child<QPushButton>("BTN_basic_roll"), "K2");
+        testkit::chooseFromMenu(r.child<QPushButton>("BTN_atti_roll"), "K1");
         QCOMPARE(r.rig.takeQueued(), (std::vector<Frame>{write({{kBits, 0x03}, {channelOf("BASIC_ROLL"), 9}}),
                                                          write({{kBits, 0x23}, {channelOf("ATTI_ROLL"), 8}})}));
     }
@@ -434,7 +434,7 @@ private slots:
         r.rig.store({{kBits, 0x01}});
         opu::GlobalDataCache::instance()->markLinkOpened();
         r.rig.takeQueued();
-        dialogtest::chooseFromMenu(r.child<QPushButton>("BTN_basic_roll"), "K2");
+        testkit::chooseFromMenu(r.child<QPushButton>("BTN_basic_roll"), "K2");
         for (const Frame& frame : r.rig.takeQueued())
             QVERIFY(frame.command != 0xA204);
     }

@@ -4,7 +4,7 @@
 // simulated knob.
 #include "pages/info/main_page.h"
 #include "params/command_manager.h"
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 #include "tests/kit/sim_session.h"
 #include "widgets/zud_spin_box.h"
 
@@ -74,7 +74,7 @@ private slots:
 
         // K2 on the basic roll gain: the bit and the channel in one frame; the button follows the knob's stick.
         auto* roll = page.findChild<QPushButton*>("BTN_basic_roll");
-        dialogtest::chooseFromMenu(roll, "K2");
+        testkit::chooseFromMenu(roll, "K2");
         QCOMPARE(session.settle(),
                  (std::vector<Frame>{write({{kBits, 0x03}, {"g_config.knob.control_channel[KNOB_BASIC_ROLL]_0", 9}})}));
         session.command("set g_real.input.channel[COMMAND_KNOB_X2]_0 2000");

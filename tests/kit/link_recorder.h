@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+namespace testkit {
+
 // Records the events a link delivers, from whichever thread delivers them.
 class LinkRecorder : public opu::DevListener
 {
@@ -58,3 +60,5 @@ private:
     std::vector<int> m_commands;
     std::vector<int> m_openErrors;
 };
+
+} // namespace testkit

@@ -1,4 +1,4 @@
-#include "tests/dialogs/dialog_steps.h"
+#include "tests/kit/dialog_steps.h"
 
 #include "dialogs/channel_map_dlg.h"
 #include "dialogs/system_command.h"
@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace dialogtest {
+namespace testkit {
 
 namespace {
 // Every receiver function but AUTO_TAKE_OFF, which has no row.
@@ -98,4 +98,4 @@ void chooseFromMenu(QWidget* button, const QString& letter)
     QTest::mousePress(button, Qt::LeftButton);
 }
 
-} // namespace dialogtest
+} // namespace testkit

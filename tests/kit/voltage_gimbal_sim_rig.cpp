@@ -1,4 +1,4 @@
-#include "tests/pages/advanced/voltage_gimbal_sim_rig.h"
+#include "tests/kit/voltage_gimbal_sim_rig.h"
 
 #include "link/connector.h"
 

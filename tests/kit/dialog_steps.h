@@ -12,7 +12,7 @@
 class ChannelMapDlg;
 class QWidget;
 
-namespace dialogtest {
+namespace testkit {
 
 // What the channel map dialog reads when entered (24 parameters) and streams (22), and the 16 raw receiver inputs
 // the picker streams, written out here as the tests expect them.
@@ -30,4 +30,4 @@ void runChannelMap(ChannelMapDlg& dialog);
 // Picks a letter from the menu of a channel button, as the user does: press the button, click the letter.
 void chooseFromMenu(QWidget* button, const QString& letter);
 
-} // namespace dialogtest
+} // namespace testkit
