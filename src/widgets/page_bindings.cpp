@@ -8,6 +8,7 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -24,6 +25,23 @@ double itemNumber(const QComboBox* box, int item)
     bool ok = false;
     const double data = box->itemData(item).toDouble(&ok);
     return ok ? data : item;
+}
+
+// A check box, or a group box with a check: the widget of a flag or bit row.
+bool isCheckable(const QWidget* w)
+{
+    if (qobject_cast<const QCheckBox*>(w) != nullptr)
+        return true;
+    const auto* group = qobject_cast<const QGroupBox*>(w);
+    return group != nullptr && group->isCheckable();
+}
+
+void setChecked(QWidget* w, bool on)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        box->setChecked(on);
+    else if (auto* group = qobject_cast<QGroupBox*>(w))
+        group->setChecked(on);
 }
 
 } // namespace
@@ -45,7 +63,7 @@ PageBindings::Kind PageBindings::kindOf(const Row& row) const
         return Kind::ValueBox;
     if (qobject_cast<QRadioButton*>(w))
         return Kind::Choice;
-    if (qobject_cast<QCheckBox*>(w))
+    if (isCheckable(w))
         return row.bit >= 0 ? Kind::Bit : Kind::Flag;
     if (qobject_cast<QComboBox*>(w))
         return Kind::List;
@@ -103,13 +121,20 @@ void PageBindings::connectRow(int row)
         });
         break;
     case Kind::Flag:
-        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
-                [this, row](bool checked) { pick(row, checked ? 1 : 0); });
+    case Kind::Bit: {
+        const bool flag = m_kinds[static_cast<std::size_t>(row)] == Kind::Flag;
+        const auto clicked = [this, row, flag](bool checked) {
+            if (flag)
+                pick(row, checked ? 1 : 0);
+            else
+                flipBit(row, checked);
+        };
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            connect(box, &QCheckBox::clicked, this, clicked);
+        else
+            connect(static_cast<QGroupBox*>(w), &QGroupBox::clicked, this, clicked);
         break;
-    case Kind::Bit:
-        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
-                [this, row](bool checked) { flipBit(row, checked); });
-        break;
+    }
     case Kind::List: {
         auto* box = static_cast<QComboBox*>(w);
         ignoreWheel(box);
@@ -149,6 +174,11 @@ std::vector<params::Param> PageBindings::paramsOfRows(bool live) const
 void PageBindings::enter()
 {
     params::read(paramsOfRows(false));
+    startStream();
+}
+
+void PageBindings::startStream()
+{
     const std::vector<params::Param> live = paramsOfRows(true);
     if (!live.empty())
         params::setFixSend(live, true, m_frequency, kPushChannel);
@@ -229,10 +259,10 @@ void PageBindings::show(int row)
             static_cast<QRadioButton*>(r.widget)->setChecked(true);
         break;
     case Kind::Flag:
-        static_cast<QCheckBox*>(r.widget)->setChecked(*value != 0);
+        setChecked(r.widget, *value != 0);
         break;
     case Kind::Bit:
-        static_cast<QCheckBox*>(r.widget)->setChecked((static_cast<std::uint64_t>(*value) >> r.bit) & 1u);
+        setChecked(r.widget, (static_cast<std::uint64_t>(*value) >> r.bit) & 1u);
         break;
     case Kind::List: {
         auto* box = static_cast<QComboBox*>(r.widget);
@@ -380,7 +410,7 @@ void PageBindings::flipBit(int row, bool on)
     // A word of an earlier link session may be another controller's.
     const std::optional<double> base = writeBase(param);
     if (!base || (!param.hasFreshValue() && !param.writePending())) {
-        static_cast<QCheckBox*>(r.widget)->setChecked(!on);
+        setChecked(r.widget, !on);
         debugPrint(3, "Cmd Mgr", "%s: no value from the controller yet, bit not written; reading it",
                    param.name().c_str());
         param.read();

@@ -19,7 +19,8 @@ class QWidget;
 // - ZudSpinBox, ZudDoubleSpinBox: a value box. Enter writes it (unless the row leaves Enter to its owner); a push
 //   shows it; the tick marks it red while it differs from the controller's value and shows the hint while any box
 //   does.
-// - QRadioButton (a row per radio, with the value it stands for), QCheckBox (0/1, or one bit of a word), QComboBox
+// - QRadioButton (a row per radio, with the value it stands for), QCheckBox or a checkable QGroupBox (0/1, or one
+//   bit of a word), QComboBox
 //   (the item's number data, else its index): written at once when the user picks. Radios and check boxes show the
 //   value written until the controller echoes it, then the controller's; a combo box goes back to the controller's
 //   choice at once, shows the new one with the echo, and ignores the mouse wheel.
@@ -84,6 +85,8 @@ public:
     void setCommitCheck(std::function<bool(QWidget* box)> check) { m_commitCheck = std::move(check); }
 
     void enter();
+    // Streams the live rows, reading nothing (entering without the reads).
+    void startStream();
     void leave();
     void tick();
     void onUpdateUI(int index);

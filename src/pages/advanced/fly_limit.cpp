@@ -39,9 +39,9 @@ struct qFlyLimit::Member
 qFlyLimit::qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qFlyLimit>())
-    , m_bindings(new PageBindings(this))
 {
     ui->setupUi(this);
+    addBindings();
     setPageInfo({tr("Limits"), nullptr, QStringLiteral("Limits")});
     ui->label_tip->setText(resourceText(kTipText));
     ui->label_tip->setStyleSheet(resourceText(kTipStyle));
@@ -81,14 +81,14 @@ qFlyLimit::qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id)
 
     // Entering reads the parameters in the order of the rows: the two switches, the auto-landing, the maximum radius,
     // the maximum height. OFF before ON: the last radio a table walk clicks leaves the limit on, and its widgets usable.
-    m_bindings->add({.widget = ui->rB_FlyLimit_OFF, .name = kHeightEnabled, .choice = 0});
-    m_bindings->add({.widget = ui->rB_FlyLimit_ON, .name = kHeightEnabled, .choice = 1});
-    m_bindings->add({.widget = ui->rB_FlyLimitD_OFF, .name = kRadiusEnabled, .choice = 0});
-    m_bindings->add({.widget = ui->rB_FlyLimitD_ON, .name = kRadiusEnabled, .choice = 1});
-    m_bindings->add({.widget = ui->checkBox_AutoLanding, .name = kAutoLanding});
-    m_bindings->add({.widget = ui->radiusValue, .name = kMaxRadius});
-    m_bindings->add({.widget = ui->heightValue, .name = kMaxHeight});
-    m_bindings->setHint(ui->label_tip);
+    bindings()->add({.widget = ui->rB_FlyLimit_OFF, .name = kHeightEnabled, .choice = 0});
+    bindings()->add({.widget = ui->rB_FlyLimit_ON, .name = kHeightEnabled, .choice = 1});
+    bindings()->add({.widget = ui->rB_FlyLimitD_OFF, .name = kRadiusEnabled, .choice = 0});
+    bindings()->add({.widget = ui->rB_FlyLimitD_ON, .name = kRadiusEnabled, .choice = 1});
+    bindings()->add({.widget = ui->checkBox_AutoLanding, .name = kAutoLanding});
+    bindings()->add({.widget = ui->radiusValue, .name = kMaxRadius});
+    bindings()->add({.widget = ui->heightValue, .name = kMaxHeight});
+    bindings()->setHint(ui->label_tip);
 
     for (const auto& act : acts)
         connectAfter(act.group, act.member, act.widget);
@@ -146,27 +146,9 @@ void qFlyLimit::readMissing(const Group& group, int acted)
     params::read(missing);
 }
 
-void qFlyLimit::onPageTick()
-{
-    qPageTemplate::onPageTick();
-    m_bindings->tick();
-}
-
-void qFlyLimit::onPageEnter()
-{
-    qPageTemplate::onPageEnter();
-    m_bindings->enter();
-}
-
-void qFlyLimit::onPageLeave()
-{
-    qPageTemplate::onPageLeave();
-}
-
 void qFlyLimit::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    m_bindings->onUpdateUI(index);
     showSwitch(index);
 }
 
@@ -181,7 +163,7 @@ void qFlyLimit::showSwitch(int index)
         return;
     // The widgets follow the controller; the radios show a pick until its echo, as the bindings do.
     const std::optional<double> value = which->value();
-    const std::optional<double> shown = m_bindings->writeBase(*which);
+    const std::optional<double> shown = bindings()->writeBase(*which);
     if (!value || !shown)
         return;
     const bool on = *value != 0;

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class PageBindings;
 class QAbstractButton;
 class QWidget;
 
@@ -25,12 +24,7 @@ public:
     qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qFlyLimit() override;
 
-    PageBindings* bindings() const { return m_bindings; }
-
 public slots:
-    void onPageTick() override;
-    void onPageEnter() override;
-    void onPageLeave() override;
     void onUpdateUI(int index) override;
 
 private:
@@ -46,7 +40,6 @@ private:
     void showSwitch(int index);
 
     std::unique_ptr<Ui::qFlyLimit> ui;
-    PageBindings* m_bindings;
     std::unique_ptr<Group> m_height;
     std::unique_ptr<Group> m_radius;
 };

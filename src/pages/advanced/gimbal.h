@@ -4,8 +4,6 @@
 
 #include <vector>
 
-class PageBindings;
-
 namespace Ui {
 class qGimbal;
 } // namespace Ui
@@ -20,14 +18,11 @@ public:
     qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qGimbal() override;
 
-    PageBindings* bindings() const { return m_bindings; }
     // The twelve parameters in the order they are read and reset.
     static const std::vector<const char*>& parameterNames();
 
 public slots:
     void onReset();
-    void onPageTick() override;
-    void onPageEnter() override;
     void onUpdateUI(int index) override;
 
 private:
@@ -35,5 +30,4 @@ private:
     void setGimbalControlsEnabled(bool on);
 
     Ui::qGimbal* ui;
-    PageBindings* m_bindings;
 };
