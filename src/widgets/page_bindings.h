@@ -16,7 +16,8 @@ class QWidget;
 
 // The widgets of a page or dialog bound to controller parameters, declared as rows, so that a setup page is a form
 // plus a table. The kind of a row follows its widget:
-// - ZudSpinBox, ZudDoubleSpinBox: a value box. Enter writes it (unless the row leaves Enter to its owner); a push
+// - ZudSpinBox, ZudDoubleSpinBox: a value box. It takes its range from the parameter table (in shown units) and the
+//   row's decimals, unless the row gives a range of its own. Enter writes it (unless the row leaves Enter to its owner); a push
 //   shows it; the tick marks it red while it differs from the controller's value and shows the hint while any box
 //   does.
 // - QRadioButton (a row per radio, with the value it stands for), QCheckBox or a checkable QGroupBox (0/1, or one
@@ -48,6 +49,8 @@ public:
         double scale = 1;
         // Decimals shown; a value box agrees with the controller within half of the last one.
         int decimals = 0;
+        // A value box's range in shown units, instead of the table's.
+        std::optional<std::pair<double, double>> range{};
         // Streamed on the push channel while entered, instead of read once.
         bool live = false;
         // A radio button: the value it stands for.
@@ -78,6 +81,10 @@ public:
     void add(Row row);
     // Value boxes written together: Enter in any of them writes all of them in one batch.
     void addBatch(const std::vector<QWidget*>& boxes);
+    // Parameters written together, one write each in this order, whichever of their rows the user acts on: the acted
+    // one as its row writes it, the others as their widgets show them (a radio's choice, a check, a box's number),
+    // each only with a value from the controller since the link came up; the others are read instead.
+    void addGroup(const std::vector<std::string>& names);
     // Shown while any value box differs from the controller's value, and while a refused write waits for values to
     // be read (a label then says so).
     void setHint(QWidget* hint) { m_hint = hint; }
@@ -117,6 +124,9 @@ private:
 
     int rowOf(const QWidget* widget) const;
     void connectRow(int row);
+    void actOn(int row, const std::function<void()>& write);
+    std::optional<double> shownValue(const params::Param& param);
+    void applyRange(int row);
     void show(int row);
     void showValueBox(int row, double value);
     bool markDiffers(int row);
@@ -138,6 +148,7 @@ private:
     std::vector<int> m_marks; // -1 not marked yet, 0 differs, 1 agrees
     std::map<std::uint16_t, std::vector<int>> m_rowsOfIndex;
     std::vector<std::vector<QWidget*>> m_batches;
+    std::vector<std::vector<params::Param>> m_groups;
     std::map<std::uint16_t, Written> m_written;
     // The values a refused write waits for, and the hint's own text meanwhile.
     std::vector<params::Param> m_awaited;

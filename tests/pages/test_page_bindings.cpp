@@ -47,18 +47,13 @@ public:
             {knob[2], "knob5"},     {battery, "battery"}};
         for (const auto& [widget, name] : names)
             widget->setObjectName(QLatin1String(name));
-        gain->setRange(0, 2000);
-        for (ZudDoubleSpinBox* level : {level1, level2}) {
-            level->setRange(0, 50);
-            level->setDecimals(1);
-        }
         for (int type = 1; type <= 5; ++type)
             receiver->addItem(QString::number(type), type);
         hint->hide();
 
-        bindings->add({.widget = gain, .name = kGain});
-        bindings->add({.widget = level1, .name = kLevel1, .scale = 1000, .decimals = 1});
-        bindings->add({.widget = level2, .name = kLevel2, .scale = 1000, .decimals = 1});
+        bindings->add({.widget = gain, .name = kGain, .range = {{0, 2000}}});
+        bindings->add({.widget = level1, .name = kLevel1, .scale = 1000, .decimals = 1, .range = {{0, 50}}});
+        bindings->add({.widget = level2, .name = kLevel2, .scale = 1000, .decimals = 1, .range = {{0, 50}}});
         bindings->addBatch({level1, level2});
         bindings->add({.widget = ledOnly, .name = kLevel2Action, .choice = 0});
         bindings->add({.widget = descending, .name = kLevel2Action, .choice = 2});

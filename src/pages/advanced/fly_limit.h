@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QAbstractButton;
 class QWidget;
 
 namespace Ui {
@@ -28,18 +27,7 @@ public slots:
     void onUpdateUI(int index) override;
 
 private:
-    struct Member;
-    using Group = std::vector<Member>;
-
-    // Connects the writes of the group's other members around the bindings' own write of the acted one: those
-    // before it now, so they are called first, and those after it once the bindings are connected.
-    void connectBefore(const Group& group, int acted, QWidget* widget);
-    void connectAfter(const Group& group, int acted, QWidget* widget);
-    void writeMembers(const Group& group, int from, int to);
-    void readMissing(const Group& group, int acted);
     void showSwitch(int index);
 
     std::unique_ptr<Ui::qFlyLimit> ui;
-    std::unique_ptr<Group> m_height;
-    std::unique_ptr<Group> m_radius;
 };

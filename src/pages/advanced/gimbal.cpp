@@ -69,23 +69,12 @@ qGimbal::qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id)
     bindings()->setHint(ui->label_tip);
 
     connect(ui->PB_DEFAULT, &QPushButton::clicked, this, &qGimbal::onReset);
-    applyParameterRanges();
     bindChannelMapButton(ui->BTN_PITCH);
 }
 
 qGimbal::~qGimbal()
 {
     delete ui;
-}
-
-void qGimbal::applyParameterRanges()
-{
-    for (const PageBindings::Row& row : bindings()->rows()) {
-        if (auto* box = qobject_cast<QSpinBox*>(row.widget)) {
-            const params::Param& param = bindings()->paramOf(row);
-            box->setRange(static_cast<int>(param.minimum()), static_cast<int>(param.maximum()));
-        }
-    }
 }
 
 void qGimbal::setGimbalControlsEnabled(bool on)

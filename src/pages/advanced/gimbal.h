@@ -26,7 +26,6 @@ public slots:
     void onUpdateUI(int index) override;
 
 private:
-    void applyParameterRanges();
     void setGimbalControlsEnabled(bool on);
 
     Ui::qGimbal* ui;

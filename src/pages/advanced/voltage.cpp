@@ -42,12 +42,6 @@ qVoltage::qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id)
     }
     ui->label_tip->hide();
 
-    // The levels take the table's range, so no level can wrap in its 16 bits.
-    for (auto [box, name] : {std::pair{ui->sbFirstWarnning, kLevel1}, std::pair{ui->sbSecondWarnning, kLevel2}}) {
-        const params::Param level(name);
-        box->setRange(level.minimum() / kMillivoltsPerVolt, level.maximum() / kMillivoltsPerVolt);
-    }
-
     calibrationDlg = new voltageCalibrationDialog(this);
     calibrationDlg->hide();
 
@@ -66,6 +60,7 @@ qVoltage::qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id)
 
     // The switch is the page's own: switching on needs a battery, and the groups follow it.
     bindings()->add({.name = kProtection});
+    // The levels in volts, in the table's range: no level can wrap in its 16 bits.
     for (auto [box, name] : {std::pair{ui->sbFirstWarnning, kLevel1}, std::pair{ui->sbSecondWarnning, kLevel2}})
         bindings()->add({.widget = box, .name = name, .scale = kMillivoltsPerVolt, .decimals = 1});
     bindings()->addBatch({ui->sbFirstWarnning, ui->sbSecondWarnning});
