@@ -8,12 +8,14 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace {
@@ -24,6 +26,30 @@ double itemNumber(const QComboBox* box, int item)
     bool ok = false;
     const double data = box->itemData(item).toDouble(&ok);
     return ok ? data : item;
+}
+
+// A check box, or a group box with a check: the widget of a flag or bit row.
+bool isCheckable(const QWidget* w)
+{
+    if (qobject_cast<const QCheckBox*>(w) != nullptr)
+        return true;
+    const auto* group = qobject_cast<const QGroupBox*>(w);
+    return group != nullptr && group->isCheckable();
+}
+
+bool isChecked(const QWidget* w)
+{
+    if (const auto* group = qobject_cast<const QGroupBox*>(w))
+        return group->isChecked();
+    return static_cast<const QCheckBox*>(w)->isChecked();
+}
+
+void setChecked(QWidget* w, bool on)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        box->setChecked(on);
+    else if (auto* group = qobject_cast<QGroupBox*>(w))
+        group->setChecked(on);
 }
 
 } // namespace
@@ -45,7 +71,7 @@ PageBindings::Kind PageBindings::kindOf(const Row& row) const
         return Kind::ValueBox;
     if (qobject_cast<QRadioButton*>(w))
         return Kind::Choice;
-    if (qobject_cast<QCheckBox*>(w))
+    if (isCheckable(w))
         return row.bit >= 0 ? Kind::Bit : Kind::Flag;
     if (qobject_cast<QComboBox*>(w))
         return Kind::List;
@@ -68,6 +94,27 @@ void PageBindings::add(Row row)
     m_params.push_back(std::move(param));
     m_marks.push_back(-1);
     connectRow(at);
+    applyRange(at);
+}
+
+void PageBindings::applyRange(int row)
+{
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    const params::Param& param = m_params[static_cast<std::size_t>(row)];
+    if (m_kinds[static_cast<std::size_t>(row)] != Kind::ValueBox || (!r.range && !param.exists()))
+        return;
+    // Without a range of the row, the table's: no number the box takes can be refused for its range.
+    const auto [low, high] = r.range.value_or(std::pair(param.minimum() / r.scale, param.maximum() / r.scale));
+    if (auto* box = qobject_cast<ZudSpinBox*>(r.widget)) {
+        constexpr double kLowest = std::numeric_limits<int>::min();
+        constexpr double kHighest = std::numeric_limits<int>::max();
+        box->setRange(static_cast<int>(std::clamp(std::ceil(low), kLowest, kHighest)),
+                      static_cast<int>(std::clamp(std::floor(high), kLowest, kHighest)));
+    } else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(r.widget)) {
+        // The decimals first: the range is rounded to them.
+        dbox->setDecimals(r.decimals);
+        dbox->setRange(low, high);
+    }
 }
 
 void PageBindings::addBatch(const std::vector<QWidget*>& boxes)
@@ -92,24 +139,36 @@ void PageBindings::connectRow(int row)
         if (m_rows[static_cast<std::size_t>(row)].ownEnter)
             break;
         if (auto* box = qobject_cast<ZudSpinBox*>(w))
-            connect(box, &ZudSpinBox::edited, this, [this, row] { commitBox(row); });
+            connect(box, &ZudSpinBox::edited, this, [this, row] { actOn(row, [this, row] { commitBox(row); }); });
         else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(w))
-            connect(dbox, &ZudDoubleSpinBox::edited, this, [this, row] { commitBox(row); });
+            connect(dbox, &ZudDoubleSpinBox::edited, this,
+                    [this, row] { actOn(row, [this, row] { commitBox(row); }); });
         break;
     case Kind::Choice:
         connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, row](bool checked) {
-            if (checked)
-                pick(row, m_rows[static_cast<std::size_t>(row)].choice.value_or(0));
+            actOn(row, [this, row, checked] {
+                if (checked)
+                    pick(row, m_rows[static_cast<std::size_t>(row)].choice.value_or(0));
+            });
         });
         break;
     case Kind::Flag:
-        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
-                [this, row](bool checked) { pick(row, checked ? 1 : 0); });
+    case Kind::Bit: {
+        const bool flag = m_kinds[static_cast<std::size_t>(row)] == Kind::Flag;
+        const auto clicked = [this, row, flag](bool checked) {
+            actOn(row, [this, row, flag, checked] {
+                if (flag)
+                    pick(row, checked ? 1 : 0);
+                else
+                    flipBit(row, checked);
+            });
+        };
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            connect(box, &QCheckBox::clicked, this, clicked);
+        else
+            connect(static_cast<QGroupBox*>(w), &QGroupBox::clicked, this, clicked);
         break;
-    case Kind::Bit:
-        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
-                [this, row](bool checked) { flipBit(row, checked); });
-        break;
+    }
     case Kind::List: {
         auto* box = static_cast<QComboBox*>(w);
         ignoreWheel(box);
@@ -117,7 +176,7 @@ void PageBindings::connectRow(int row)
             // The box goes back to the controller's choice at once and shows the new one only with its echo.
             const double picked = itemNumber(box, item);
             show(row);
-            pick(row, picked);
+            actOn(row, [this, row, picked] { pick(row, picked); });
         });
         break;
     }
@@ -125,6 +184,81 @@ void PageBindings::connectRow(int row)
     case Kind::None:
         break;
     }
+}
+
+void PageBindings::addGroup(const std::vector<std::string>& names)
+{
+    std::vector<params::Param> members;
+    for (const std::string& name : names)
+        members.emplace_back(name);
+    m_groups.push_back(std::move(members));
+}
+
+std::optional<double> PageBindings::shownValue(const params::Param& param)
+{
+    const auto it = m_rowsOfIndex.find(param.index());
+    if (it == m_rowsOfIndex.end())
+        return std::nullopt;
+    for (int row : it->second) {
+        const Row& r = m_rows[static_cast<std::size_t>(row)];
+        switch (m_kinds[static_cast<std::size_t>(row)]) {
+        case Kind::ValueBox:
+            // A number outside the range is none the user meant.
+            if (holdsOutOfRange(r.widget)) {
+                showAllowedRange(r.widget);
+                return std::nullopt;
+            }
+            return shownNumber(row) * r.scale;
+        case Kind::Choice:
+            if (static_cast<QRadioButton*>(r.widget)->isChecked())
+                return r.choice;
+            break;
+        case Kind::Flag:
+            return isChecked(r.widget) ? 1 : 0;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+void PageBindings::actOn(int row, const std::function<void()>& write)
+{
+    const params::Param& acted = m_params[static_cast<std::size_t>(row)];
+    const auto same = [&acted](const params::Param& p) { return p.exists() && p.index() == acted.index(); };
+    const auto group = std::find_if(m_groups.begin(), m_groups.end(), [&same](const std::vector<params::Param>& g) {
+        return std::any_of(g.begin(), g.end(), same);
+    });
+    if (group == m_groups.end()) {
+        write();
+        return;
+    }
+    // One write per member in the group's order, the acted one as its row writes it. A member goes along only with
+    // a value from the controller since the link came up: before that its widget shows a placeholder.
+    const auto at = std::find_if(group->begin(), group->end(), same);
+    const auto writeShown = [this](const params::Param& member) {
+        if (!member.hasFreshValue())
+            return;
+        if (const std::optional<double> shown = shownValue(member))
+            member.write(*shown);
+    };
+    std::for_each(group->begin(), at, writeShown);
+    write();
+    std::for_each(at + 1, group->end(), writeShown);
+
+    std::vector<params::Param> missing;
+    std::string names;
+    for (auto it = group->begin(); it != group->end(); ++it) {
+        if (it == at || it->hasFreshValue())
+            continue;
+        missing.push_back(*it);
+        names += (names.empty() ? "" : ", ") + it->name();
+    }
+    if (missing.empty())
+        return;
+    debugPrint(3, "Cmd Mgr", "Not written beside the choice: no value from the controller yet for %s; reading it",
+               names.c_str());
+    params::read(missing);
 }
 
 std::vector<params::Param> PageBindings::paramsOfRows(bool live) const
@@ -149,6 +283,11 @@ std::vector<params::Param> PageBindings::paramsOfRows(bool live) const
 void PageBindings::enter()
 {
     params::read(paramsOfRows(false));
+    startStream();
+}
+
+void PageBindings::startStream()
+{
     const std::vector<params::Param> live = paramsOfRows(true);
     if (!live.empty())
         params::setFixSend(live, true, m_frequency, kPushChannel);
@@ -229,10 +368,10 @@ void PageBindings::show(int row)
             static_cast<QRadioButton*>(r.widget)->setChecked(true);
         break;
     case Kind::Flag:
-        static_cast<QCheckBox*>(r.widget)->setChecked(*value != 0);
+        setChecked(r.widget, *value != 0);
         break;
     case Kind::Bit:
-        static_cast<QCheckBox*>(r.widget)->setChecked((static_cast<std::uint64_t>(*value) >> r.bit) & 1u);
+        setChecked(r.widget, (static_cast<std::uint64_t>(*value) >> r.bit) & 1u);
         break;
     case Kind::List: {
         auto* box = static_cast<QComboBox*>(r.widget);
@@ -380,7 +519,7 @@ void PageBindings::flipBit(int row, bool on)
     // A word of an earlier link session may be another controller's.
     const std::optional<double> base = writeBase(param);
     if (!base || (!param.hasFreshValue() && !param.writePending())) {
-        static_cast<QCheckBox*>(r.widget)->setChecked(!on);
+        setChecked(r.widget, !on);
         debugPrint(3, "Cmd Mgr", "%s: no value from the controller yet, bit not written; reading it",
                    param.name().c_str());
         param.read();

@@ -16,19 +16,22 @@ class QWidget;
 
 // The widgets of a page or dialog bound to controller parameters, declared as rows, so that a setup page is a form
 // plus a table. The kind of a row follows its widget:
-// - ZudSpinBox, ZudDoubleSpinBox: a value box. Enter writes it (unless the row leaves Enter to its owner); a push
+// - ZudSpinBox, ZudDoubleSpinBox: a value box. It takes its range from the parameter table (in shown units) and the
+//   row's decimals, unless the row gives a range of its own. Enter writes it (unless the row leaves Enter to its owner); a push
 //   shows it; the tick marks it red while it differs from the controller's value and shows the hint while any box
 //   does.
-// - QRadioButton (a row per radio, with the value it stands for), QCheckBox (0/1, or one bit of a word), QComboBox
+// - QRadioButton (a row per radio, with the value it stands for), QCheckBox or a checkable QGroupBox (0/1, or one
+//   bit of a word), QComboBox
 //   (the item's number data, else its index): written at once when the user picks. Radios and check boxes show the
 //   value written until the controller echoes it, then the controller's; a combo box goes back to the controller's
 //   choice at once, shows the new one with the echo, and ignores the mouse wheel.
 // - QLabel, QLineEdit, QAbstractSlider, or any widget with a show function: read only.
 // - No widget: a parameter the owner reads or streams and shows itself.
 //
-// The owner forwards its life cycle: enter() reads the parameters of the rows that are not live and streams the live
-// ones on push channel 0; leave() stops the stream; tick() marks the value boxes and shows the read-only and
-// picked rows from the cache; onUpdateUI(index) shows the rows of that parameter. GUI thread only.
+// The owner drives its life cycle (a page's template does it for the page; a dialog forwards its own): enter() reads
+// the parameters of the rows that are not live and streams the live ones on push channel 0; leave() stops the
+// stream; tick() marks the value boxes and shows the read-only and picked rows from the cache; onUpdateUI(index)
+// shows the rows of that parameter. GUI thread only.
 class PageBindings : public QObject
 {
     Q_OBJECT
@@ -47,6 +50,8 @@ public:
         double scale = 1;
         // Decimals shown; a value box agrees with the controller within half of the last one.
         int decimals = 0;
+        // A value box's range in shown units, instead of the table's.
+        std::optional<std::pair<double, double>> range{};
         // Streamed on the push channel while entered, instead of read once.
         bool live = false;
         // A radio button: the value it stands for.
@@ -77,6 +82,10 @@ public:
     void add(Row row);
     // Value boxes written together: Enter in any of them writes all of them in one batch.
     void addBatch(const std::vector<QWidget*>& boxes);
+    // Parameters written together, one write each in this order, whichever of their rows the user acts on: the acted
+    // one as its row writes it, the others as their widgets show them (a radio's choice, a check, a box's number),
+    // each only with a value from the controller since the link came up; the others are read instead.
+    void addGroup(const std::vector<std::string>& names);
     // Shown while any value box differs from the controller's value, and while a refused write waits for values to
     // be read (a label then says so).
     void setHint(QWidget* hint) { m_hint = hint; }
@@ -84,6 +93,8 @@ public:
     void setCommitCheck(std::function<bool(QWidget* box)> check) { m_commitCheck = std::move(check); }
 
     void enter();
+    // Streams the live rows, reading nothing (entering without the reads).
+    void startStream();
     void leave();
     void tick();
     void onUpdateUI(int index);
@@ -114,6 +125,9 @@ private:
 
     int rowOf(const QWidget* widget) const;
     void connectRow(int row);
+    void actOn(int row, const std::function<void()>& write);
+    std::optional<double> shownValue(const params::Param& param);
+    void applyRange(int row);
     void show(int row);
     void showValueBox(int row, double value);
     bool markDiffers(int row);
@@ -135,6 +149,7 @@ private:
     std::vector<int> m_marks; // -1 not marked yet, 0 differs, 1 agrees
     std::map<std::uint16_t, std::vector<int>> m_rowsOfIndex;
     std::vector<std::vector<QWidget*>> m_batches;
+    std::vector<std::vector<params::Param>> m_groups;
     std::map<std::uint16_t, Written> m_written;
     // The values a refused write waits for, and the hint's own text meanwhile.
     std::vector<params::Param> m_awaited;

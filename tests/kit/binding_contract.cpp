@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -53,6 +54,25 @@ bool streams(const std::vector<Frame>& frames, std::uint16_t index, int frequenc
             slot = slot || (name.rfind("fix_send_index[", 0) == 0 && value == index);
     }
     return slot && hasRecord(frames, kWrite, "fix_send[0].send_frequency_0", frequency);
+}
+
+// A check box, or a group box with a check.
+bool isChecked(const QWidget* w)
+{
+    if (const auto* group = qobject_cast<const QGroupBox*>(w))
+        return group->isChecked();
+    return static_cast<const QCheckBox*>(w)->isChecked();
+}
+
+// The user's click on it.
+void clickCheck(QWidget* w)
+{
+    if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        group->setChecked(!group->isChecked());
+        emit group->clicked(group->isChecked());
+        return;
+    }
+    static_cast<QAbstractButton*>(w)->click();
 }
 
 class Checker
@@ -156,15 +176,15 @@ void Checker::showing(const Row& row)
         break;
     case Kind::Flag:
         push(row, 1);
-        QVERIFY2(static_cast<QCheckBox*>(row.widget)->isChecked(), qPrintable(what(row, "a push checks it")));
+        QVERIFY2(isChecked(row.widget), qPrintable(what(row, "a push checks it")));
         push(row, 0);
-        QVERIFY2(!static_cast<QCheckBox*>(row.widget)->isChecked(), qPrintable(what(row, "a push clears it")));
+        QVERIFY2(!isChecked(row.widget), qPrintable(what(row, "a push clears it")));
         break;
     case Kind::Bit:
         push(row, 1LL << row.bit);
-        QVERIFY2(static_cast<QCheckBox*>(row.widget)->isChecked(), qPrintable(what(row, "its bit checks it")));
+        QVERIFY2(isChecked(row.widget), qPrintable(what(row, "its bit checks it")));
         push(row, ~(1LL << row.bit) & 0xFF);
-        QVERIFY2(!static_cast<QCheckBox*>(row.widget)->isChecked(), qPrintable(what(row, "other bits leave it")));
+        QVERIFY2(!isChecked(row.widget), qPrintable(what(row, "other bits leave it")));
         break;
     case Kind::List: {
         auto* box = static_cast<QComboBox*>(row.widget);
@@ -233,13 +253,11 @@ void Checker::writing(const Row& row)
                                               : static_cast<long long>(param.minimum()));
         shows = [&row] { return static_cast<QRadioButton*>(row.widget)->isChecked(); };
     } else if (kind == Kind::Flag) {
-        expected = static_cast<QCheckBox*>(row.widget)->isChecked() ? 0 : 1;
-        shows = [&row, expected] { return static_cast<QCheckBox*>(row.widget)->isChecked() == (expected != 0); };
+        expected = isChecked(row.widget) ? 0 : 1;
+        shows = [&row, expected] { return isChecked(row.widget) == (expected != 0); };
     } else if (kind == Kind::Bit) {
         expected = cached(row) ^ (1LL << row.bit);
-        shows = [&row, expected] {
-            return static_cast<QCheckBox*>(row.widget)->isChecked() == (((expected >> row.bit) & 1) != 0);
-        };
+        shows = [&row, expected] { return isChecked(row.widget) == (((expected >> row.bit) & 1) != 0); };
     } else {
         auto* box = static_cast<QComboBox*>(row.widget);
         const int item = box->currentIndex() + 1 < box->count() ? box->currentIndex() + 1 : box->currentIndex() - 1;
@@ -253,8 +271,10 @@ void Checker::writing(const Row& row)
                                             static_cast<QComboBox*>(row.widget)->count()
                                         ? Qt::Key_Down
                                         : Qt::Key_Up);
-    else
+    else if (kind == Kind::Choice)
         static_cast<QAbstractButton*>(row.widget)->click();
+    else
+        clickCheck(row.widget);
     const std::vector<Frame> frames = m_rig.takeQueued();
     QVERIFY2(hasRecord(frames, kWrite, row.name, expected),
              qPrintable(what(row, "a pick writes it at once") + describe(frames)));
@@ -296,6 +316,38 @@ void Checker::leaving()
 }
 
 } // namespace
+
+void checkLeaveStopsLiveRows(const std::vector<PageBindings*>& bindings, const std::function<void()>& enter,
+                             const std::function<void()>& leave, ParamRig& rig)
+{
+    std::vector<std::string> live;
+    for (const PageBindings* b : bindings) {
+        for (const Row& row : b->rows()) {
+            if (row.live)
+                live.push_back(row.name);
+        }
+    }
+    enter();
+    rig.answerAll();
+    rig.takeQueued();
+    leave();
+    const std::vector<Frame> frames = rig.takeQueued();
+    if (live.empty())
+        return;
+    // The stop: frequency and size 0, written after any start the leaving sent.
+    std::optional<std::size_t> stop;
+    std::optional<std::size_t> start;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (const auto& [name, value] : frames[i].records) {
+            if (name == "fix_send[0].send_size_0")
+                (value == 0 ? stop : start) = i;
+        }
+    }
+    QVERIFY2(stop && hasRecord(frames, kWrite, "fix_send[0].send_frequency_0", 0) && (!start || *start < *stop),
+             qPrintable(QStringLiteral("leaving stops the live rows (%1)")
+                            .arg(QString::fromStdString(live.front()) + (live.size() > 1 ? ", ..." : "")) +
+                        describe(frames)));
+}
 
 void checkBindingContract(const BoundOwner& owner, ParamRig& rig)
 {

@@ -8,6 +8,7 @@
 // integer values.
 
 #include <functional>
+#include <vector>
 
 class PageBindings;
 
@@ -32,5 +33,10 @@ struct BoundOwner
 // Checks every row of the owner's bindings on the rig. A broken promise fails the running test with the row's name;
 // the caller returns when QTest::currentTestFailed().
 void checkBindingContract(const BoundOwner& owner, ParamRig& rig);
+
+// Leaving stops every live row: a page whose bindings hold live rows, entered and left by the given steps as its
+// container does, writes the stop of push channel 0 when it leaves, and starts nothing after it.
+void checkLeaveStopsLiveRows(const std::vector<PageBindings*>& bindings, const std::function<void()>& enter,
+                             const std::function<void()>& leave, ParamRig& rig);
 
 } // namespace testkit

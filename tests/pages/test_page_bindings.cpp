@@ -1,10 +1,12 @@
 // Page bindings on pages: the binding contract of a fixture page with a row of every kind and of the voltage page, the
 // bit-field writes that build on a word still on its way, and the batch that waits for every value since the link
 // came up.
+#include "app/page_registry.h"
 #include "dialogs/voltage_calibration_dialog.h"
 #include "pages/advanced/voltage.h"
 #include "pages/framework/page_template.h"
 #include "tests/kit/binding_contract.h"
+#include "tests/kit/page_host.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
 #include "widgets/page_bindings.h"
@@ -36,7 +38,7 @@ class BoundPage : public qPageTemplate
 public:
     BoundPage()
         : qPageTemplate(nullptr, 0, 0, PageId::Voltage)
-        , bindings(new PageBindings(this))
+        , bindings(&addBindings())
     {
         const std::pair<QWidget*, const char*> names[] = {
             {gain, "gain"},         {level1, "level1"},         {level2, "level2"},
@@ -45,18 +47,13 @@ public:
             {knob[2], "knob5"},     {battery, "battery"}};
         for (const auto& [widget, name] : names)
             widget->setObjectName(QLatin1String(name));
-        gain->setRange(0, 2000);
-        for (ZudDoubleSpinBox* level : {level1, level2}) {
-            level->setRange(0, 50);
-            level->setDecimals(1);
-        }
         for (int type = 1; type <= 5; ++type)
             receiver->addItem(QString::number(type), type);
         hint->hide();
 
-        bindings->add({.widget = gain, .name = kGain});
-        bindings->add({.widget = level1, .name = kLevel1, .scale = 1000, .decimals = 1});
-        bindings->add({.widget = level2, .name = kLevel2, .scale = 1000, .decimals = 1});
+        bindings->add({.widget = gain, .name = kGain, .range = {{0, 2000}}});
+        bindings->add({.widget = level1, .name = kLevel1, .scale = 1000, .decimals = 1, .range = {{0, 50}}});
+        bindings->add({.widget = level2, .name = kLevel2, .scale = 1000, .decimals = 1, .range = {{0, 50}}});
         bindings->addBatch({level1, level2});
         bindings->add({.widget = ledOnly, .name = kLevel2Action, .choice = 0});
         bindings->add({.widget = descending, .name = kLevel2Action, .choice = 2});
@@ -69,11 +66,6 @@ public:
             {.widget = battery, .name = kBattery, .scale = 1000, .decimals = 1, .live = true, .suffix = " V"});
         bindings->setHint(hint);
     }
-
-    void onPageEnter() override { bindings->enter(); }
-    void onPageLeave() override { bindings->leave(); }
-    void onPageTick() override { bindings->tick(); }
-    void onUpdateUI(int index) override { bindings->onUpdateUI(index); }
 
     ZudSpinBox* gain = new ZudSpinBox(this);
     ZudDoubleSpinBox* level1 = new ZudDoubleSpinBox(this);
@@ -88,23 +80,22 @@ public:
     PageBindings* bindings;
 };
 
+// The navigator's containers.
+const std::pair<const char*, const ContainerPages*> kContainers[] = {
+    {"basic", &pageRegistry::basic},     {"advanced", &pageRegistry::advanced}, {"summary", &pageRegistry::summary},
+    {"upgrade", &pageRegistry::upgrade}, {"info", &pageRegistry::info},         {"status", &pageRegistry::status}};
+
 testkit::BoundOwner ownerOf(BoundPage& page)
 {
     // The page follows the arriving values through the page template.
-    return {page.bindings,
-            [&page] { page.enterPage(); },
-            [&page] { page.leavePage(); },
-            [&page] { page.onPageTick(); },
-            {}};
+    return {
+        page.bindings, [&page] { page.enterPage(); }, [&page] { page.leavePage(); }, [&page] { page.tickPage(); }, {}};
 }
 
 testkit::BoundOwner ownerOf(PageRig<qVoltage>& rig)
 {
-    return {rig.page().bindings(),
-            [&rig] { rig.enter(); },
-            [&rig] { rig.leave(); },
-            [&rig] { rig.page().onPageTick(); },
-            {}};
+    return {
+        rig.page().bindings(), [&rig] { rig.enter(); }, [&rig] { rig.leave(); }, [&rig] { rig.page().tickPage(); }, {}};
 }
 
 } // namespace
@@ -143,14 +134,14 @@ private slots:
         QVERIFY2(queued == std::vector<Frame>({read({kLevel2})}), qPrintable(describe(queued)));
         QCOMPARE(int(log.count(QStringLiteral("Batch not written"))), 1);
         const QString waiting = QStringLiteral("Reading the controller's values...");
-        page.onPageTick();
+        page.tickPage();
         QVERIFY(!page.hint->isHidden());
         QCOMPARE(page.hint->text(), waiting);
         QTest::qWait(350); // the box's lock after the commit
         QTest::keyClick(page.level1, Qt::Key_Enter);
         queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({read({kLevel2})}), qPrintable(describe(queued)));
-        page.onPageTick();
+        page.tickPage();
         QCOMPARE(page.hint->text(), waiting);
 
         rig.clearQueue();
@@ -158,7 +149,7 @@ private slots:
         QCOMPARE(page.level2->value(), 10.7);
         QVERIFY(page.hint->isHidden());
         // The first box still holds the number not written: the usual hint again.
-        page.onPageTick();
+        page.tickPage();
         QVERIFY(!page.hint->isHidden());
         QCOMPARE(page.hint->text(), QStringLiteral("Press Enter to Write. "));
         QVERIFY(page.bindings->writeBatch({page.level1, page.level2}));
@@ -183,7 +174,7 @@ private slots:
         QVERIFY(rig.takeQueued().empty());
         QCOMPARE(page.level2->cleanText(), QStringLiteral("105"));
         QCOMPARE(page.level2->toolTip(), QStringLiteral("Allowed: 0.0 - 50.0"));
-        page.onPageTick();
+        page.tickPage();
         QCOMPARE(page.level2->styleSheet(), rig.resources.text(97));
         QVERIFY(!page.hint->isHidden());
 
@@ -214,6 +205,31 @@ private slots:
         }
     }
 
+    // Every page of the navigator, entered and left through its container: leaving stops every live row of its
+    // bindings, whichever hooks the page has of its own.
+    void leavingAnyPageStopsItsLiveRows_data()
+    {
+        QTest::addColumn<int>("container");
+        QTest::addColumn<int>("tab");
+        for (int c = 0; c < int(std::size(kContainers)); ++c) {
+            for (int tab = 0; tab < int(kContainers[c].second->rows.size()); ++tab)
+                QTest::addRow("%s tab %d", kContainers[c].first, tab) << c << tab;
+        }
+    }
+    void leavingAnyPageStopsItsLiveRows()
+    {
+        QFETCH(int, container);
+        QFETCH(int, tab);
+        ParamRig rig;
+        PageHost host(kContainers[container].second->rows[std::size_t(tab)].make);
+        host.bringForward();
+        const std::vector<PageBindings*> bindings = host.page()->allBindings();
+        if (bindings.empty())
+            QSKIP("the page binds nothing");
+        checkLeaveStopsLiveRows(
+            bindings, [&host] { host.enter(); }, [&host] { host.leave(); }, rig);
+    }
+
     // The live reading in volts, the battery's millivolts divided by 1000 and shown with one decimal, on the page and
     // in its calibration dialog.
     void theVoltageReadingShowsVolts_data()
@@ -234,7 +250,7 @@ private slots:
         rig.store({{kBattery, millivolts}});
         QCOMPARE(page.currentVoltageField()->text(), shown);
         page.calibrationDialog()->currentVoltageField()->clear();
-        page.onPageTick();
+        page.tickPage();
         QCOMPARE(page.calibrationDialog()->currentVoltageField()->text(), shown);
     }
 
@@ -264,14 +280,14 @@ private slots:
             page.knob[box]->click();
             for (const Frame& frame : rig.takeQueued())
                 words << int(frame.records.at(0).second);
-            page.onPageTick();
+            page.tickPage();
         }
         QCOMPARE(words, written);
         const int bits[] = {0, 1, 5};
         for (int box = 0; box < 3; ++box)
             QCOMPARE(page.knob[box]->isChecked(), bool((written.last() >> bits[box]) & 1));
         rig.answerAll();
-        page.onPageTick();
+        page.tickPage();
         for (int box = 0; box < 3; ++box)
             QCOMPARE(page.knob[box]->isChecked(), bool((written.last() >> bits[box]) & 1));
     }

@@ -64,7 +64,7 @@ private slots:
         PageRig<qVoltage> rig;
         qVoltage& page = rig.page();
         storeU16("g_real.status.main_battery_voltage_0", 12400);
-        page.onPageTick();
+        page.tickPage();
         QCOMPARE(page.currentVoltageField()->text(), QStringLiteral("12.4 V"));
         QCOMPARE(page.calibrationDialog()->currentVoltageField()->text(), QStringLiteral("12.4 V"));
 

@@ -28,13 +28,13 @@ constexpr int kGoHomeAltitude = 20;
 qFailSafe::qFailSafe(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qFailSafe>())
-    , m_bindings(new PageBindings(this))
     , m_switch(kSwitch)
     , m_action(kAction)
     , m_method(kMethod)
     , m_channel(kChannel)
 {
     ui->setupUi(this);
+    addBindings();
     setPageInfo({tr("F/S"), nullptr, QStringLiteral("FailSafe")});
 
     connect(ui->RB_HOVER, &QRadioButton::clicked, this, [this] { writeOption(Hover); });
@@ -49,16 +49,16 @@ qFailSafe::qFailSafe(QWidget* parent, int helpPaneWidth, int flag, int id)
 
     // Read on entry in this order; the page shows the first four itself.
     for (const char* name : {kProtection, kSwitch, kAction, kMethod})
-        m_bindings->add({.name = name});
-    m_bindings->add({.widget = ui->gohomespinbox, .name = kAltitude});
+        bindings()->add({.name = name});
+    bindings()->add({.widget = ui->gohomespinbox, .name = kAltitude});
     // A batch of one: the box is never written while it shows no controller value.
-    m_bindings->addBatch({ui->gohomespinbox});
+    bindings()->addBatch({ui->gohomespinbox});
 
     setTipLabel(ui->label_tip);
     ui->label_tip->setText(resourceText(res::HintText));
     ui->label_tip->setStyleSheet(resourceText(res::HintStyle));
     ui->label_tip->hide();
-    m_bindings->setHint(ui->label_tip);
+    bindings()->setHint(ui->label_tip);
 
     for (QRadioButton* radio : {ui->RB_HOVER, ui->RB_GOHOME, ui->RB_GOHOME_Alt})
         radio->installEventFilter(this);
@@ -85,7 +85,7 @@ void qFailSafe::writeOption(Option option)
     case AltGoHome:
         m_action.write(kActionGoHome);
         m_method.write(kMethodAltitude);
-        m_bindings->writeBatch({ui->gohomespinbox});
+        bindings()->writeBatch({ui->gohomespinbox});
         break;
     }
 }
@@ -99,7 +99,6 @@ void qFailSafe::OnSwitchGohomeStatus(bool checked)
 void qFailSafe::onPageTick()
 {
     qPageTemplate::onPageTick();
-    m_bindings->tick();
     showGoHomeSwitchPosition(m_channel.value().value_or(0));
 }
 
@@ -107,7 +106,6 @@ void qFailSafe::onPageEnter()
 {
     qPageTemplate::onPageEnter();
     m_entered = true;
-    m_bindings->enter();
     if (goHomeSwitchOn)
         setGoHomeChannelStreaming(true);
 }
@@ -116,14 +114,12 @@ void qFailSafe::onPageLeave()
 {
     qPageTemplate::onPageLeave();
     m_entered = false;
-    m_bindings->leave();
     setGoHomeChannelStreaming(false);
 }
 
 void qFailSafe::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    m_bindings->onUpdateUI(index);
     if (index == m_switch.index()) {
         const std::optional<double> value = m_switch.value();
         if (!value)

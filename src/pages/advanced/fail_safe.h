@@ -5,8 +5,6 @@
 
 #include <memory>
 
-class PageBindings;
-
 namespace Ui {
 class qFailSafe;
 } // namespace Ui
@@ -22,7 +20,6 @@ public:
     qFailSafe(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qFailSafe() override;
 
-    PageBindings* bindings() const { return m_bindings; }
     bool goHomeSwitchIsOn() const { return goHomeSwitchOn; }
 
 public slots:
@@ -49,7 +46,6 @@ private:
     void setGoHomeChannelStreaming(bool on);
 
     std::unique_ptr<Ui::qFailSafe> ui;
-    PageBindings* m_bindings;
     const params::Param m_switch;
     const params::Param m_action;
     const params::Param m_method;

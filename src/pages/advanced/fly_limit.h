@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class PageBindings;
-class QAbstractButton;
 class QWidget;
 
 namespace Ui {
@@ -25,28 +23,11 @@ public:
     qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qFlyLimit() override;
 
-    PageBindings* bindings() const { return m_bindings; }
-
 public slots:
-    void onPageTick() override;
-    void onPageEnter() override;
-    void onPageLeave() override;
     void onUpdateUI(int index) override;
 
 private:
-    struct Member;
-    using Group = std::vector<Member>;
-
-    // Connects the writes of the group's other members around the bindings' own write of the acted one: those
-    // before it now, so they are called first, and those after it once the bindings are connected.
-    void connectBefore(const Group& group, int acted, QWidget* widget);
-    void connectAfter(const Group& group, int acted, QWidget* widget);
-    void writeMembers(const Group& group, int from, int to);
-    void readMissing(const Group& group, int acted);
     void showSwitch(int index);
 
     std::unique_ptr<Ui::qFlyLimit> ui;
-    PageBindings* m_bindings;
-    std::unique_ptr<Group> m_height;
-    std::unique_ptr<Group> m_radius;
 };

@@ -36,9 +36,9 @@ const std::vector<const char*>& qGimbal::parameterNames()
 qGimbal::qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(new Ui::qGimbal)
-    , m_bindings(new PageBindings(this))
 {
     ui->setupUi(this);
+    addBindings();
     setPageInfo({tr("Gimbal"), nullptr, QStringLiteral("Gimbal")});
     if (const qResources* resources = qResources::instance()) {
         ui->label_tip->setText(resources->text(res::HintText));
@@ -49,43 +49,32 @@ qGimbal::qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id)
         ui->comboBoxFrq->addItem(tr("%1hz").arg(hertz), hertz);
 
     // Rows in the order of the parameter list, so that entering reads it in that order.
-    m_bindings->add({.widget = ui->RB_ON, .name = kEnabled, .choice = 1});
-    m_bindings->add({.widget = ui->RB_OFF, .name = kEnabled, .choice = 0});
-    m_bindings->add({.widget = ui->comboBoxFrq, .name = kFrequency});
-    m_bindings->add({.widget = ui->PitchMin, .name = kPitchMin});
-    m_bindings->add({.widget = ui->PitchMax, .name = kPitchMax});
-    m_bindings->add({.widget = ui->PitchCenter, .name = kPitchCenter});
-    m_bindings->add({.widget = ui->RollMin, .name = kRollMin});
-    m_bindings->add({.widget = ui->RollMax, .name = kRollMax});
-    m_bindings->add({.widget = ui->RollCenter, .name = kRollCenter});
-    m_bindings->add({.widget = ui->PitchFeedback, .name = kPitchGain});
-    m_bindings->add({.widget = ui->RollFeedback, .name = kRollGain});
-    m_bindings->add({.widget = ui->checkBox_pitch_rev, .name = kReverse, .bit = kPitchReverseBit});
-    m_bindings->add({.widget = ui->checkBox_roll_rev, .name = kReverse, .bit = kRollReverseBit});
-    m_bindings->add({.widget = ui->PitchCmdSpeed, .name = kPitchSpeed});
+    bindings()->add({.widget = ui->RB_ON, .name = kEnabled, .choice = 1});
+    bindings()->add({.widget = ui->RB_OFF, .name = kEnabled, .choice = 0});
+    bindings()->add({.widget = ui->comboBoxFrq, .name = kFrequency});
+    bindings()->add({.widget = ui->PitchMin, .name = kPitchMin});
+    bindings()->add({.widget = ui->PitchMax, .name = kPitchMax});
+    bindings()->add({.widget = ui->PitchCenter, .name = kPitchCenter});
+    bindings()->add({.widget = ui->RollMin, .name = kRollMin});
+    bindings()->add({.widget = ui->RollMax, .name = kRollMax});
+    bindings()->add({.widget = ui->RollCenter, .name = kRollCenter});
+    bindings()->add({.widget = ui->PitchFeedback, .name = kPitchGain});
+    bindings()->add({.widget = ui->RollFeedback, .name = kRollGain});
+    bindings()->add({.widget = ui->checkBox_pitch_rev, .name = kReverse, .bit = kPitchReverseBit});
+    bindings()->add({.widget = ui->checkBox_roll_rev, .name = kReverse, .bit = kRollReverseBit});
+    bindings()->add({.widget = ui->PitchCmdSpeed, .name = kPitchSpeed});
     // Any travel's Enter writes all six, in this order; no order of maximum, centre and minimum is asked for.
-    m_bindings->addBatch({ui->PitchMax, ui->PitchCenter, ui->PitchMin, ui->RollMax, ui->RollCenter, ui->RollMin});
-    m_bindings->addBatch({ui->PitchFeedback, ui->RollFeedback});
-    m_bindings->setHint(ui->label_tip);
+    bindings()->addBatch({ui->PitchMax, ui->PitchCenter, ui->PitchMin, ui->RollMax, ui->RollCenter, ui->RollMin});
+    bindings()->addBatch({ui->PitchFeedback, ui->RollFeedback});
+    bindings()->setHint(ui->label_tip);
 
     connect(ui->PB_DEFAULT, &QPushButton::clicked, this, &qGimbal::onReset);
-    applyParameterRanges();
     bindChannelMapButton(ui->BTN_PITCH);
 }
 
 qGimbal::~qGimbal()
 {
     delete ui;
-}
-
-void qGimbal::applyParameterRanges()
-{
-    for (const PageBindings::Row& row : m_bindings->rows()) {
-        if (auto* box = qobject_cast<QSpinBox*>(row.widget)) {
-            const params::Param& param = m_bindings->paramOf(row);
-            box->setRange(static_cast<int>(param.minimum()), static_cast<int>(param.maximum()));
-        }
-    }
 }
 
 void qGimbal::setGimbalControlsEnabled(bool on)
@@ -103,27 +92,14 @@ void qGimbal::onReset()
     params::reset(list);
 }
 
-void qGimbal::onPageTick()
-{
-    qPageTemplate::onPageTick();
-    m_bindings->tick();
-}
-
-void qGimbal::onPageEnter()
-{
-    qPageTemplate::onPageEnter();
-    m_bindings->enter();
-}
-
 void qGimbal::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    m_bindings->onUpdateUI(index);
     const params::Param enabled(kEnabled);
     if (index != enabled.index())
         return;
     // Any value but 0 is on; the switch shows a click until the controller echoes it.
-    const std::optional<double> on = m_bindings->writeBase(enabled);
+    const std::optional<double> on = bindings()->writeBase(enabled);
     if (!on)
         return;
     (*on != 0 ? ui->RB_ON : ui->RB_OFF)->setChecked(true);

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-class PageBindings;
-
 namespace Ui {
 class qGimbal;
 } // namespace Ui
@@ -20,20 +18,15 @@ public:
     qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qGimbal() override;
 
-    PageBindings* bindings() const { return m_bindings; }
     // The twelve parameters in the order they are read and reset.
     static const std::vector<const char*>& parameterNames();
 
 public slots:
     void onReset();
-    void onPageTick() override;
-    void onPageEnter() override;
     void onUpdateUI(int index) override;
 
 private:
-    void applyParameterRanges();
     void setGimbalControlsEnabled(bool on);
 
     Ui::qGimbal* ui;
-    PageBindings* m_bindings;
 };

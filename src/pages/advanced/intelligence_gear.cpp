@@ -19,9 +19,11 @@ const std::vector<std::string> kGearBands = {"range.gear.hide", "range.gear.show
 qIntelligenceGear::qIntelligenceGear(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qIntelligenceGear>())
-    , m_bindings(new PageBindings(this))
 {
     ui->setupUi(this);
+    addBindings();
+    // Hidden, the radios stay as they are: the read on the next enter brings them up to date.
+    followValuesOnlyWhileShown();
     setPageInfo({tr("Gear"), nullptr, QStringLiteral("Gear")});
     setTipLabel(ui->label_tip);
     ui->label_tip->hide();
@@ -31,9 +33,9 @@ qIntelligenceGear::qIntelligenceGear(QWidget* parent, int helpPaneWidth, int fla
     }
     bindChannelMapButton(ui->CH_IG);
 
-    m_bindings->add({.widget = ui->RB_ON, .name = kGearEnabled, .choice = 1});
-    m_bindings->add({.widget = ui->RB_OFF, .name = kGearEnabled, .choice = 0});
-    m_bindings->add({.widget = ui->slider_IG, .name = kGearChannel, .live = true});
+    bindings()->add({.widget = ui->RB_ON, .name = kGearEnabled, .choice = 1});
+    bindings()->add({.widget = ui->RB_OFF, .name = kGearEnabled, .choice = 0});
+    bindings()->add({.widget = ui->slider_IG, .name = kGearChannel, .live = true});
 }
 
 qIntelligenceGear::~qIntelligenceGear() = default;
@@ -41,28 +43,7 @@ qIntelligenceGear::~qIntelligenceGear() = default;
 void qIntelligenceGear::onPageTick()
 {
     qPageTemplate::onPageTick();
-    m_bindings->tick();
     // The labels follow the switch whether the function is on or off.
     const double position = params::Param(kGearChannel).value().value_or(0);
     lightSwitchItem({ui->label_up, ui->label_down}, switchPosition(kGearBands, position));
-}
-
-void qIntelligenceGear::onPageEnter()
-{
-    qPageTemplate::onPageEnter();
-    m_bindings->enter();
-}
-
-void qIntelligenceGear::onPageLeave()
-{
-    qPageTemplate::onPageLeave();
-    m_bindings->leave();
-}
-
-// Hidden, the radios stay as they are: the read on the next enter brings them up to date.
-void qIntelligenceGear::onUpdateUI(int index)
-{
-    qPageTemplate::onUpdateUI(index);
-    if (isVisible())
-        m_bindings->onUpdateUI(index);
 }

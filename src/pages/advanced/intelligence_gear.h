@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class PageBindings;
-
 namespace Ui {
 class qIntelligenceGear;
 } // namespace Ui
@@ -20,15 +18,9 @@ public:
     qIntelligenceGear(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qIntelligenceGear() override;
 
-    PageBindings* bindings() const { return m_bindings; }
-
 public slots:
     void onPageTick() override;
-    void onPageEnter() override;
-    void onPageLeave() override;
-    void onUpdateUI(int index) override;
 
 private:
     std::unique_ptr<Ui::qIntelligenceGear> ui;
-    PageBindings* m_bindings;
 };

@@ -22,19 +22,19 @@ constexpr int kOff = 0, kCourseLock = 1, kPoi = 2, kHomeLock = 3;
 qIOC::qIOC(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qIOC>())
-    , m_bindings(new PageBindings(this))
     , m_switch(kSwitch)
     , m_channel(kChannel)
 {
     ui->setupUi(this);
+    addBindings();
     setPageInfo({tr("IOC"), nullptr, QStringLiteral("IOC")});
     initModeCombos();
     connect(ui->gb_IOC, &QGroupBox::clicked, this, &qIOC::onIocSwitchClicked);
 
     // Read on entry in this order; the switch is shown by the page itself.
-    m_bindings->add({.name = kSwitch});
-    m_bindings->add({.widget = ui->Mode1, .name = kMode1});
-    m_bindings->add({.widget = ui->Mode2, .name = kMode2});
+    bindings()->add({.name = kSwitch});
+    bindings()->add({.widget = ui->Mode1, .name = kMode1});
+    bindings()->add({.widget = ui->Mode2, .name = kMode2});
 
     if (const qResources* resources = qResources::instance()) {
         if (SliderStyle* style = resources->sliderStyle(res::PlainSlider))
@@ -71,7 +71,6 @@ void qIOC::onIocSwitchClicked(bool checked)
 void qIOC::onPageTick()
 {
     qPageTemplate::onPageTick();
-    m_bindings->tick();
     const double value = m_channel.value().value_or(0);
     ui->slider_IOC->setValue(static_cast<int>(value));
     updateIocIndicator(value);
@@ -81,7 +80,6 @@ void qIOC::onPageEnter()
 {
     qPageTemplate::onPageEnter();
     m_entered = true;
-    m_bindings->enter();
     if (iocEnabled)
         setIocChannelSubscription(true);
 }
@@ -90,14 +88,12 @@ void qIOC::onPageLeave()
 {
     qPageTemplate::onPageLeave();
     m_entered = false;
-    m_bindings->leave();
     setIocChannelSubscription(false);
 }
 
 void qIOC::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    m_bindings->onUpdateUI(index);
     if (index == m_switch.index()) {
         if (const std::optional<double> value = m_switch.value())
             setIocEnabled(*value != 0);

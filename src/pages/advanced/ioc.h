@@ -5,8 +5,6 @@
 
 #include <memory>
 
-class PageBindings;
-
 namespace Ui {
 class qIOC;
 } // namespace Ui
@@ -22,7 +20,6 @@ public:
     qIOC(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qIOC() override;
 
-    PageBindings* bindings() const { return m_bindings; }
     bool iocIsEnabled() const { return iocEnabled; }
 
 public slots:
@@ -39,7 +36,6 @@ private:
     void updateIocIndicator(double value);
 
     std::unique_ptr<Ui::qIOC> ui;
-    PageBindings* m_bindings;
     const params::Param m_switch;
     const params::Param m_channel;
     bool iocEnabled = false;

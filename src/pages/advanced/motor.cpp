@@ -12,9 +12,9 @@ const char* const kIdleLevel = "g_config.engine.idle_level_0";
 qMotor::qMotor(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qMotor>())
-    , m_bindings(new PageBindings(this))
 {
     ui->setupUi(this);
+    addBindings();
     setPageInfo({tr("Motor"), nullptr, QStringLiteral("Motor")});
 
     const qResources* resources = qResources::instance();
@@ -24,7 +24,7 @@ qMotor::qMotor(QWidget* parent, int helpPaneWidth, int flag, int id)
         // The scale shows through: only the chosen level carries a marker.
         if (resources != nullptr)
             levels[level]->setStyleSheet(resources->text(res::IdleSpeedRadioStyle));
-        m_bindings->add({.widget = levels[level], .name = kIdleLevel, .choice = level});
+        bindings()->add({.widget = levels[level], .name = kIdleLevel, .choice = level});
     }
 }
 
@@ -33,22 +33,4 @@ qMotor::~qMotor() = default;
 void qMotor::onReset()
 {
     params::reset({params::Param(kIdleLevel)});
-}
-
-void qMotor::onPageEnter()
-{
-    qPageTemplate::onPageEnter();
-    m_bindings->enter();
-}
-
-void qMotor::onPageLeave()
-{
-    qPageTemplate::onPageLeave();
-    m_bindings->leave();
-}
-
-void qMotor::onUpdateUI(int index)
-{
-    qPageTemplate::onUpdateUI(index);
-    m_bindings->onUpdateUI(index);
 }

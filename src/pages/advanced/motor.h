@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class PageBindings;
-
 namespace Ui {
 class qMotor;
 } // namespace Ui
@@ -20,16 +18,10 @@ public:
     qMotor(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qMotor() override;
 
-    PageBindings* bindings() const { return m_bindings; }
-
 public slots:
     // Resets the idle level to the controller's default; no control of the page offers it.
     void onReset();
-    void onPageEnter() override;
-    void onPageLeave() override;
-    void onUpdateUI(int index) override;
 
 private:
     std::unique_ptr<Ui::qMotor> ui;
-    PageBindings* m_bindings;
 };

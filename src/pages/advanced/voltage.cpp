@@ -34,18 +34,13 @@ qVoltage::qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id)
     , ui(new Ui::qVoltage)
 {
     ui->setupUi(this);
+    addBindings();
     setPageInfo({tr("Voltage"), nullptr, QStringLiteral("Voltage")});
     if (const qResources* resources = qResources::instance()) {
         ui->label_tip->setText(resources->text(res::HintText));
         ui->label_tip->setStyleSheet(resources->text(res::HintStyle));
     }
     ui->label_tip->hide();
-
-    // The levels take the table's range, so no level can wrap in its 16 bits.
-    for (auto [box, name] : {std::pair{ui->sbFirstWarnning, kLevel1}, std::pair{ui->sbSecondWarnning, kLevel2}}) {
-        const params::Param level(name);
-        box->setRange(level.minimum() / kMillivoltsPerVolt, level.maximum() / kMillivoltsPerVolt);
-    }
 
     calibrationDlg = new voltageCalibrationDialog(this);
     calibrationDlg->hide();
@@ -63,26 +58,26 @@ qVoltage::qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id)
     connect(ui->rbProtectionOn, &QRadioButton::clicked, this, &qVoltage::onActionChanged);
     connect(ui->rbProtectionOff, &QRadioButton::clicked, this, &qVoltage::onActionChanged);
 
-    m_bindings = new PageBindings(this);
     // The switch is the page's own: switching on needs a battery, and the groups follow it.
-    m_bindings->add({.name = kProtection});
+    bindings()->add({.name = kProtection});
+    // The levels in volts, in the table's range: no level can wrap in its 16 bits.
     for (auto [box, name] : {std::pair{ui->sbFirstWarnning, kLevel1}, std::pair{ui->sbSecondWarnning, kLevel2}})
-        m_bindings->add({.widget = box, .name = name, .scale = kMillivoltsPerVolt, .decimals = 1});
-    m_bindings->addBatch({ui->sbFirstWarnning, ui->sbSecondWarnning});
-    m_bindings->setCommitCheck([this](QWidget*) { return levelsInOrder(); });
-    m_bindings->add({.widget = ui->rbFirstNothing, .name = kLevel1Action, .choice = 0});
-    m_bindings->add({.widget = ui->rbFirstGhLanding, .name = kLevel1Action, .choice = 1});
-    m_bindings->add({.widget = ui->rbSecondNothing, .name = kLevel2Action, .choice = 0});
-    m_bindings->add({.widget = ui->rbDecending, .name = kLevel2Action, .choice = 2});
+        bindings()->add({.widget = box, .name = name, .scale = kMillivoltsPerVolt, .decimals = 1});
+    bindings()->addBatch({ui->sbFirstWarnning, ui->sbSecondWarnning});
+    bindings()->setCommitCheck([this](QWidget*) { return levelsInOrder(); });
+    bindings()->add({.widget = ui->rbFirstNothing, .name = kLevel1Action, .choice = 0});
+    bindings()->add({.widget = ui->rbFirstGhLanding, .name = kLevel1Action, .choice = 1});
+    bindings()->add({.widget = ui->rbSecondNothing, .name = kLevel2Action, .choice = 0});
+    bindings()->add({.widget = ui->rbDecending, .name = kLevel2Action, .choice = 2});
     // The live reading goes to the dialog too, whether it is open or not.
     for (QLineEdit* field : {ui->CNT_VOLTAGE, calibrationDlg->currentVoltageField()})
-        m_bindings->add({.widget = field,
+        bindings()->add({.widget = field,
                          .name = kBatteryVoltage,
                          .scale = kMillivoltsPerVolt,
                          .decimals = 1,
                          .live = true,
                          .suffix = QStringLiteral(" V")});
-    m_bindings->setHint(ui->label_tip);
+    bindings()->setHint(ui->label_tip);
 }
 
 qVoltage::~qVoltage()
@@ -178,28 +173,9 @@ void qVoltage::onReset()
                    params::Param(kLevel1Action), params::Param(kLevel2Action)});
 }
 
-void qVoltage::onPageTick()
-{
-    qPageTemplate::onPageTick();
-    m_bindings->tick();
-}
-
-void qVoltage::onPageEnter()
-{
-    qPageTemplate::onPageEnter();
-    m_bindings->enter();
-}
-
-void qVoltage::onPageLeave()
-{
-    qPageTemplate::onPageLeave();
-    m_bindings->leave();
-}
-
 void qVoltage::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    m_bindings->onUpdateUI(index);
     const params::Param protection(kProtection);
     if (index != protection.index())
         return;

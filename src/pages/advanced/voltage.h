@@ -2,7 +2,6 @@
 
 #include "pages/framework/page_template.h"
 
-class PageBindings;
 class QLineEdit;
 class QMenu;
 class voltageCalibrationDialog;
@@ -24,7 +23,6 @@ public:
 
     voltageCalibrationDialog* calibrationDialog() const { return calibrationDlg; }
     QLineEdit* currentVoltageField() const;
-    PageBindings* bindings() const { return m_bindings; }
     QMenu* recommendedMenu() const { return lipoMenu; }
     bool isProtectionOn() const { return protectionOn; }
 
@@ -39,9 +37,6 @@ public slots:
     void onCalibration();
     void onMenuItemToggled();
     void onReset();
-    void onPageTick() override;
-    void onPageEnter() override;
-    void onPageLeave() override;
     void onUpdateUI(int index) override;
 
 private:
@@ -53,6 +48,5 @@ private:
     Ui::qVoltage* ui;
     voltageCalibrationDialog* calibrationDlg; // the page's child, made once and reused
     QMenu* lipoMenu;
-    PageBindings* m_bindings;
     bool protectionOn = false; // as the controller last reported it
 };

@@ -13,8 +13,6 @@
 #include "ui_zlink_adapter.h"
 #include "widgets/page_bindings.h"
 
-#include <QGroupBox>
-
 #include <optional>
 
 namespace {
@@ -32,18 +30,17 @@ int adapterQueryTicks = 0;
 qZLinkAdapter::qZLinkAdapter(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qZLinkAdapter>())
-    , m_bindings(new PageBindings(this))
 {
     ui->setupUi(this);
+    addBindings();
+    // Hidden, the group stays as it is: the read on the next enter brings it up to date.
+    followValuesOnlyWhileShown();
     setPageInfo({tr("Adapter"), nullptr, QStringLiteral("ZLinkAdapter")});
     ui->label_tip->hide();
     setTipLabel(ui->label_tip);
-    connect(ui->groupBox_ZLINK_Adapter, &QGroupBox::clicked, this, &qZLinkAdapter::onStatusChanged);
 
-    // Read on enter and shown as the group's check; the user's check writes it (onStatusChanged).
-    m_bindings->add({.widget = ui->groupBox_ZLINK_Adapter,
-                     .name = kAdapterEnabled,
-                     .show = [](QWidget* box, double value) { static_cast<QGroupBox*>(box)->setChecked(value != 0); }});
+    // The adapter function on or off, as the group's check.
+    bindings()->add({.widget = ui->groupBox_ZLINK_Adapter, .name = kAdapterEnabled});
 }
 
 qZLinkAdapter::~qZLinkAdapter() = default;
@@ -56,30 +53,6 @@ void qZLinkAdapter::onPageTick()
     adapterQueryTicks = 1;
     if (qConnector* connector = qConnector::instance())
         connector->queryDeviceInfo(kAdapterModule, 0);
-}
-
-void qZLinkAdapter::onPageEnter()
-{
-    qPageTemplate::onPageEnter();
-    m_bindings->enter();
-}
-
-void qZLinkAdapter::onPageLeave()
-{
-    qPageTemplate::onPageLeave();
-}
-
-// Hidden, the group stays as it is: the read on the next enter brings it up to date.
-void qZLinkAdapter::onUpdateUI(int index)
-{
-    qPageTemplate::onUpdateUI(index);
-    if (isVisible())
-        m_bindings->onUpdateUI(index);
-}
-
-void qZLinkAdapter::onStatusChanged(bool on)
-{
-    params::Param(kAdapterEnabled).write(on ? 1 : 0);
 }
 
 bool qZLinkAdapter::acceptsDevEvent(const std::uint8_t* body)

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class PageBindings;
-
 namespace Ui {
 class qZLinkAdapter;
 } // namespace Ui
@@ -29,22 +27,15 @@ public:
     qZLinkAdapter(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qZLinkAdapter() override;
 
-    PageBindings* bindings() const { return m_bindings; }
-
     bool acceptsDevEvent(const std::uint8_t* body) override;
     void refreshFromDevice() override;
     void showAdapterVersions(const DeviceInfoRecord& record);
 
 public slots:
     void onPageTick() override;
-    void onPageEnter() override;
-    void onPageLeave() override;
-    void onUpdateUI(int index) override;
-    void onStatusChanged(bool on);
     void on_BTN_CHK_UPGRADE_clicked();
 
 private:
     std::unique_ptr<Ui::qZLinkAdapter> ui;
-    PageBindings* m_bindings;
     ListenerMailbox<DeviceInfoRecord> m_replies;
 };

@@ -49,18 +49,18 @@ std::string mixName(int motor, int axis)
 qAircraft::qAircraft(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qAircraft>())
-    , m_bindings(new PageBindings(this))
     , m_typeParam(kTypeName)
 {
     ui->setupUi(this);
+    addBindings();
     setPageInfo({tr("Aircraft"), nullptr, QStringLiteral("Aircraft")});
     ui->qAircraft_tabWidget->setContentsMargins(3, 3, 3, 3);
     ui->qAircraft_tabWidget->tabBar()->hide(); // the page's own buttons switch the tabs
 
     bindMixSpinBoxes();
-    m_bindings->add({.widget = nullptr, .name = kTypeName});
+    bindings()->add({.widget = nullptr, .name = kTypeName});
     for (int k = 0; k < kMixValues; ++k)
-        m_bindings->add({.widget = m_mixBoxes[static_cast<std::size_t>(k)],
+        bindings()->add({.widget = m_mixBoxes[static_cast<std::size_t>(k)],
                          .name = m_mixParams[static_cast<std::size_t>(k)].name(),
                          .ownEnter = true});
 
@@ -170,17 +170,11 @@ void qAircraft::OnConfigure()
     if (*type != kCustomType)
         return;
     const std::vector<QWidget*> boxes(m_mixBoxes.begin(), m_mixBoxes.end());
-    if (!m_bindings->writeBatch(boxes))
+    if (!bindings()->writeBatch(boxes))
         return;
     // What was sent is the reference now; the marks stay until a box changes or a value arrives.
     for (int k = 0; k < kMixValues; ++k)
         m_mixCopy[static_cast<std::size_t>(k)] = m_mixBoxes[static_cast<std::size_t>(k)]->value();
-}
-
-void qAircraft::onPageEnter()
-{
-    qPageTemplate::onPageEnter();
-    m_bindings->enter();
 }
 
 void qAircraft::CompareWithMemory()

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-class PageBindings;
 class QRadioButton;
 class ZudSpinBox;
 class qMotorTestDlg;
@@ -34,7 +33,6 @@ public:
     // The frame type the controller last reported (-1 before any): what the motor test shows.
     int aircraftType() const { return m_aircraftType; }
     qMotorTestDlg* motorTestDialog() const { return m_motorTest; }
-    PageBindings* bindings() const { return m_bindings; }
     // The mixer box of motor m (0 to 7), axis a (0 to 3).
     ZudSpinBox* mixBox(int motor, int axis) const { return m_mixBoxes[static_cast<std::size_t>(motor * kAxes + axis)]; }
     int currentTab() const;
@@ -43,7 +41,6 @@ public slots:
     void OnNormalType();
     void OnConfigure();
     void OnCustomizeBtn();
-    void onPageEnter() override;
     void CompareWithMemory();
     void ChangeTabPage();
     void onUpdateUI(int index) override;
@@ -60,7 +57,6 @@ private:
     QRadioButton* radioOf(int type) const;
 
     std::unique_ptr<Ui::qAircraft> ui;
-    PageBindings* m_bindings;
     qMotorTestDlg* m_motorTest; // a child of the main window, made once and kept hidden
     params::Param m_typeParam;
     std::array<params::Param, kMixValues> m_mixParams;

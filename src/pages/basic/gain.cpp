@@ -1,11 +1,10 @@
 #include "pages/basic/gain.h"
 
+#include "pages/framework/gains_panel.h"
 #include "ui/resources_table.h"
 #include "ui_gain.h"
 #include "widgets/page_bindings.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QTabBar>
 
 namespace {
@@ -31,9 +30,8 @@ constexpr Knob kStreamOrder[] = {KnobTuning::BasicPitch,   KnobTuning::BasicRoll
 qGain::qGain(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qGain>())
-    , m_basic(new PageBindings(this, kKnobStreamFrequency))
-    , m_advanced(new PageBindings(this))
-    , m_knobs(m_basic)
+    , m_basic(&addBindings(BindingEntry::ReadAndStream, kKnobStreamFrequency))
+    , m_advanced(&addBindings(BindingEntry::ByPage))
 {
     ui->setupUi(this);
     setPageInfo({tr("Gain"), nullptr, QStringLiteral("Gain")});
@@ -51,29 +49,15 @@ qGain::qGain(QWidget* parent, int helpPaneWidth, int flag, int id)
 
     // The basic tab: the knob word, the six gains written together, then the knob channels, and the knob scales
     // streamed while the page is shown.
-    const struct
-    {
-        Knob knob;
-        ZudSpinBox* box;
-        QPushButton* button;
-        QLabel* effective;
-    } gains[] = {
-        {KnobTuning::BasicPitch, ui->SB_basic_pitch_3, ui->BTN_basic_pitch, ui->label_basic_pitch},
-        {KnobTuning::BasicRoll, ui->SB_basic_roll_3, ui->BTN_basic_roll, ui->label_basic_roll},
-        {KnobTuning::BasicTail, ui->SB_basic_yaw_3, ui->BTN_basic_yaw, ui->label_basic_yaw},
-        {KnobTuning::AttiPitch, ui->SB_atti_pitch_3, ui->BTN_atti_pitch, ui->label_atti_pitch},
-        {KnobTuning::AttiRoll, ui->SB_atti_roll_3, ui->BTN_atti_roll, ui->label_atti_roll},
-        {KnobTuning::AttiVertical, ui->SB_atti_v_3, ui->BTN_atti_v, ui->label_atti_v},
-    };
     m_basic->add({.name = KnobTuning::kEnabledBits});
-    std::vector<QWidget*> basicBoxes;
-    for (const auto& g : gains) {
-        m_basic->add({.widget = g.box, .name = KnobTuning::namesOf(g.knob).gain});
-        basicBoxes.push_back(g.box);
-        m_knobButtons[g.knob] = g.button;
-        m_gainLabels[g.knob] = g.effective;
-    }
-    m_basic->addBatch(basicBoxes);
+    m_gains = new GainsPanel(this, *m_basic,
+                             {{{ui->SB_basic_pitch_3, ui->BTN_basic_pitch, ui->label_basic_pitch},
+                               {ui->SB_basic_roll_3, ui->BTN_basic_roll, ui->label_basic_roll},
+                               {ui->SB_basic_yaw_3, ui->BTN_basic_yaw, ui->label_basic_yaw},
+                               {ui->SB_atti_pitch_3, ui->BTN_atti_pitch, ui->label_atti_pitch},
+                               {ui->SB_atti_roll_3, ui->BTN_atti_roll, ui->label_atti_roll},
+                               {ui->SB_atti_v_3, ui->BTN_atti_v, ui->label_atti_v}}},
+                             tr("INH"), KnobTuning::StrayChannel::Marked);
     for (Knob knob : kStreamOrder)
         m_basic->add({.name = KnobTuning::namesOf(knob).channel});
     for (Knob knob : kStreamOrder)
@@ -92,66 +76,28 @@ qGain::qGain(QWidget* parent, int helpPaneWidth, int flag, int id)
     connect(ui->pB_DEFAULT, &QPushButton::clicked, this, &qGain::onReset);
     connect(ui->pB_Basic, &QPushButton::clicked, this, &qGain::ChangeTabPage);
     connect(ui->pB_Advance, &QPushButton::clicked, this, &qGain::ChangeTabPage);
-    createKnobMenu();
     bindChannelMapButton(ui->BTN_CH_MAP);
 }
 
 qGain::~qGain() = default;
 
-void qGain::createKnobMenu()
+QMenu* qGain::knobMenu() const
 {
-    m_knobMenu = attachKnobMenu(this, m_knobButtons, tr("INH"), &qGain::onBTNPressed, &qGain::onMenuItemToggled);
+    return m_gains->knobMenu();
 }
 
-void qGain::onBTNPressed()
-{
-    if (auto* button = qobject_cast<QPushButton*>(sender()))
-        m_pressedKnobButton = button;
-}
-
-void qGain::onMenuItemToggled()
-{
-    const auto* action = qobject_cast<QAction*>(sender());
-    if (action == nullptr)
-        return;
-    for (int k = 0; k < KnobTuning::kKnobs; ++k) {
-        if (m_knobButtons[k] == m_pressedKnobButton) {
-            m_knobs.assign(static_cast<Knob>(k), action->data().toInt());
-            return;
-        }
-    }
-}
-
+// Both tabs' boxes are marked at each tick, whichever tab is shown.
 void qGain::onPageTick()
 {
     qPageTemplate::onPageTick();
-    for (int k = 0; k < KnobTuning::kKnobs; ++k)
-        m_knobButtons[k]->setText(m_knobs.buttonText(static_cast<Knob>(k)));
-    for (int k = 0; k < KnobTuning::kKnobs; ++k)
-        m_gainLabels[k]->setText(m_knobs.effectiveGainText(static_cast<Knob>(k)));
-    // Both tabs are marked, whichever is shown.
-    m_basic->tick();
-    m_advanced->tick();
+    m_gains->showKnobs();
 }
 
+// The basic tab's bindings are entered with the page; the advanced tab's as the tab opens.
 void qGain::onPageEnter()
 {
     qPageTemplate::onPageEnter();
     ui->Gain_tabWidget->setCurrentIndex(0);
-    m_basic->enter();
-}
-
-void qGain::onPageLeave()
-{
-    qPageTemplate::onPageLeave();
-    m_basic->leave();
-}
-
-void qGain::onUpdateUI(int index)
-{
-    qPageTemplate::onUpdateUI(index);
-    m_basic->onUpdateUI(index);
-    m_advanced->onUpdateUI(index);
 }
 
 void qGain::ChangeTabPage()

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "pages/framework/knob_tuning.h"
 #include "pages/framework/page_template.h"
 
 #include <memory>
 
-class PageBindings;
-class QLabel;
+class GainsPanel;
 class QMenu;
-class QPushButton;
 
 namespace Ui {
 class qGain;
@@ -28,27 +25,17 @@ public:
     // The basic tab's gains and knob stream; the advanced tab's gains, read when the tab is opened.
     PageBindings* basicBindings() const { return m_basic; }
     PageBindings* advancedBindings() const { return m_advanced; }
-    QMenu* knobMenu() const { return m_knobMenu; }
+    QMenu* knobMenu() const;
 
 public slots:
     void onPageTick() override;
     void onPageEnter() override;
-    void onPageLeave() override;
-    void onUpdateUI(int index) override;
     void onReset();
     void ChangeTabPage();
-    void onBTNPressed();
-    void onMenuItemToggled();
 
 private:
-    void createKnobMenu();
-
     std::unique_ptr<Ui::qGain> ui;
     PageBindings* m_basic;
     PageBindings* m_advanced;
-    KnobTuning m_knobs;
-    QMenu* m_knobMenu = nullptr;
-    QPushButton* m_knobButtons[KnobTuning::kKnobs] = {};
-    QLabel* m_gainLabels[KnobTuning::kKnobs] = {};
-    QPushButton* m_pressedKnobButton = nullptr;
+    GainsPanel* m_gains = nullptr;
 };

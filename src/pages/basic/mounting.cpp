@@ -22,10 +22,10 @@ constexpr QSize kDirectionPicture(115, 97);
 qMounting::qMounting(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qMounting>())
-    , m_bindings(new PageBindings(this))
     , m_imuStartFlag(kImuStartFlag)
 {
     ui->setupUi(this);
+    addBindings();
     setPageInfo({tr("Mounting"), nullptr, QStringLiteral("Mounting")});
     const qResources* resources = qResources::instance();
     if (resources != nullptr) {
@@ -46,7 +46,7 @@ qMounting::qMounting(QWidget* parent, int helpPaneWidth, int flag, int id)
                       {ui->RB_LEFT, 3, res::MountingLeftStyle},
                       {ui->RB_RIGHT, 1, res::MountingRightStyle}};
     for (const auto& d : directions) {
-        m_bindings->add({.widget = d.radio, .name = kDirection, .choice = d.direction});
+        bindings()->add({.widget = d.radio, .name = kDirection, .choice = d.direction});
         if (resources != nullptr)
             d.radio->setStyleSheet(resources->text(d.styleSlot));
         addPictureCaption(d.radio, kDirectionPicture);
@@ -63,12 +63,12 @@ qMounting::qMounting(QWidget* parent, int helpPaneWidth, int flag, int id)
         {ui->DSB_GPSy, "g_config.imu_gps.gps_offset_y_0"}, {ui->DSB_GPSz, "g_config.imu_gps.gps_offset_z_0"}};
     std::vector<QWidget*> batch;
     for (const auto& o : offsets) {
-        m_bindings->add({.widget = o.box, .name = o.name, .ownEnter = true});
+        bindings()->add({.widget = o.box, .name = o.name, .ownEnter = true});
         connect(o.box, &ZudDoubleSpinBox::edited, this, &qMounting::onOffsetChanged);
         batch.push_back(o.box);
     }
-    m_bindings->addBatch(batch);
-    m_bindings->setHint(ui->label_tip);
+    bindings()->addBatch(batch);
+    bindings()->setHint(ui->label_tip);
     connect(ui->BTN_RESET, &QPushButton::clicked, this, &qMounting::onReset);
 }
 
@@ -84,7 +84,7 @@ void qMounting::onOffsetChanged()
     const std::vector<QWidget*> boxes{ui->DSB_IMUx, ui->DSB_IMUy, ui->DSB_IMUz,
                                       ui->DSB_GPSx, ui->DSB_GPSy, ui->DSB_GPSz};
     // Refused while an offset has no value from the controller: the IMU is not restarted with placeholders.
-    if (!m_bindings->writeBatch(boxes))
+    if (!bindings()->writeBatch(boxes))
         return;
     m_imuStartFlag.write(1);
     ui->label_tip->hide();
@@ -93,8 +93,8 @@ void qMounting::onOffsetChanged()
 void qMounting::onReset()
 {
     std::vector<params::Param> list;
-    for (const PageBindings::Row& row : m_bindings->rows()) {
-        const params::Param& param = m_bindings->paramOf(row);
+    for (const PageBindings::Row& row : bindings()->rows()) {
+        const params::Param& param = bindings()->paramOf(row);
         if (list.empty() || list.back().index() != param.index())
             list.push_back(param);
     }
@@ -104,24 +104,11 @@ void qMounting::onReset()
 void qMounting::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    m_bindings->onUpdateUI(index);
     // An arriving offset is compared at once, not only at the next tick.
-    for (const PageBindings::Row& row : m_bindings->rows()) {
-        if (m_bindings->kindOf(row) == PageBindings::Kind::ValueBox && m_bindings->paramOf(row).index() == index) {
-            m_bindings->tick();
+    for (const PageBindings::Row& row : bindings()->rows()) {
+        if (bindings()->kindOf(row) == PageBindings::Kind::ValueBox && bindings()->paramOf(row).index() == index) {
+            bindings()->tick();
             return;
         }
     }
-}
-
-void qMounting::onPageEnter()
-{
-    qPageTemplate::onPageEnter();
-    m_bindings->enter();
-}
-
-void qMounting::onPageTick()
-{
-    qPageTemplate::onPageTick();
-    m_bindings->tick();
 }

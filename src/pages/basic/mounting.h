@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class PageBindings;
 namespace Ui {
 class qMounting;
 } // namespace Ui
@@ -20,18 +19,13 @@ public:
     qMounting(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qMounting() override;
 
-    PageBindings* bindings() const { return m_bindings; }
-
 public slots:
     void onMountOriChanged();
     void onOffsetChanged();
     void onReset();
     void onUpdateUI(int index) override;
-    void onPageEnter() override;
-    void onPageTick() override;
 
 private:
     std::unique_ptr<Ui::qMounting> ui;
-    PageBindings* m_bindings;
     params::Param m_imuStartFlag;
 };

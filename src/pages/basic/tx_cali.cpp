@@ -39,11 +39,11 @@ int itemOfPosition(int position)
 qTxCali::qTxCali(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qTxCali>())
-    , m_bindings(new PageBindings(this))
     , m_receiverType(kReceiverType)
     , m_switchChannel(kSwitchChannel)
 {
     ui->setupUi(this);
+    addBindings(BindingEntry::ByPage);
     setPageInfo({tr("RC"), nullptr, QStringLiteral("Remote_Control")});
     // The tab bar is hidden twice over: the style sheet gives its tabs no size, and the bar itself is hidden.
     ui->tabWidget_RC->tabBar()->hide();
@@ -55,7 +55,7 @@ qTxCali::qTxCali(QWidget* parent, int helpPaneWidth, int flag, int id)
         double type;
     } receivers[] = {{ui->RB_PWM, 1}, {ui->RB_SBUS, 2}, {ui->RB_ZLINK, 3}, {ui->RB_DSM, 5}};
     for (const auto& r : receivers)
-        m_bindings->add({.widget = r.radio, .name = kReceiverType, .choice = r.type});
+        bindings()->add({.widget = r.radio, .name = kReceiverType, .choice = r.type});
     connect(ui->RB_PPM, &QRadioButton::pressed, this, &qTxCali::onPpmPressed);
 
     const QString modes[] = {tr("Manual"), tr("Atti."), tr("GPS Atti."), tr("GPS Cruise"), tr("Navigation")};
@@ -67,15 +67,15 @@ qTxCali::qTxCali(QWidget* parent, int helpPaneWidth, int flag, int id)
             combos[k]->addItem(modes[mode], mode);
     }
     // Position 0 is the one the pilot changes here; the other two only show the controller's modes.
-    m_bindings->add({.widget = ui->ctrl_Mode0, .name = kControlMode[0]});
-    m_bindings->add({.name = kControlMode[1]});
-    m_bindings->add({.name = kControlMode[2]});
+    bindings()->add({.widget = ui->ctrl_Mode0, .name = kControlMode[0]});
+    bindings()->add({.name = kControlMode[1]});
+    bindings()->add({.name = kControlMode[2]});
     ui->ctrl_Mode1->setEnabled(false);
     ui->ctrl_Mode2->setEnabled(false);
     ui->RB_PWM->hide();
     // The page streams the switch itself from slot 4 and reads one frame per parameter, so the bindings are never
     // entered or left: they show the rows and write the picks.
-    m_bindings->add({.widget = ui->chU, .name = kSwitchChannel, .live = true});
+    bindings()->add({.widget = ui->chU, .name = kSwitchChannel, .live = true});
 
     m_column = {ui->label_FS_1, ui->ctrl_Mode0, ui->label_FS_2, ui->ctrl_Mode1,
                 ui->label_FS_3, ui->ctrl_Mode2, ui->label_FS_4};
@@ -114,7 +114,6 @@ void qTxCali::showModeSwitchPosition(double value)
 void qTxCali::onPageTick()
 {
     qPageTemplate::onPageTick();
-    m_bindings->tick();
     showShownOnlyModes();
     // No value yet reads as the centre.
     showModeSwitchPosition(m_switchChannel.value().value_or(0));
@@ -157,7 +156,6 @@ void qTxCali::writePushChannel(bool on)
 void qTxCali::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    m_bindings->onUpdateUI(index);
     if (index == m_receiverType.index() && m_receiverType.value() == kPpm)
         ui->RB_PPM->setChecked(true);
     showShownOnlyModes();

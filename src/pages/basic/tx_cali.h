@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-class PageBindings;
 class QWidget;
 
 namespace Ui {
@@ -23,7 +22,6 @@ public:
     qTxCali(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qTxCali() override;
 
-    PageBindings* bindings() const { return m_bindings; }
     // The column from top to bottom: gap, position 0, gap, position 1, gap, position 2, gap.
     const std::vector<QWidget*>& switchColumn() const { return m_column; }
     // The item of the column a switch value lights.
@@ -45,7 +43,6 @@ private:
     void writePushChannel(bool on);
 
     std::unique_ptr<Ui::qTxCali> ui;
-    PageBindings* m_bindings;
     std::vector<QWidget*> m_column;
     params::Param m_receiverType;
     params::Param m_switchChannel;

@@ -2,14 +2,11 @@
 
 #include "params/param_access.h"
 
-#include <QAction>
 #include <QMenu>
-#include <QPushButton>
 #include <QString>
 
 #include <array>
 #include <optional>
-#include <span>
 
 class PageBindings;
 
@@ -81,19 +78,3 @@ private:
 // The menu the knob buttons share: `inh` (knob 0, as the page translates it), then K1..K6, each action carrying its
 // knob number.
 QMenu* createKnobMenu(QWidget* parent, const QString& inh);
-
-// Gives every button that menu; `pressed` runs on press, before the menu, so the page knows whose menu it is, and
-// `chosen` runs for the action picked.
-template <class Page>
-QMenu* attachKnobMenu(Page* page, std::span<QPushButton* const> buttons, const QString& inh, void (Page::*pressed)(),
-                      void (Page::*chosen)())
-{
-    for (QPushButton* button : buttons)
-        QObject::connect(button, &QPushButton::pressed, page, pressed);
-    QMenu* menu = createKnobMenu(page, inh);
-    for (QAction* action : menu->actions())
-        QObject::connect(action, &QAction::triggered, page, chosen);
-    for (QPushButton* button : buttons)
-        button->setMenu(menu);
-    return menu;
-}

@@ -92,7 +92,7 @@ qPageTemplate::qPageTemplate(QWidget* parent, int width, int flag, int id) : qTa
     tick = new QTimer(this);
     connect(tick, &QTimer::timeout, this, &qPageTemplate::doPageTick);
 
-    params::onValueArrived(this, [this](int index) { onUpdateUI(index); });
+    params::onValueArrived(this, [this](int index) { showArrived(index); });
 }
 
 qPageTemplate::~qPageTemplate()
@@ -215,6 +215,7 @@ void qPageTemplate::enterPage()
         tick->start(100);
     // The form is built by now; a page entering may switch its own tabs.
     watchTabSwitches();
+    enterBound();
     onPageEnter();
 }
 
@@ -243,6 +244,7 @@ void qPageTemplate::leavePage()
 {
     if (tick->isActive())
         tick->stop();
+    leaveBound();
     onPageLeave();
 }
 
@@ -250,7 +252,56 @@ void qPageTemplate::doPageTick()
 {
     const qConnector* connector = qConnector::instance();
     if (connector != nullptr && connector->isConnected())
-        onPageTick();
+        tickPage();
+}
+
+void qPageTemplate::tickPage()
+{
+    for (const Bound& bound : m_bindings)
+        bound.bindings->tick();
+    onPageTick();
+}
+
+PageBindings& qPageTemplate::addBindings(BindingEntry entry, int frequency)
+{
+    auto* bindings = new PageBindings(this, frequency);
+    m_bindings.push_back({bindings, entry});
+    return *bindings;
+}
+
+std::vector<PageBindings*> qPageTemplate::allBindings() const
+{
+    std::vector<PageBindings*> all;
+    for (const Bound& bound : m_bindings)
+        all.push_back(bound.bindings);
+    return all;
+}
+
+void qPageTemplate::enterBound()
+{
+    for (const Bound& bound : m_bindings) {
+        if (bound.entry == BindingEntry::ReadAndStream)
+            bound.bindings->enter();
+        else if (bound.entry == BindingEntry::StreamOnly)
+            bound.bindings->startStream();
+    }
+}
+
+void qPageTemplate::leaveBound()
+{
+    for (const Bound& bound : m_bindings) {
+        if (bound.entry != BindingEntry::ByPage)
+            bound.bindings->leave();
+    }
+}
+
+void qPageTemplate::showArrived(int index)
+{
+    if (m_followWhileHidden || isVisible()) {
+        for (const Bound& bound : m_bindings)
+            bound.bindings->onUpdateUI(index);
+    }
+    onUpdateUI(index);
 }
 
 void qPageTemplate::onPageTick() {}
@@ -346,9 +397,11 @@ void qPageTemplate::bindChannelMapButton(QAbstractButton* button)
     button->setWhatsThis(QStringLiteral("channelmap_btn"));
     button->setToolTip(resourceText(res::ChannelMapTip));
     connect(button, &QAbstractButton::clicked, this, [this] {
+        leaveBound();
         onPageLeave();
         if (mainFrame != nullptr)
             mainFrame->showChannelMapDialog();
+        enterBound();
         onPageEnter();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/framework/tab_page.h"
+#include "widgets/page_bindings.h"
 
 #include <QList>
 #include <QParallelAnimationGroup>
@@ -42,6 +43,10 @@ constexpr int InternalPage = 28;
 // page life cycle (enter starts the 100 ms tick and calls onPageEnter; each tick calls onPageTick while the link is
 // up; leave stops the tick and calls onPageLeave; every page gets every parameter update through onUpdateUI) and help
 // pages and tips, looked up by key and language with an English fallback below the application directory.
+//
+// A page declares its bound widgets as rows of the bindings it adds (addBindings); the template drives them with the
+// page: entering enters them before onPageEnter, each tick ticks them before onPageTick, an arriving value shows
+// their rows before onUpdateUI, and leaving leaves them before onPageLeave.
 class qPageTemplate : public qTabPage
 {
     Q_OBJECT
@@ -66,6 +71,21 @@ public:
 
     void enterPage() override;
     void leavePage() override;
+    // One tick of the page, whether the link is up or not: its bindings, then onPageTick.
+    void tickPage();
+
+    // How the template enters a page's bindings: reading the rows' parameters and streaming the live ones, only
+    // streaming (a page that shows what the controller reported at link-up), or not at all (the page enters them
+    // itself, as a tab of it opens, or reads and streams by its own rules). Every bindings of a page are ticked and
+    // shown with it; leaving leaves those the template entered.
+    enum class BindingEntry {
+        ReadAndStream,
+        StreamOnly,
+        ByPage
+    };
+    // The page's first bindings, null while it has none.
+    PageBindings* bindings() const { return m_bindings.empty() ? nullptr : m_bindings.front().bindings; }
+    std::vector<PageBindings*> allBindings() const;
 
     int pageIdentifier() const { return pageId; }
     int currentIndex() const { return current; }
@@ -120,6 +140,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
 
+    // Bindings of the page, driven by the template from now on (see BindingEntry).
+    PageBindings& addBindings(BindingEntry entry = BindingEntry::ReadAndStream,
+                              int frequency = PageBindings::kDefaultFrequency);
+    // Hidden, the page's bindings show no arriving value: the read on the next enter brings them up to date.
+    void followValuesOnlyWhileShown() { m_followWhileHidden = false; }
+
     qHtmlHelper* contextHelp = nullptr;
     qImageButton* scrollUpButton = nullptr;
     qImageButton* scrollDownButton = nullptr;
@@ -153,6 +179,19 @@ private:
 
     void buildFrame(int width, int flag);
     void buildScrollButtons();
+
+    // The bindings' half of the life cycle around the page's own hooks.
+    void enterBound();
+    void leaveBound();
+    void showArrived(int index);
+
+    struct Bound
+    {
+        PageBindings* bindings;
+        BindingEntry entry;
+    };
+    std::vector<Bound> m_bindings;
+    bool m_followWhileHidden = true;
 };
 
 // The basic setup container; its receiver and gain pages show help pages through it.

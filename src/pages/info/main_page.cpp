@@ -5,23 +5,19 @@
 #include "core/app_model.h"
 #include "link/connector.h"
 #include "link/console_log.h"
+#include "pages/framework/gains_panel.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
 #include "ui_main_page.h"
 #include "web/web_client/data_uploader.h"
 #include "widgets/page_bindings.h"
-#include "widgets/zud_spin_box.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QUrl>
 
 namespace {
 
 constexpr int kStreamFrequency = 12;
 constexpr double kMillivoltsPerVolt = 1000.0;
-
-using Knob = KnobTuning::Knob;
 
 const char* const kProtectAction = "g_config.fail_safe.protect_action_0";
 const char* const kGoHomeMethod = "g_config.go_home.go_home_method_0";
@@ -37,10 +33,6 @@ const char* const kStreamed[] = {
     "g_real.knob.scales[KNOB_ATTI_VERTICAL]_0", "g_real.knob.scales[KNOB_ATTI_PITCH]_0",
     "g_real.knob.scales[KNOB_ATTI_ROLL]_0",     kBatteryVoltage,
 };
-
-// The gains in the order they are written.
-constexpr Knob kWriteOrder[] = {KnobTuning::BasicPitch, KnobTuning::BasicRoll, KnobTuning::BasicTail,
-                                KnobTuning::AttiPitch,  KnobTuning::AttiRoll,  KnobTuning::AttiVertical};
 
 const char* const kReceiverTypes[] = {QT_TRANSLATE_NOOP("qMainPage", "GENERAL"),
                                       QT_TRANSLATE_NOOP("qMainPage", "Z-LINK"), QT_TRANSLATE_NOOP("qMainPage", "KL40"),
@@ -81,9 +73,9 @@ void showListed(QLabel* label, const char* const (&texts)[N], std::int64_t value
 qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::MainPage>())
-    , m_bindings(new PageBindings(this, kStreamFrequency))
-    , m_knobs(m_bindings)
 {
+    // Entering streams the live rows and reads nothing.
+    PageBindings& bound = addBindings(BindingEntry::StreamOnly, kStreamFrequency);
     ui->setupUi(this);
     setPageInfo({resourceText(res::ViewTitle).isEmpty() ? QStringLiteral("View") : resourceText(res::ViewTitle),
                  nullptr, QStringLiteral("view")});
@@ -113,33 +105,17 @@ qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
         }
     }
 
-    const struct
-    {
-        Knob knob;
-        ZudSpinBox* box;
-        QPushButton* button;
-        QLabel* effective;
-    } gains[] = {
-        {KnobTuning::BasicPitch, ui->SB_basic_pitch_3, ui->BTN_basic_pitch, ui->label_basic_pitch},
-        {KnobTuning::BasicRoll, ui->SB_basic_roll_3, ui->BTN_basic_roll, ui->label_basic_roll},
-        {KnobTuning::BasicTail, ui->SB_basic_yaw_3, ui->BTN_basic_yaw, ui->label_basic_yaw},
-        {KnobTuning::AttiPitch, ui->SB_atti_pitch_3, ui->BTN_atti_pitch, ui->label_atti_pitch},
-        {KnobTuning::AttiRoll, ui->SB_atti_roll_3, ui->BTN_atti_roll, ui->label_atti_roll},
-        {KnobTuning::AttiVertical, ui->SB_atti_v_3, ui->BTN_atti_v, ui->label_atti_v},
-    };
-    // Enter in any gain box writes all six (WriteGain), so the form's zeros never go out alone.
-    for (const auto& g : gains) {
-        m_bindings->add({.widget = g.box, .name = KnobTuning::namesOf(g.knob).gain, .ownEnter = true});
-        m_gainBoxes.push_back(g.box);
-        m_knobButtons[g.knob] = g.button;
-        m_gainLabels[g.knob] = g.effective;
-        connect(g.box, &ZudSpinBox::edited, this, &qMainPage::WriteGain);
-    }
-    m_bindings->addBatch(m_gainBoxes);
+    m_gains = new GainsPanel(this, bound,
+                             {{{ui->SB_basic_pitch_3, ui->BTN_basic_pitch, ui->label_basic_pitch},
+                               {ui->SB_basic_roll_3, ui->BTN_basic_roll, ui->label_basic_roll},
+                               {ui->SB_basic_yaw_3, ui->BTN_basic_yaw, ui->label_basic_yaw},
+                               {ui->SB_atti_pitch_3, ui->BTN_atti_pitch, ui->label_atti_pitch},
+                               {ui->SB_atti_roll_3, ui->BTN_atti_roll, ui->label_atti_roll},
+                               {ui->SB_atti_v_3, ui->BTN_atti_v, ui->label_atti_v}}},
+                             tr("INH"), KnobTuning::StrayChannel::ScaleOnly);
     for (const char* name : kStreamed)
-        m_bindings->add({.name = name, .live = true});
-    m_bindings->setHint(ui->label_tip);
-    createKnobMenu();
+        bound.add({.name = name, .live = true});
+    bound.setHint(ui->label_tip);
     bindChannelMapButton(ui->BTN_ChannelSet);
     buildSummaryRows();
 }
@@ -186,42 +162,21 @@ void qMainPage::buildSummaryRows()
     row("g_config.advanced_function.intelligence_orientation_enabled_0", onOff(ui->label_ioc));
 }
 
-void qMainPage::createKnobMenu()
+QMenu* qMainPage::knobMenu() const
 {
-    m_knobMenu = attachKnobMenu(this, m_knobButtons, tr("INH"), &qMainPage::onBTNPressed,
-                                &qMainPage::onMenuItemToggled);
-}
-
-void qMainPage::setLiveSubscription(bool on)
-{
-    params::setFixSend(std::vector<std::string>(std::begin(kStreamed), std::end(kStreamed)), on, kStreamFrequency,
-                       PageBindings::kPushChannel);
-}
-
-void qMainPage::onPageEnter()
-{
-    setLiveSubscription(true);
-}
-
-void qMainPage::onPageLeave()
-{
-    setLiveSubscription(false);
+    return m_gains->knobMenu();
 }
 
 void qMainPage::onPageTick()
 {
-    CompareWithMemory();
     showChannelMonitor();
     showBatteryVoltage();
-    showKnobScales();
-    showEffectiveGains();
+    m_gains->showKnobs();
     showStickStates();
 }
 
 void qMainPage::onUpdateUI(int index)
 {
-    // The gain boxes take their values through the bindings; the knob word is read where it is used.
-    m_bindings->onUpdateUI(index);
     for (const SummaryRow& row : m_summaryRows) {
         if (row.param.exists() && row.param.index() == index) {
             row.show(row.param.integer().value_or(0));
@@ -277,27 +232,9 @@ void qMainPage::showBatteryVoltage()
     ui->label_cur_voltage->setText(volts(cached(kBatteryVoltage)));
 }
 
-void qMainPage::showKnobScales()
-{
-    for (int k = 0; k < KnobTuning::kKnobs; ++k)
-        m_knobButtons[static_cast<std::size_t>(k)]->setText(
-            m_knobs.buttonText(static_cast<Knob>(k), KnobTuning::StrayChannel::ScaleOnly));
-}
-
-void qMainPage::showEffectiveGains()
-{
-    for (int k = 0; k < KnobTuning::kKnobs; ++k)
-        m_gainLabels[static_cast<std::size_t>(k)]->setText(m_knobs.effectiveGainText(static_cast<Knob>(k)));
-}
-
 bool qMainPage::WriteGain()
 {
-    return m_bindings->writeBatch(m_gainBoxes);
-}
-
-void qMainPage::CompareWithMemory()
-{
-    m_bindings->tick();
+    return m_gains->writeGains();
 }
 
 void qMainPage::onConnectionChanged(bool up)
@@ -329,23 +266,4 @@ void qMainPage::onGetAddressResult(int status)
     link->setText(anchor);
     link->setToolTip(onlineHelpToolTip(address));
     link->show();
-}
-
-void qMainPage::onBTNPressed()
-{
-    if (auto* button = qobject_cast<QPushButton*>(sender()))
-        m_pressedKnobButton = button;
-}
-
-void qMainPage::onMenuItemToggled()
-{
-    const auto* action = qobject_cast<QAction*>(sender());
-    if (action == nullptr)
-        return;
-    for (int k = 0; k < KnobTuning::kKnobs; ++k) {
-        if (m_knobButtons[static_cast<std::size_t>(k)] == m_pressedKnobButton) {
-            m_knobs.assign(static_cast<Knob>(k), action->data().toInt());
-            return;
-        }
-    }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pages/framework/knob_tuning.h"
 #include "pages/framework/page_template.h"
 
 #include <array>
@@ -8,13 +7,11 @@
 #include <memory>
 #include <vector>
 
-class PageBindings;
+class GainsPanel;
 class QLabel;
 class QMenu;
-class QPushButton;
 class QSlider;
 class SliderStyle;
-class ZudSpinBox;
 
 namespace Ui {
 class MainPage;
@@ -33,33 +30,21 @@ public:
     qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id);
     ~qMainPage() override;
 
-    PageBindings* bindings() const { return m_bindings; }
-    QMenu* knobMenu() const { return m_knobMenu; }
-
-    // Channel 0 streams the five channels, the six knob scales and the battery voltage, or stops.
-    static void setLiveSubscription(bool on);
+    QMenu* knobMenu() const;
 
 public slots:
     void onPageTick() override;
-    void onPageEnter() override;
-    void onPageLeave() override;
     void onConnectionChanged(bool up);
     // Writes the six gains in one frame; refused while any of them has not been reported since the link came up.
     bool WriteGain();
     void onUpdateUI(int index) override;
-    void CompareWithMemory();
     void onGetAddressResult(int status);
-    void onMenuItemToggled();
-    void onBTNPressed();
 
 private:
     void showFailsafeText();
     void showChannelMonitor();
     void showBatteryVoltage();
-    void showKnobScales();
-    void showEffectiveGains();
     void showStickStates();
-    void createKnobMenu();
     void buildSummaryRows();
 
     struct SummaryRow
@@ -69,14 +54,8 @@ private:
     };
 
     std::unique_ptr<Ui::MainPage> ui;
-    PageBindings* m_bindings;
-    KnobTuning m_knobs;
-    std::vector<QWidget*> m_gainBoxes;
+    GainsPanel* m_gains = nullptr;
     std::vector<SummaryRow> m_summaryRows;
-    QMenu* m_knobMenu = nullptr;
-    std::array<QPushButton*, KnobTuning::kKnobs> m_knobButtons{};
-    std::array<QLabel*, KnobTuning::kKnobs> m_gainLabels{};
-    QPushButton* m_pressedKnobButton = nullptr;
     // The channel sliders, the style each was given and the centre state it was last drawn with.
     struct MonitorSlider
     {

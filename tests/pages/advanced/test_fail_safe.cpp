@@ -106,7 +106,7 @@ private slots:
                                   const std::vector<Frame> queued = rig.takeQueued();
                                   QVERIFY2(queued == stream(false), qPrintable(describe(queued)));
                               },
-                              [&rig] { rig.page().onPageTick(); },
+                              [&rig] { rig.page().tickPage(); },
                               {}},
                              rig);
     }
@@ -337,13 +337,13 @@ private slots:
             return -1;
         };
         rig.store({{kSwitch, 1}, {kChannel, value}});
-        page.onPageTick();
+        page.tickPage();
         QCOMPARE(child<QSlider>(page, "slider_gh")->value(), value);
         QCOMPARE(litLabel(), lit);
 
         // With the switch off the slider still follows, and nothing is lit.
         rig.store({{kSwitch, 0}, {kChannel, value}});
-        page.onPageTick();
+        page.tickPage();
         QCOMPARE(child<QSlider>(page, "slider_gh")->value(), value);
         QCOMPARE(litLabel(), -1);
     }
@@ -368,7 +368,7 @@ private slots:
                 box->setValue(step.typed);
             if (step.stored >= 0)
                 rig.store({{kAltitude, step.stored}});
-            page.onPageTick();
+            page.tickPage();
             QCOMPARE(box->styleSheet(), rig.resources.text(step.differs ? 97 : 98));
             QCOMPARE(tip->isHidden(), !step.differs);
         }

@@ -63,7 +63,7 @@ private slots:
         checkBindingContract({rig.page().bindings(),
                               [&rig] { rig.enter(); },
                               [&rig] { rig.leave(); },
-                              [&rig] { rig.page().onPageTick(); },
+                              [&rig] { rig.page().tickPage(); },
                               {}},
                              rig);
     }
@@ -173,7 +173,7 @@ private slots:
         // The value cache outlives the rig: only the form shows "before any value", so no tick shows older values.
         if (!reported.empty()) {
             rig.store(reported);
-            rig.page().onPageTick();
+            rig.page().tickPage();
         }
         const auto on = [&](const char* name) { return widget<QRadioButton>(rig, name)->isChecked(); };
         const auto enabled = [&](const char* name) { return widget<QWidget>(rig, name)->isEnabled(); };
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(rig.takeQueued().empty());
         QCOMPARE(box->cleanText(), QStringLiteral("600"));
         QCOMPARE(box->toolTip(), QStringLiteral("Allowed: 30 - 500"));
-        rig.page().onPageTick();
+        rig.page().tickPage();
         QCOMPARE(box->styleSheet(), rig.resources.text(97));
         QVERIFY(!widget<QLabel>(rig, "label_tip")->isHidden());
 
@@ -250,7 +250,7 @@ private slots:
         auto* radius = widget<ZudSpinBox>(rig, "radiusValue");
         height->setValue(shownHeight);
         radius->setValue(shownRadius);
-        rig.page().onPageTick();
+        rig.page().tickPage();
         const QString red = rig.resources.text(97);
         const QString black = rig.resources.text(98);
         QCOMPARE(height->styleSheet(), shownHeight == 100 ? black : red);
@@ -262,7 +262,7 @@ private slots:
         // Back in agreement, the next tick clears both and hides the tip.
         height->setValue(100);
         radius->setValue(60);
-        rig.page().onPageTick();
+        rig.page().tickPage();
         QCOMPARE(height->styleSheet(), black);
         QCOMPARE(radius->styleSheet(), black);
         QVERIFY(label->isHidden());

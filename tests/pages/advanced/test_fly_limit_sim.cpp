@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(session.value(kHeight), 200.0);
         QCOMPARE(session.value(kRadiusOn), 1.0);
         QCOMPARE(session.value(kLanding), 1.0);
-        page.onPageTick();
+        page.tickPage();
         QTRY_VERIFY_WITH_TIMEOUT(landing->isChecked(), testkit::SimSession::kWaitMs);
         QCOMPARE(height->value(), 200);
         QVERIFY(page.findChild<QWidget*>("label_tip")->isHidden());

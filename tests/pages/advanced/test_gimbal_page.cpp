@@ -84,7 +84,7 @@ private slots:
         auto tick = [&rig] {
             for (QWidget* w : rig.page().findChildren<QWidget*>())
                 w->setEnabled(true);
-            rig.page().onPageTick();
+            rig.page().tickPage();
         };
         checkBindingContract({rig.page().bindings(), [&rig] { rig.enter(); }, [&rig] { rig.leave(); }, tick, {}}, rig);
     }
@@ -243,16 +243,16 @@ private slots:
         qGimbal& page = rig.page();
         auto* tip = child<QLabel>(page, "label_tip");
         auto* gain = child<ZudSpinBox>(page, "RollFeedback");
-        page.onPageTick();
+        page.tickPage();
         QVERIFY(!tip->isVisibleTo(&page));
         gain->setValue(120);
-        page.onPageTick();
+        page.tickPage();
         QVERIFY(tip->isVisibleTo(&page));
         QCOMPARE(tip->text(), QStringLiteral("Press Enter to Write. "));
         QVERIFY(gain->styleSheet().contains("red"));
         QVERIFY(!child<ZudSpinBox>(page, "PitchFeedback")->styleSheet().contains("red"));
         gain->setValue(100);
-        page.onPageTick();
+        page.tickPage();
         QVERIFY(!tip->isVisibleTo(&page));
     }
 

@@ -51,7 +51,7 @@ private slots:
         checkBindingContract({rig.page().bindings(),
                               [&rig] { rig.enter(); },
                               [&rig] { rig.leave(); },
-                              [&rig] { rig.page().onPageTick(); },
+                              [&rig] { rig.page().tickPage(); },
                               {}},
                              rig);
     }
@@ -151,7 +151,7 @@ private slots:
         for (int function : {0, 1}) {
             // Whether the function is on or off.
             rig.store({{kEnabled, function}, {kChannel, position}});
-            rig.page().onPageTick();
+            rig.page().tickPage();
             QCOMPARE(widget<QSlider>(rig, "slider_IG")->value(), position);
             QCOMPARE(widget<QLabel>(rig, "label_up")->styleSheet(), rig.resources.text(lit == 0 ? 41 : 40));
             QCOMPARE(widget<QLabel>(rig, "label_down")->styleSheet(), rig.resources.text(lit == 1 ? 41 : 40));
@@ -167,7 +167,7 @@ private slots:
         QVERIFY(tip->text().isEmpty());
         for (int position : {-9000, 0, 9000}) {
             rig.store({{kChannel, position}});
-            rig.page().onPageTick();
+            rig.page().tickPage();
             QVERIFY(tip->isHidden());
         }
     }

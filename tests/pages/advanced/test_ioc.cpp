@@ -75,7 +75,7 @@ private slots:
                                   const std::vector<Frame> queued = rig.takeQueued();
                                   QVERIFY2(queued == stream(false), qPrintable(describe(queued)));
                               },
-                              [&rig] { rig.page().onPageTick(); },
+                              [&rig] { rig.page().tickPage(); },
                               {}},
                              rig);
     }
@@ -247,13 +247,13 @@ private slots:
             return found;
         };
         rig.store({{kSwitch, 1}, {kChannel, value}});
-        page.onPageTick();
+        page.tickPage();
         QCOMPARE(child<QSlider>(page, "slider_IOC")->value(), value);
         QCOMPARE(litBox(), lit);
 
         // With IOC off the slider still follows, and no box is lit.
         rig.store({{kSwitch, 0}, {kChannel, value}});
-        page.onPageTick();
+        page.tickPage();
         QCOMPARE(child<QSlider>(page, "slider_IOC")->value(), value);
         QCOMPARE(litBox(), -1);
     }

@@ -43,7 +43,7 @@ private slots:
         checkBindingContract({rig.page().bindings(),
                               [&rig] { rig.enter(); },
                               [&rig] { rig.leave(); },
-                              [&rig] { rig.page().onPageTick(); },
+                              [&rig] { rig.page().tickPage(); },
                               {}},
                              rig);
     }

@@ -75,12 +75,12 @@ private slots:
     {
         const char* const level = "g_config.engine.idle_level_0";
         qMotor page(nullptr, 0, 0, PageId::Motor);
-        page.onPageEnter();
+        page.enterPage();
         QVERIFY(settle());
         QVERIFY(page.findChild<QRadioButton*>("radioButtonR")->isChecked()); // the controller's default, 2
         page.findChild<QRadioButton*>("radioButtonH")->click();
         QVERIFY(settle());
-        page.onPageLeave();
+        page.leavePage();
         QVERIFY(wireIs({read({level}), write({{level, 4}})}));
         QCOMPARE(simValue(level), 4.0);
         QVERIFY(page.findChild<QRadioButton*>("radioButtonH")->isChecked());
@@ -94,7 +94,7 @@ private slots:
         const char* const altitude = "g_config.go_home.fixed_go_home_altitude_0";
         const char* const channel = "g_real.input.channel[COMMAND_GO_HOME]_0";
         qFailSafe page(nullptr, 0, 0, PageId::FailSafe);
-        page.onPageEnter();
+        page.enterPage();
         QVERIFY(settle());
         emit page.findChild<QGroupBox*>("gbGohomeStatus")->clicked(true);
         QVERIFY(settle()); // the echo starts the stream
@@ -112,12 +112,12 @@ private slots:
         hold(channel, 5000);
         QVERIFY(QTest::qWaitFor(
             [&] {
-                page.onPageTick();
+                page.tickPage();
                 return page.findChild<QLabel*>("label_start")->styleSheet() == session.resources().text(41);
             },
             kWaitMs));
         QCOMPARE(page.findChild<QLabel*>("label_standby")->styleSheet(), session.resources().text(40));
-        page.onPageLeave();
+        page.leavePage();
 
         const std::vector<Frame> expected = concat(
             {{read({"g_config.advanced_function.fail_safe_protection_enabled_0", onOff, action, method, altitude})},
@@ -143,7 +143,7 @@ private slots:
         const char* const mode2 = "g_config.intelligence_orientation.control_mode[2]_0";
         const char* const channel = "g_real.input.channel[COMMAND_IOC]_0";
         qIOC page(nullptr, 0, 0, PageId::Ioc);
-        page.onPageEnter();
+        page.enterPage();
         QVERIFY(settle());
         emit page.findChild<QGroupBox*>("gb_IOC")->clicked(true);
         QVERIFY(settle());
@@ -158,12 +158,12 @@ private slots:
         hold(channel, 6000);
         QVERIFY(QTest::qWaitFor(
             [&] {
-                page.onPageTick();
+                page.tickPage();
                 return page.findChild<QComboBox*>("Mode2")->styleSheet() == session.resources().text(43);
             },
             kWaitMs));
         QCOMPARE(page.findChild<QComboBox*>("Mode1")->styleSheet(), session.resources().text(42));
-        page.onPageLeave();
+        page.leavePage();
 
         const std::vector<Frame> expected = concat({{read({onOff, mode1, mode2})},
                                                     pushChannel0({channel}, false),

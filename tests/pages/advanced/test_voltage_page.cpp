@@ -85,7 +85,7 @@ private slots:
         checkBindingContract({rig.page().bindings(),
                               [&rig] { rig.enter(); },
                               [&rig] { rig.leave(); },
-                              [&rig] { rig.page().onPageTick(); },
+                              [&rig] { rig.page().tickPage(); },
                               {}},
                              rig);
     }
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(level1(rig.page())->value(), reported / 1000.0);
         if (typed > 0)
             level1(rig.page())->setValue(typed);
-        rig.page().onPageTick();
+        rig.page().tickPage();
         auto* tip = child<QLabel>(rig.page(), "label_tip");
         QCOMPARE(tip->isVisibleTo(&rig.page()), differs);
         QCOMPARE(tip->text(), QStringLiteral("Press Enter to Write. "));

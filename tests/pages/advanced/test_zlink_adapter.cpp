@@ -128,7 +128,7 @@ private slots:
         checkBindingContract({rig.page.bindings(),
                               [&rig] { rig.page.enterPage(); },
                               [&rig] { rig.page.leavePage(); },
-                              [&rig] { rig.page.onPageTick(); },
+                              [&rig] { rig.page.tickPage(); },
                               {}},
                              rig.params);
     }

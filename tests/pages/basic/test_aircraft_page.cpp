@@ -105,7 +105,7 @@ private slots:
         checkBindingContract({rig.page().bindings(),
                               [&rig] { rig.enter(); },
                               [&rig] { rig.leave(); },
-                              [&rig] { rig.page().onPageTick(); },
+                              [&rig] { rig.page().tickPage(); },
                               {}},
                              rig);
     }
@@ -122,7 +122,7 @@ private slots:
         std::vector<Frame> frames = rig.takeQueued();
         QVERIFY2(frames == reads(names), qPrintable(describe(frames)));
         QCOMPARE(frames.size(), std::size_t(4)); // 10, 10, 10 and 3
-        rig.page().onPageTick();
+        rig.page().tickPage();
         rig.leave();
         frames = rig.takeQueued();
         QVERIFY2(frames.empty(), qPrintable(describe(frames)));
@@ -326,7 +326,7 @@ private slots:
         qAircraft page(nullptr, 0, 0, PageId::Aircraft);
         rig.takeQueued();
         page.onReset();
-        page.onPageEnter();
+        page.enterPage();
         QCOMPARE(rig.takeQueued().size(), std::size_t(0));
     }
 

@@ -52,7 +52,7 @@ private slots:
     {
         settle();
         qAircraft page(nullptr, 0, 0, PageId::Aircraft);
-        page.onPageEnter();
+        page.enterPage();
         QTRY_VERIFY_WITH_TIMEOUT(page.aircraftType() >= 0, kWaitMs);
         settle();
         QTRY_VERIFY_WITH_TIMEOUT(page.findChild<QRadioButton*>("RB_4M_X")->isChecked(), kWaitMs);
@@ -92,7 +92,7 @@ private slots:
     {
         settle();
         qMounting page(nullptr, 0, 0, PageId::Mounting);
-        page.onPageEnter();
+        page.enterPage();
         auto* imuZ = page.findChild<ZudDoubleSpinBox*>("DSB_IMUz");
         const std::vector<Frame> entered = settle();
         imuZ->setValue(-12);

@@ -138,9 +138,9 @@ private slots:
     {
         Rig r;
         checkBindingContract({r.page().basicBindings(),
-                              [&r] { r.page().onPageEnter(); },
-                              [&r] { r.page().onPageLeave(); },
-                              [&r] { r.page().onPageTick(); },
+                              [&r] { r.page().enterPage(); },
+                              [&r] { r.page().leavePage(); },
+                              [&r] { r.page().tickPage(); },
                               {}},
                              r.rig);
     }
@@ -155,7 +155,7 @@ private slots:
         checkBindingContract({r.page().advancedBindings(),
                               [toTab] { toTab(0), toTab(1); },
                               [toTab] { toTab(0); },
-                              [&r] { r.page().onPageTick(); },
+                              [&r] { r.page().tickPage(); },
                               {}},
                              r.rig);
     }
@@ -342,7 +342,7 @@ private slots:
                      {channelOf("BASIC_PITCH"), channel},
                      {scaleOf("BASIC_PITCH"), scale},
                      {kBasicGains[0], gain}});
-        r.page().onPageTick();
+        r.page().tickPage();
         QCOMPARE(r.knobText("BTN_basic_pitch"), button);
         QCOMPARE(r.child<QLabel>("label_basic_pitch")->text(), effective);
     }
@@ -352,7 +352,7 @@ private slots:
     {
         Rig r;
         r.rig.store({{kBits, 0x02}});
-        r.page().onPageTick();
+        r.page().tickPage();
         QCOMPARE(r.knobText("BTN_basic_pitch"), QStringLiteral("0%"));
         QCOMPARE(r.knobText("BTN_basic_roll"), QStringLiteral("K?(0%)"));
         QCOMPARE(r.child<QLabel>("label_atti_v")->text(), QStringLiteral("0%"));

@@ -65,7 +65,7 @@ private slots:
         checkBindingContract({rig.page().bindings(),
                               [&rig] { rig.enter(); },
                               [&rig] { rig.leave(); },
-                              [&rig] { rig.page().onPageTick(); },
+                              [&rig] { rig.page().tickPage(); },
                               {}},
                              rig);
     }
@@ -167,18 +167,18 @@ private slots:
         qMounting& page = rig.page();
         auto* hint = page.findChild<QLabel*>("label_tip");
         rig.store(offsets({25, 0, 0, 0, 0, 0}));
-        page.onPageTick();
+        page.tickPage();
         QVERIFY(marked(box(page, 0), 1));
         QVERIFY(hint->isHidden());
         box(page, 0)->setValue(30);
         QVERIFY(hint->isHidden());
-        page.onPageTick();
+        page.tickPage();
         QVERIFY(marked(box(page, 0), 0));
         QVERIFY(!hint->isHidden());
         QCOMPARE(hint->text(), QStringLiteral("Press Enter to Write. "));
         QTest::keyClick(box(page, 0), Qt::Key_Enter);
         QVERIFY(hint->isHidden());
-        page.onPageTick();
+        page.tickPage();
         QVERIFY(!hint->isHidden());
         rig.answerAll();
         QVERIFY(marked(box(page, 0), 1));

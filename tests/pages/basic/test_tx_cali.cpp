@@ -75,9 +75,9 @@ private slots:
     {
         Rig r;
         checkBindingContract({r.page().bindings(),
-                              [&r] { r.page().onPageEnter(); },
-                              [&r] { r.page().onPageLeave(); },
-                              [&r] { r.page().onPageTick(); },
+                              [&r] { r.page().enterPage(); },
+                              [&r] { r.page().leavePage(); },
+                              [&r] { r.page().tickPage(); },
                               {}},
                              r.rig);
     }
@@ -89,7 +89,7 @@ private slots:
         Rig r;
         QCOMPARE(r.rig.takeQueued(), enterFrames());
         QCOMPARE(r.main.tipListeners(), 1);
-        r.page().onPageEnter();
+        r.page().enterPage();
         QCOMPARE(r.main.tipListeners(), 1);
         QCOMPARE(r.main.navigatorListeners(), 1);
         r.rig.takeQueued();
@@ -144,7 +144,7 @@ private slots:
         Rig r;
         r.report(kType, 3);
         r.report(kType, type);
-        r.page().onPageTick();
+        r.page().tickPage();
         for (const char* name : {"RB_PWM", "RB_SBUS", "RB_ZLINK", "RB_PPM", "RB_DSM"})
             QCOMPARE(child<QRadioButton>(r.page(), name)->isChecked(), checked == QLatin1String(name));
         QVERIFY(child<QRadioButton>(r.page(), "RB_PWM")->isHidden());
@@ -229,7 +229,7 @@ private slots:
         // The radio follows the controller, not the click.
         QVERIFY(!ppm->isChecked());
         r.rig.answerAll();
-        r.page().onPageTick();
+        r.page().tickPage();
         QCOMPARE(ppm->isChecked(), written);
         QCOMPARE(child<QRadioButton>(r.page(), "RB_SBUS")->isChecked(), !written);
     }
@@ -257,7 +257,7 @@ private slots:
         QFETCH(QString, lit);
         Rig r;
         r.report(kSwitch, value);
-        r.page().onPageTick();
+        r.page().tickPage();
         QCOMPARE(child<QSlider>(r.page(), "chU")->value(), value);
         for (QWidget* item : r.page().switchColumn()) {
             const bool combo = qobject_cast<QComboBox*>(item) != nullptr;
@@ -271,7 +271,7 @@ private slots:
         CountingMainFrame main;
         PageRig<qTxCali> rig; // ParamRig runs no connector; the page's slot is what the connector calls
         rig.store({{kSwitch, 8000}});
-        rig.page().onPageTick();
+        rig.page().tickPage();
         rig.page().onConnectionChanged(false);
         for (QWidget* item : rig.page().switchColumn()) {
             const bool combo = qobject_cast<QComboBox*>(item) != nullptr;

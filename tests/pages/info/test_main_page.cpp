@@ -122,9 +122,9 @@ private slots:
     {
         Rig r;
         checkBindingContract({r.page().bindings(),
-                              [&r] { r.page().onPageEnter(); },
-                              [&r] { r.page().onPageLeave(); },
-                              [&r] { r.page().onPageTick(); },
+                              [&r] { r.page().enterPage(); },
+                              [&r] { r.page().leavePage(); },
+                              [&r] { r.page().tickPage(); },
                               {},
                               false},
                              r.rig);
@@ -248,7 +248,7 @@ private slots:
                      {"g_real.input.channel[COMMAND_MODE]_0", 20000},
                      {"g_real.status.main_battery_voltage_0", 12345},
                      {"g_config.imu_gps.gps_offset_x_0", 5}});
-        r.page().onPageTick();
+        r.page().tickPage();
         QCOMPARE(r.text("label_T_value"), QStringLiteral("-5000"));
         QCOMPARE(r.child<QSlider>("slider_T")->value(), -5000);
         QCOMPARE(r.text("label_U_value"), QStringLiteral("20000"));
@@ -273,16 +273,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         r.rig.store(
             {{"g_real.input.channel[COMMAND_THROTTLE]_0", -5000}, {"g_real.input.channel[COMMAND_RUDDER]_0", 0}});
-        r.page().onPageTick();
+        r.page().tickPage();
         QCoreApplication::processEvents();
 
         PaintCounter counter(r.child<QGroupBox>("GB_Monitor"));
-        r.page().onPageTick();
+        r.page().tickPage();
         QCoreApplication::processEvents();
         QCOMPARE(counter.painted, QSet<QString>{});
 
         r.rig.store({{"g_real.input.channel[COMMAND_THROTTLE]_0", 3000}});
-        r.page().onPageTick();
+        r.page().tickPage();
         QCoreApplication::processEvents();
         QVERIFY(counter.painted.contains("slider_T"));
         QVERIFY(counter.painted.contains("label_T_value"));
@@ -292,7 +292,7 @@ private slots:
         SliderStyle* rudder = qResources::instance()->sliderStyle(184);
         QVERIFY(rudder != nullptr);
         rudder->setCentered(!rudder->isCentered());
-        r.page().onPageTick();
+        r.page().tickPage();
         QCoreApplication::processEvents();
         QVERIFY(counter.painted.contains("slider_R"));
         QVERIFY(!counter.painted.contains("slider_T"));
@@ -376,7 +376,7 @@ private slots:
         for (const Frame& frame : r.rig.takeQueued())
             QVERIFY(frame.command != 0xA204);
         QCOMPARE(log.count(QStringLiteral("Batch not written")), 1);
-        r.page().onPageTick();
+        r.page().tickPage();
         QCOMPARE(r.box("SB_basic_pitch_3")->value(), 150);
         QCOMPARE(r.box("SB_basic_pitch_3")->styleSheet(), qResources::instance()->text(97));
         QVERIFY(r.child<QWidget>("label_tip")->isVisibleTo(&r.page()));
@@ -473,7 +473,7 @@ private slots:
         Rig r;
         r.rig.store(
             {{kBits, bits}, {channelOf("ATTI_PITCH"), channel}, {scaleOf("ATTI_PITCH"), scale}, {kGains[3], gain}});
-        r.page().onPageTick();
+        r.page().tickPage();
         QCOMPARE(r.child<QPushButton>("BTN_atti_pitch")->text(), button);
         QCOMPARE(r.text("label_atti_pitch"), effective);
     }
