@@ -37,6 +37,7 @@ qGimbal::qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(new Ui::qGimbal)
     , m_bindings(new PageBindings(this))
+    , m_enabled(kEnabled)
 {
     ui->setupUi(this);
     setPageInfo({tr("Gimbal"), nullptr, QStringLiteral("Gimbal")});
@@ -119,11 +120,10 @@ void qGimbal::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
     m_bindings->onUpdateUI(index);
-    const params::Param enabled(kEnabled);
-    if (index != enabled.index())
+    if (!m_enabled.exists() || index != m_enabled.index())
         return;
     // Any value but 0 is on; the switch shows a click until the controller echoes it.
-    const std::optional<double> on = m_bindings->writeBase(enabled);
+    const std::optional<double> on = m_bindings->writeBase(m_enabled);
     if (!on)
         return;
     (*on != 0 ? ui->RB_ON : ui->RB_OFF)->setChecked(true);

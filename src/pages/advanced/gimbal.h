@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/framework/page_template.h"
+#include "params/param_access.h"
 
 #include <vector>
 
@@ -36,4 +37,5 @@ private:
 
     Ui::qGimbal* ui;
     PageBindings* m_bindings;
+    params::Param m_enabled;
 };

@@ -104,7 +104,7 @@ void qMounting::onUpdateUI(int index)
     m_bindings->onUpdateUI(index);
     // An arriving offset is compared at once, not only at the next tick.
     for (const PageBindings::Row& row : m_bindings->rows()) {
-        if (m_bindings->kindOf(row) == PageBindings::Kind::ValueBox && m_bindings->paramOf(row).index() == index) {
+        if (m_bindings->paramOf(row).index() == index && m_bindings->kindOf(row) == PageBindings::Kind::ValueBox) {
             m_bindings->tick();
             return;
         }
