@@ -337,7 +337,7 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
         std::lock_guard lock(m_storedLock);
         m_stored.push_back(std::move(batch));
     }
-    QMetaObject::invokeMethod(this, "announceStored", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &qCmdManager::announceStored, Qt::QueuedConnection);
 }
 
 void qCmdManager::announceStored()

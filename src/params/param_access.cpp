@@ -117,7 +117,9 @@ Param::Param(std::string name)
     if (table == nullptr || !table->find(m_name, m_info)) {
         m_info = CommandInfo{kNoIndex, 0, 0, 0, 0, 0, 0};
         reportMissing(m_name);
+        return;
     }
+    m_slot = opu::GlobalDataCache::instance()->slotOf(m_name);
 }
 
 Param Param::atIndex(std::uint16_t index)
@@ -131,6 +133,7 @@ Param Param::atIndex(std::uint16_t index)
     if (table->find(name, info) && info.index == index) {
         param.m_name = name;
         param.m_info = info;
+        param.m_slot = opu::GlobalDataCache::instance()->slotOf(name);
     }
     return param;
 }
@@ -150,7 +153,7 @@ std::optional<DevValue> Param::storedNumber() const
 {
     if (!exists())
         return std::nullopt;
-    std::optional<DevValue> stored = opu::GlobalDataCache::instance()->storedValue(m_name);
+    std::optional<DevValue> stored = opu::GlobalDataCache::instance()->storedValue(m_slot);
     if (!stored || !isKnownType(stored->type) || stored->type == rawBytes)
         return std::nullopt;
     return stored;
@@ -178,7 +181,7 @@ std::optional<std::vector<std::uint8_t>> Param::bytes() const
 {
     if (!exists())
         return std::nullopt;
-    const std::optional<DevValue> found = opu::GlobalDataCache::instance()->storedValue(m_name);
+    const std::optional<DevValue> found = opu::GlobalDataCache::instance()->storedValue(m_slot);
     if (!found)
         return std::nullopt;
     const DevValue& stored = *found;
@@ -192,7 +195,7 @@ std::optional<std::vector<std::uint8_t>> Param::bytes() const
 
 bool Param::hasFreshValue() const
 {
-    return exists() && opu::GlobalDataCache::instance()->hasFreshValue(m_name);
+    return exists() && opu::GlobalDataCache::instance()->hasFreshValue(m_slot);
 }
 
 bool Param::writePending() const

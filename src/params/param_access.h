@@ -71,6 +71,8 @@ private:
 
     std::string m_name;
     CommandInfo m_info{kNoIndex, 0, 0, 0, 0, 0, 0};
+    // The value cache's slot of the name: a read reaches the value without looking the name up.
+    int m_slot = -1;
 };
 
 // One read request for them all (ten a frame), inert handles left out; nothing for an empty list.

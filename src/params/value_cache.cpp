@@ -171,26 +171,62 @@ void GlobalDataCache::clearCommands()
     m_pendingCount = 0;
 }
 
-DevValue GlobalDataCache::value(const std::string& name) const
+int GlobalDataCache::findSlotLocked(const std::string& name) const
+{
+    const auto it = m_slotOfName.find(name);
+    return it != m_slotOfName.end() ? it->second : -1;
+}
+
+int GlobalDataCache::slotLocked(const std::string& name)
+{
+    const auto [it, made] = m_slotOfName.try_emplace(name, static_cast<int>(m_slots.size()));
+    if (made)
+        m_slots.push_back(Slot{name, {}, false, 0});
+    return it->second;
+}
+
+int GlobalDataCache::slotOf(const std::string& name)
 {
     std::lock_guard lock(m_valueLock);
-    const auto it = m_values.find(name);
-    return it != m_values.end() ? it->second : emptyValue;
+    return slotLocked(name);
+}
+
+std::optional<DevValue> GlobalDataCache::storedValue(int slot) const
+{
+    std::lock_guard lock(m_valueLock);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size() || !m_slots[std::size_t(slot)].stored)
+        return std::nullopt;
+    return m_slots[std::size_t(slot)].value;
+}
+
+bool GlobalDataCache::hasFreshValue(int slot) const
+{
+    std::lock_guard lock(m_valueLock);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size())
+        return false;
+    const Slot& s = m_slots[std::size_t(slot)];
+    return s.stored && s.opening == m_linkOpenings;
+}
+
+DevValue GlobalDataCache::value(const std::string& name) const
+{
+    return storedValue(name).value_or(emptyValue);
 }
 
 std::optional<DevValue> GlobalDataCache::storedValue(const std::string& name) const
 {
     std::lock_guard lock(m_valueLock);
-    const auto it = m_values.find(name);
-    if (it == m_values.end())
+    const int slot = findSlotLocked(name);
+    if (slot < 0 || !m_slots[std::size_t(slot)].stored)
         return std::nullopt;
-    return it->second;
+    return m_slots[std::size_t(slot)].value;
 }
 
 bool GlobalDataCache::hasValue(const std::string& name) const
 {
     std::lock_guard lock(m_valueLock);
-    return m_values.count(name) != 0;
+    const int slot = findSlotLocked(name);
+    return slot >= 0 && m_slots[std::size_t(slot)].stored;
 }
 
 void GlobalDataCache::markLinkOpened()
@@ -202,14 +238,19 @@ void GlobalDataCache::markLinkOpened()
 bool GlobalDataCache::hasFreshValue(const std::string& name) const
 {
     std::lock_guard lock(m_valueLock);
-    const auto it = m_storedOpening.find(name);
-    return it != m_storedOpening.end() && it->second == m_linkOpenings;
+    const int slot = findSlotLocked(name);
+    return slot >= 0 && m_slots[std::size_t(slot)].stored && m_slots[std::size_t(slot)].opening == m_linkOpenings;
 }
 
 std::map<std::string, DevValue> GlobalDataCache::values() const
 {
     std::lock_guard lock(m_valueLock);
-    return m_values;
+    std::map<std::string, DevValue> out;
+    for (const Slot& slot : m_slots) {
+        if (slot.stored)
+            out.emplace(slot.name, slot.value);
+    }
+    return out;
 }
 
 void GlobalDataCache::setValue(const std::string& name, const void* data)
@@ -221,7 +262,9 @@ void GlobalDataCache::setValue(const std::string& name, const void* data)
     setValue(name, type, size, data);
 }
 
-void GlobalDataCache::setValue(const std::string& name, int type, int size, const void* data)
+namespace {
+
+DevValue valueFrom(int type, int size, const void* data)
 {
     DevValue value;
     value.type = type;
@@ -233,9 +276,31 @@ void GlobalDataCache::setValue(const std::string& name, int type, int size, cons
             std::memcpy(value.bytes, data, static_cast<std::size_t>(width));
         }
     }
+    return value;
+}
+
+} // namespace
+
+void GlobalDataCache::setValue(const std::string& name, int type, int size, const void* data)
+{
+    DevValue value = valueFrom(type, size, data);
     std::lock_guard lock(m_valueLock);
-    m_values[name] = std::move(value);
-    m_storedOpening[name] = m_linkOpenings;
+    Slot& slot = m_slots[std::size_t(slotLocked(name))];
+    slot.value = std::move(value);
+    slot.stored = true;
+    slot.opening = m_linkOpenings;
+}
+
+void GlobalDataCache::setValue(int slot, int type, int size, const void* data)
+{
+    DevValue value = valueFrom(type, size, data);
+    std::lock_guard lock(m_valueLock);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size())
+        return;
+    Slot& s = m_slots[std::size_t(slot)];
+    s.value = std::move(value);
+    s.stored = true;
+    s.opening = m_linkOpenings;
 }
 
 DeviceInfoRecord GlobalDataCache::deviceInfo(unsigned char id)

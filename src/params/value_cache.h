@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace opu {
@@ -75,6 +77,14 @@ public:
     // The pending frame with this id, or the list's end (pending lock held).
     std::list<PendingCommand>::iterator findPendingLocked(std::uint64_t id);
 
+    // The slot of a name: a number that stays the name's for the life of the cache, so that a reader who keeps it
+    // reaches the value without looking the name up again. Made on first use, before any value arrives.
+    int slotOf(const std::string& name);
+    // The last value stored in a slot, none when none arrived (or for a number that is no slot).
+    std::optional<DevValue> storedValue(int slot) const;
+    // A value was stored in the slot since the link last opened.
+    bool hasFreshValue(int slot) const;
+
     // A copy of the last value stored under name, or emptyValue when none arrived.
     DevValue value(const std::string& name) const;
     bool hasValue(const std::string& name) const;
@@ -91,6 +101,8 @@ public:
     void setValue(const std::string& name, const void* data);
     // The same with type and size already looked up.
     void setValue(const std::string& name, int type, int size, const void* data);
+    // The same into the slot of a name (slotOf).
+    void setValue(int slot, int type, int size, const void* data);
 
     // The module's record, created as zeros when none exists.
     DeviceInfoRecord deviceInfo(unsigned char id);
@@ -110,10 +122,22 @@ private:
     std::atomic<int> m_pendingCount{0};
     std::uint64_t m_nextId = 1; // under the pending lock
 
-    mutable std::mutex m_valueLock; // leaf
-    std::map<std::string, DevValue> m_values;
-    std::uint64_t m_linkOpenings = 0;                     // under m_valueLock
-    std::map<std::string, std::uint64_t> m_storedOpening; // m_linkOpenings when each value was stored
+    // A name's value: the one last stored, and m_linkOpenings when it was stored.
+    struct Slot
+    {
+        std::string name;
+        DevValue value;
+        bool stored = false;
+        std::uint64_t opening = 0;
+    };
+    // The slot of a name, or -1 (m_valueLock held).
+    int findSlotLocked(const std::string& name) const;
+    int slotLocked(const std::string& name);
+
+    mutable std::mutex m_valueLock; // leaf; guards the rest of the block
+    std::deque<Slot> m_slots;       // a slot's number is its position; slots are never removed
+    std::unordered_map<std::string, int> m_slotOfName;
+    std::uint64_t m_linkOpenings = 0;
 
     std::mutex m_deviceLock; // leaf
     std::map<std::uint8_t, DeviceInfoRecord> m_devices;

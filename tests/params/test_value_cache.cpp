@@ -284,6 +284,39 @@ private slots:
         QVERIFY(m_cache->values().count("g_real.status.main_battery_voltage_0"));
     }
 
+    // A slot is its name's for good: a reader that took it before the first value sees every later one, and the name
+    // and the slot agree on value and freshness; names never share a slot.
+    void slotsFollowTheirNames()
+    {
+        const std::string name = "slot_test.first_0";
+        const int early = m_cache->slotOf(name);
+        QCOMPARE(m_cache->slotOf(name), early);
+        const int other = m_cache->slotOf("slot_test.second_0");
+        QVERIFY(other != early);
+        QVERIFY(!m_cache->storedValue(early));
+        QVERIFY(!m_cache->hasValue(name)); // a slot alone holds no value
+        QVERIFY(!m_cache->values().count(name));
+
+        const std::uint8_t three = 3;
+        m_cache->setValue(name, int8u, 1, &three);
+        QCOMPARE(m_cache->storedValue(early)->toInt64(), 3);
+        QVERIFY(m_cache->hasFreshValue(early));
+        const std::uint8_t four = 4;
+        m_cache->setValue(early, int8u, 1, &four);
+        QCOMPARE(m_cache->value(name).toInt64(), 4);
+        QCOMPARE(m_cache->values().at(name).toInt64(), 4);
+        QVERIFY(!m_cache->storedValue(other)); // the other name's slot stays empty
+        m_cache->markLinkOpened();
+        QVERIFY(!m_cache->hasFreshValue(early));
+        QVERIFY(!m_cache->hasFreshValue(name));
+
+        for (const int bad : {-1, 1 << 30}) {
+            QVERIFY(!m_cache->storedValue(bad));
+            QVERIFY(!m_cache->hasFreshValue(bad));
+            m_cache->setValue(bad, int8u, 1, &four); // ignored
+        }
+    }
+
     void moduleRecords()
     {
         QCOMPARE(m_cache->firmwareVersionText(7), QStringLiteral("0.0"));

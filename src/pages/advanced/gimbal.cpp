@@ -36,6 +36,7 @@ const std::vector<const char*>& qGimbal::parameterNames()
 qGimbal::qGimbal(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(new Ui::qGimbal)
+    , m_enabled(kEnabled)
 {
     ui->setupUi(this);
     addBindings();
@@ -95,11 +96,10 @@ void qGimbal::onReset()
 void qGimbal::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    const params::Param enabled(kEnabled);
-    if (index != enabled.index())
+    if (!m_enabled.exists() || index != m_enabled.index())
         return;
     // Any value but 0 is on; the switch shows a click until the controller echoes it.
-    const std::optional<double> on = bindings()->writeBase(enabled);
+    const std::optional<double> on = bindings()->writeBase(m_enabled);
     if (!on)
         return;
     (*on != 0 ? ui->RB_ON : ui->RB_OFF)->setChecked(true);

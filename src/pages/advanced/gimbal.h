@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/framework/page_template.h"
+#include "params/param_access.h"
 
 #include <vector>
 
@@ -29,4 +30,5 @@ private:
     void setGimbalControlsEnabled(bool on);
 
     Ui::qGimbal* ui;
+    params::Param m_enabled;
 };

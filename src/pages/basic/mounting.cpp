@@ -106,7 +106,7 @@ void qMounting::onUpdateUI(int index)
     qPageTemplate::onUpdateUI(index);
     // An arriving offset is compared at once, not only at the next tick.
     for (const PageBindings::Row& row : bindings()->rows()) {
-        if (bindings()->kindOf(row) == PageBindings::Kind::ValueBox && bindings()->paramOf(row).index() == index) {
+        if (bindings()->paramOf(row).index() == index && bindings()->kindOf(row) == PageBindings::Kind::ValueBox) {
             bindings()->tick();
             return;
         }

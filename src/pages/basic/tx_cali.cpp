@@ -41,6 +41,7 @@ qTxCali::qTxCali(QWidget* parent, int helpPaneWidth, int flag, int id)
     , ui(std::make_unique<Ui::qTxCali>())
     , m_receiverType(kReceiverType)
     , m_switchChannel(kSwitchChannel)
+    , m_shownOnlyModes{params::Param(kControlMode[1]), params::Param(kControlMode[2])}
 {
     ui->setupUi(this);
     addBindings(BindingEntry::ByPage);
@@ -158,7 +159,12 @@ void qTxCali::onUpdateUI(int index)
     qPageTemplate::onUpdateUI(index);
     if (index == m_receiverType.index() && m_receiverType.value() == kPpm)
         ui->RB_PPM->setChecked(true);
-    showShownOnlyModes();
+    for (const params::Param& mode : m_shownOnlyModes) {
+        if (mode.exists() && index == mode.index()) {
+            showShownOnlyModes();
+            break;
+        }
+    }
 }
 
 void qTxCali::showShownOnlyModes()
@@ -166,9 +172,9 @@ void qTxCali::showShownOnlyModes()
     // The PPM radio and the two shown-only combos are not rows of the bindings: PPM is written only after its
     // warning, and a disabled combo is never picked.
     QComboBox* combos[] = {ui->ctrl_Mode1, ui->ctrl_Mode2};
-    for (int k = 1; k < 3; ++k) {
-        QComboBox* box = combos[k - 1];
-        const std::optional<double> mode = params::Param(kControlMode[k]).value();
+    for (std::size_t k = 0; k < m_shownOnlyModes.size(); ++k) {
+        QComboBox* box = combos[k];
+        const std::optional<double> mode = m_shownOnlyModes[k].value();
         const int item = mode ? box->findData(static_cast<int>(*mode)) : -1;
         if (item >= 0)
             box->setCurrentIndex(item);

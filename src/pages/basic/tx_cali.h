@@ -3,6 +3,7 @@
 #include "pages/framework/page_template.h"
 #include "params/param_access.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -46,4 +47,6 @@ private:
     std::vector<QWidget*> m_column;
     params::Param m_receiverType;
     params::Param m_switchChannel;
+    // The modes of the two shown-only combos.
+    std::array<params::Param, 2> m_shownOnlyModes;
 };

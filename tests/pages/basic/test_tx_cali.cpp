@@ -178,6 +178,21 @@ private slots:
         QCOMPARE(combo->isEnabled(), position == 0);
     }
 
+    // A shown-only combo is set by the report of its own mode only; other parameters' reports leave it alone.
+    void shownOnlyCombosFollowTheirOwnReports()
+    {
+        Rig r;
+        auto* combo = child<QComboBox>(r.page(), "ctrl_Mode1");
+        r.report("g_config.control.control_mode[1]_0", 2);
+        QCOMPARE(combo->currentText(), QStringLiteral("GPS Atti."));
+        combo->setCurrentIndex(0);
+        r.report(kType, 1);
+        r.report(kMode0, 1);
+        QCOMPARE(combo->currentIndex(), 0);
+        r.report("g_config.control.control_mode[1]_0", 2);
+        QCOMPARE(combo->currentText(), QStringLiteral("GPS Atti."));
+    }
+
     // Every pick is one frame of its own; the mode combo waits for the echo.
     void picksWriteOneFrameEach()
     {
