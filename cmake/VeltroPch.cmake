@@ -1,5 +1,6 @@
 # Precompiled headers: the standard and QtCore headers nearly every file includes are parsed once per build instead of
-# once per file, which saves about a third of the compile time of a build from scratch (what CI does, twice).
+# once per file: a fifth less compile time for the libraries of a build from scratch (what CI does, twice), up to half
+# for a small widget test.
 #
 # One header is precompiled (by veltro_pch) and reused by every target whose files see QtCore, so every such target must
 # compile with the same options and the same Qt macros as veltro_pch does; gcc refuses a header that does not match
