@@ -127,8 +127,7 @@ Run runOnce(const std::vector<std::string>& argv)
     }
     ::close(pipeFds[0]);
     std::string remove = "rm -rf '" + scratch + "'";
-    if (std::system(remove.c_str()) != 0) {
-    }
+    if (std::system(remove.c_str()) != 0) {}
     run.ok = ready && run.shownMs >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -172,11 +171,9 @@ BENCHMARK(BM_MinimalWidgets)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    return runWithRatios(argc, argv,
-                         {{"BM_VeltroStartup/iterations:5/manual_time", "BM_MinimalWidgets/iterations:5/manual_time",
-                           "shown_ms"},
-                          {"BM_VeltroStartup/iterations:5/manual_time", "BM_MinimalWidgets/iterations:5/manual_time",
-                           "linkup_ms"},
-                          {"BM_VeltroStartup/iterations:5/manual_time", "BM_MinimalWidgets/iterations:5/manual_time",
-                           "rss_kb"}});
+    return runWithRatios(
+        argc, argv,
+        {{"BM_VeltroStartup/iterations:5/manual_time", "BM_MinimalWidgets/iterations:5/manual_time", "shown_ms"},
+         {"BM_VeltroStartup/iterations:5/manual_time", "BM_MinimalWidgets/iterations:5/manual_time", "linkup_ms"},
+         {"BM_VeltroStartup/iterations:5/manual_time", "BM_MinimalWidgets/iterations:5/manual_time", "rss_kb"}});
 }

@@ -19,7 +19,10 @@ public:
         std::string counter; // "bytes_per_second", "items_per_second" or "real_time"
     };
 
-    explicit RatioReporter(std::vector<Pair> pairs) : m_pairs(std::move(pairs)) {}
+    explicit RatioReporter(std::vector<Pair> pairs)
+        : m_pairs(std::move(pairs))
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;

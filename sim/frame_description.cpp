@@ -26,8 +26,8 @@ std::string rangeJson(const CommandInfo& info, std::uint32_t bits)
 std::string moduleJson(const std::uint8_t* record)
 {
     const std::string hardware(reinterpret_cast<const char*>(record + 2), 10);
-    return "\"module\":{\"id\":" + std::to_string(record[0]) + ",\"hardware\":" +
-           jsonString(hardware.substr(0, hardware.find('\0'))) + ",\"firmware\":\"" +
+    return "\"module\":{\"id\":" + std::to_string(record[0]) +
+           ",\"hardware\":" + jsonString(hardware.substr(0, hardware.find('\0'))) + ",\"firmware\":\"" +
            versionText(readLe32(record + 12)) + "\",\"loader\":\"" + versionText(readLe32(record + 16)) +
            "\",\"variant\":" + std::to_string(record[20]) + '}';
 }
@@ -43,8 +43,9 @@ std::string entryJson(const std::uint8_t* record, int size)
     const std::string name(reinterpret_cast<const char*>(record + 18), static_cast<std::size_t>(size - 18));
     return "\"entry\":{\"type\":" + std::to_string(info.type) + ",\"size\":" + std::to_string(info.size) +
            ",\"attribute\":" + std::to_string(info.attribute) + ",\"min\":" + rangeJson(info, readLe32(record + 6)) +
-           ",\"max\":" + rangeJson(info, readLe32(record + 10)) + ",\"default\":" +
-           rangeJson(info, readLe32(record + 14)) + ",\"name\":" + jsonString(name.substr(0, name.find('\0'))) + '}';
+           ",\"max\":" + rangeJson(info, readLe32(record + 10)) +
+           ",\"default\":" + rangeJson(info, readLe32(record + 14)) +
+           ",\"name\":" + jsonString(name.substr(0, name.find('\0'))) + '}';
 }
 
 } // namespace

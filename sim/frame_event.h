@@ -7,7 +7,10 @@
 
 namespace sim {
 
-enum class Direction { In, Out };
+enum class Direction {
+    In,
+    Out
+};
 
 // A parameter record of a frame: the index, its name in the table ("" when the table lacks it) and its value as a
 // JSON token (empty in requests that carry no value).

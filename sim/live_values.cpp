@@ -11,12 +11,12 @@ namespace {
 
 // The receiver functions in the order of their index (the bit of each in the reverse word).
 const char* const kFunctions[] = {
-    "AILERON", "ELEVATOR", "THROTTLE", "RUDDER", "MODE", "IOC", "GO_HOME", "AUTO_TAKE_OFF",
-    "KNOB_X1", "KNOB_X2", "KNOB_X3", "KNOB_X4", "KNOB_X5", "KNOB_X6", "PANTILT_PITCH", "PANTILT_ROLL",
-    "PANTILT_YAW", "D1", "D2", "D3", "D4", "GEAR"};
+    "AILERON",     "ELEVATOR", "THROTTLE", "RUDDER",  "MODE",    "IOC",     "GO_HOME",       "AUTO_TAKE_OFF",
+    "KNOB_X1",     "KNOB_X2",  "KNOB_X3",  "KNOB_X4", "KNOB_X5", "KNOB_X6", "PANTILT_PITCH", "PANTILT_ROLL",
+    "PANTILT_YAW", "D1",       "D2",       "D3",      "D4",      "GEAR"};
 constexpr int kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 // The channel of a function when the table has no mapper for it (16: none).
-constexpr int kDefaultMapping[kFunctionCount] = {0, 1, 2, 3, 6, 16, 16, 16, 16, 16, 16,
+constexpr int kDefaultMapping[kFunctionCount] = {0,  1,  2,  3,  6,  16, 16, 16, 16, 16, 16,
                                                  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 constexpr int kUnmapped = 16;
 
@@ -25,8 +25,8 @@ constexpr int kUnmapped = 16;
 constexpr double kStickTravel = 9000;
 constexpr double kThrottleTravel = 10000;
 constexpr double kStandardRange = 10000;
-constexpr double kCentreBand = 500;       // a stick this close to zero counts as centred
-constexpr double kMoveSeconds = 18;       // the pilot moves the sticks, then rests them centred
+constexpr double kCentreBand = 500; // a stick this close to zero counts as centred
+constexpr double kMoveSeconds = 18; // the pilot moves the sticks, then rests them centred
 constexpr double kCycleSeconds = 30;
 constexpr double kModeSwitchSeconds = 10; // one mode switch position this long
 constexpr double kModeSwitchPositions[3] = {8250, 0, -8250};
@@ -48,8 +48,15 @@ constexpr int kDeviceLockedBit = 53;
 
 // Stick calibration progress as the controller reports it: started (1), the pilot moves the sticks (2), a short
 // check (3), the sticks again (4), done (5) until the program finishes it (6), then idle.
-enum CalibrationState { CalibrationIdle = 0, CalibrationStart = 1, CalibrationMoving = 2, CalibrationChecking = 3,
-                        CalibrationMovingAgain = 4, CalibrationDone = 5, CalibrationFinish = 6 };
+enum CalibrationState {
+    CalibrationIdle = 0,
+    CalibrationStart = 1,
+    CalibrationMoving = 2,
+    CalibrationChecking = 3,
+    CalibrationMovingAgain = 4,
+    CalibrationDone = 5,
+    CalibrationFinish = 6
+};
 constexpr std::int64_t kCalibrationAnswerMs = 500;
 constexpr std::int64_t kCalibrationMoveMs = 1500;
 constexpr std::int64_t kCalibrationCheckMs = 300;

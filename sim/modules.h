@@ -25,11 +25,11 @@ struct ModuleInfo
 {
     std::uint8_t id = 0;
     std::uint8_t subId = 0;
-    std::string hardwareId;       // up to ten characters
-    std::uint32_t firmware = 0;   // a<<24 | b<<16 | c<<8 | d
-    std::uint32_t loader = 0;     // same packing
-    std::uint8_t variant = 0;     // the receiver: 1 for 2.4G, 2 for 5.8G
-    bool inLoader = false;        // runs its boot loader
+    std::string hardwareId;     // up to ten characters
+    std::uint32_t firmware = 0; // a<<24 | b<<16 | c<<8 | d
+    std::uint32_t loader = 0;   // same packing
+    std::uint8_t variant = 0;   // the receiver: 1 for 2.4G, 2 for 5.8G
+    bool inLoader = false;      // runs its boot loader
 };
 
 using ModuleRecord = std::array<std::uint8_t, 32>;

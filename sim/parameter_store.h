@@ -20,7 +20,12 @@ struct Parameter
     bool held = false; // a value set by hand, which the pilot leaves alone
 };
 
-enum class WriteResult { Stored, Clamped, ReadOnly, Rejected };
+enum class WriteResult {
+    Stored,
+    Clamped,
+    ReadOnly,
+    Rejected
+};
 
 // Every parameter of the table with its value, starting at the defaults.
 class ParameterStore

@@ -99,11 +99,11 @@ private:
     std::FILE* m_log = nullptr;
     std::FILE* m_out = nullptr;
     std::vector<std::uint8_t> m_outBuffer;
-    std::int64_t m_stallEndMs = -1; // while the program's output is stalled
-    std::int64_t m_replugAtMs = -1; // pulled out by the loader, plugged in again then
+    std::int64_t m_stallEndMs = -1;     // while the program's output is stalled
+    std::int64_t m_replugAtMs = -1;     // pulled out by the loader, plugged in again then
     std::uint64_t m_unplugAtWrites = 0; // pulled out once the controller applied this many writes (0: never)
     std::uint64_t m_unplugAtReads = 0;  // pulled out once the controller answered this many reads (0: never)
-    bool m_reenumerateDue = false;  // the program closed the port after an upload
+    bool m_reenumerateDue = false;      // the program closed the port after an upload
 
     int m_wakeFd = -1;
     std::atomic<bool> m_stopRequested{false};

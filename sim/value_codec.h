@@ -15,7 +15,11 @@ std::vector<std::uint8_t> defaultValue(const CommandInfo& info);
 // The table's range applies when its minimum lies below its maximum; rows with an empty range take any value.
 bool hasRange(const CommandInfo& info);
 
-enum class ClampResult { Unchanged, Clamped, Rejected };
+enum class ClampResult {
+    Unchanged,
+    Clamped,
+    Rejected
+};
 // Brings a value (info.size bytes) into the table's range, in place. A float that is not a number is rejected.
 ClampResult clampToRange(const CommandInfo& info, std::uint8_t* value);
 

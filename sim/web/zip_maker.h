@@ -13,7 +13,7 @@ struct ZipEntry
     QByteArray name;
     QByteArray data;
     QDateTime modified = QDateTime(QDate(2021, 6, 5), QTime(14, 30, 10)); // local time, kept to even seconds
-    bool badCrc = false; // stored with a checksum that does not match its data
+    bool badCrc = false;   // stored with a checksum that does not match its data
     bool cutShort = false; // stored with its checksum but announcing one byte more than it holds
 };
 

@@ -50,7 +50,10 @@ void registerExitHandlerOnce()
 
 } // namespace
 
-AppShell::AppShell(ShellOptions options) : m_options(std::move(options)) {}
+AppShell::AppShell(ShellOptions options)
+    : m_options(std::move(options))
+{
+}
 
 AppShell::~AppShell()
 {
@@ -71,7 +74,7 @@ int AppShell::start()
 
     model->setAppState(qAppModel::Idle);
     m_lock = std::make_unique<InstanceLock>(m_options.lockPath.isEmpty() ? InstanceLock::defaultPath()
-                                                                           : m_options.lockPath);
+                                                                         : m_options.lockPath);
     const bool alreadyRunning = !m_lock->acquire();
 
     m_resources = new qResources(app);
@@ -131,7 +134,8 @@ int AppShell::start()
 
     setChannelMapDialogFactory([](QWidget* parent) {
         auto* dialog = new ChannelMapDlg(parent);
-        return ChannelMapDialogHooks{dialog, [dialog] { dialog->onDialogEnter(); }, [dialog] { dialog->onDialogLeave(); }};
+        return ChannelMapDialogHooks{dialog, [dialog] { dialog->onDialogEnter(); },
+                                     [dialog] { dialog->onDialogLeave(); }};
     });
     m_mainFrame = new qMainFrame;
     mainFrame = m_mainFrame;

@@ -15,7 +15,10 @@ QString InstanceLock::defaultPath()
     return QDir::tempPath() + QStringLiteral("/ZUD-Veltro.lock");
 }
 
-InstanceLock::InstanceLock(QString path) : m_path(std::move(path)) {}
+InstanceLock::InstanceLock(QString path)
+    : m_path(std::move(path))
+{
+}
 
 InstanceLock::~InstanceLock()
 {

@@ -57,8 +57,7 @@ qMainFrame::qMainFrame(QWidget* parent)
     softwareUpdater = new qSoftwareUpdater(this);
     newsWindow = new newsletter(this);
     if (web) {
-        connect(web, &DataUploader::showNewsLetter, this,
-                qOverload<QString, int>(&qMainFrame::onShowNewsLetter));
+        connect(web, &DataUploader::showNewsLetter, this, qOverload<QString, int>(&qMainFrame::onShowNewsLetter));
         connect(web, &DataUploader::currentVersionDisabled, this, &qMainFrame::onSoftwareDisabled);
     }
     params::onValueArrived(this, [this](int index) { onUpdateUI(index); });

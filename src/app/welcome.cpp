@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-qWelcome::qWelcome(QWidget* parent) : QSplashScreen(QPixmap())
+qWelcome::qWelcome(QWidget* parent)
+    : QSplashScreen(QPixmap())
 {
     if (parent != nullptr)
         setParent(parent, windowFlags());

@@ -11,7 +11,7 @@
 namespace {
 // Creates the model before main, first of the static objects that need it.
 [[maybe_unused]] const bool s_created = (qAppModel::instance(), true);
-}
+} // namespace
 
 QString& qAppModel::value(const std::string& key)
 {

@@ -13,7 +13,10 @@
 class qAppModel : public Singleton<qAppModel>
 {
 public:
-    enum AppState { Idle = 0, Upgrading = 1 };
+    enum AppState {
+        Idle = 0,
+        Upgrading = 1
+    };
 
     // The entry for key, inserted empty when absent. The map lock covers only the lookup; all writers of named
     // strings run on the GUI thread, and map nodes never move, so the reference stays valid.

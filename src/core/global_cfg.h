@@ -14,7 +14,7 @@ class GlobalCfg : public QObject, public Singleton<GlobalCfg>
 public:
     GlobalCfg();
 
-    quint32 version;           // a<<24 | b<<16 | c<<8 | d
+    quint32 version; // a<<24 | b<<16 | c<<8 | d
     QString docVersion;
     quint16 loaderQueryCmd;
     quint16 loaderReplyCmd;

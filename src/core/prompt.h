@@ -10,7 +10,12 @@ class QWidget;
 // Every message box of the program goes through here, so that tests can script the answers.
 namespace prompt {
 
-enum class Icon { Information, Warning, Critical, Question };
+enum class Icon {
+    Information,
+    Warning,
+    Critical,
+    Question
+};
 
 struct Request
 {

@@ -30,10 +30,11 @@ constexpr int kMainFunction[kMainFunctions] = {COMMAND_AILERON, COMMAND_ELEVATOR
 const char* const kMainLetter[kMainFunctions] = {"A", "E", "T", "R", "U"};
 
 // The functions whose channel among 1 to 8 is taken away from basic mode (not AUTO_TAKE_OFF, not GEAR).
-constexpr int kOtherFunctions[] = {COMMAND_IOC,     COMMAND_GO_HOME, COMMAND_KNOB_X1,       COMMAND_KNOB_X2,
-                                   COMMAND_KNOB_X3, COMMAND_KNOB_X4, COMMAND_KNOB_X5,       COMMAND_KNOB_X6,
-                                   COMMAND_PANTILT_PITCH, COMMAND_PANTILT_ROLL, COMMAND_PANTILT_YAW,
-                                   COMMAND_D1,      COMMAND_D2,      COMMAND_D3,            COMMAND_D4};
+constexpr int kOtherFunctions[] = {COMMAND_IOC,          COMMAND_GO_HOME,     COMMAND_KNOB_X1,
+                                   COMMAND_KNOB_X2,      COMMAND_KNOB_X3,     COMMAND_KNOB_X4,
+                                   COMMAND_KNOB_X5,      COMMAND_KNOB_X6,     COMMAND_PANTILT_PITCH,
+                                   COMMAND_PANTILT_ROLL, COMMAND_PANTILT_YAW, COMMAND_D1,
+                                   COMMAND_D2,           COMMAND_D3,          COMMAND_D4};
 
 // The mapper's channel, 0 while the controller has not reported it.
 std::uint8_t mappedChannel(int function)

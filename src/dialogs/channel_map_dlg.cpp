@@ -23,7 +23,11 @@
 
 namespace {
 
-enum class Panel { Basic, Right, Knobs };
+enum class Panel {
+    Basic,
+    Right,
+    Knobs
+};
 
 // The function rows in form order: where they sit, their object-name suffix, their label, the map button's text
 // until the first refresh and the title the button hands to the picker (none for the five main functions).
@@ -221,8 +225,9 @@ void ChannelMapDlg::buildForm()
 
 void ChannelMapDlg::bindFunctionWidgets()
 {
-    static const QStringList basicButtons = {QStringLiteral("BTN_A"), QStringLiteral("BTN_E"), QStringLiteral("BTN_T"),
-                                             QStringLiteral("BTN_R"), QStringLiteral("BTN_U"), QStringLiteral("BTN_MAP")};
+    static const QStringList basicButtons = {QStringLiteral("BTN_A"), QStringLiteral("BTN_E"),
+                                             QStringLiteral("BTN_T"), QStringLiteral("BTN_R"),
+                                             QStringLiteral("BTN_U"), QStringLiteral("BTN_MAP")};
     for (QPushButton* button : findChildren<QPushButton*>()) {
         if (button == ui->BTN_OK || button == ui->BTN_CALIBRATION)
             continue;

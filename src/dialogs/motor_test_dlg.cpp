@@ -49,8 +49,8 @@ void qMotorTestDlg::setAircraftType(int type)
     ui->widget_7->setVisible(!four && !six);
     ui->widget_8->setVisible(!four && !six);
 
-    static const char* const kPictures[] = {"4m", "4mx", "y6", "y6x", "6m", "6mx", "8m", "8mx", "unknow", "8mudx",
-                                            "unknow"};
+    static const char* const kPictures[] = {"4m", "4mx", "y6",     "y6x",   "6m",    "6mx",
+                                            "8m", "8mx", "unknow", "8mudx", "unknow"};
     if (type >= 0 && type <= 10)
         ui->label_aircraft->setPixmap(
             QPixmap(QStringLiteral(":/mult/Motor/res/mult/Motor/%1.png").arg(QLatin1String(kPictures[type]))));

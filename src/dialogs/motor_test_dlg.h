@@ -10,7 +10,7 @@ class QAbstractButton;
 
 namespace Ui {
 class qMotorTestDlg;
-}
+} // namespace Ui
 
 // Spins one motor at a time for a test: while a motor's button is held the controller drives that motor for a short
 // test time; releasing the button stops it. A picture of the frame shows where each motor sits.

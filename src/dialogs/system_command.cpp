@@ -5,12 +5,28 @@
 namespace syscmd {
 
 namespace {
-const char* const kEnumerators[COMMAND_COUNT] = {
-    "COMMAND_AILERON",  "COMMAND_ELEVATOR", "COMMAND_THROTTLE",      "COMMAND_RUDDER",        "COMMAND_MODE",
-    "COMMAND_IOC",      "COMMAND_GO_HOME",  "COMMAND_AUTO_TAKE_OFF", "COMMAND_KNOB_X1",       "COMMAND_KNOB_X2",
-    "COMMAND_KNOB_X3",  "COMMAND_KNOB_X4",  "COMMAND_KNOB_X5",       "COMMAND_KNOB_X6",       "COMMAND_PANTILT_PITCH",
-    "COMMAND_PANTILT_ROLL", "COMMAND_PANTILT_YAW", "COMMAND_D1",     "COMMAND_D2",            "COMMAND_D3",
-    "COMMAND_D4",       "COMMAND_GEAR"};
+const char* const kEnumerators[COMMAND_COUNT] = {"COMMAND_AILERON",
+                                                 "COMMAND_ELEVATOR",
+                                                 "COMMAND_THROTTLE",
+                                                 "COMMAND_RUDDER",
+                                                 "COMMAND_MODE",
+                                                 "COMMAND_IOC",
+                                                 "COMMAND_GO_HOME",
+                                                 "COMMAND_AUTO_TAKE_OFF",
+                                                 "COMMAND_KNOB_X1",
+                                                 "COMMAND_KNOB_X2",
+                                                 "COMMAND_KNOB_X3",
+                                                 "COMMAND_KNOB_X4",
+                                                 "COMMAND_KNOB_X5",
+                                                 "COMMAND_KNOB_X6",
+                                                 "COMMAND_PANTILT_PITCH",
+                                                 "COMMAND_PANTILT_ROLL",
+                                                 "COMMAND_PANTILT_YAW",
+                                                 "COMMAND_D1",
+                                                 "COMMAND_D2",
+                                                 "COMMAND_D3",
+                                                 "COMMAND_D4",
+                                                 "COMMAND_GEAR"};
 } // namespace
 
 const char* enumeratorName(int function)

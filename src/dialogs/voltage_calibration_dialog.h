@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace Ui {
 class DlgVoltageCalibration;
-}
+} // namespace Ui
 
 // Asks for the battery voltage measured with a meter, to calibrate the controller's own reading against it. Shows
 // the voltage the controller measures ("CNTVOLTAGE", written by the owner) and takes the user's value in volts

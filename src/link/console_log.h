@@ -28,4 +28,4 @@ void printResultLine(const std::wstring& text, bool ok);
 namespace consolelog {
 // The number of lines written so far (the next line's number).
 int messageCount();
-}
+} // namespace consolelog

@@ -9,7 +9,7 @@
 // The abstractions through which the program talks to the controller without knowing how it is reached.
 
 enum DevEventType {
-    DevEventFrame = 1,        // data: the received body, from its length field
+    DevEventFrame = 1, // data: the received body, from its length field
     DevEventOpened = 2,
     DevEventClosed = 3,
     DevEventTraffic = 4,      // no link sends it

@@ -11,8 +11,8 @@
 
 namespace frame {
 constexpr int kSyncSize = 4;
-constexpr int kHeaderSize = 26;       // body bytes in front of the payload
-constexpr int kTrailerSize = 4;       // two spare bytes and the checksum
+constexpr int kHeaderSize = 26; // body bytes in front of the payload
+constexpr int kTrailerSize = 4; // two spare bytes and the checksum
 constexpr int kMinBodyLength = kHeaderSize + kTrailerSize;
 constexpr int kMaxBodyLength = 512;   // the longest body a receiver accepts
 constexpr int kBodyBufferSize = 4096; // what the receive path cuts into
@@ -21,8 +21,8 @@ constexpr int kLengthOffset = 0;
 constexpr int kSequenceOffset = 3;
 constexpr int kCommandOffset = 5;
 constexpr int kPayloadOffset = 26;
-constexpr int kResultOffset = 26;     // in replies: the result or state byte
-constexpr int kRecordsOffset = 27;    // in replies: the records
+constexpr int kResultOffset = 26;  // in replies: the result or state byte
+constexpr int kRecordsOffset = 27; // in replies: the records
 } // namespace frame
 
 extern const std::uint8_t frameSyncWord[4];
@@ -61,9 +61,18 @@ inline void writeLe32(std::uint8_t* p, std::uint32_t v)
 }
 
 // Fields of a body (from its length field).
-inline std::uint16_t bodyLength(const std::uint8_t* body) { return readLe16(body + frame::kLengthOffset); }
-inline std::uint16_t bodySequence(const std::uint8_t* body) { return readLe16(body + frame::kSequenceOffset); }
-inline std::uint16_t bodyCommand(const std::uint8_t* body) { return readLe16(body + frame::kCommandOffset); }
+inline std::uint16_t bodyLength(const std::uint8_t* body)
+{
+    return readLe16(body + frame::kLengthOffset);
+}
+inline std::uint16_t bodySequence(const std::uint8_t* body)
+{
+    return readLe16(body + frame::kSequenceOffset);
+}
+inline std::uint16_t bodyCommand(const std::uint8_t* body)
+{
+    return readLe16(body + frame::kCommandOffset);
+}
 
 // CRC-16 with the reflected polynomial 0x8408, no final XOR. Null data gives 0xFFFF.
 std::uint16_t crc16(const void* data, int count, std::uint16_t seed);

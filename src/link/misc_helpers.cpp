@@ -7,8 +7,7 @@
 
 void readPerformanceCounter(std::int64_t* out)
 {
-    *out = std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    *out = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
                .count();
 }
 

@@ -51,7 +51,7 @@ SimpleDevIo::SimpleDevIo() = default;
 SimpleDevIo::~SimpleDevIo()
 {
     std::lock_guard lifecycle(m_lifecycle);
-    closePort(); // no event at exit
+    closePort();     // no event at exit
     m_alive.reset(); // with the listener gone: a recovery still queued finds the link gone
 }
 

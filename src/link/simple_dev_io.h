@@ -95,10 +95,10 @@ private:
     std::mutex m_writeLock;
     mutable std::mutex m_nameLock;
     ListenerSet m_listeners;
-    ReceiveBuffer m_receive;              // the listener thread's; reset only while no listener runs
-    std::vector<std::uint8_t> m_readChunk; // the listener thread's
+    ReceiveBuffer m_receive;                 // the listener thread's; reset only while no listener runs
+    std::vector<std::uint8_t> m_readChunk;   // the listener thread's
     std::vector<std::uint8_t> m_writeBuffer; // under m_writeLock
-    std::wstring m_portName;              // under m_nameLock
+    std::wstring m_portName;                 // under m_nameLock
     std::atomic<bool> m_broken{false};
     std::atomic<bool> m_dump{false};
     std::atomic<bool> m_openFailed{false};
@@ -106,7 +106,7 @@ private:
     // Under the lifecycle lock:
     int m_lastOpenError = 0;
     bool m_openFailureSent = false; // since the port was last reported plugged in
-    bool m_reopenDue = false; // the recovery closed the port and owes it a reopen
+    bool m_reopenDue = false;       // the recovery closed the port and owes it a reopen
     bool m_reconnectedOnce = false;
     std::chrono::steady_clock::time_point m_lastReconnect;
     // Posted recoveries hold it weakly: one that outlives the link does nothing.

@@ -387,8 +387,9 @@ void QCommandTable::handleEntryReply(const std::uint8_t* body)
     const void* nul = recordSize > kEntryHeadSize ? std::memchr(record + kEntryHeadSize, 0,
                                                                 static_cast<std::size_t>(recordSize - kEntryHeadSize))
                                                   : nullptr;
-    const std::size_t nameLength =
-        nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - (record + kEntryHeadSize)) : 0;
+    const std::size_t nameLength = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) -
+                                                                  (record + kEntryHeadSize))
+                                       : 0;
     // A name the table text cannot carry would break the table's dump, and every line after it.
     if (nul == nullptr ||
         !nameFitsTableText(std::string_view(reinterpret_cast<const char*>(record + kEntryHeadSize), nameLength))) {

@@ -162,10 +162,22 @@ void MD5::transform(const std::uint8_t block[64])
         std::uint32_t f;
         int g;
         switch (round) {
-        case 0: f = (b & c) | (~b & d); g = step; break;
-        case 1: f = (b & d) | (c & ~d); g = (5 * step + 1) % 16; break;
-        case 2: f = b ^ c ^ d; g = (3 * step + 5) % 16; break;
-        default: f = c ^ (b | ~d); g = (7 * step) % 16; break;
+        case 0:
+            f = (b & c) | (~b & d);
+            g = step;
+            break;
+        case 1:
+            f = (b & d) | (c & ~d);
+            g = (5 * step + 1) % 16;
+            break;
+        case 2:
+            f = b ^ c ^ d;
+            g = (3 * step + 5) % 16;
+            break;
+        default:
+            f = c ^ (b | ~d);
+            g = (7 * step) % 16;
+            break;
         }
         const std::uint32_t rotated = rotl(a + f + kSine[step] + x[g], kShift[round][step % 4]);
         a = d;

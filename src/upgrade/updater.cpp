@@ -232,7 +232,9 @@ void qUpdater::onFirmwareCheckResult(FirmwareDataInfo& info)
 {
     if (!isVisible() || info.moduleId != moduleId_ || qAppModel::instance()->appState() == qAppModel::Upgrading) {
         debugPrint(2, "Download", "Check result of module %d left: %s", info.moduleId,
-                   !isVisible() ? "dialog hidden" : info.moduleId != moduleId_ ? "another module" : "upload running");
+                   !isVisible()                 ? "dialog hidden"
+                   : info.moduleId != moduleId_ ? "another module"
+                                                : "upload running");
         return;
     }
     if (downloadStatus_ == Downloading || downloadStatus_ == Downloaded) {

@@ -2,7 +2,10 @@
 
 #include "widgets/picture_button.h"
 
-AttiControl::AttiControl(QWidget* parent) : QWidget(parent) {}
+AttiControl::AttiControl(QWidget* parent)
+    : QWidget(parent)
+{
+}
 
 AttiControl::~AttiControl() = default;
 

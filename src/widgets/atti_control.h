@@ -31,7 +31,11 @@ public:
     QPixmap getRightActive() const { return rightActive; }
     void setRightActive(const QPixmap& pixmap) { rightActive = pixmap; }
 
-    enum Choice { None = 0, Left = 1, Right = 2 };
+    enum Choice {
+        None = 0,
+        Left = 1,
+        Right = 2
+    };
 
     explicit AttiControl(QWidget* parent = nullptr);
     ~AttiControl() override;

@@ -18,7 +18,8 @@ QString droppedPathsText(const QList<QUrl>& urls)
     return text;
 }
 
-DropArea::DropArea(QWidget* parent) : QLabel(parent)
+DropArea::DropArea(QWidget* parent)
+    : QLabel(parent)
 {
     setMaximumHeight(100);
     setFrameStyle(QFrame::Sunken | QFrame::StyledPanel);

@@ -3,7 +3,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-qImageButton::qImageButton(QWidget* parent) : QPushButton(parent)
+qImageButton::qImageButton(QWidget* parent)
+    : QPushButton(parent)
 {
     setFlat(true);
 }

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-qImageButtonEx::qImageButtonEx(QWidget* parent) : QWidget(parent)
+qImageButtonEx::qImageButtonEx(QWidget* parent)
+    : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

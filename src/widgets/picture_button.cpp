@@ -3,7 +3,10 @@
 #include <QBitmap>
 #include <QPainter>
 
-PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {}
+PictureButton::PictureButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}
 
 PictureButton::~PictureButton() = default;
 

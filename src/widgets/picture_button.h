@@ -13,7 +13,11 @@ class PictureButton : public QPushButton
     Q_PROPERTY(int indent READ indent WRITE setIndent)
     Q_PROPERTY(Alignment textAlignment READ textAlignment WRITE setTextAlignment)
 public:
-    enum Alignment { Left = 0, Right = 1, Center = 2 };
+    enum Alignment {
+        Left = 0,
+        Right = 1,
+        Center = 2
+    };
     Q_ENUM(Alignment)
 
     explicit PictureButton(QWidget* parent = nullptr);

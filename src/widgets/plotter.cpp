@@ -51,7 +51,8 @@ void PlotBounds::snapToTicks()
     snapAxis(yMin, yMax, yTicks);
 }
 
-Plotter::Plotter(QWidget* parent) : QWidget(parent)
+Plotter::Plotter(QWidget* parent)
+    : QWidget(parent)
 {
     setBackgroundRole(QPalette::Dark);
     setAutoFillBackground(true);
@@ -137,8 +138,8 @@ void Plotter::zoomOut()
 void Plotter::onPauseClicked()
 {
     running = !running;
-    pauseButton->setIcon(QIcon(running ? QStringLiteral(":/mult/res/mult/pause.png")
-                                       : QStringLiteral(":/mult/res/mult/resume.png")));
+    pauseButton->setIcon(
+        QIcon(running ? QStringLiteral(":/mult/res/mult/pause.png") : QStringLiteral(":/mult/res/mult/resume.png")));
 }
 
 void Plotter::mousePressEvent(QMouseEvent* event)
@@ -300,8 +301,8 @@ void Plotter::drawAxes(QPainter* painter) const
 
 void Plotter::paintCurves(QPainter* painter) const
 {
-    static const Qt::GlobalColor colours[6] = {Qt::red, Qt::darkRed, Qt::green, Qt::darkGreen, Qt::yellow,
-                                               Qt::darkYellow};
+    static const Qt::GlobalColor colours[6] = {Qt::red,       Qt::darkRed, Qt::green,
+                                               Qt::darkGreen, Qt::yellow,  Qt::darkYellow};
     const QRect f = plotFrame();
     if (!f.isValid())
         return;

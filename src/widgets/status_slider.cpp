@@ -9,7 +9,8 @@
 
 int qStatusSlider::demoValue = 0;
 
-qStatusSlider::qStatusSlider(QWidget* parent) : QSlider(parent)
+qStatusSlider::qStatusSlider(QWidget* parent)
+    : QSlider(parent)
 {
     setRange(-1000, 1000);
     updateStatus(0);

@@ -200,8 +200,8 @@ bool QTipLabel::eventFilter(QObject* watched, QEvent* event)
         scheduleHide();
         break;
     case QEvent::MouseMove:
-        if (watched == tipWidget && !tipRect.isNull()
-            && !tipRect.contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        if (watched == tipWidget && !tipRect.isNull() &&
+            !tipRect.contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
             scheduleHide();
         break;
     default:

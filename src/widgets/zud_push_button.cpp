@@ -6,7 +6,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-ZudPushButton::ZudPushButton(QWidget* parent) : QPushButton(parent)
+ZudPushButton::ZudPushButton(QWidget* parent)
+    : QPushButton(parent)
 {
     connect(this, &QPushButton::toggled, this, &ZudPushButton::checkStateChanged);
 }

@@ -10,7 +10,9 @@ constexpr int kSettleTickMs = 300;
 constexpr int kQuietTicksToStop = 5;
 } // namespace
 
-ZudSlider::ZudSlider(QWidget* parent) : QSlider(parent), lastValue(value())
+ZudSlider::ZudSlider(QWidget* parent)
+    : QSlider(parent)
+    , lastValue(value())
 {
     connect(this, &QSlider::valueChanged, this, &ZudSlider::slot_valueChanged);
 }

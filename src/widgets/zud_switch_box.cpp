@@ -4,7 +4,8 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-ZudSwitchBox::ZudSwitchBox(QWidget* parent) : QWidget(parent)
+ZudSwitchBox::ZudSwitchBox(QWidget* parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);

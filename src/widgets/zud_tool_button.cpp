@@ -4,7 +4,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-ZudToolButton::ZudToolButton(QWidget* parent) : QToolButton(parent) {}
+ZudToolButton::ZudToolButton(QWidget* parent)
+    : QToolButton(parent)
+{
+}
 
 ZudToolButton::~ZudToolButton() = default;
 

@@ -48,7 +48,7 @@ private slots:
 
     void load_data()
     {
-        QTest::addColumn<int>("setting"); // -1: none stored
+        QTest::addColumn<int>("setting");     // -1: none stored
         QTest::addColumn<QByteArray>("list"); // empty: no list
         QTest::addColumn<QString>("printed");
         QTest::addColumn<bool>("installed");
@@ -56,31 +56,43 @@ private slots:
         QTest::addColumn<QString>("model");
         const int chinese = int(QLocale::Chinese);
         // The test runs in the C locale (main below), which counts as English.
-        QTest::newRow("first start, C locale") << -1 << list("zh_CN", "veltro_zh_CN.qm")
-                                               << "Default language : C\nLanguage :English \n" << false << "en_US"
-                                               << "en_US";
-        QTest::newRow("English") << int(QLocale::English) << list("zh_CN", "veltro_zh_CN.qm")
-                                 << "Language :English \n" << false << "en_US" << "en_US";
-        QTest::newRow("any language") << 0 << list("zh_CN", "veltro_zh_CN.qm") << "Language :English \n" << false
-                                      << "en_US" << "en_US";
+        QTest::newRow("first start, C locale")
+            << -1 << list("zh_CN", "veltro_zh_CN.qm") << "Default language : C\nLanguage :English \n"
+            << false << "en_US"
+            << "en_US";
+        QTest::newRow("English") << int(QLocale::English) << list("zh_CN", "veltro_zh_CN.qm") << "Language :English \n"
+                                 << false << "en_US"
+                                 << "en_US";
+        QTest::newRow("any language") << 0 << list("zh_CN", "veltro_zh_CN.qm") << "Language :English \n"
+                                      << false << "en_US"
+                                      << "en_US";
         QTest::newRow("a pack") << chinese << list("zh_CN", "veltro_zh_CN.qm") << "App set language : Chinese\n"
-                                << true << "zh_CN" << "zh_CN";
+                                << true << "zh_CN"
+                                << "zh_CN";
         QTest::newRow("pack missing") << chinese << list("zh_CN", "nothing.qm")
-                                      << "Error:Language pack \xe3\x80\x90" "Chinese\xe3\x80\x91not found!\n" << false
-                                      << "zh_CN" << "en_US";
+                                      << "Error:Language pack \xe3\x80\x90"
+                                         "Chinese\xe3\x80\x91not found!\n"
+                                      << false << "zh_CN"
+                                      << "en_US";
         QTest::newRow("pack outside the folder") << chinese << list("zh_CN", "../language/veltro_zh_CN.qm")
-                                                 << "Error:Language pack \xe3\x80\x90" "Chinese\xe3\x80\x91not found!\n"
-                                                 << false << "zh_CN" << "en_US";
-        QTest::newRow("name outside the folders") << chinese << list("../zh_CN", "veltro_zh_CN.qm") << "" << false
-                                                  << "en_US" << "en_US";
+                                                 << "Error:Language pack \xe3\x80\x90"
+                                                    "Chinese\xe3\x80\x91not found!\n"
+                                                 << false << "zh_CN"
+                                                 << "en_US";
+        QTest::newRow("name outside the folders")
+            << chinese << list("../zh_CN", "veltro_zh_CN.qm") << "" << false << "en_US"
+            << "en_US";
         QTest::newRow("count 0") << chinese << list("zh_CN", "veltro_zh_CN.qm", "0") << "" << false << "en_US"
                                  << "en_US";
         QTest::newRow("no count") << chinese << QByteArray("<l><e shortName=\"zh_CN\" file=\"veltro_zh_CN.qm\"/></l>")
-                                  << "" << false << "en_US" << "en_US";
+                                  << "" << false << "en_US"
+                                  << "en_US";
         QTest::newRow("not XML") << chinese << QByteArray("<languages count=\"1\">")
-                                 << "[language]config file parse error:" << false << "en_US" << "en_US";
-        QTest::newRow("no list") << chinese << QByteArray() << "Error:Language config file not found!\n" << false
-                                 << "en_US" << "en_US";
+                                 << "[language]config file parse error:" << false << "en_US"
+                                 << "en_US";
+        QTest::newRow("no list") << chinese << QByteArray() << "Error:Language config file not found!\n"
+                                 << false << "en_US"
+                                 << "en_US";
     }
     void load()
     {

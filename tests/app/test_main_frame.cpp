@@ -280,8 +280,8 @@ private slots:
         Window w;
         w.frame->move(100, 100);
         const QPoint start = w.frame->pos();
-        const QPoint inPage =
-            w.frame->pageCur->geometry().center() + w.frame->bodyContent->pos() + w.frame->body->pos();
+        const QPoint inPage = w.frame->pageCur->geometry().center() + w.frame->bodyContent->pos() +
+                              w.frame->body->pos();
         sendMouse(w.frame.get(), QEvent::MouseButtonPress, inPage, start + inPage);
         sendMouse(w.frame.get(), QEvent::MouseMove, inPage, start + inPage + QPoint(30, 20));
         sendMouse(w.frame.get(), QEvent::MouseButtonRelease, inPage, start + inPage + QPoint(30, 20));
@@ -795,12 +795,16 @@ private slots:
         QTest::addColumn<QString>("button"); // empty: hidden
         const QByteArray both = "<l count=\"2\"><e MenuText=\"English\" shortName=\"en_US\" file=\"\"/>"
                                 "<e MenuText=\"Deutsch\" shortName=\"de_DE\" file=\"de.qm\"/></l>";
-        QTest::newRow("English") << both << "en_US" << "English ";
-        QTest::newRow("another language") << both << "de_DE" << "Deutsch(Language) ";
+        QTest::newRow("English") << both << "en_US"
+                                 << "English ";
+        QTest::newRow("another language") << both << "de_DE"
+                                          << "Deutsch(Language) ";
         QTest::newRow("no count") << QByteArray("<l><e MenuText=\"English\" shortName=\"en_US\"/></l>") << "en_US"
                                   << "";
-        QTest::newRow("unreadable") << QByteArray("<l count=\"1\">") << "en_US" << "";
-        QTest::newRow("missing") << QByteArray() << "en_US" << "";
+        QTest::newRow("unreadable") << QByteArray("<l count=\"1\">") << "en_US"
+                                    << "";
+        QTest::newRow("missing") << QByteArray() << "en_US"
+                                 << "";
     }
     void theLanguageMenu()
     {

@@ -33,7 +33,7 @@ private slots:
 
         popup.hide();
         QVERIFY(popup.isVisible()); // until the slide ends
-        popup.hide(); // while it closes: ignored
+        popup.hide();               // while it closes: ignored
         QTRY_VERIFY(!popup.isVisible());
         QCOMPARE(popup.geometry().height(), 0);
     }

@@ -291,8 +291,10 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("main controller") << "loader 1 on" << "The main controller must be upgraded !";
-        QTest::newRow("LED") << "loader 4 on" << "The LED must must be upgraded !";
+        QTest::newRow("main controller") << "loader 1 on"
+                                         << "The main controller must be upgraded !";
+        QTest::newRow("LED") << "loader 4 on"
+                             << "The LED must must be upgraded !";
     }
     void aBootLoaderAtConnectForcesTheUpgradePage()
     {

@@ -60,8 +60,9 @@ private slots:
         QVERIFY(!model->isSoftwareEnabled());
         QCOMPARE(prompts.requests().size(), 1);
         QCOMPARE(prompts.requests()[0].title, QStringLiteral("Warning"));
-        QCOMPARE(prompts.requests()[0].text,
-                 QStringLiteral("Current version of application has been disabled,Please download the latest version!"));
+        QCOMPARE(
+            prompts.requests()[0].text,
+            QStringLiteral("Current version of application has been disabled,Please download the latest version!"));
         QSettings settings(QStringLiteral("ZUD"), QStringLiteral("T6"));
         QCOMPARE(settings.value(QStringLiteral("1.0.4.0")).toInt(), 1);
     }

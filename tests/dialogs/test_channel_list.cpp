@@ -74,15 +74,14 @@ private slots:
 
         QCOMPARE(list.result(), int(QDialog::Accepted));
         QCOMPARE(buttonTexts, QStringList({"A", "E", "T", "R", "Vacancy", "U", "Vacancy", "Vacancy"}));
-        const std::vector<Frame> expected = concat(
-            {pushChannel0(rawInputs(), true),
-             {write({{syscmd::mapperName(COMMAND_AILERON), 0},
-                     {syscmd::mapperName(COMMAND_ELEVATOR), 1},
-                     {syscmd::mapperName(COMMAND_THROTTLE), 2},
-                     {syscmd::mapperName(COMMAND_RUDDER), 3},
-                     {syscmd::mapperName(COMMAND_MODE), 5},
-                     {syscmd::kNeedCheckMapping, 1}})},
-             pushChannel0(rawInputs(), false)});
+        const std::vector<Frame> expected = concat({pushChannel0(rawInputs(), true),
+                                                    {write({{syscmd::mapperName(COMMAND_AILERON), 0},
+                                                            {syscmd::mapperName(COMMAND_ELEVATOR), 1},
+                                                            {syscmd::mapperName(COMMAND_THROTTLE), 2},
+                                                            {syscmd::mapperName(COMMAND_RUDDER), 3},
+                                                            {syscmd::mapperName(COMMAND_MODE), 5},
+                                                            {syscmd::kNeedCheckMapping, 1}})},
+                                                    pushChannel0(rawInputs(), false)});
         const std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == expected, qPrintable(describe(queued)));
     }
@@ -143,9 +142,16 @@ private slots:
 
     void channelsOfOtherFunctions()
     {
-        storeMapping({{COMMAND_AILERON, 0}, {COMMAND_ELEVATOR, 1}, {COMMAND_THROTTLE, 2}, {COMMAND_RUDDER, 3},
-                      {COMMAND_MODE, 4}, {COMMAND_IOC, 5}, {COMMAND_GEAR, 6}, {COMMAND_KNOB_X1, 7},
-                      {COMMAND_KNOB_X5, 12}, {COMMAND_D2, 0}});
+        storeMapping({{COMMAND_AILERON, 0},
+                      {COMMAND_ELEVATOR, 1},
+                      {COMMAND_THROTTLE, 2},
+                      {COMMAND_RUDDER, 3},
+                      {COMMAND_MODE, 4},
+                      {COMMAND_IOC, 5},
+                      {COMMAND_GEAR, 6},
+                      {COMMAND_KNOB_X1, 7},
+                      {COMMAND_KNOB_X5, 12},
+                      {COMMAND_D2, 0}});
         ChannelList list;
         const auto snapshot = [&list] {
             QStringList out;
@@ -206,12 +212,14 @@ private slots:
         whenModal([&](QWidget*) { QTest::mouseClick(channelButton(list, 15), Qt::LeftButton); });
         list.setup(false, "IOC");
         std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == concat({pushChannel0(rawInputs(), true), {write({{ioc, 15}})}, pushChannel0(rawInputs(), false)}),
+        QVERIFY2(queued ==
+                     concat({pushChannel0(rawInputs(), true), {write({{ioc, 15}})}, pushChannel0(rawInputs(), false)}),
                  qPrintable(describe(queued)));
         whenModal([&](QWidget*) { QTest::mouseClick(list.findChild<QPushButton*>("BTN_OK"), Qt::LeftButton); });
         list.setup(false, "IOC");
         queued = rig.takeQueued();
-        QVERIFY2(queued == concat({pushChannel0(rawInputs(), true), {write({{ioc, 16}})}, pushChannel0(rawInputs(), false)}),
+        QVERIFY2(queued ==
+                     concat({pushChannel0(rawInputs(), true), {write({{ioc, 16}})}, pushChannel0(rawInputs(), false)}),
                  qPrintable(describe(queued)));
         QCOMPARE(list.function(), rig.table.indexOf(ioc));
     }

@@ -58,7 +58,8 @@ private slots:
         ChannelMapDlg dlg;
         dlg.onDialogEnter();
         std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == concat({reads(channelMapReads()), pushChannel0(channelMapStream(), true)}), qPrintable(describe(queued)));
+        QVERIFY2(queued == concat({reads(channelMapReads()), pushChannel0(channelMapStream(), true)}),
+                 qPrintable(describe(queued)));
         QCOMPARE(queued.size(), std::size_t(6)); // 10 + 10 + 4 reads, 10 + 10 + 5 push items
         dlg.onDialogLeave();
         queued = rig.takeQueued();
@@ -73,9 +74,10 @@ private slots:
         QTest::addColumn<int>("input");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("unmapped") << int(COMMAND_IOC) << "IOC" << 16 << 0 << "Unmapped" << "background-color:yellow;color:#1e2a33;";
+        QTest::newRow("unmapped") << int(COMMAND_IOC) << "IOC" << 16 << 0 << "Unmapped"
+                                  << "background-color:yellow;color:#1e2a33;";
         QTest::newRow("channel 1, flat button") << int(COMMAND_AILERON) << "A" << 0 << -14000 << "CH 1"
-                                               << "background-color:lightgreen;";
+                                                << "background-color:lightgreen;";
         QTest::newRow("channel 16") << int(COMMAND_GEAR) << "IG" << 15 << 14000 << "CH 16"
                                     << "background-color:lightgreen;color:#1e2a33;";
         QTest::newRow("out of range") << int(COMMAND_KNOB_X1) << "X1" << 200 << 7 << "CH 201"
@@ -122,8 +124,8 @@ private slots:
         QTest::newRow("default word, untouched high bits")
             << qint64(0xFFFFFFF6) << QStringList{"A", "R"} << QList<qint64>{0xFFFFFFF7, 0xFFFFFFFF};
         QTest::newRow("off and on again") << qint64(0x7) << QStringList{"E", "E"} << QList<qint64>{0x5, 0x7};
-        QTest::newRow("gear and go home") << qint64(0) << QStringList{"IG", "GH", "IG"}
-                                          << QList<qint64>{1 << 21, (1 << 21) | (1 << 6), 1 << 6};
+        QTest::newRow("gear and go home")
+            << qint64(0) << QStringList{"IG", "GH", "IG"} << QList<qint64>{1 << 21, (1 << 21) | (1 << 6), 1 << 6};
     }
     void reverseWordOfEachClick()
     {
@@ -240,12 +242,12 @@ private slots:
         QCOMPARE(seenTitle, title);
         QCOMPARE(sliderMin, 1000);
         QCOMPARE(sliderMax, 2000);
-        QCOMPARE(list->function(),
-                 function < 0 ? before : rig.table.indexOf(syscmd::mapperName(function)));
+        QCOMPARE(list->function(), function < 0 ? before : rig.table.indexOf(syscmd::mapperName(function)));
         QVERIFY2(whileOpen == concat({pushChannel0(channelMapStream(), false), pushChannel0(rawInputs(), true)}),
                  qPrintable(describe(whileOpen)));
         const std::vector<Frame> after = rig.takeQueued();
-        QVERIFY2(after == concat({pushChannel0(rawInputs(), false), reads(channelMapReads()), pushChannel0(channelMapStream(), true)}),
+        QVERIFY2(after == concat({pushChannel0(rawInputs(), false), reads(channelMapReads()),
+                                  pushChannel0(channelMapStream(), true)}),
                  qPrintable(describe(after)));
         dlg.onDialogLeave();
     }
@@ -333,7 +335,8 @@ private slots:
         QVERIFY(qAbs(centre.x() - mainWindow.geometry().center().x()) <= 1);
         QVERIFY(qAbs(centre.y() - mainWindow.geometry().center().y()) <= 1);
         const std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == concat({reads(channelMapReads()), pushChannel0(channelMapStream(), true), pushChannel0(channelMapStream(), false)}),
+        QVERIFY2(queued == concat({reads(channelMapReads()), pushChannel0(channelMapStream(), true),
+                                   pushChannel0(channelMapStream(), false)}),
                  qPrintable(describe(queued)));
         setMainWindowWidget(nullptr);
     }

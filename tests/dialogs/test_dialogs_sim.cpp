@@ -130,10 +130,11 @@ private slots:
         // On the wire: the in-process frames. The first word may have been taken off the list by the second before
         // it was ever sent; never does it follow the second.
         const std::vector<Frame> wire = settle();
-        const std::vector<Frame> expected =
-            concat({reads(channelMapReads()), pushChannel0(channelMapStream(), true),
-                    {write({{syscmd::kReverseWord, first}}), write({{syscmd::kReverseWord, second}})},
-                    pushChannel0(channelMapStream(), false)});
+        const std::vector<Frame> expected = concat(
+            {reads(channelMapReads()),
+             pushChannel0(channelMapStream(), true),
+             {write({{syscmd::kReverseWord, first}}), write({{syscmd::kReverseWord, second}})},
+             pushChannel0(channelMapStream(), false)});
         if (!wireMatches(wire, expected))
             qInfo("wire:%s\nexpected:%s", qPrintable(describe(wire)), qPrintable(describe(expected)));
         QVERIFY(wireMatches(wire, expected));
@@ -175,16 +176,18 @@ private slots:
         dlg.onDialogLeave();
         dlg.hide();
 
-        const std::vector<Frame> expected = concat(
-            {pushChannel0(channelMapStream(), false), pushChannel0(rawInputs(), true),
-             {write({{syscmd::mapperName(COMMAND_AILERON), 1},
-                     {syscmd::mapperName(COMMAND_ELEVATOR), 0},
-                     {syscmd::mapperName(COMMAND_THROTTLE), 2},
-                     {syscmd::mapperName(COMMAND_RUDDER), 3},
-                     {syscmd::mapperName(COMMAND_MODE), 6},
-                     {syscmd::kNeedCheckMapping, 1}})},
-             pushChannel0(rawInputs(), false), reads(channelMapReads()), pushChannel0(channelMapStream(), true),
-             pushChannel0(channelMapStream(), false)});
+        const std::vector<Frame> expected = concat({pushChannel0(channelMapStream(), false),
+                                                    pushChannel0(rawInputs(), true),
+                                                    {write({{syscmd::mapperName(COMMAND_AILERON), 1},
+                                                            {syscmd::mapperName(COMMAND_ELEVATOR), 0},
+                                                            {syscmd::mapperName(COMMAND_THROTTLE), 2},
+                                                            {syscmd::mapperName(COMMAND_RUDDER), 3},
+                                                            {syscmd::mapperName(COMMAND_MODE), 6},
+                                                            {syscmd::kNeedCheckMapping, 1}})},
+                                                    pushChannel0(rawInputs(), false),
+                                                    reads(channelMapReads()),
+                                                    pushChannel0(channelMapStream(), true),
+                                                    pushChannel0(channelMapStream(), false)});
         QVERIFY(wireIs(expected));
     }
 

@@ -30,7 +30,8 @@ QImage shownPicture(const qMotorTestDlg& dlg)
 
 QImage image(const QString& stem)
 {
-    return QImage(QStringLiteral(":/mult/Motor/res/mult/Motor/%1.png").arg(stem)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return QImage(QStringLiteral(":/mult/Motor/res/mult/Motor/%1.png").arg(stem))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -52,7 +53,8 @@ private slots:
         QTest::mousePress(motor(dlg, 3), Qt::LeftButton);
         QTRY_COMPARE(rig.pending().size(), std::size_t(2));
         std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == std::vector<Frame>({write({{kBit, 4}}), write({{kTimer, 25}})}), qPrintable(describe(queued)));
+        QVERIFY2(queued == std::vector<Frame>({write({{kBit, 4}}), write({{kTimer, 25}})}),
+                 qPrintable(describe(queued)));
         QCOMPARE(dlg.heldMotor(), 3);
 
         QTest::mouseRelease(motor(dlg, 3), Qt::LeftButton);
@@ -60,7 +62,8 @@ private slots:
         QVERIFY2(queued == std::vector<Frame>({write({{kBit, 0}})}), qPrintable(describe(queued)));
         // The stop took the unsent start off the list: a start can never be sent again after it.
         const std::vector<Frame> pending = rig.pending();
-        QVERIFY2(pending == std::vector<Frame>({write({{kTimer, 25}}), write({{kBit, 0}})}), qPrintable(describe(pending)));
+        QVERIFY2(pending == std::vector<Frame>({write({{kTimer, 25}}), write({{kBit, 0}})}),
+                 qPrintable(describe(pending)));
         QCOMPARE(dlg.heldMotor(), 0);
     }
 

@@ -29,7 +29,9 @@ QString view(const ChannelMapDlg& dlg)
         auto* b = dlg.findChild<QPushButton*>(name);
         return b->text() + (b->isEnabled() ? "" : "-");
     };
-    const auto shown = [&dlg](const char* name) { return dlg.findChild<QWidget*>(name)->isVisibleTo(&dlg) ? "1" : "0"; };
+    const auto shown = [&dlg](const char* name) {
+        return dlg.findChild<QWidget*>(name)->isVisibleTo(&dlg) ? "1" : "0";
+    };
     bool revs = true;
     for (const char* box : {"checkBox_A", "checkBox_E", "checkBox_T", "checkBox_R"})
         revs = revs && dlg.findChild<QCheckBox*>(box)->isEnabled();
@@ -99,7 +101,8 @@ private slots:
         QCOMPARE(box.icon, prompt::Icon::Warning);
         QCOMPARE(box.parent, &dlg);
         QCOMPARE(box.title, QString("Warning"));
-        QVERIFY(box.text.startsWith("Put all transmitter sticks at the mid point before you click the “Start” button."));
+        QVERIFY(
+            box.text.startsWith("Put all transmitter sticks at the mid point before you click the “Start” button."));
         QCOMPARE(box.buttons, QStringList({"OK", "Cancel"}));
         QCOMPARE(box.defaultButton, 1);
         QCOMPARE(box.escapeButton, 1);

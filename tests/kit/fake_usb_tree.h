@@ -20,7 +20,7 @@ public:
         std::string tty = "ttyACM0";
         std::string target = "/dev/null"; // what the dev link points to
         std::string product = "ZUD USB Virtual COM";
-        std::string interfaceName;       // written only when not empty
+        std::string interfaceName; // written only when not empty
         std::string usb = "1-1";
         int devnum = 5;
     };

@@ -95,7 +95,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QList<bool>>("connection");
-        QTest::addColumn<int>("transfers");     // dataTransfer(false) count
+        QTest::addColumn<int>("transfers");       // dataTransfer(false) count
         QTest::addColumn<QList<int>>("abnormal"); // deviceAbnormal arguments
         QTest::addColumn<int>("mask");
         QTest::addColumn<int>("pending");
@@ -103,40 +103,37 @@ private slots:
         QTest::addColumn<QString>("logLine");
 
         const QList<bool> none, up{true}, down{false};
-        QTest::newRow("first frame connects once") << QStringList{"open", "frame", "frame", "info"} << up << 3
-                                                   << QList<int>{} << 0 << 0 << true << "";
-        QTest::newRow("closed twice") << QStringList{"close", "close"} << QList<bool>{false, false} << 0
-                                      << QList<int>{} << 0 << 0 << false << "";
-        QTest::newRow("connected then closed") << QStringList{"open", "frame", "close"} << QList<bool>{true, false}
-                                               << 1 << QList<int>{} << 0 << 1 << false << "";
-        QTest::newRow("reopen without close") << QStringList{"open", "info", "frame", "open"} << up << 2
-                                              << QList<int>{} << 0 << 1 << true << "";
+        QTest::newRow("first frame connects once")
+            << QStringList{"open", "frame", "frame", "info"} << up << 3 << QList<int>{} << 0 << 0 << true << "";
+        QTest::newRow("closed twice") << QStringList{"close", "close"} << QList<bool>{false, false} << 0 << QList<int>{}
+                                      << 0 << 0 << false << "";
+        QTest::newRow("connected then closed") << QStringList{"open", "frame", "close"} << QList<bool>{true, false} << 1
+                                               << QList<int>{} << 0 << 1 << false << "";
+        QTest::newRow("reopen without close")
+            << QStringList{"open", "info", "frame", "open"} << up << 2 << QList<int>{} << 0 << 1 << true << "";
         QTest::newRow("USB boot loader") << QStringList{"open", "loader:FE"} << up << 1 << QList<int>{1} << 1 << 1
                                          << true << "Main Controller is in loader mode. Connect type :USB";
-        QTest::newRow("CAN boot loader") << QStringList{"open", "info", "loader:10"} << up << 2 << QList<int>{1}
-                                         << 1 << 0 << true << "Main Controller is in loader mode. Connect type :CAN";
+        QTest::newRow("CAN boot loader") << QStringList{"open", "info", "loader:10"} << up << 2 << QList<int>{1} << 1
+                                         << 0 << true << "Main Controller is in loader mode. Connect type :CAN";
         QTest::newRow("LED loader latches") << QStringList{"open", "info", "loader:40", "loader:10"} << up << 3
                                             << QList<int>{8} << 8 << 0 << true << "LED is in loader mode.";
         QTest::newRow("other module latches silently")
             << QStringList{"open", "info", "loader:20", "loader:40"} << up << 3 << QList<int>{} << 2 << 0 << true
             << "In loader mode. deviceID = 0x02";
-        QTest::newRow("module 32 is the last bit") << QStringList{"open", "info", "loader:02"} << up << 2
-                                                   << QList<int>{} << int(0x80000000u) << 0 << true
-                                                   << "In loader mode. deviceID = 0x20";
+        QTest::newRow("module 32 is the last bit")
+            << QStringList{"open", "info", "loader:02"} << up << 2 << QList<int>{} << int(0x80000000u) << 0 << true
+            << "In loader mode. deviceID = 0x20";
         QTest::newRow("module 33 has no bit") << QStringList{"open", "info", "loader:12", "loader:40"} << up << 3
                                               << QList<int>{} << 0 << 0 << true << "In loader mode. deviceID = 0x21";
-        QTest::newRow("CAN state while waiting is ignored")
-            << QStringList{"open", "loader:10", "info", "loader:40"} << up << 3 << QList<int>{8} << 8 << 0 << true
-            << "";
-        QTest::newRow("state 0 leaves the latch clear")
-            << QStringList{"open", "info", "loader:00", "loader:40"} << up << 3 << QList<int>{8} << 8 << 0 << true
-            << "";
-        QTest::newRow("open clears mask and latch")
-            << QStringList{"open", "loader:FE", "open", "info", "loader:40"} << up << 3 << QList<int>{1, 8} << 8 << 0
-            << true << "";
+        QTest::newRow("CAN state while waiting is ignored") << QStringList{"open", "loader:10", "info", "loader:40"}
+                                                            << up << 3 << QList<int>{8} << 8 << 0 << true << "";
+        QTest::newRow("state 0 leaves the latch clear") << QStringList{"open", "info", "loader:00", "loader:40"} << up
+                                                        << 3 << QList<int>{8} << 8 << 0 << true << "";
+        QTest::newRow("open clears mask and latch") << QStringList{"open", "loader:FE", "open", "info", "loader:40"}
+                                                    << up << 3 << QList<int>{1, 8} << 8 << 0 << true << "";
         QTest::newRow("traffic") << QStringList{"traffic"} << none << 0 << QList<int>{} << 0 << 0 << false << "";
-        QTest::newRow("connection failed") << QStringList{"open", "frame", "fail"} << up << 1 << QList<int>{} << 0
-                                           << 1 << false << "";
+        QTest::newRow("connection failed")
+            << QStringList{"open", "frame", "fail"} << up << 1 << QList<int>{} << 0 << 1 << false << "";
     }
     void eventsInSignalsAndMaskOut()
     {
@@ -210,7 +207,7 @@ private slots:
         QCOMPARE(link.written()[3].command, std::uint16_t(0x0FB1));
         link.injectFrame(0xA203, 1, {0, 0});
         QTest::qWait(2 * qConnector::kSilentRetryMs); // no new round after the answer
-        QVERIFY(link.written().size() <= 9); // at most one round already under way
+        QVERIFY(link.written().size() <= 9);          // at most one round already under way
         const std::size_t heard = link.written().size();
         QTest::qWait(qConnector::kSilentRetryMs + 200); // and none later
         QCOMPARE(link.written().size(), heard);
@@ -261,7 +258,7 @@ private slots:
 
         DevValue other;
         other.type = 9;
-        QVERIFY(!connector.setModelValue(QStringLiteral("motor/gain"), other)); // another type
+        QVERIFY(!connector.setModelValue(QStringLiteral("motor/gain"), other));       // another type
         QVERIFY(!connector.setModelValue(QStringLiteral("motor/rate"), DevValue(2))); // nothing there
         QVERIFY(!connector.setModelValue(QStringLiteral("gain"), DevValue(2)));       // no group
         QVERIFY(!connector.setModelValue(QStringLiteral("a/motor/gain"), DevValue(2)));

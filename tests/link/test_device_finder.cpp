@@ -129,15 +129,24 @@ private slots:
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("interfaceName");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("maker's string") << "ZUD USB Virtual COM" << "" << true;
-        QTest::newRow("plain string") << "USB Virtual COM" << "" << true;
-        QTest::newRow("interface string") << "STM32 Composite" << "USB Virtual COM" << true;
-        QTest::newRow("one letter") << "USB Virtual CON" << "" << false;
-        QTest::newRow("letter case") << "USB Virtual Com" << "" << false;
-        QTest::newRow("a word more") << "ZUD USB Virtual COM Port" << "" << false;
-        QTest::newRow("a word less") << "Virtual COM" << "" << false;
-        QTest::newRow("trailing blank") << "USB Virtual COM " << "" << false;
-        QTest::newRow("another device") << "USB Optical Mouse" << "HID" << false;
+        QTest::newRow("maker's string") << "ZUD USB Virtual COM"
+                                        << "" << true;
+        QTest::newRow("plain string") << "USB Virtual COM"
+                                      << "" << true;
+        QTest::newRow("interface string") << "STM32 Composite"
+                                          << "USB Virtual COM" << true;
+        QTest::newRow("one letter") << "USB Virtual CON"
+                                    << "" << false;
+        QTest::newRow("letter case") << "USB Virtual Com"
+                                     << "" << false;
+        QTest::newRow("a word more") << "ZUD USB Virtual COM Port"
+                                     << "" << false;
+        QTest::newRow("a word less") << "Virtual COM"
+                                     << "" << false;
+        QTest::newRow("trailing blank") << "USB Virtual COM "
+                                        << "" << false;
+        QTest::newRow("another device") << "USB Optical Mouse"
+                                        << "HID" << false;
     }
     void onlyTheTwoDescriptionsMatch()
     {
@@ -218,7 +227,8 @@ private slots:
         m_tree->addSysEntries(device("ttyACM0", "1-1"));
         std::filesystem::create_directory(devroot);
         std::filesystem::create_symlink("/dev/null", devroot + "/ttyACM0");
-        QTRY_COMPARE(recorder.reports(), QStringList{QStringLiteral("+%1/ttyACM0").arg(QString::fromStdString(devroot))});
+        QTRY_COMPARE(recorder.reports(),
+                     QStringList{QStringLiteral("+%1/ttyACM0").arg(QString::fromStdString(devroot))});
         finder.stop();
     }
 

@@ -137,20 +137,18 @@ private slots:
         QTest::newRow("split frame") << Reads{slice(a, 0, 13), slice(a, 13, a.size())} << Deliveries{{}, {0xA1}} << 0;
         QTest::newRow("frame last in buffer") << Reads{a} << Deliveries{{0xA1}} << 0;
         QTest::newRow("frame then half a sync word")
-            << Reads{cat({a, slice(b, 0, 2)}), slice(b, 2, 5), slice(b, 5, b.size())}
-            << Deliveries{{}, {0xA1}, {0xB2}} << 0;
+            << Reads{cat({a, slice(b, 0, 2)}), slice(b, 2, 5), slice(b, 5, b.size())} << Deliveries{{}, {0xA1}, {0xB2}}
+            << 0;
         QTest::newRow("junk then sync") << Reads{cat({{1, 2, 3, 0xAA, 0x55}, a})} << Deliveries{{0xA1}} << 0;
         QTest::newRow("frame then junk then sync")
             << Reads{cat({a, {0x01, 0x02}}), b, {}} << Deliveries{{}, {}, {0xB2}} << 0;
-        QTest::newRow("sync inside a payload")
-            << Reads{inner, b, {}} << Deliveries{{}, {}, {0xB2}} << 0;
+        QTest::newRow("sync inside a payload") << Reads{inner, b, {}} << Deliveries{{}, {}, {0xB2}} << 0;
         QTest::newRow("length 512 accepted") << Reads{max} << Deliveries{{0x512}} << 0;
         QTest::newRow("length 513 dropped") << Reads{cat({over, a}), {}} << Deliveries{{}, {0xA1}} << 0;
         QTest::newRow("length below 30 dropped")
             << Reads{cat({frameWithLength(0xF0, 20), a}), {}} << Deliveries{{}, {0xA1}} << 0;
         QTest::newRow("length 3 alone") << Reads{frameWithLength(0xF0, 3), a} << Deliveries{{}, {0xA1}} << 0;
-        QTest::newRow("bad checksum then good frame")
-            << Reads{cat({badCrc, a}), {}} << Deliveries{{}, {0xA1}} << 1;
+        QTest::newRow("bad checksum then good frame") << Reads{cat({badCrc, a}), {}} << Deliveries{{}, {0xA1}} << 1;
         QTest::newRow("spare bytes before the checksum") << Reads{spare} << Deliveries{{0xE5}} << 0;
     }
     void cutter()
@@ -184,7 +182,8 @@ private slots:
         const Bytes f = frameWithPayload(0x77, {0xDE, 0xAD});
         ReceiveBuffer buffer;
         Bytes got;
-        buffer.append(f.data(), f.size(), [&](const std::uint8_t* body, int length) { got.assign(body, body + length); });
+        buffer.append(f.data(), f.size(),
+                      [&](const std::uint8_t* body, int length) { got.assign(body, body + length); });
         QCOMPARE(got, slice(f, 4, f.size()));
     }
 

@@ -178,7 +178,7 @@ private slots:
         ReadingPort port;
         QCOMPARE(port.open(pty.slaveName(), true), 0);
         QVERIFY(port.listenerHeld());
-        QCOMPARE(port.startListener(), 0); // one listener at a time
+        QCOMPARE(port.startListener(), 0);                          // one listener at a time
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let it settle in its wait
         QElapsedTimer timer;
         timer.start();

@@ -372,18 +372,26 @@ private slots:
             });
             for (int i = 0; i < 20; ++i) {
                 switch (i % 4) {
-                case 0: link.close(); break;
-                case 1: link.reconnect(); break;
-                case 2: link.onCommDeviceArrival(pty.slaveName()); break;
-                default: reopenFailures += link.reopen() ? 0 : 1; break;
+                case 0:
+                    link.close();
+                    break;
+                case 1:
+                    link.reconnect();
+                    break;
+                case 2:
+                    link.onCommDeviceArrival(pty.slaveName());
+                    break;
+                default:
+                    reopenFailures += link.reopen() ? 0 : 1;
+                    break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             link.reconnect();
             const int before = written;
             const std::size_t framesBefore = recorder.commands().size();
-            progressed = QTest::qWaitFor(
-                [&] { return written > before && recorder.commands().size() > framesBefore; }, 5000);
+            progressed = QTest::qWaitFor([&] { return written > before && recorder.commands().size() > framesBefore; },
+                                         5000);
         }
         QCOMPARE(reopenFailures, 0);
         QVERIFY(progressed);

@@ -222,8 +222,8 @@ private slots:
 
         m_cache->clearCommands();
         m_manager->setStatusPush(false);
-        expected =
-            le16s({45, idx("g_real.status.control_real_mode_0"), 46, idx("g_real.status.motor_status_0"), 47, 1});
+        expected = le16s(
+            {45, idx("g_real.status.control_real_mode_0"), 46, idx("g_real.status.motor_status_0"), 47, 1});
         expected.insert(expected.end(), {62, 0, 0, 63, 0, 40, 64, 0, 3});
         QCOMPARE(queuedFrames()[0].payload, expected);
     }

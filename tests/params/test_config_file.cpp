@@ -211,8 +211,8 @@ private slots:
     {
         QFETCH(int, cut);
         QFETCH(int, flip);
-        const QByteArray payload =
-            configfile::compressBlock(QByteArray("g_config.engine.idle_level_0,2\n").repeated(8));
+        const QByteArray payload = configfile::compressBlock(
+            QByteArray("g_config.engine.idle_level_0,2\n").repeated(8));
         QVERIFY(configfile::write(path("source.t6.cfg"), headerFor(payload), payload, "a", "d", nullptr));
         QByteArray bytes = readAll(path("source.t6.cfg"));
         if (cut >= 0)
@@ -239,8 +239,8 @@ private slots:
         rlimit small = saved;
         small.rlim_cur = 40;
         setrlimit(RLIMIT_FSIZE, &small);
-        const QByteArray bigger =
-            configfile::compressBlock(QByteArray("g_config.engine.idle_level_0,3\n").repeated(40));
+        const QByteArray bigger = configfile::compressBlock(
+            QByteArray("g_config.engine.idle_level_0,3\n").repeated(40));
         QString error;
         const bool written = configfile::write(path("kept.t6.cfg"), headerFor(bigger), bigger, "new", "new", &error);
         setrlimit(RLIMIT_FSIZE, &saved);

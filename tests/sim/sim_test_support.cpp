@@ -127,8 +127,8 @@ int Harness::index(const std::string& name) const
 
 Bytes Harness::write(const std::string& name, const Bytes& value)
 {
-    const auto replies =
-        request(sim::cmd::kWrite, nextSequence++, cat({le16(static_cast<std::uint16_t>(index(name))), value}));
+    const auto replies = request(sim::cmd::kWrite, nextSequence++,
+                                 cat({le16(static_cast<std::uint16_t>(index(name))), value}));
     return replies.empty() ? Bytes() : replies.front().records;
 }
 

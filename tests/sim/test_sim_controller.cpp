@@ -22,17 +22,17 @@ Q_DECLARE_METATYPE(simtest::Bytes)
 namespace {
 
 // Rows of the fixture table.
-constexpr std::uint16_t kTableSize = 0;      // int32u, read-only; the controller reports its row count
-constexpr std::uint16_t kStatus = 1;         // raw, 8 bytes
-constexpr std::uint16_t kSlot0 = 4;          // fix_send_index[ 0]_0 .. [ 3]_0 at 4..7, [40]..[42] at 8..10
+constexpr std::uint16_t kTableSize = 0; // int32u, read-only; the controller reports its row count
+constexpr std::uint16_t kStatus = 1;    // raw, 8 bytes
+constexpr std::uint16_t kSlot0 = 4;     // fix_send_index[ 0]_0 .. [ 3]_0 at 4..7, [40]..[42] at 8..10
 constexpr std::uint16_t kSlot40 = 8;
-constexpr std::uint16_t kMode = 17;          // g_real.status.control_real_mode_0
+constexpr std::uint16_t kMode = 17; // g_real.status.control_real_mode_0
 constexpr std::uint16_t kMotor = 18;
 constexpr std::uint16_t kBattery = 19;
-constexpr std::uint16_t kReverse = 28;       // int32u, default 4294967286
-constexpr std::uint16_t kCompassScale = 29;  // float32 0.001 .. 100, default 1
-constexpr std::uint16_t kCustomMix = 30;     // int8s -100 .. 100
-constexpr std::uint16_t kWatchdog = 31;      // int16u 0 .. 5000, writable
+constexpr std::uint16_t kReverse = 28;        // int32u, default 4294967286
+constexpr std::uint16_t kCompassScale = 29;   // float32 0.001 .. 100, default 1
+constexpr std::uint16_t kCustomMix = 30;      // int8s -100 .. 100
+constexpr std::uint16_t kWatchdog = 31;       // int16u 0 .. 5000, writable
 constexpr std::uint16_t kCalibrateScale = 33; // int16u 70 .. 150, default 100, attribute 3
 constexpr int kFixtureRows = 35;
 
@@ -113,30 +113,28 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<Bytes>("records");
 
-        QTest::newRow("module info of the main controller")
-            << int(cmd::kModuleInfo) << Bytes{1, 0} << 63 << 0
-            << moduleRecord(1, "T6MC000001", 0x01000402, 0x01000003, 0);
+        QTest::newRow("module info of the main controller") << int(cmd::kModuleInfo) << Bytes{1, 0} << 63 << 0
+                                                            << moduleRecord(1, "T6MC000001", 0x01000402, 0x01000003, 0);
         QTest::newRow("module info of the receiver carries its variant")
             << int(cmd::kModuleInfo) << Bytes{9, 0} << 63 << 0
             << moduleRecord(9, "T6RX000001", 0x02000105, 0x01000001, 1);
-        QTest::newRow("module info of a module not on the bus") << int(cmd::kModuleInfo) << Bytes{11, 0} << -1 << 0
-                                                                << Bytes{};
-        QTest::newRow("loader state while the firmware runs") << int(cmd::kLoaderState) << Bytes{1, 0} << 31 << 0
-                                                              << Bytes{};
-        QTest::newRow("table entry of a float row")
-            << int(cmd::kTableEntry) << idx(kCompassScale) << 31 + 18 + 27 << 0
-            << tableEntry(8, 4, 11, floatBytes(0.001f), floatBytes(100.f), floatBytes(1.f),
-                          "g_config.compass.scale_x_0");
+        QTest::newRow("module info of a module not on the bus")
+            << int(cmd::kModuleInfo) << Bytes{11, 0} << -1 << 0 << Bytes{};
+        QTest::newRow("loader state while the firmware runs")
+            << int(cmd::kLoaderState) << Bytes{1, 0} << 31 << 0 << Bytes{};
+        QTest::newRow("table entry of a float row") << int(cmd::kTableEntry) << idx(kCompassScale) << 31 + 18 + 27 << 0
+                                                    << tableEntry(8, 4, 11, floatBytes(0.001f), floatBytes(100.f),
+                                                                  floatBytes(1.f), "g_config.compass.scale_x_0");
         QTest::newRow("table entry of the raw status word")
             << int(cmd::kTableEntry) << idx(kStatus) << 31 + 18 + 14 << 0
             << tableEntry(10, 8, 0, le32(0), le32(0), le32(0), "global.status");
-        QTest::newRow("table entry past the last ends the table") << int(cmd::kTableEntry) << idx(kFixtureRows)
-                                                                  << 31 << 0 << Bytes{};
+        QTest::newRow("table entry past the last ends the table")
+            << int(cmd::kTableEntry) << idx(kFixtureRows) << 31 << 0 << Bytes{};
         QTest::newRow("read skips an index the table lacks")
             << int(cmd::kRead) << cat({idx(kReverse), idx(0xFFFF), idx(kCalibrateScale)}) << 31 + 6 + 4 << 0
             << cat({idx(kReverse), le32(4294967286u), idx(kCalibrateScale), le16(100)});
-        QTest::newRow("read of the row count") << int(cmd::kRead) << idx(kTableSize) << 37 << 0
-                                               << cat({idx(kTableSize), le32(kFixtureRows)});
+        QTest::newRow("read of the row count")
+            << int(cmd::kRead) << idx(kTableSize) << 37 << 0 << cat({idx(kTableSize), le32(kFixtureRows)});
         QTest::newRow("write inside the range")
             << int(cmd::kWrite) << cat({idx(kWatchdog), le16(100)}) << 35 << 0 << cat({idx(kWatchdog), le16(100)});
         QTest::newRow("write above the maximum is clamped")
@@ -165,8 +163,8 @@ private slots:
         QTest::newRow("reset of an unknown index") << int(cmd::kReset) << idx(0xFFFF) << 31 << 0 << Bytes{};
         QTest::newRow("empty reset") << int(cmd::kReset) << Bytes{} << 31 << 0 << Bytes{};
         QTest::newRow("an id nobody handles") << 0x1234 << Bytes{1, 2} << -1 << 0 << Bytes{};
-        QTest::newRow("a reply id sent to the controller") << int(cmd::kRead + 1) << idx(kTableSize) << -1 << 0
-                                                           << Bytes{};
+        QTest::newRow("a reply id sent to the controller")
+            << int(cmd::kRead + 1) << idx(kTableSize) << -1 << 0 << Bytes{};
     }
 
     void answersRequests()
@@ -332,7 +330,8 @@ private slots:
             QCOMPARE(readLe32(r.data() + 6), info.min);
             QCOMPARE(readLe32(r.data() + 10), info.max);
             QCOMPARE(readLe32(r.data() + 14), info.def);
-            QCOMPARE(std::string(reinterpret_cast<const char*>(r.data() + 18)), rows[static_cast<std::size_t>(index)].name);
+            QCOMPARE(std::string(reinterpret_cast<const char*>(r.data() + 18)),
+                     rows[static_cast<std::size_t>(index)].name);
             QCOMPARE(int(r.back()), 0);
         }
         QCOMPARE(index, kFixtureRows);
@@ -521,7 +520,8 @@ private slots:
             batteryMax = std::max(batteryMax, battery);
             const std::uint64_t word = statusWord(h);
             // The controller sets the centred bits of the four sticks together only while they rest at the centre.
-            const bool centred = std::fabs(aileron) < 500 && std::fabs(h.value("g_real.input.channel[COMMAND_ELEVATOR]_0")) < 500 &&
+            const bool centred = std::fabs(aileron) < 500 &&
+                                 std::fabs(h.value("g_real.input.channel[COMMAND_ELEVATOR]_0")) < 500 &&
                                  std::fabs(h.value("g_real.input.channel[COMMAND_THROTTLE]_0")) < 500 &&
                                  std::fabs(h.value("g_real.input.channel[COMMAND_RUDDER]_0")) < 500;
             QCOMPARE(bit(word, 18), centred);
@@ -636,7 +636,9 @@ private slots:
         QCOMPARE(c.parameters().number("cfg_var_table_size_0"), 345.0);
 
         // The status push as the program starts it: mode, motor state and status word on channel 3 from slot 40.
-        const auto at = [&c](const char* name) { return le16(static_cast<std::uint16_t>(c.parameters().indexOf(name))); };
+        const auto at = [&c](const char* name) {
+            return le16(static_cast<std::uint16_t>(c.parameters().indexOf(name)));
+        };
         exchange(cmd::kWrite, 1,
                  cat({at("fix_send_index[40]_0"), at("g_real.status.control_real_mode_0"), at("fix_send_index[41]_0"),
                       at("g_real.status.motor_status_0"), at("fix_send_index[42]_0"), at("global.status"),

@@ -57,16 +57,16 @@ private slots:
                                        << "cannot read the parameter table /nonexistent/cmdTable.txt";
         QTest::newRow("unknown option") << QStringList{"--table", table, "--colour"} << "unknown option '--colour'";
         QTest::newRow("option without value") << QStringList{"--table", table, "--log"} << "--log needs a value";
-        QTest::newRow("fault share out of range") << QStringList{"--table", table, "--fault", "read drop=2"}
-                                                  << "bad value for drop";
+        QTest::newRow("fault share out of range")
+            << QStringList{"--table", table, "--fault", "read drop=2"} << "bad value for drop";
         QTest::newRow("module id") << QStringList{"--table", table, "--modules", "1,x"} << "bad module id 'x'";
-        QTest::newRow("loader of a missing module") << QStringList{"--table", table, "--loader", "12"}
-                                                    << "module 12 is not on the bus";
+        QTest::newRow("loader of a missing module")
+            << QStringList{"--table", table, "--loader", "12"} << "module 12 is not on the bus";
         // @FILE@ is a file of the test's own, which must survive.
         QTest::newRow("link over a file") << QStringList{"--table", table, "--link", "@FILE@"}
                                           << "exists and is not a symbolic link; it is left alone";
-        QTest::newRow("tree at the root") << QStringList{"--table", table, "--tree", "/"}
-                                          << "the device tree needs a folder of its own";
+        QTest::newRow("tree at the root")
+            << QStringList{"--table", table, "--tree", "/"} << "the device tree needs a folder of its own";
     }
 
     void badArgumentsAreRefused()

@@ -81,8 +81,8 @@ class TestSliderStyle : public QObject
 
     static int belowY(const Rendered& r, SliderStyle* style)
     {
-        return style->pixelMetric(QStyle::PM_SliderTickmarkOffset, &r.option)
-            + style->pixelMetric(QStyle::PM_SliderControlThickness, &r.option);
+        return style->pixelMetric(QStyle::PM_SliderTickmarkOffset, &r.option) +
+               style->pixelMetric(QStyle::PM_SliderControlThickness, &r.option);
     }
 
 private slots:

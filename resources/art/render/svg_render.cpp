@@ -65,8 +65,8 @@ int main(int argc, char** argv)
         const QSizeF drawing = renderer.viewBoxF().size();
         const double scale = qMin(width / drawing.width(), height / drawing.height());
         const QSizeF size = drawing * scale;
-        renderer.render(&painter, QRectF((width - size.width()) / 2, (height - size.height()) / 2, size.width(),
-                                         size.height()));
+        renderer.render(&painter,
+                        QRectF((width - size.width()) / 2, (height - size.height()) / 2, size.width(), size.height()));
     }
     QImageWriter writer(out);
     if (!writer.write(image)) {

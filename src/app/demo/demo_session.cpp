@@ -18,11 +18,15 @@ namespace {
 class FixedPortEnumerator : public CommPortEnumerator
 {
 public:
-    explicit FixedPortEnumerator(std::string path) : m_path(std::move(path)) {}
+    explicit FixedPortEnumerator(std::string path)
+        : m_path(std::move(path))
+    {
+    }
 
     std::vector<CommPortRecord> enumerate() override
     {
-        struct stat info {};
+        struct stat info
+        {};
         if (::stat(m_path.c_str(), &info) != 0)
             return {};
         const std::wstring port(m_path.begin(), m_path.end());
@@ -35,7 +39,10 @@ private:
 
 } // namespace
 
-DemoSession::DemoSession(DemoOptions options) : m_options(std::move(options)) {}
+DemoSession::DemoSession(DemoOptions options)
+    : m_options(std::move(options))
+{
+}
 
 DemoSession::~DemoSession()
 {

@@ -11,7 +11,7 @@ class DeviceFinder;
 
 namespace sim {
 class Simulator;
-}
+} // namespace sim
 
 struct DemoOptions
 {

@@ -8,5 +8,8 @@ class qFrameWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit qFrameWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit qFrameWidget(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+    }
 };

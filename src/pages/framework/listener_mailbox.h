@@ -12,7 +12,10 @@ template <class T>
 class ListenerMailbox
 {
 public:
-    explicit ListenerMailbox(std::size_t capacity = 64) : m_capacity(capacity == 0 ? 1 : capacity) {}
+    explicit ListenerMailbox(std::size_t capacity = 64)
+        : m_capacity(capacity == 0 ? 1 : capacity)
+    {
+    }
 
     void post(const T& value)
     {

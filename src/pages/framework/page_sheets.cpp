@@ -4,8 +4,8 @@
 
 namespace {
 
-const char* const kGroupBoxRule =
-    "QGroupBox {border:1px solid lightgray;border-radius:5px;margin-top: 10px;font: bold 12px;}";
+const char* const
+    kGroupBoxRule = "QGroupBox {border:1px solid lightgray;border-radius:5px;margin-top: 10px;font: bold 12px;}";
 const char* const kGroupBoxTitleRule = "QGroupBox::title {top: -7px; left: 8px;color:rgb(198,95,0);}";
 
 } // namespace

@@ -55,7 +55,9 @@ QString readWhole(const QString& path)
 
 } // namespace
 
-qPageTemplate::qPageTemplate(QWidget* parent, int width, int flag, int id) : qTabPage(parent), pageId(id)
+qPageTemplate::qPageTemplate(QWidget* parent, int width, int flag, int id)
+    : qTabPage(parent)
+    , pageId(id)
 {
     docDir = QStringLiteral("doc");
     language = qAppModel::instance()->value("language");

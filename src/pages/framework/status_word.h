@@ -23,10 +23,7 @@ public:
     bool present() const { return m_present; }
     int byteCount() const { return int(m_bytes.size()); }
     bool holds(long long bit) const { return bit >= 0 && bit / 8 < static_cast<long long>(m_bytes.size()); }
-    bool bit(long long n) const
-    {
-        return holds(n) && (m_bytes[static_cast<std::size_t>(n / 8)] >> (n % 8) & 1) != 0;
-    }
+    bool bit(long long n) const { return holds(n) && (m_bytes[static_cast<std::size_t>(n / 8)] >> (n % 8) & 1) != 0; }
 
 private:
     std::vector<std::uint8_t> m_bytes;

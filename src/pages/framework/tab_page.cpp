@@ -1,6 +1,7 @@
 #include "pages/framework/tab_page.h"
 
-qTabPage::qTabPage(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
+qTabPage::qTabPage(QWidget* parent)
+    : QWidget(parent, Qt::WindowFlags())
 {
     connect(this, &qTabPage::devValueChanged, this, &qTabPage::onUpdate, Qt::AutoConnection);
     title = tr("Default");
