@@ -50,14 +50,7 @@ qGain::qGain(QWidget* parent, int helpPaneWidth, int flag, int id)
     // The basic tab: the knob word, the six gains written together, then the knob channels, and the knob scales
     // streamed while the page is shown.
     m_basic->add({.name = KnobTuning::kEnabledBits});
-    m_gains = new GainsPanel(this, *m_basic,
-                             {{{ui->SB_basic_pitch_3, ui->BTN_basic_pitch, ui->label_basic_pitch},
-                               {ui->SB_basic_roll_3, ui->BTN_basic_roll, ui->label_basic_roll},
-                               {ui->SB_basic_yaw_3, ui->BTN_basic_yaw, ui->label_basic_yaw},
-                               {ui->SB_atti_pitch_3, ui->BTN_atti_pitch, ui->label_atti_pitch},
-                               {ui->SB_atti_roll_3, ui->BTN_atti_roll, ui->label_atti_roll},
-                               {ui->SB_atti_v_3, ui->BTN_atti_v, ui->label_atti_v}}},
-                             tr("INH"), KnobTuning::StrayChannel::Marked);
+    m_gains = new GainsPanel(this, *m_basic, GainsPanel::gainsOf(*ui), tr("INH"), KnobTuning::StrayChannel::Marked);
     for (Knob knob : kStreamOrder)
         m_basic->add({.name = KnobTuning::namesOf(knob).channel});
     for (Knob knob : kStreamOrder)

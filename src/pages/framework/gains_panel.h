@@ -40,6 +40,19 @@ public:
     bool writeGains();
     QMenu* knobMenu() const { return m_menu; }
 
+    // The six gains' widgets of a form that names them as both gain forms do (SB_basic_pitch_3, BTN_basic_pitch,
+    // label_basic_pitch, ...).
+    template <class Form>
+    static std::array<Gain, KnobTuning::kKnobs> gainsOf(const Form& ui)
+    {
+        return {{{ui.SB_basic_pitch_3, ui.BTN_basic_pitch, ui.label_basic_pitch},
+                 {ui.SB_basic_roll_3, ui.BTN_basic_roll, ui.label_basic_roll},
+                 {ui.SB_basic_yaw_3, ui.BTN_basic_yaw, ui.label_basic_yaw},
+                 {ui.SB_atti_pitch_3, ui.BTN_atti_pitch, ui.label_atti_pitch},
+                 {ui.SB_atti_roll_3, ui.BTN_atti_roll, ui.label_atti_roll},
+                 {ui.SB_atti_v_3, ui.BTN_atti_v, ui.label_atti_v}}};
+    }
+
 private:
     void assignPicked(const QAction* action);
 

@@ -105,14 +105,7 @@ qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
         }
     }
 
-    m_gains = new GainsPanel(this, bound,
-                             {{{ui->SB_basic_pitch_3, ui->BTN_basic_pitch, ui->label_basic_pitch},
-                               {ui->SB_basic_roll_3, ui->BTN_basic_roll, ui->label_basic_roll},
-                               {ui->SB_basic_yaw_3, ui->BTN_basic_yaw, ui->label_basic_yaw},
-                               {ui->SB_atti_pitch_3, ui->BTN_atti_pitch, ui->label_atti_pitch},
-                               {ui->SB_atti_roll_3, ui->BTN_atti_roll, ui->label_atti_roll},
-                               {ui->SB_atti_v_3, ui->BTN_atti_v, ui->label_atti_v}}},
-                             tr("INH"), KnobTuning::StrayChannel::ScaleOnly);
+    m_gains = new GainsPanel(this, bound, GainsPanel::gainsOf(*ui), tr("INH"), KnobTuning::StrayChannel::ScaleOnly);
     for (const char* name : kStreamed)
         bound.add({.name = name, .live = true});
     bound.setHint(ui->label_tip);
