@@ -2,23 +2,17 @@
 // the protocol's own floor: the writer's 5 ms between frames for the frames a whole-table read needs, plus one round
 // trip of a single request.
 #include "bench/ratio_reporter.h"
-#include "core/protocol/table_text.h"
 #include "link/connector.h"
 #include "link/frame_codec.h"
-#include "link/simple_dev_io.h"
 #include "params/command_manager.h"
-#include "params/command_table.h"
-#include "params/connector_link_state.h"
-#include "params/value_cache.h"
-#include "sim/simulator.h"
+#include "tests/kit/sim_session.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <memory>
+#include <string>
 
 namespace {
 
@@ -26,28 +20,17 @@ using Clock = std::chrono::steady_clock;
 constexpr int kParameters = 345;
 constexpr int kFrameGapMs = 5;
 
-// The program's side as start-up wires it, and the simulated controller on a pty.
+// The program's side as start-up wires it, and the simulated controller on a pty; the port opens when timed.
 struct Bench
 {
     Bench()
+        : session(testkit::SimSession::Options{.pilot = false, .frameLog = false, .openAtStart = false})
     {
-        frameCrcSeed = 0x3692;
-        table.loadConfig(QStringLiteral(":/Config/cmdTable.txt"));
-        QFile file(QStringLiteral(":/Config/cmdTable.txt"));
-        file.open(QIODevice::ReadOnly);
-        const QByteArray text = file.readAll();
-        sim::SimulatorOptions options;
-        options.table = parseTableText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-        options.controller.pilot = false;
-        simulator = std::make_unique<sim::Simulator>(std::move(options));
-        std::string error;
-        ok = simulator->init(&error);
-        simulator->start();
-        opu::setCurrentDevIo(&link);
-        opu::setLinkState(&state);
-        link.addListener(connector);
-        link.addListener(&table);
-        link.addListener(manager);
+        ok = session.start().isEmpty();
+        if (!ok)
+            return;
+        connector = session.connector();
+        manager = session.manager();
         QObject::connect(
             manager, &qCmdManager::updateUI, manager,
             [this](int index) {
@@ -55,16 +38,8 @@ struct Bench
                     ++distinct;
             },
             Qt::DirectConnection);
-        pty = std::wstring(simulator->ptyPath().begin(), simulator->ptyPath().end());
-    }
-    ~Bench()
-    {
-        link.close();
-        simulator->stop();
-        delete manager;
-        delete connector;
-        opu::setLinkState(nullptr);
-        opu::setCurrentDevIo(nullptr);
+        const std::string path = session.simulator().ptyPath();
+        pty = std::wstring(path.begin(), path.end());
     }
 
     void resetCount()
@@ -86,12 +61,10 @@ struct Bench
         return true;
     }
 
-    opu::QCommandTable table;
-    opu::SimpleDevIo link;
-    qConnector* connector = new qConnector;
-    qCmdManager* manager = new qCmdManager;
-    opu::ConnectorLinkState state{connector, &link};
-    std::unique_ptr<sim::Simulator> simulator;
+    testkit::SimSession session;
+    opu::SimpleDevIo& link = session.link();
+    qConnector* connector = nullptr;
+    qCmdManager* manager = nullptr;
     std::wstring pty;
     std::array<std::atomic<bool>, kParameters> seen{};
     std::atomic<int> distinct{0};

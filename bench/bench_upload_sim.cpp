@@ -4,16 +4,14 @@
 // released on the first tick after the end; the round trip is the median of single data frames measured in the same
 // run.
 #include "bench/ratio_reporter.h"
-#include "core/protocol/table_text.h"
 #include "link/frame_codec.h"
 #include "link/simple_dev_io.h"
 #include "sim/boot_loader.h"
 #include "sim/simulator.h"
+#include "tests/kit/sim_session.h"
 #include "upgrade/engine/dev_upgrade.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +19,6 @@
 #include <cmath>
 #include <fcntl.h>
 #include <fstream>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -70,24 +67,18 @@ private:
     int m_saved = -1;
 };
 
+// The simulated controller in a device tree of its own, and the link the engine uploads through, with no more of the
+// program on it.
 struct Bench
 {
     Bench()
+        : session(testkit::SimSession::Options{
+              .pilot = false, .frameLog = false, .openAtStart = false, .programSide = false, .deviceTree = true})
     {
-        frameCrcSeed = 0x3692;
-        sim::SimulatorOptions o;
-        QFile file(QStringLiteral(":/Config/cmdTable.txt"));
-        file.open(QIODevice::ReadOnly);
-        const QByteArray text = file.readAll();
-        o.table = parseTableText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-        o.controller.pilot = false;
-        o.tree.root = dir.filePath("tree").toStdString();
-        simulator = std::make_unique<sim::Simulator>(std::move(o));
-        std::string error;
-        ok = simulator->init(&error);
+        ok = session.start().isEmpty();
         if (!ok)
             return;
-        simulator->start();
+        simulator = &session.simulator();
         simulator->command("loader-delay 0");
         link.addListener(&engine);
         link.addListener(&acks);
@@ -100,8 +91,6 @@ struct Bench
         link.removeListener(&acks);
         link.removeListener(&engine);
         link.close();
-        if (ok)
-            simulator->stop();
     }
 
     template <class Done>
@@ -117,7 +106,7 @@ struct Bench
     }
     int devnum() const
     {
-        std::ifstream in(dir.filePath("tree/sys/devices/usb1/1-1/devnum").toStdString());
+        std::ifstream in(session.treePath().toStdString() + "/sys/devices/usb1/1-1/devnum");
         int n = -1;
         in >> n;
         return n;
@@ -198,9 +187,9 @@ struct Bench
         return times[kRoundTrips / 2];
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<sim::Simulator> simulator;
-    opu::SimpleDevIo link;
+    testkit::SimSession session;
+    sim::Simulator* simulator = nullptr;
+    opu::SimpleDevIo& link = session.link();
     opu::DevUpgrade engine;
     AckCounter acks;
     std::vector<std::uint8_t> image;

@@ -149,29 +149,33 @@ QString SimSession::start()
         return "no shipped table";
     sim::SimulatorOptions options;
     options.table = parseTableText(shipped.readAll().toStdString());
-    options.logPath = logPath().toStdString();
+    if (m_options.frameLog)
+        options.logPath = logPath().toStdString();
     options.controller.pilot = m_options.pilot;
-    if (m_options.deviceFinder)
-        options.tree.root = m_dir.filePath("tree").toStdString();
+    if (m_options.deviceFinder || m_options.deviceTree)
+        options.tree.root = treePath().toStdString();
     m_simulator = std::make_unique<sim::Simulator>(std::move(options));
     std::string error;
     if (!m_simulator->init(&error))
         return QString::fromStdString(error);
     m_simulator->start();
 
-    opu::setCurrentDevIo(&m_link);
-    m_connector = std::make_unique<qConnector>();
-    m_link.addListener(m_connector.get());
-    // The table hears the link for its whole-table query, as at start-up.
-    m_link.addListener(&m_table);
-    m_linkState = std::make_unique<opu::ConnectorLinkState>(m_connector.get(), &m_link);
-    opu::setLinkState(m_linkState.get());
-    m_manager = std::make_unique<qCmdManager>();
-    m_link.addListener(m_manager.get());
-    m_opens = std::make_unique<OpenCounter>();
-    m_link.addListener(m_opens.get());
-    m_resources.loadResources();
+    if (m_options.programSide) {
+        opu::setCurrentDevIo(&m_link);
+        m_connector = std::make_unique<qConnector>();
+        m_link.addListener(m_connector.get());
+        // The table hears the link for its whole-table query, as at start-up.
+        m_link.addListener(&m_table);
+        m_linkState = std::make_unique<opu::ConnectorLinkState>(m_connector.get(), &m_link);
+        opu::setLinkState(m_linkState.get());
+        m_manager = std::make_unique<qCmdManager>();
+        m_link.addListener(m_manager.get());
+        m_opens = std::make_unique<OpenCounter>();
+        m_link.addListener(m_opens.get());
+    }
 
+    if (!m_options.openAtStart)
+        return {};
     if (m_options.deviceFinder) {
         m_finder = std::make_unique<DeviceFinder>(m_dir.filePath("tree/sys").toStdString(),
                                                   m_dir.filePath("tree/dev").toStdString());
@@ -181,6 +185,8 @@ QString SimSession::start()
         const std::string pty = m_simulator->ptyPath();
         m_link.onCommDeviceArrival(std::wstring(pty.begin(), pty.end()));
     }
+    if (!m_connector)
+        return m_link.isOpen() || m_finder ? QString() : QStringLiteral("the port did not open");
     if (!QTest::qWaitFor([this] { return m_connector->isConnected(); }, kWaitMs))
         return "the controller did not answer";
     settle();
@@ -256,6 +262,15 @@ std::vector<std::string> SimSession::staleValues(const std::map<std::uint16_t, s
     if (compared)
         *compared = count;
     return stale;
+}
+
+qResources& SimSession::resources()
+{
+    if (!m_resourcesLoaded) {
+        m_resources.loadResources();
+        m_resourcesLoaded = true;
+    }
+    return m_resources;
 }
 
 int SimSession::opened() const

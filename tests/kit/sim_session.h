@@ -70,6 +70,18 @@ public:
         // follows it when it is unplugged and plugged in again under another pty; else the link opens the pty.
         bool deviceFinder = false;
         bool pilot = true; // the simulated pilot moves the sticks
+        // The simulator logs every frame to a file, which takeRequests(), pushed() and resentRequests() read; a
+        // benchmark leaves it off, as it costs the controller a file write per frame.
+        bool frameLog = true;
+        // start() opens the port (or starts the device finder) and waits until the controller answers and every
+        // request is answered, so each run begins on a settled link; else the caller opens link() when it likes.
+        bool openAtStart = true;
+        // The connector, its link state, the parameter table and the command manager hear the link, as at start-up;
+        // without them the link carries only what its caller sends and hears (a firmware upload).
+        bool programSide = true;
+        // The controller sits in a device tree of its own (simulator().devicePath()), as with deviceFinder, but no
+        // finder watches it: the caller opens the device itself.
+        bool deviceTree = false;
     };
 
     // The shipped parameter table, as the program and the simulated controller load it.
@@ -81,7 +93,8 @@ public:
     SimSession(const SimSession&) = delete;
     SimSession& operator=(const SimSession&) = delete;
 
-    // Empty when the controller answers (and every request since is answered); else what went wrong.
+    // Empty when the controller answers (and every request since is answered); else what went wrong. Without
+    // openAtStart: empty when the simulator runs.
     QString start();
 
     // Whether every request was answered in time.
@@ -110,10 +123,14 @@ public:
     int tableSize() const { return m_tableSize; }
     opu::QCommandTable& table() { return m_table; }
     sim::Simulator& simulator() { return *m_simulator; }
+    // Null without programSide.
     qConnector* connector() const { return m_connector.get(); }
     qCmdManager* manager() const { return m_manager.get(); }
     opu::SimpleDevIo& link() { return m_link; }
-    qResources& resources() { return m_resources; }
+    // The program's texts and pictures, loaded when first asked for (pictures need a GUI application).
+    qResources& resources();
+    // The root of the controller's device tree (with deviceFinder or deviceTree).
+    QString treePath() const { return m_dir.filePath("tree"); }
     // How often the link opened the port so far.
     int opened() const;
 
@@ -135,6 +152,7 @@ private:
     std::unique_ptr<OpenCounter> m_opens;
     std::unique_ptr<qCmdManager> m_manager;
     qResources m_resources;
+    bool m_resourcesLoaded = false;
     qint64 m_offset = 0;
     QSet<int> m_seen;
     int m_resent = 0;
