@@ -172,6 +172,9 @@ int AppShell::start()
     }
     m_mainFrame->show();
     m_splash->finish(m_mainFrame);
+    // Closed for good: its pictures need not stay in memory while the program runs.
+    delete m_splash;
+    m_splash = nullptr;
 
     model->setAppState(qAppModel::Idle);
     registerExitHandlerOnce();

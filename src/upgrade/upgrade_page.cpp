@@ -85,9 +85,6 @@ qUpgradePage::qUpgradePage(QWidget* parent, int helpPaneWidth, int flag, int id)
     connect(ui->pushButtonImport, &QPushButton::clicked, this, &qUpgradePage::onImportButtonClicked);
     connect(ui->pushButton, &QPushButton::clicked, this, &qUpgradePage::onResetButtonClicked);
     setupConnectionDiagram();
-
-    deviceInfoDlg = new DeviceInfoDlg(mainFrame);
-    connect(deviceInfoDlg, &DeviceInfoDlg::clickedUpgrade, this, &qUpgradePage::onDeviceUpgrade);
 }
 
 // Without a main window the page owns its dialog.
@@ -95,6 +92,15 @@ qUpgradePage::~qUpgradePage()
 {
     if (deviceInfoDlg != nullptr && deviceInfoDlg->parent() == nullptr)
         delete deviceInfoDlg.data();
+}
+
+DeviceInfoDlg* qUpgradePage::moduleDialog()
+{
+    if (deviceInfoDlg == nullptr) {
+        deviceInfoDlg = new DeviceInfoDlg(mainFrame);
+        connect(deviceInfoDlg, &DeviceInfoDlg::clickedUpgrade, this, &qUpgradePage::onDeviceUpgrade);
+    }
+    return deviceInfoDlg;
 }
 
 const qUpgradePage::ModuleRow* qUpgradePage::rowOfModule(int moduleId) const
@@ -439,7 +445,7 @@ void qUpgradePage::onConnectionChanged(bool connected)
     for (QLabel* label : {main.loader, main.hardwareId, main.firmware})
         label->setText(QLatin1String(kClearedVersion));
     emptyConnectionDiagram(false);
-    if (deviceInfoDlg->isVisible())
+    if (deviceInfoDlg != nullptr && deviceInfoDlg->isVisible())
         deviceInfoDlg->close();
     if (uploadRunning())
         return;

@@ -50,7 +50,9 @@ public:
     QStringList moduleTexts(int moduleId) const;
     QString updateButtonText(int moduleId) const;
     bool moduleRowShown(int moduleId) const;
-    DeviceInfoDlg* moduleDialog() const { return deviceInfoDlg; }
+    // The module dialog of the connection diagram, built when first asked for: most sessions never open it, and its
+    // backdrops are large pictures.
+    DeviceInfoDlg* moduleDialog();
     const Ui::qUpgradePage& form() const { return *ui; }
 
     bool canUpgrade();

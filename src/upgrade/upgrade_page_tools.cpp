@@ -165,26 +165,28 @@ void qUpgradePage::emptyConnectionDiagram(bool linkUp)
 void qUpgradePage::onDeviceClicked()
 {
     const QObject* button = sender();
-    if (button == diagramButtons[DiagramMc]) {
-        deviceInfoDlg->setPrimaryModule(1);
-        deviceInfoDlg->setSecondaryModule(9);
-        deviceInfoDlg->setUpgradeButtonText(ui->BTN_MC->text(), 0);
-        deviceInfoDlg->setUpgradeButtonText(ui->BTN_RECEIVER->text(), 1);
-    } else if (button == diagramButtons[DiagramImu]) {
-        deviceInfoDlg->setPrimaryModule(2);
-        deviceInfoDlg->setUpgradeButtonText(ui->BTN_IMU->text(), 0);
-    } else if (button == diagramButtons[DiagramLed]) {
-        deviceInfoDlg->setPrimaryModule(4);
-        deviceInfoDlg->setUpgradeButtonText(ui->BTN_LED->text(), 0);
-    } else if (button == diagramButtons[DiagramGps]) {
-        deviceInfoDlg->setPrimaryModule(11);
-        deviceInfoDlg->setUpgradeButtonText(ui->BTN_GLONASS->text(), 0);
-    } else {
+    if (button != diagramButtons[DiagramMc] && button != diagramButtons[DiagramImu] &&
+        button != diagramButtons[DiagramLed] && button != diagramButtons[DiagramGps])
         return;
+    DeviceInfoDlg* const dialog = moduleDialog();
+    if (button == diagramButtons[DiagramMc]) {
+        dialog->setPrimaryModule(1);
+        dialog->setSecondaryModule(9);
+        dialog->setUpgradeButtonText(ui->BTN_MC->text(), 0);
+        dialog->setUpgradeButtonText(ui->BTN_RECEIVER->text(), 1);
+    } else if (button == diagramButtons[DiagramImu]) {
+        dialog->setPrimaryModule(2);
+        dialog->setUpgradeButtonText(ui->BTN_IMU->text(), 0);
+    } else if (button == diagramButtons[DiagramLed]) {
+        dialog->setPrimaryModule(4);
+        dialog->setUpgradeButtonText(ui->BTN_LED->text(), 0);
+    } else if (button == diagramButtons[DiagramGps]) {
+        dialog->setPrimaryModule(11);
+        dialog->setUpgradeButtonText(ui->BTN_GLONASS->text(), 0);
     }
     if (mainFrame != nullptr)
-        mainFrame->centerWidget(deviceInfoDlg);
-    deviceInfoDlg->exec();
+        mainFrame->centerWidget(dialog);
+    dialog->exec();
 }
 
 // --- Sensors ---

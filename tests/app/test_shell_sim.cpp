@@ -134,7 +134,7 @@ private slots:
         QVERIFY(qConnector::instance()->isConnected());
         qMainFrame* window = shell.mainWindow();
         QVERIFY(window->isVisible());
-        QTRY_VERIFY(!shell.splash()->isVisible());
+        QVERIFY(shell.splash() == nullptr);
         QCOMPARE(window->currentPageIndex(), 0);
 
         // Live values on the status bar, pushed by the controller.

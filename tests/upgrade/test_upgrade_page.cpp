@@ -7,11 +7,15 @@
 #include "tests/kit/param_rig.h"
 #include "tests/kit/stub_main_frame.h"
 #include "ui_upgrade_page.h"
+#include "upgrade/device_info_dlg.h"
 #include "upgrade/upgrade_page.h"
 #include "widgets/page_button.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -275,6 +279,59 @@ private slots:
         QCOMPARE(!ui.widget_IMU->isHidden(), imu);
         QCOMPARE(ui.widget_MC->styleSheet(), qResources::instance()->text(mcSlot));
         QVERIFY(!ui.widget_LED->isHidden());
+    }
+
+    // A module of the diagram opens the module dialog on its rows, with the table's upgrade text; the link going down
+    // closes it. The PMU has no dialog.
+    void aDiagramModuleOpensItsDialog_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QString>("tableButton");
+        QTest::addColumn<bool>("secondRow");
+        QTest::newRow("MC") << "widget_MC" << 1 << "BTN_MC" << true;
+        QTest::newRow("IMU") << "widget_IMU" << 2 << "BTN_IMU" << false;
+        QTest::newRow("LED") << "widget_LED" << 4 << "BTN_LED" << false;
+        QTest::newRow("GPS") << "widget_GPS" << 11 << "BTN_GLONASS" << false;
+        QTest::newRow("PMU") << "widget_PMU" << 0 << "" << false;
+    }
+    void aDiagramModuleOpensItsDialog()
+    {
+        QFETCH(QString, picture);
+        QFETCH(int, module);
+        QFETCH(QString, tableButton);
+        QFETCH(bool, secondRow);
+        UpgradePageRig rig;
+        rig.page.onConnectionChanged(true);
+        auto* button = rig.page.findChild<QWidget*>(picture)->findChild<QPushButton*>();
+        QVERIFY(button != nullptr);
+        bool opened = false;
+        int shownModule = -1;
+        QString upgradeText;
+        bool secondShown = false;
+        bool closedByLink = false;
+        QTimer::singleShot(0, &rig.page, [&] {
+            auto* dialog = qobject_cast<DeviceInfoDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            opened = true;
+            shownModule = dialog->primaryModule();
+            upgradeText = dialog->rowTexts(0).value(4);
+            secondShown = dialog->secondRowLinkShown();
+            rig.page.onConnectionChanged(false);
+            closedByLink = !dialog->isVisible();
+            dialog->close();
+        });
+        button->click(); // returns once the dialog is closed
+        QCOMPARE(opened, module != 0);
+        QCoreApplication::processEvents();
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        if (module == 0)
+            return;
+        QCOMPARE(shownModule, module);
+        QCOMPARE(upgradeText, rig.page.findChild<QPushButton*>(tableButton)->text());
+        QCOMPARE(secondShown, secondRow);
+        QVERIFY(closedByLink);
     }
 
     void theSensorsShowDegreesGAndRawWithTheirMagnitudes()
