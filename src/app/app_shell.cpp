@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QThread>
 
 #include <cstdio>
@@ -172,9 +173,11 @@ int AppShell::start()
     }
     m_mainFrame->show();
     m_splash->finish(m_mainFrame);
-    // Closed for good: its pictures need not stay in memory while the program runs.
+    // Closed for good: its pictures need not stay in memory while the program runs, nor those that start-up loaded
+    // once and no widget holds (the pixmap cache keeps every picture loaded by file name until it is full).
     delete m_splash;
     m_splash = nullptr;
+    QPixmapCache::clear();
 
     model->setAppState(qAppModel::Idle);
     registerExitHandlerOnce();

@@ -87,7 +87,7 @@ public:
     qMessageWin* messageWindow() const { return messageWin; }
     QPushButton* errorIndicator() const { return statusBar->errorButton(); }
     QLabel* linkIndicator() const { return statusBar->linkIcon(); }
-    QLabel* trafficIndicator() const { return statusBar->trafficIcon(); }
+    IndicatorLight* trafficIndicator() const { return statusBar->trafficIcon(); }
     QLabel* modeLabel() const { return statusBar->modeLabel(); }
     QLabel* outputLabel() const { return statusBar->outputLabel(); }
     QLabel* versionWarningLabel() const { return statusBar->versionWarningLabel(); }

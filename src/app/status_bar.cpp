@@ -2,6 +2,7 @@
 
 #include "ui/resources_table.h"
 #include "ui/widget_background.h"
+#include "widgets/indicator_light.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -47,15 +48,8 @@ StatusBar::StatusBar(QWidget* left, QWidget* middle, QWidget* right)
     link = new QLabel(left);
     setBackgroundFromPixmap(link, resourceText(res::LinkDownPicture), true);
     leftRow->addWidget(link, 0, 0);
-    traffic = new QLabel(left);
-    // Loaded once: the indicator flashes with every frame received.
-    const QPixmap lit(resourceText(res::TrafficLitPicture));
-    const QPixmap dark(resourceText(res::TrafficDarkPicture));
-    setBackgroundFromPixmap(traffic, dark, true);
-    // The two looks, built once: a flash only swaps them.
-    trafficDark = traffic->palette();
-    trafficLit = trafficDark;
-    trafficLit.setBrush(traffic->backgroundRole(), QBrush(lit));
+    traffic = new IndicatorLight(QPixmap(resourceText(res::TrafficLitPicture)),
+                                 QPixmap(resourceText(res::TrafficDarkPicture)), left);
     leftRow->addWidget(traffic, 0, 1);
     trafficFlash = new QTimer(left);
     trafficFlash->setSingleShot(true);
@@ -98,18 +92,15 @@ void StatusBar::showLink(bool up)
 
 void StatusBar::flashTraffic()
 {
-    if (!trafficIdle)
+    if (traffic->isLit())
         return;
-    traffic->setPalette(trafficLit);
+    traffic->setLit(true);
     trafficFlash->start();
-    trafficIdle = false;
 }
 
 void StatusBar::endTrafficFlash()
 {
-    if (!trafficIdle)
-        traffic->setPalette(trafficDark);
-    trafficIdle = true;
+    traffic->setLit(false);
 }
 
 void StatusBar::showMode(std::int64_t mode)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QPalette>
 
 #include <cstdint>
 
+class IndicatorLight;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -37,7 +37,7 @@ public:
     void hideError();
 
     QLabel* linkIcon() const { return link; }
-    QLabel* trafficIcon() const { return traffic; }
+    IndicatorLight* trafficIcon() const { return traffic; }
     QTimer* trafficTimer() const { return trafficFlash; }
     QLabel* modeLabel() const { return modeValue; }
     QLabel* outputLabel() const { return outputValue; }
@@ -46,11 +46,8 @@ public:
 
 private:
     QLabel* link = nullptr;
-    QLabel* traffic = nullptr;
+    IndicatorLight* traffic = nullptr;
     QTimer* trafficFlash = nullptr;
-    bool trafficIdle = true;
-    QPalette trafficLit;
-    QPalette trafficDark;
     QLabel* modeCaption = nullptr;
     QLabel* modeValue = nullptr;
     QLabel* outputCaption = nullptr;

@@ -144,6 +144,7 @@ bool qUpgradePage::linkUp() const
 void qUpgradePage::onPageEnter()
 {
     entered = true;
+    loadDiagramPictures();
     pollTimer->start(kPollMs);
     modules.pageEntered();
     if (mainFrame != nullptr) {

@@ -126,6 +126,8 @@ private:
 
     // Tools.
     void setupConnectionDiagram();
+    // The diagram's pictures take a megabyte or more: loaded when the page is first entered, not with the page.
+    void loadDiagramPictures();
     void refreshConnectionDiagram();
     void emptyConnectionDiagram(bool linkUp);
     void refreshSensors();
@@ -143,4 +145,5 @@ private:
     QTimer* pollTimer = nullptr;
     // The page was entered and not left since; an upgrade leaves and re-enters only such a page.
     bool entered = false;
+    bool diagramPicturesLoaded = false;
 };

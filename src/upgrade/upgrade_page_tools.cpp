@@ -90,8 +90,6 @@ void qUpgradePage::disableSensorEdits()
 
 void qUpgradePage::setupConnectionDiagram()
 {
-    ui->widget_bg->setStyleSheet(
-        QStringLiteral("border-image: url(:/res/connect/bg_none.png);background-image:url();"));
     QWidget* const pictures[] = {ui->widget_MC, ui->widget_IMU, ui->widget_PMU, ui->widget_LED, ui->widget_GPS};
     for (int i = 0; i < 5; ++i) {
         QWidget* picture = pictures[i];
@@ -103,7 +101,6 @@ void qUpgradePage::setupConnectionDiagram()
         button->setFixedSize(picture->size());
         grid->addWidget(button, 0, 0);
         diagramButtons[static_cast<std::size_t>(i)] = button;
-        picture->setStyleSheet(resourceText(res::ModuleDiagramStyles + i));
         connect(button, &QPushButton::clicked, this, &qUpgradePage::onDeviceClicked);
         if (i != DiagramPmu)
             button->setToolTip(tr("Click here for details"));
@@ -113,8 +110,21 @@ void qUpgradePage::setupConnectionDiagram()
     ui->widget_pmu_line_bec->setStyleSheet(QLatin1String(kNoImage));
 }
 
+void qUpgradePage::loadDiagramPictures()
+{
+    if (diagramPicturesLoaded)
+        return;
+    diagramPicturesLoaded = true;
+    ui->widget_bg->setStyleSheet(
+        QStringLiteral("border-image: url(:/res/connect/bg_none.png);background-image:url();"));
+    QWidget* const pictures[] = {ui->widget_MC, ui->widget_IMU, ui->widget_PMU, ui->widget_LED, ui->widget_GPS};
+    for (int i = 0; i < 5; ++i)
+        pictures[i]->setStyleSheet(resourceText(res::ModuleDiagramStyles + i));
+}
+
 void qUpgradePage::refreshConnectionDiagram()
 {
+    loadDiagramPictures();
     const StatusWord status = StatusWord::fromCache();
     const bool bec = status.bit(kStatusPmuBec);
     const bool can = status.bit(kStatusPmuCan);

@@ -25,6 +25,7 @@
 #include "web/newsletter.h"
 #include "web/web_client/data_uploader.h"
 #include "widgets/image_button.h"
+#include "widgets/indicator_light.h"
 #include "widgets/page_button.h"
 
 #include <QAction>
@@ -119,6 +120,11 @@ protected:
 QImage imageOf(QLabel* label)
 {
     return label->palette().brush(label->backgroundRole()).texture().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage imageOf(const QPixmap& picture)
+{
+    return picture.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage imageAt(const QString& path)
@@ -429,12 +435,13 @@ private slots:
         Window w;
         const QImage idle = imageAt(m_world.resources.text(105));
         const QImage flash = imageAt(m_world.resources.text(104));
-        QCOMPARE(imageOf(w.frame->trafficIndicator()), idle);
+        const auto shown = [&w] { return imageOf(w.frame->trafficIndicator()->picture()); };
+        QCOMPARE(shown(), idle);
         w.frame->_dataTransfer(false);
-        QCOMPARE(imageOf(w.frame->trafficIndicator()), flash);
+        QCOMPARE(shown(), flash);
         QTest::qWait(20);              // part of the flash gone
         w.frame->_dataTransfer(false); // does not extend the flash
-        QTRY_COMPARE_WITH_TIMEOUT(imageOf(w.frame->trafficIndicator()), idle, 35);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), idle, 35);
     }
 
     void theHeartbeatQueriesModulesThenFeedsTheWatchdog()
