@@ -372,9 +372,9 @@ bool PageBindings::boxOutOfRange(int row) const
 
 const QString& PageBindings::readOnlyText(int row, double value)
 {
-    // Made again only when the value changed: the same value makes the same text.
+    // Made again only when the value changed: the same value makes the same text (a zero's sign shows too).
     Target& target = m_targets[static_cast<std::size_t>(row)];
-    if (target.textOf != value) {
+    if (target.textOf != value || std::signbit(*target.textOf) != std::signbit(value)) {
         const Row& r = m_rows[static_cast<std::size_t>(row)];
         target.text = QString::number(value / r.scale, 'f', r.decimals) + r.suffix;
         target.textOf = value;
