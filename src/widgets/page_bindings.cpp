@@ -89,7 +89,19 @@ void PageBindings::add(Row row)
     params::Param param(row.name);
     if (param.exists())
         m_rowsOfIndex[param.index()].push_back(at);
-    m_kinds.push_back(kindOf(row));
+    const Kind kind = kindOf(row);
+    Target target;
+    if (kind == Kind::ValueBox) {
+        target.box = qobject_cast<ZudSpinBox*>(row.widget);
+        target.decimalBox = qobject_cast<ZudDoubleSpinBox*>(row.widget);
+        target.tolerance = 0.5 * std::pow(10.0, -row.decimals);
+    } else if (kind == Kind::ReadOnly) {
+        target.label = qobject_cast<QLabel*>(row.widget);
+        target.edit = qobject_cast<QLineEdit*>(row.widget);
+        target.slider = qobject_cast<QAbstractSlider*>(row.widget);
+    }
+    m_kinds.push_back(kind);
+    m_targets.push_back(std::move(target));
     m_rows.push_back(std::move(row));
     m_params.push_back(std::move(param));
     m_marks.push_back(-1);
@@ -105,12 +117,13 @@ void PageBindings::applyRange(int row)
         return;
     // Without a range of the row, the table's: no number the box takes can be refused for its range.
     const auto [low, high] = r.range.value_or(std::pair(param.minimum() / r.scale, param.maximum() / r.scale));
-    if (auto* box = qobject_cast<ZudSpinBox*>(r.widget)) {
+    const Target& target = m_targets[static_cast<std::size_t>(row)];
+    if (ZudSpinBox* box = target.box) {
         constexpr double kLowest = std::numeric_limits<int>::min();
         constexpr double kHighest = std::numeric_limits<int>::max();
         box->setRange(static_cast<int>(std::clamp(std::ceil(low), kLowest, kHighest)),
                       static_cast<int>(std::clamp(std::floor(high), kLowest, kHighest)));
-    } else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(r.widget)) {
+    } else if (ZudDoubleSpinBox* dbox = target.decimalBox) {
         // The decimals first: the range is rounded to them.
         dbox->setDecimals(r.decimals);
         dbox->setRange(low, high);
@@ -204,7 +217,7 @@ std::optional<double> PageBindings::shownValue(const params::Param& param)
         switch (m_kinds[static_cast<std::size_t>(row)]) {
         case Kind::ValueBox:
             // A number outside the range is none the user meant.
-            if (holdsOutOfRange(r.widget)) {
+            if (boxOutOfRange(row)) {
                 showAllowedRange(r.widget);
                 return std::nullopt;
             }
@@ -339,12 +352,34 @@ std::optional<double> PageBindings::writeBase(const params::Param& param)
 
 double PageBindings::shownNumber(int row) const
 {
-    const QWidget* w = m_rows[static_cast<std::size_t>(row)].widget;
-    if (const auto* box = qobject_cast<const ZudSpinBox*>(w))
-        return box->value();
-    if (const auto* dbox = qobject_cast<const ZudDoubleSpinBox*>(w))
-        return dbox->value();
+    const Target& target = m_targets[static_cast<std::size_t>(row)];
+    if (target.box != nullptr)
+        return target.box->value();
+    if (target.decimalBox != nullptr)
+        return target.decimalBox->value();
     return 0;
+}
+
+bool PageBindings::boxOutOfRange(int row) const
+{
+    const Target& target = m_targets[static_cast<std::size_t>(row)];
+    if (target.box != nullptr)
+        return target.box->holdsOutOfRange();
+    if (target.decimalBox != nullptr)
+        return target.decimalBox->holdsOutOfRange();
+    return false;
+}
+
+const QString& PageBindings::readOnlyText(int row, double value)
+{
+    // Made again only when the value changed: the same value makes the same text (a zero's sign shows too).
+    Target& target = m_targets[static_cast<std::size_t>(row)];
+    if (target.textOf != value || std::signbit(*target.textOf) != std::signbit(value)) {
+        const Row& r = m_rows[static_cast<std::size_t>(row)];
+        target.text = QString::number(value / r.scale, 'f', r.decimals) + r.suffix;
+        target.textOf = value;
+    }
+    return target.text;
 }
 
 void PageBindings::show(int row)
@@ -387,14 +422,13 @@ void PageBindings::show(int row)
         if (r.show) {
             r.show(r.widget, *value);
         } else {
-            const double shown = *value / r.scale;
-            const QString text = QString::number(shown, 'f', r.decimals) + r.suffix;
-            if (auto* label = qobject_cast<QLabel*>(r.widget))
-                label->setText(text);
-            else if (auto* edit = qobject_cast<QLineEdit*>(r.widget))
-                edit->setText(text);
-            else if (auto* slider = qobject_cast<QAbstractSlider*>(r.widget))
-                slider->setValue(static_cast<int>(std::lround(shown)));
+            const Target& target = m_targets[static_cast<std::size_t>(row)];
+            if (target.label != nullptr)
+                target.label->setText(readOnlyText(row, *value));
+            else if (target.edit != nullptr)
+                target.edit->setText(readOnlyText(row, *value));
+            else if (target.slider != nullptr)
+                target.slider->setValue(static_cast<int>(std::lround(*value / r.scale)));
         }
         break;
     case Kind::None:
@@ -405,10 +439,11 @@ void PageBindings::show(int row)
 void PageBindings::showValueBox(int row, double value)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
-    if (auto* box = qobject_cast<ZudSpinBox*>(r.widget))
-        box->setValue(static_cast<int>(std::lround(value / r.scale)));
-    else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(r.widget))
-        dbox->setValue(value / r.scale);
+    const Target& target = m_targets[static_cast<std::size_t>(row)];
+    if (target.box != nullptr)
+        target.box->setValue(static_cast<int>(std::lround(value / r.scale)));
+    else if (target.decimalBox != nullptr)
+        target.decimalBox->setValue(value / r.scale);
 }
 
 bool PageBindings::markDiffers(int row)
@@ -416,10 +451,10 @@ bool PageBindings::markDiffers(int row)
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value();
     // A number outside the range differs from anything; otherwise nothing differs before the controller's value.
-    const bool refused = holdsOutOfRange(r.widget);
+    const bool refused = boxOutOfRange(row);
     if (!value && !refused)
         return false;
-    const double tolerance = 0.5 * std::pow(10.0, -r.decimals);
+    const double tolerance = m_targets[static_cast<std::size_t>(row)].tolerance;
     const bool same = !refused && std::fabs(*value / r.scale - shownNumber(row)) < tolerance;
     int& mark = m_marks[static_cast<std::size_t>(row)];
     if (mark != int(same)) {
@@ -449,7 +484,7 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
     // value() of a box holding a number outside its range is a number the pilot did not mean.
     bool refused = false;
     for (QWidget* box : boxes) {
-        if (rowOf(box) >= 0 && holdsOutOfRange(box)) {
+        if (const int row = rowOf(box); row >= 0 && boxOutOfRange(row)) {
             showAllowedRange(box);
             refused = true;
         }

@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+class QAbstractSlider;
+class QLabel;
+class QLineEdit;
 class QWidget;
+class ZudDoubleSpinBox;
+class ZudSpinBox;
 
 // The widgets of a page or dialog bound to controller parameters, declared as rows, so that a setup page is a form
 // plus a table. The kind of a row follows its widget:
@@ -123,6 +128,21 @@ private:
         QElapsedTimer age;
     };
 
+    // A row's widget as its kind uses it, looked up when the row is added (the tick runs ten times a second).
+    struct Target
+    {
+        ZudSpinBox* box = nullptr;
+        ZudDoubleSpinBox* decimalBox = nullptr;
+        // How far a value box's number may be from the controller's value and still agree: half of the last decimal.
+        double tolerance = 0;
+        QLabel* label = nullptr;
+        QLineEdit* edit = nullptr;
+        QAbstractSlider* slider = nullptr;
+        // A read-only text: the value it was last made from, and the text.
+        std::optional<double> textOf{};
+        QString text{};
+    };
+
     int rowOf(const QWidget* widget) const;
     void connectRow(int row);
     void actOn(int row, const std::function<void()>& write);
@@ -131,6 +151,8 @@ private:
     void show(int row);
     void showValueBox(int row, double value);
     bool markDiffers(int row);
+    bool boxOutOfRange(int row) const;
+    const QString& readOnlyText(int row, double value);
     void commitBox(int row);
     void pick(int row, double value);
     void flipBit(int row, bool on);
@@ -146,6 +168,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<params::Param> m_params;
     std::vector<Kind> m_kinds;
+    std::vector<Target> m_targets;
     std::vector<int> m_marks; // -1 not marked yet, 0 differs, 1 agrees
     std::map<std::uint16_t, std::vector<int>> m_rowsOfIndex;
     std::vector<std::vector<QWidget*>> m_batches;

@@ -72,6 +72,23 @@ bool outOfRange(const Box* box, const QString& text)
     return number && (*number < box->minimum() || *number > box->maximum());
 }
 
+// The box's text read once for each text, range and locale it holds: the tick of a page asks every box ten times a
+// second.
+template <class Box>
+bool textOutOfRange(const Box* box, OutOfRangeMemo& memo)
+{
+    const QString text = box->text();
+    const QString prefix = box->prefix();
+    const QString suffix = box->suffix();
+    const double lowest = box->minimum();
+    const double highest = box->maximum();
+    const QLocale locale = box->locale();
+    if (!memo.known || text != memo.text || prefix != memo.prefix || suffix != memo.suffix || lowest != memo.lowest ||
+        highest != memo.highest || locale != memo.locale)
+        memo = {true, text, prefix, suffix, lowest, highest, locale, outOfRange(box, text)};
+    return memo.outside;
+}
+
 QString allowedRange(const QString& lowest, const QString& highest)
 {
     return ZudSpinBox::tr("Allowed: %1 - %2").arg(lowest, highest);
@@ -141,7 +158,7 @@ ZudSpinBox::~ZudSpinBox() = default;
 
 bool ZudSpinBox::holdsOutOfRange() const
 {
-    return outOfRange(this, text());
+    return textOutOfRange(this, outOfRangeMemo);
 }
 
 void ZudSpinBox::showAllowedRange()
@@ -205,7 +222,7 @@ ZudDoubleSpinBox::~ZudDoubleSpinBox() = default;
 
 bool ZudDoubleSpinBox::holdsOutOfRange() const
 {
-    return outOfRange(this, text());
+    return textOutOfRange(this, outOfRangeMemo);
 }
 
 void ZudDoubleSpinBox::showAllowedRange()

@@ -2,7 +2,22 @@
 
 #include <QBasicTimer>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QSpinBox>
+
+// Whether a spin box's text is a number outside its range, as last worked out, with what it was worked out from: the
+// answer holds while the text, its prefix and suffix, the range and the locale that reads the number are the same.
+struct OutOfRangeMemo
+{
+    bool known = false;
+    QString text;
+    QString prefix;
+    QString suffix;
+    double lowest = 0;
+    double highest = 0;
+    QLocale locale;
+    bool outside = false;
+};
 
 // Spin boxes that write nothing while the user steps or types: a value is committed only by Return or Enter, which
 // emits edited(), drops the keyboard focus and refuses a second commit for 300 ms. Held keys act as one press, and
@@ -42,6 +57,7 @@ private:
     QBasicTimer lockTimer;
     bool rangeTipShown = false;
     QString tipBefore;
+    mutable OutOfRangeMemo outOfRangeMemo;
 };
 
 class ZudDoubleSpinBox : public QDoubleSpinBox
@@ -69,6 +85,7 @@ private:
     QBasicTimer lockTimer;
     bool rangeTipShown = false;
     QString tipBefore;
+    mutable OutOfRangeMemo outOfRangeMemo;
 };
 
 // Either spin box, or any other widget (false, nothing shown).

@@ -186,6 +186,90 @@ private slots:
                  qPrintable(describe(queued)));
     }
 
+    // A box's mark and Enter follow its text, its range and the controller's value as they are at each tick, however
+    // they changed since the last one: typed, shown by a push (the box then changes its text without a signal),
+    // widened under a text the box keeps, or shown again with other decimals.
+    void aBoxFollowsEveryChangeBetweenTicks_data()
+    {
+        QTest::addColumn<bool>("decimal");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("outside");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<int>("written"); // by Enter after the tick, -1 for none
+        // The gain box narrowed to 0 - 500, the controller's 300; the first level to 0.0 - 20.0 V, the controller's
+        // 11.1 V.
+        QTest::newRow("typed past the top, then back") << false << "800"
+                                                       << "type 300" << false << false << 300;
+        QTest::newRow("typed past the top twice") << false << "800"
+                                                  << "type 900" << true << true << -1;
+        QTest::newRow("a push of another value over the text") << false << "800"
+                                                               << "value 400" << false << false << 400;
+        QTest::newRow("a push of the same value over the text") << false << "800"
+                                                                << "value 300" << false << false << 300;
+        QTest::newRow("the range widened under the text") << false << "800"
+                                                          << "range 1000" << false << true << 800;
+        QTest::newRow("the range widened short of the text") << false << "800"
+                                                             << "range 700" << true << true << -1;
+        QTest::newRow("decimal typed back") << true << "25.5"
+                                            << "type 11.1" << false << false << 11100;
+        QTest::newRow("decimal range widened") << true << "25.5"
+                                               << "range 30" << false << true << 25500;
+        QTest::newRow("decimals changed under the text") << true << "20.04"
+                                                         << "decimals 2" << false << true << 20000;
+    }
+    void aBoxFollowsEveryChangeBetweenTicks()
+    {
+        QFETCH(bool, decimal);
+        QFETCH(QString, typed);
+        QFETCH(QString, change);
+        QFETCH(bool, outside);
+        QFETCH(bool, marked);
+        QFETCH(int, written);
+        ParamRig rig;
+        BoundPage page;
+        rig.store({{kGain, 300}, {kLevel1, 11100}, {kLevel2, 10600}});
+        QAbstractSpinBox* box = decimal ? static_cast<QAbstractSpinBox*>(page.level1) : page.gain;
+        const char* name = decimal ? kLevel1 : kGain;
+        const QString differs = rig.resources.text(97);
+        page.gain->setMaximum(500);
+        page.level1->setMaximum(20);
+        page.tickPage();
+        QVERIFY(box->styleSheet() != differs);
+
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        page.tickPage();
+        QVERIFY(holdsOutOfRange(box));
+        QCOMPARE(box->styleSheet(), differs);
+        QVERIFY(!page.hint->isHidden());
+
+        const QString what = change.section(' ', 0, 0);
+        const QString arg = change.section(' ', 1);
+        if (what == "type") {
+            box->selectAll();
+            QTest::keyClicks(box, arg);
+        } else if (what == "value") {
+            rig.store({{name, arg.toInt()}});
+        } else if (what == "range") {
+            if (decimal)
+                page.level1->setMaximum(arg.toDouble());
+            else
+                page.gain->setMaximum(arg.toInt());
+        } else if (what == "decimals") {
+            page.level1->setDecimals(arg.toInt());
+        }
+        rig.takeQueued();
+        page.tickPage();
+        QCOMPARE(holdsOutOfRange(box), outside);
+        QCOMPARE(box->styleSheet() == differs, marked);
+        QCOMPARE(!page.hint->isHidden(), marked);
+
+        QTest::keyClick(box, Qt::Key_Enter);
+        const std::vector<long long> values = valuesWritten(rig.takeQueued(), name);
+        QCOMPARE(values, written < 0 ? std::vector<long long>{} : std::vector<long long>{written});
+    }
+
     void pagesKeepTheBindingContract_data()
     {
         QTest::addColumn<bool>("voltagePage");
@@ -231,7 +315,7 @@ private slots:
     }
 
     // The live reading in volts, the battery's millivolts divided by 1000 and shown with one decimal, on the page and
-    // in its calibration dialog.
+    // in its calibration dialog, each reading in place of the one before.
     void theVoltageReadingShowsVolts_data()
     {
         QTest::addColumn<int>("millivolts");
@@ -247,6 +331,9 @@ private slots:
         QFETCH(QString, shown);
         PageRig<qVoltage> rig;
         qVoltage& page = rig.page();
+        rig.store({{kBattery, 11111}});
+        page.tickPage();
+        QCOMPARE(page.currentVoltageField()->text(), QStringLiteral("11.1 V"));
         rig.store({{kBattery, millivolts}});
         QCOMPARE(page.currentVoltageField()->text(), shown);
         page.calibrationDialog()->currentVoltageField()->clear();

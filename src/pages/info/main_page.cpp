@@ -110,6 +110,12 @@ qMainPage::qMainPage(QWidget* parent, int helpPaneWidth, int flag, int id)
         bound.add({.name = name, .live = true});
     bound.setHint(ui->label_tip);
     bindChannelMapButton(ui->BTN_ChannelSet);
+    m_channels = {{{params::Param("g_real.input.channel[COMMAND_MODE]_0"), ui->slider_U, ui->label_U_value},
+                   {params::Param("g_real.input.channel[COMMAND_AILERON]_0"), ui->slider_A, ui->label_A_value},
+                   {params::Param("g_real.input.channel[COMMAND_ELEVATOR]_0"), ui->slider_E, ui->label_E_value},
+                   {params::Param("g_real.input.channel[COMMAND_THROTTLE]_0"), ui->slider_T, ui->label_T_value},
+                   {params::Param("g_real.input.channel[COMMAND_RUDDER]_0"), ui->slider_R, ui->label_R_value}}};
+    m_battery = {params::Param(kBatteryVoltage), nullptr, ui->label_cur_voltage};
     buildSummaryRows();
 }
 
@@ -192,17 +198,15 @@ void qMainPage::showFailsafeText()
 
 void qMainPage::showChannelMonitor()
 {
-    const std::pair<const char*, std::pair<QSlider*, QLabel*>> channels[] = {
-        {"g_real.input.channel[COMMAND_MODE]_0", {ui->slider_U, ui->label_U_value}},
-        {"g_real.input.channel[COMMAND_AILERON]_0", {ui->slider_A, ui->label_A_value}},
-        {"g_real.input.channel[COMMAND_ELEVATOR]_0", {ui->slider_E, ui->label_E_value}},
-        {"g_real.input.channel[COMMAND_THROTTLE]_0", {ui->slider_T, ui->label_T_value}},
-        {"g_real.input.channel[COMMAND_RUDDER]_0", {ui->slider_R, ui->label_R_value}},
-    };
-    for (const auto& [name, widgets] : channels) {
-        const std::int64_t value = cached(name);
-        widgets.first->setValue(static_cast<int>(value));
-        widgets.second->setText(QString::number(value));
+    // The handles are looked up once and a text is made only for a value it does not show yet: the tick runs ten
+    // times a second, the values change far less often. (A slider ignores its own value.)
+    for (LiveReading& channel : m_channels) {
+        const std::int64_t value = channel.param.integer().value_or(0);
+        channel.slider->setValue(static_cast<int>(value));
+        if (channel.shown != value) {
+            channel.label->setText(QString::number(value));
+            channel.shown = value;
+        }
     }
 }
 
@@ -222,7 +226,11 @@ void qMainPage::showStickStates()
 
 void qMainPage::showBatteryVoltage()
 {
-    ui->label_cur_voltage->setText(volts(cached(kBatteryVoltage)));
+    const std::int64_t millivolts = m_battery.param.integer().value_or(0);
+    if (m_battery.shown != millivolts) {
+        m_battery.label->setText(volts(millivolts));
+        m_battery.shown = millivolts;
+    }
 }
 
 bool qMainPage::WriteGain()
@@ -239,6 +247,8 @@ void qMainPage::onConnectionChanged(bool up)
           ui->label_voltage_level_1, ui->label_voltage_level_2, ui->label_voltage_switch, ui->label_gh_switch,
           ui->label_Aircraft_Type, ui->label_cur_voltage, ui->label_gimbal})
         label->setText(QStringLiteral("--"));
+    // The next tick shows the voltage again.
+    m_battery.shown.reset();
 }
 
 void qMainPage::onGetAddressResult(int status)

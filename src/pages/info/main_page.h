@@ -3,8 +3,10 @@
 #include "pages/framework/page_template.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class GainsPanel;
@@ -64,4 +66,14 @@ private:
         bool centeredShown = false;
     };
     std::array<MonitorSlider, 5> m_monitorSliders{};
+    // The live readings the tick shows, and the value each text was last made from (none: to be made at the next).
+    struct LiveReading
+    {
+        params::Param param;
+        QSlider* slider = nullptr;
+        QLabel* label = nullptr;
+        std::optional<std::int64_t> shown{};
+    };
+    std::array<LiveReading, 5> m_channels{};
+    LiveReading m_battery{};
 };

@@ -240,7 +240,8 @@ private slots:
         QCOMPARE(r.child<QLabel>("label_fs_method")->toolTip(), tip);
     }
 
-    // The live fields follow the cache on the tick; losing the link shows "--" in the twelve, not in the offsets.
+    // The live fields follow the cache on the tick; losing the link shows "--" in the twelve, not in the offsets, and
+    // the battery's reading is shown again at the next tick, the same as before or not.
     void liveFieldsAndLinkLoss()
     {
         Rig r;
@@ -262,6 +263,14 @@ private slots:
         QCOMPARE(r.text("label_T_value"), QStringLiteral("-5000"));
         r.page().onConnectionChanged(true);
         QCOMPARE(r.text("label_gimbal"), QStringLiteral("--"));
+
+        r.rig.store({{"g_real.input.channel[COMMAND_THROTTLE]_0", 3000}});
+        r.page().tickPage();
+        QCOMPARE(r.text("label_T_value"), QStringLiteral("3000"));
+        QCOMPARE(r.text("label_cur_voltage"), QStringLiteral("12.3 V"));
+        r.rig.store({{"g_real.status.main_battery_voltage_0", 11800}});
+        r.page().tickPage();
+        QCOMPARE(r.text("label_cur_voltage"), QStringLiteral("11.8 V"));
     }
 
     // The channel monitor is drawn again only where something changed: a value, or a stick entering its centre band.
