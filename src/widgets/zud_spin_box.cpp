@@ -73,11 +73,10 @@ bool outOfRange(const Box* box, const QString& text)
 }
 
 // The box's text read once for each text, range and locale it holds: the tick of a page asks every box ten times a
-// second.
+// second. text is the line edit's own text, a shared copy, where the box's text() builds a new string each time.
 template <class Box>
-bool textOutOfRange(const Box* box, OutOfRangeMemo& memo)
+bool textOutOfRange(const Box* box, const QString& text, OutOfRangeMemo& memo)
 {
-    const QString text = box->text();
     const QString prefix = box->prefix();
     const QString suffix = box->suffix();
     const double lowest = box->minimum();
@@ -85,7 +84,7 @@ bool textOutOfRange(const Box* box, OutOfRangeMemo& memo)
     const QLocale locale = box->locale();
     if (!memo.known || text != memo.text || prefix != memo.prefix || suffix != memo.suffix || lowest != memo.lowest ||
         highest != memo.highest || locale != memo.locale)
-        memo = {true, text, prefix, suffix, lowest, highest, locale, outOfRange(box, text)};
+        memo = {true, text, prefix, suffix, lowest, highest, locale, outOfRange(box, box->text())};
     return memo.outside;
 }
 
@@ -158,7 +157,7 @@ ZudSpinBox::~ZudSpinBox() = default;
 
 bool ZudSpinBox::holdsOutOfRange() const
 {
-    return textOutOfRange(this, outOfRangeMemo);
+    return textOutOfRange(this, lineEdit()->text(), outOfRangeMemo);
 }
 
 void ZudSpinBox::showAllowedRange()
@@ -222,7 +221,7 @@ ZudDoubleSpinBox::~ZudDoubleSpinBox() = default;
 
 bool ZudDoubleSpinBox::holdsOutOfRange() const
 {
-    return textOutOfRange(this, outOfRangeMemo);
+    return textOutOfRange(this, lineEdit()->text(), outOfRangeMemo);
 }
 
 void ZudDoubleSpinBox::showAllowedRange()
