@@ -293,6 +293,7 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
     const int end = length - frame::kTrailerSize; // the records stop where the two spare bytes begin
     int at = frame::kRecordsOffset;
     std::vector<int> stored;
+    stored.reserve(static_cast<std::size_t>(std::max(0, end - at) / 3)); // a record takes three bytes at least
     std::vector<QByteArray> echoed; // a write reply's records: the values the controller kept
     const bool writeReply = bodyCommand(body) == kWriteReply;
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
