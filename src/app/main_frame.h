@@ -7,6 +7,7 @@
 #include "app/navigator_strip.h"
 #include "app/page_area.h"
 #include "app/status_bar.h"
+#include "params/param_access.h"
 #include "ui/main_frame_base.h"
 #include "ui_main_frame.h"
 
@@ -140,6 +141,8 @@ private:
     void applySkin();
     void buildParts();
     void closeChannelMapDialog();
+    // The parameters onUpdateUI shows: the flight mode, the motor state and the status word, in this order.
+    static params::ArrivalWatch shownArrivals();
 
     bool dragging = false;
     QPoint dragOffset;
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<LockRow> lockRow;
     std::unique_ptr<LanguageMenu> languageMenu;
     std::unique_ptr<ErrorList> errors;
+    params::ArrivalWatch statusArrivals = shownArrivals();
 
     qUpdater* updater = nullptr;
     qSoftwareUpdater* softwareUpdater = nullptr;

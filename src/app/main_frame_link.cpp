@@ -162,20 +162,24 @@ void qMainFrame::_shutCommunitcation()
     statusBar->endTrafficFlash();
 }
 
+params::ArrivalWatch qMainFrame::shownArrivals()
+{
+    return params::ArrivalWatch({kMode, kMotor, StatusWord::kName});
+}
+
 void qMainFrame::onUpdateUI(int index)
 {
-    if (index < 0 || index >= params::Param::kNoIndex)
-        return;
-    const params::Param arrived = params::Param::atIndex(static_cast<std::uint16_t>(index));
-    if (arrived.name() == kMode) {
-        statusBar->showMode(arrived.integer().value_or(0) & 0xFF);
-        return;
-    }
-    if (arrived.name() == kMotor) {
-        statusBar->showMotors((arrived.integer().value_or(0) & 0xFF) != 0);
+    // Every value that arrives comes here: its index is only compared with those of the three shown.
+    const int arrived = statusArrivals.which(index);
+    if (arrived == 0) {
+        statusBar->showMode(statusArrivals.param(0).integer().value_or(0) & 0xFF);
         return;
     }
-    if (arrived.name() == StatusWord::kName) {
+    if (arrived == 1) {
+        statusBar->showMotors((statusArrivals.param(1).integer().value_or(0) & 0xFF) != 0);
+        return;
+    }
+    if (arrived == 2) {
         const StatusWord word = StatusWord::fromCache();
         const qResources* resources = qResources::instance();
         for (int k = 0; k < 4; ++k) {

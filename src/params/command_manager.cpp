@@ -293,6 +293,7 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
     const int end = length - frame::kTrailerSize; // the records stop where the two spare bytes begin
     int at = frame::kRecordsOffset;
     std::vector<int> stored;
+    stored.reserve(static_cast<std::size_t>(std::max(0, end - at) / 3)); // a record takes three bytes at least
     std::vector<QByteArray> echoed; // a write reply's records: the values the controller kept
     const bool writeReply = bodyCommand(body) == kWriteReply;
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
@@ -303,7 +304,8 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
             break;
         }
         const std::uint16_t index = readLe16(body + at);
-        const opu::QCommandTable::Entry entry = entryOf(index);
+        // Typed, sized and placed by index, with no name looked up (the cache keeps what the table said).
+        const opu::GlobalDataCache::IndexTarget entry = cache->targetOf(index);
         if (entry.size == -1 || !isKnownType(entry.type)) {
             debugPrint(3, "Cmd Parse", "data size invalid [%d],please update cmd table!", index);
             break;
@@ -314,11 +316,11 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
         }
         const std::uint8_t* data = body + at + 2;
         if (entry.type == rawBytes) {
-            cache->setValue(entry.name, entry.type, entry.size, data);
+            cache->setValue(entry.slot, entry.type, entry.size, data);
         } else {
             std::uint8_t value[8] = {};
             std::memcpy(value, data, std::min<std::size_t>(sizeof value, static_cast<std::size_t>(entry.size)));
-            cache->setValue(entry.name, entry.type, entry.size, value);
+            cache->setValue(entry.slot, entry.type, entry.size, value);
         }
         stored.push_back(index);
         if (writeReply)

@@ -29,10 +29,18 @@ std::uint32_t tickMs()
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Shared by every table, so a new table never repeats a generation an old one had.
+std::uint64_t nextGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 QCommandTable::QCommandTable(QObject* parent)
     : QObject(parent)
+    , m_generation(nextGeneration())
     , m_retryTimer(new QTimer(this))
 {
     m_retryTimer->setSingleShot(true);
@@ -127,6 +135,7 @@ void QCommandTable::addLocked(std::string name, const CommandInfo& info)
     m_byIndex[info.index].insert(name);
     m_records[std::move(name)] = info;
     ++m_count;
+    changedLocked();
 }
 
 void QCommandTable::clear()
@@ -141,6 +150,12 @@ void QCommandTable::clearLocked()
     m_count = 0;
     m_records.clear();
     m_byIndex.clear();
+    changedLocked();
+}
+
+void QCommandTable::changedLocked()
+{
+    m_generation.store(nextGeneration(), std::memory_order_release);
 }
 
 int QCommandTable::count() const
@@ -372,6 +387,7 @@ void QCommandTable::handleEntryReply(const std::uint8_t* body)
             {
                 std::unique_lock lock(m_lock);
                 m_count = 0;
+                changedLocked();
             }
             m_startTick = tickMs();
             emit queryCommandInfo();

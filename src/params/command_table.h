@@ -84,6 +84,9 @@ public:
     void queryAllCommand();
     void stopQuery();
     bool isLoading() const { return m_loading.load(); }
+    // Changes with every change of the records or the count, to a number no table had before: a reader that keeps
+    // what it looked up by index (the value cache does) knows from it when to look again.
+    std::uint64_t generation() const { return m_generation.load(std::memory_order_acquire); }
 
     void onEvent(DevEvent* event) override;
 
@@ -101,6 +104,8 @@ protected slots:
 private:
     void addLocked(std::string name, const CommandInfo& info);
     void clearLocked();
+    // After any change of m_count or m_records (lock held).
+    void changedLocked();
     // The record answering a lookup by index (the namesake that sorts last), or null; the caller holds the lock.
     const std::pair<const std::string, CommandInfo>* byIndexLocked(unsigned short index, bool nonZeroSize) const;
     void handleEntryReply(const std::uint8_t* body);
@@ -109,6 +114,7 @@ private:
     int m_count = 0;
     std::map<std::string, CommandInfo> m_records;
     std::map<std::uint16_t, std::set<std::string>> m_byIndex;
+    std::atomic<std::uint64_t> m_generation;
 
     std::atomic<bool> m_running{false};
     std::atomic<int> m_currentIndex{0};

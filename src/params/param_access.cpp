@@ -7,11 +7,14 @@
 #include "params/value_cache.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -337,12 +340,123 @@ bool linkIsUp()
     return opu::linkState()->isConnected();
 }
 
-QMetaObject::Connection onValueArrived(QObject* context, std::function<void(int index)> slot)
+namespace {
+
+// The receivers of one command manager's arrivals, a child of the manager: one connection to updateUI for them all
+// instead of one each (every page listens, and a frame brings a dozen values).
+class ArrivalList : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ArrivalList(qCmdManager* m)
+        : QObject(m)
+    {
+        connect(m, &qCmdManager::updateUI, this, &ArrivalList::deliver);
+    }
+
+    void add(QObject* context, std::function<void(int)> slot)
+    {
+        m_receivers.push_back(std::make_unique<Receiver>(Receiver{context, context, std::move(slot)}));
+        // A widget says so before its own members go, ahead of QObject's disconnection of its slots.
+        connect(context, &QObject::destroyed, this, [this](QObject* gone) { remove(gone); });
+    }
+
+private:
+    struct Receiver
+    {
+        QObject* raw; // null once it went
+        QPointer<QObject> context;
+        std::function<void(int)> slot;
+    };
+
+    void deliver(int index)
+    {
+        const QThread* here = QThread::currentThread();
+        // Those added meanwhile wait for the next index, as with connections made while a signal is emitted.
+        const std::size_t count = m_receivers.size();
+        ++m_delivering;
+        for (std::size_t i = 0; i < count; ++i) {
+            Receiver& receiver = *m_receivers[i];
+            QObject* context = receiver.context.data();
+            if (receiver.raw == nullptr || context == nullptr)
+                continue;
+            if (context->thread() == here)
+                receiver.slot(index);
+            else
+                QMetaObject::invokeMethod(
+                    context, [slot = receiver.slot, index] { slot(index); }, Qt::QueuedConnection);
+        }
+        if (--m_delivering == 0 && m_gone)
+            dropGone();
+    }
+
+    void remove(QObject* gone)
+    {
+        for (const auto& receiver : m_receivers) {
+            if (receiver->raw == gone) {
+                receiver->raw = nullptr;
+                m_gone = true;
+            }
+        }
+        // A slot may be running: its receiver is dropped when the delivery is over.
+        if (m_delivering == 0 && m_gone)
+            dropGone();
+    }
+
+    void dropGone()
+    {
+        std::erase_if(m_receivers, [](const std::unique_ptr<Receiver>& receiver) { return receiver->raw == nullptr; });
+        m_gone = false;
+    }
+
+    std::vector<std::unique_ptr<Receiver>> m_receivers;
+    int m_delivering = 0;
+    bool m_gone = false;
+};
+
+} // namespace
+
+void onValueArrived(QObject* context, std::function<void(int index)> slot)
 {
     qCmdManager* m = manager();
     if (m == nullptr || context == nullptr)
-        return {};
-    return QObject::connect(m, &qCmdManager::updateUI, context, [slot = std::move(slot)](int index) { slot(index); });
+        return;
+    auto* list = m->findChild<ArrivalList*>(QString(), Qt::FindDirectChildrenOnly);
+    if (list == nullptr)
+        list = new ArrivalList(m);
+    list->add(context, std::move(slot));
+}
+
+ArrivalWatch::ArrivalWatch(std::vector<std::string> names)
+    : m_names(std::move(names))
+    , m_params(m_names.size())
+{
+}
+
+int ArrivalWatch::which(int index)
+{
+    const opu::QCommandTable* table = opu::QCommandTable::instance();
+    // While the table loads, an index names nothing.
+    if (table == nullptr || index < 0 || index >= Param::kNoIndex || table->isLoading())
+        return -1;
+    // A table that starts loading meanwhile moves its generation on, so the handles are made again.
+    const std::uint64_t generation = table->generation();
+    if (generation != m_generation) {
+        for (std::size_t i = 0; i < m_names.size(); ++i) {
+            // The handle of the name's index, when the name is the one that index answers with.
+            CommandInfo info;
+            Param param = table->find(m_names[i], info) ? Param::atIndex(info.index) : Param();
+            m_params[i] = param.name() == m_names[i] ? std::move(param) : Param();
+        }
+        m_generation = generation;
+    }
+    for (std::size_t i = 0; i < m_params.size(); ++i) {
+        if (m_params[i].exists() && m_params[i].index() == index)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 } // namespace params
+
+#include "param_access.moc"

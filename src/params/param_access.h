@@ -3,8 +3,6 @@
 #include "core/protocol/command_info.h"
 #include "core/protocol/dev_value.h"
 
-#include <QMetaObject>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -113,7 +111,27 @@ bool tableLoading();
 bool linkIsUp();
 
 // Calls slot with the table index of every value that arrives, on context's thread (queued from the listener
-// thread), until context goes. Nothing without a command manager.
-QMetaObject::Connection onValueArrived(QObject* context, std::function<void(int index)> slot);
+// thread), until context goes. Nothing without a command manager. The receivers of a command manager hang on one
+// connection to it and are called in the order they came, one list on the manager's thread (the GUI thread), which is
+// also the thread to call this on.
+void onValueArrived(QObject* context, std::function<void(int index)> slot);
+
+// Tells which of a few parameters a value arriving at a table index (onValueArrived) belongs to, as comparing
+// Param::atIndex(index).name() with each name would, without a lookup per arrival: the handles of the names are made
+// again only after the parameter table changed. A name the table lacks matches no index, silently.
+class ArrivalWatch
+{
+public:
+    explicit ArrivalWatch(std::vector<std::string> names);
+    // The position in the names of the parameter whose value arrived at index, or -1.
+    int which(int index);
+    // The handle of the name at a position, as the last which() found it.
+    const Param& param(std::size_t position) const { return m_params[position]; }
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<Param> m_params;
+    std::uint64_t m_generation = 0; // of the table the handles were made from; 0 before the first
+};
 
 } // namespace params

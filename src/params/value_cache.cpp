@@ -303,6 +303,30 @@ void GlobalDataCache::setValue(int slot, int type, int size, const void* data)
     s.opening = m_linkOpenings;
 }
 
+GlobalDataCache::IndexTarget GlobalDataCache::targetOf(std::uint16_t index)
+{
+    QCommandTable* table = QCommandTable::instance();
+    if (table == nullptr)
+        return {};
+    // Read before the lookup: a table that changes meanwhile has moved on from it, so the answer is looked up again.
+    const std::uint64_t generation = table->generation();
+    {
+        std::lock_guard lock(m_valueLock);
+        if (index < m_targets.size() && m_targets[index].generation == generation)
+            return m_targets[index].target;
+    }
+    // The table's lock is a leaf too: look up first, then keep.
+    const QCommandTable::Entry entry = table->entryOf(index);
+    if (entry.size == -1)
+        return {-1, entry.type, -1};
+    std::lock_guard lock(m_valueLock);
+    const IndexTarget target{slotLocked(entry.name), entry.type, entry.size};
+    if (index >= m_targets.size())
+        m_targets.resize(std::size_t(index) + 1);
+    m_targets[index] = {generation, target};
+    return target;
+}
+
 DeviceInfoRecord GlobalDataCache::deviceInfo(unsigned char id)
 {
     std::lock_guard lock(m_deviceLock);

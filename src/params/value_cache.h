@@ -104,6 +104,19 @@ public:
     // The same into the slot of a name (slotOf).
     void setValue(int slot, int type, int size, const void* data);
 
+    // Where a value received at a table index goes: the slot of the index's name (the table's entryOf), and the type
+    // and size the table gives the index; size -1 when the table cannot size the index.
+    struct IndexTarget
+    {
+        int slot = -1;
+        int type = -1;
+        int size = -1;
+    };
+    // Kept per index until the table changes (its generation), so that a received value is stored without any name
+    // lookup; looked up in the table (which signals an index it cannot size) while not kept, and never kept for an
+    // index the table cannot size.
+    IndexTarget targetOf(std::uint16_t index);
+
     // The module's record, created as zeros when none exists.
     DeviceInfoRecord deviceInfo(unsigned char id);
     void setDeviceInfo(const unsigned char* record);
@@ -137,6 +150,13 @@ private:
     mutable std::mutex m_valueLock; // leaf; guards the rest of the block
     std::deque<Slot> m_slots;       // a slot's number is its position; slots are never removed
     std::unordered_map<std::string, int> m_slotOfName;
+    // targetOf's answers by index, each with the table generation it holds for (0: none).
+    struct KeptTarget
+    {
+        std::uint64_t generation = 0;
+        IndexTarget target;
+    };
+    std::vector<KeptTarget> m_targets;
     std::uint64_t m_linkOpenings = 0;
 
     std::mutex m_deviceLock; // leaf

@@ -430,6 +430,32 @@ private slots:
         QCOMPARE(w.frame->outputLabel()->styleSheet(), QStringLiteral("color:rgb(0, 255, 64)"));
     }
 
+    // A table read again may give the mode and the motor state other indexes: the labels follow the new ones.
+    void theLiveLabelsFollowAReloadedTable()
+    {
+        Window w;
+        const char* const mode = "g_real.status.control_real_mode_0";
+        const char* const motor = "g_real.status.motor_status_0";
+        setCached(mode, 1);
+        w.frame->onUpdateUI(indexOf(mode));
+        QCOMPARE(w.frame->modeLabel()->text(), QStringLiteral("Atti."));
+
+        CommandInfo modeInfo;
+        CommandInfo motorInfo;
+        QVERIFY(m_world.table.find(mode, modeInfo) && m_world.table.find(motor, motorInfo));
+        std::swap(modeInfo.index, motorInfo.index);
+        m_world.table.addCommand(mode, new CommandInfo(modeInfo));
+        m_world.table.addCommand(motor, new CommandInfo(motorInfo));
+        setCached(mode, 2);
+        w.frame->onUpdateUI(modeInfo.index);
+        QCOMPARE(w.frame->modeLabel()->text(), QStringLiteral("GPS Atti."));
+        setCached(motor, 2);
+        w.frame->onUpdateUI(motorInfo.index);
+        QCOMPARE(w.frame->outputLabel()->text(), QStringLiteral("ON"));
+        QCOMPARE(w.frame->modeLabel()->text(), QStringLiteral("GPS Atti."));
+        QVERIFY(m_world.table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")) > 0);
+    }
+
     void aFrameFlashesTheTrafficIconFor40Ms()
     {
         Window w;

@@ -368,6 +368,40 @@ private slots:
         QCOMPARE(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
     }
 
+    // Received values are typed, sized and named by the table as it is now: after a reload that moves the names to
+    // other indexes with other sizes, a push lands under the new names and is read at the new sizes.
+    void valuesFollowAReloadedTable()
+    {
+        struct Row
+        {
+            const char* name;
+            std::uint16_t index;
+            std::uint16_t type;
+            std::uint16_t size;
+        };
+        const auto load = [this](std::initializer_list<Row> rows) {
+            m_table.clear();
+            for (const Row& row : rows)
+                m_table.addCommand(row.name, new CommandInfo{row.index, row.type, row.size, 0, 0, 0, 0});
+        };
+        const auto push = [this](std::vector<std::uint8_t> records) {
+            records.insert(records.begin(), 0);
+            m_dev.injectFrame(0xA209, 1, records);
+        };
+        load({{"reload.a_0", 0, int8u, 1}, {"reload.b_0", 1, int16s, 2}});
+        push({0, 0, 7, 1, 0, 0x18, 0xFC});
+        QCOMPARE(m_cache->value("reload.a_0").toInt64(), 7);
+        QCOMPARE(m_cache->value("reload.b_0").toInt64(), -1000);
+
+        load({{"reload.b_0", 0, int16s, 2}, {"reload.a_0", 1, int8u, 1}});
+        QSignalSpy updates(m_manager, &qCmdManager::updateUI);
+        push({0, 0, 0xE8, 0x03, 1, 0, 9});
+        QCOMPARE(updates.size(), 2);
+        QCOMPARE(m_cache->value("reload.b_0").toInt64(), 1000);
+        QCOMPARE(m_cache->value("reload.a_0").toInt64(), 9);
+        QCOMPARE(m_table.loadConfig(QStringLiteral(":/Config/cmdTable.txt")), 345);
+    }
+
     // The 14th frame given up in a row reconnects once. Only what shows that requests get through starts the count
     // again: a reply or an opened port. A push does not: the controller pushes on while the requests are lost.
     void reconnectAfterFourteenDrops_data()

@@ -1,6 +1,7 @@
 // The typed parameter access: writes encoded from a number at the table's width and type, the range it refuses, the
 // inert handle of a name the table lacks, reads, resets and push channels by handle, and values as numbers.
 #include "link/frame_codec.h"
+#include "params/command_manager.h"
 #include "params/param_access.h"
 #include "params/value_cache.h"
 #include "tests/kit/frame_builder.h"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 using opu::GlobalDataCache;
 using testkit::StdoutCapture;
@@ -236,6 +239,32 @@ private slots:
         m_world.link.injectOpened();
         QVERIFY(!s16.hasFreshValue());
         QCOMPARE(s16.value(), std::optional<double>(-1234));
+    }
+
+    // Arrivals reach the receivers in the order they came, each until its context goes, also when a receiver deletes
+    // another one or adds one while an arrival is delivered (the new one waits for the next arrival).
+    void arrivalsReachTheReceiversWhileTheirContextsLive()
+    {
+        QStringList calls;
+        auto first = std::make_unique<QObject>();
+        auto second = std::make_unique<QObject>();
+        auto third = std::make_unique<QObject>();
+        bool added = false;
+        params::onValueArrived(first.get(), [&](int index) {
+            calls << QStringLiteral("first %1").arg(index);
+            second.reset();
+        });
+        params::onValueArrived(second.get(), [&](int index) { calls << QStringLiteral("second %1").arg(index); });
+        params::onValueArrived(third.get(), [&](int index) {
+            calls << QStringLiteral("third %1").arg(index);
+            if (!std::exchange(added, true))
+                params::onValueArrived(third.get(), [&](int i) { calls << QStringLiteral("late %1").arg(i); });
+        });
+        emit m_world.manager->updateUI(7);
+        emit m_world.manager->updateUI(8);
+        third.reset();
+        emit m_world.manager->updateUI(9);
+        QCOMPARE(calls, (QStringList{"first 7", "third 7", "first 8", "third 8", "late 8", "first 9"}));
     }
 };
 
