@@ -20,6 +20,7 @@ const char* const kMaxRadius = "g_config.flying_limit.max_radius_0";
 qFlyLimit::qFlyLimit(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(std::make_unique<Ui::qFlyLimit>())
+    , switches({kHeightEnabled, kRadiusEnabled})
 {
     ui->setupUi(this);
     addBindings();
@@ -56,11 +57,10 @@ void qFlyLimit::onUpdateUI(int index)
 // stand for.
 void qFlyLimit::showSwitch(int index)
 {
-    const params::Param height(kHeightEnabled);
-    const params::Param radius(kRadiusEnabled);
-    const params::Param* which = index == height.index() ? &height : index == radius.index() ? &radius : nullptr;
-    if (which == nullptr)
+    const int position = switches.which(index);
+    if (position < 0)
         return;
+    const params::Param* which = &switches.param(static_cast<std::size_t>(position));
     // The widgets follow the controller; the radios show a pick until its echo, as the bindings do.
     const std::optional<double> value = which->value();
     const std::optional<double> shown = bindings()->writeBase(*which);
@@ -68,7 +68,7 @@ void qFlyLimit::showSwitch(int index)
         return;
     const bool on = *value != 0;
     const bool outsideChoices = *shown != 0 && *shown != 1;
-    if (which == &height) {
+    if (position == 0) {
         ui->label_height->setEnabled(on);
         ui->heightValue->setEnabled(on);
         if (outsideChoices)

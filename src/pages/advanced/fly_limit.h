@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/framework/page_template.h"
+#include "params/param_access.h"
 
 #include <memory>
 
@@ -30,4 +31,6 @@ private:
     void showSwitch(int index);
 
     std::unique_ptr<Ui::qFlyLimit> ui;
+    // The two switches (height, radius), told apart without a lookup per arriving value.
+    params::ArrivalWatch switches;
 };

@@ -32,6 +32,7 @@ constexpr int kPmuCanConnected = 5;
 qVoltage::qVoltage(QWidget* parent, int helpPaneWidth, int flag, int id)
     : qPageTemplate(parent, helpPaneWidth, flag, id)
     , ui(new Ui::qVoltage)
+    , protectionSwitch({kProtection})
 {
     ui->setupUi(this);
     addBindings();
@@ -176,10 +177,9 @@ void qVoltage::onReset()
 void qVoltage::onUpdateUI(int index)
 {
     qPageTemplate::onUpdateUI(index);
-    const params::Param protection(kProtection);
-    if (index != protection.index())
+    if (protectionSwitch.which(index) != 0)
         return;
-    const std::optional<double> reported = protection.value();
+    const std::optional<double> reported = protectionSwitch.param(0).value();
     if (!reported)
         return;
     protectionOn = *reported != 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/framework/page_template.h"
+#include "params/param_access.h"
 
 class QLineEdit;
 class QMenu;
@@ -49,4 +50,6 @@ private:
     voltageCalibrationDialog* calibrationDlg; // the page's child, made once and reused
     QMenu* lipoMenu;
     bool protectionOn = false; // as the controller last reported it
+    // The protection switch, told apart without a lookup per arriving value.
+    params::ArrivalWatch protectionSwitch;
 };
