@@ -87,8 +87,10 @@ void PageBindings::add(Row row)
 {
     const int at = static_cast<int>(m_rows.size());
     params::Param param(row.name);
-    if (param.exists())
+    if (param.exists()) {
         m_rowsOfIndex[param.index()].push_back(at);
+        m_indexSieve |= sieveBit(param.index());
+    }
     const Kind kind = kindOf(row);
     Target target;
     if (kind == Kind::ValueBox) {
@@ -330,6 +332,9 @@ void PageBindings::tick()
 void PageBindings::onUpdateUI(int index)
 {
     endWaitWhenArrived();
+    // Every page hears every arriving value; most of them bind none of a page's rows.
+    if ((m_indexSieve & sieveBit(static_cast<std::uint16_t>(index))) == 0)
+        return;
     const auto it = m_rowsOfIndex.find(static_cast<std::uint16_t>(index));
     if (it == m_rowsOfIndex.end())
         return;

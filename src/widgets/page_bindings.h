@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -171,6 +172,9 @@ private:
     std::vector<Target> m_targets;
     std::vector<int> m_marks; // -1 not marked yet, 0 differs, 1 agrees
     std::map<std::uint16_t, std::vector<int>> m_rowsOfIndex;
+    // A bit for the indexes of the rows, by index modulo 64: an index whose bit is clear has no row.
+    static constexpr std::uint64_t sieveBit(std::uint16_t index) { return std::uint64_t{1} << (index % 64); }
+    std::uint64_t m_indexSieve = 0;
     std::vector<std::vector<QWidget*>> m_batches;
     std::vector<std::vector<params::Param>> m_groups;
     std::map<std::uint16_t, Written> m_written;
