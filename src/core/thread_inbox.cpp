@@ -78,7 +78,8 @@ Inbox* inboxOf(QThread* thread)
         return inbox;
     inbox = new Inbox;
     inbox->moveToThread(thread);
-    QObject::connect(thread, &QThread::finished, thread, [thread] { forget(thread); }, Qt::DirectConnection);
+    QObject::connect(
+        thread, &QThread::finished, thread, [thread] { forget(thread); }, Qt::DirectConnection);
     QObject::connect(thread, &QObject::destroyed, [thread] { forget(thread); });
     return inbox;
 }

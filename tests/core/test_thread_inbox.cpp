@@ -5,9 +5,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
-#include <QSemaphore>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -107,14 +107,9 @@ private slots:
         worker.start();
         QObject target;
         target.moveToThread(&worker);
-        QThread* ranOn = nullptr;
-        QSemaphore done;
-        inbox::post(&target, [&] {
-            ranOn = QThread::currentThread();
-            done.release();
-        });
-        QVERIFY(done.tryAcquire(1, 5000));
-        QCOMPARE(ranOn, &worker);
+        std::atomic<QThread*> ranOn{nullptr};
+        inbox::post(&target, [&] { ranOn = QThread::currentThread(); });
+        QTRY_COMPARE(ranOn.load(), &worker);
         worker.quit();
         QVERIFY(worker.wait(5000));
     }
