@@ -68,7 +68,8 @@ qMainFrame::qMainFrame(QWidget* parent)
 
     if (qConnector* connector = qConnector::instance()) {
         connect(connector, &qConnector::connectionChanged, this, &qMainFrame::_changeConnection);
-        connect(connector, &qConnector::dataTransfer, this, &qMainFrame::_dataTransfer);
+        // Direct: from the listener thread the flash joins the frame's other work for the GUI thread (see below).
+        connect(connector, &qConnector::dataTransfer, this, &qMainFrame::_dataTransfer, Qt::DirectConnection);
         connect(connector, &qConnector::deviceAbnormal, this, &qMainFrame::enterForceUpgrade);
         connect(connector, &qConnector::portOpenFailed, this, &qMainFrame::onPortOpenFailed);
     }

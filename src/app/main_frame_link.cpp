@@ -6,6 +6,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "core/prompt.h"
+#include "core/thread_inbox.h"
 #include "link/connector.h"
 #include "link/console_log.h"
 #include "pages/framework/status_word.h"
@@ -18,6 +19,8 @@
 #include "upgrade/updater.h"
 #include "web/web_client/data_uploader.h"
 #include "widgets/page_button.h"
+
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -154,6 +157,12 @@ void qMainFrame::onErrorButtonClicked()
 
 void qMainFrame::_dataTransfer(bool)
 {
+    // A frame taken on the listener thread: the flash waits in the GUI thread's inbox with the rest of the frame's
+    // work (its values' announcement), one event for them all.
+    if (QThread::currentThread() != thread()) {
+        inbox::post(this, [this] { statusBar->flashTraffic(); });
+        return;
+    }
     statusBar->flashTraffic();
 }
 

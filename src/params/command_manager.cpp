@@ -1,6 +1,7 @@
 #include "params/command_manager.h"
 
 #include "core/protocol/command_ids.h"
+#include "core/thread_inbox.h"
 #include "link/console_log.h"
 #include "link/frame_codec.h"
 #include "params/command_table.h"
@@ -334,25 +335,9 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
         announce(batch);
         return;
     }
-    // From the listener thread: one queued call per frame, not one per receiver and index (every page listens).
-    {
-        std::lock_guard lock(m_storedLock);
-        m_stored.push_back(std::move(batch));
-    }
-    QMetaObject::invokeMethod(this, &qCmdManager::announceStored, Qt::QueuedConnection);
-}
-
-void qCmdManager::announceStored()
-{
-    StoredBatch batch;
-    {
-        std::lock_guard lock(m_storedLock);
-        if (m_stored.empty())
-            return;
-        batch = std::move(m_stored.front());
-        m_stored.pop_front();
-    }
-    announce(batch);
+    // From the listener thread: one hand-off per frame, not one per receiver and index (every page listens); the
+    // frame's other work for the GUI thread (the traffic light) travels with it.
+    inbox::post(this, [this, batch = std::move(batch)] { announce(batch); });
 }
 
 void qCmdManager::announce(const StoredBatch& batch)

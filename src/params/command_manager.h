@@ -10,8 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,10 +71,6 @@ signals:
 public slots:
     void onWriteError(int seq);
 
-private slots:
-    // On the manager's thread: announces the oldest batch the listener thread stored.
-    void announceStored();
-
 private:
     // The indexes one frame stored, and for a write reply the values the controller kept, in record order.
     struct StoredBatch
@@ -92,7 +86,4 @@ private:
     CommandWriteThread* m_writer;
     std::atomic<std::uint16_t> m_sequence{0};
     std::atomic<int> m_dropCount{0};
-    // Indexes stored on another thread, one batch a frame, each announced by its own queued call.
-    std::mutex m_storedLock;
-    std::deque<StoredBatch> m_stored; // under m_storedLock
 };

@@ -16,6 +16,7 @@
 #include "params/command_write_thread.h"
 #include "params/value_cache.h"
 #include "tests/kit/fake_dev_io.h"
+#include "tests/kit/frame_builder.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/world.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +45,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -112,6 +115,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::StyleChange)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Counts the queued calls delivered on the GUI thread.
+class MetaCallCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
             ++count;
         return QObject::eventFilter(watched, event);
     }
@@ -468,6 +486,35 @@ private slots:
         QTest::qWait(20);              // part of the flash gone
         w.frame->_dataTransfer(false); // does not extend the flash
         QTRY_COMPARE_WITH_TIMEOUT(shown(), idle, 35);
+    }
+
+    // A frame taken on the listener thread touches no widget there: its flash and its values' announcement reach the
+    // GUI thread in one queued call, the flash first, as the connector hears the frame before the manager.
+    void aListenerFrameFlashesWithItsAnnouncement()
+    {
+        Window w;
+        linkUp();
+        const auto down = qScopeGuard([this] { m_world.linkDown(); }); // the tests after expect the link down
+        const QImage idle = imageAt(m_world.resources.text(105));
+        const QImage flash = imageAt(m_world.resources.text(104));
+        const auto shown = [&w] { return imageOf(w.frame->trafficIndicator()->picture()); };
+        QTRY_COMPARE(shown(), idle);
+        QList<bool> litWhenAnnounced;
+        connect(m_world.manager.get(), &qCmdManager::updateUI, w.frame.get(),
+                [&](int) { litWhenAnnounced << (shown() == flash); });
+        std::vector<std::uint8_t> payload{0};
+        testkit::appendLe16(payload, static_cast<std::uint16_t>(indexOf("g_real.status.motor_status_0")));
+        payload.push_back(1);
+        std::thread listener([&] { m_world.link.injectFrame(0xA209, 1, payload); });
+        listener.join();
+        QCOMPARE(shown(), idle);
+        MetaCallCounter calls;
+        QCoreApplication::instance()->installEventFilter(&calls);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::instance()->removeEventFilter(&calls);
+        QCOMPARE(calls.count, 1);
+        QCOMPARE(litWhenAnnounced, QList<bool>{true});
+        QCOMPARE(shown(), flash);
     }
 
     void theHeartbeatQueriesModulesThenFeedsTheWatchdog()

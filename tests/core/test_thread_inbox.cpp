@@ -1,0 +1,119 @@
+// The threads' inboxes: work handed from another thread in a burst crosses in one queued call and runs in the order
+// it was handed, on its object's thread, and never after its object is gone.
+#include "core/thread_inbox.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Counts the queued calls the application delivers while it is alive.
+class MetaCallCounter : public QObject
+{
+public:
+    MetaCallCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MetaCallCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class TestThreadInbox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Two objects' work, interleaved, handed from a listener thread: one call runs it all in order on the GUI thread;
+    // the emptied inbox posts again for the next burst, and for work handed while it runs.
+    void aBurstCrossesInOneCallInOrder()
+    {
+        QObject first;
+        QObject second;
+        std::vector<int> ran;
+        bool offThread = false;
+        const auto work = [&](int n) {
+            return [&, n] {
+                ran.push_back(n);
+                offThread = offThread || QThread::currentThread() != thread();
+            };
+        };
+        std::thread listener([&] {
+            for (int n = 0; n < 6; ++n)
+                inbox::post(n % 2 ? &second : &first, work(n));
+        });
+        listener.join();
+        {
+            MetaCallCounter calls;
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(calls.count, 1);
+        }
+        QCOMPARE(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        QVERIFY(!offThread);
+
+        std::thread next([&] {
+            inbox::post(&first, work(6));
+            inbox::post(&second, [&] { inbox::post(&first, work(8)); });
+            inbox::post(&second, work(7));
+        });
+        next.join();
+        MetaCallCounter calls;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(calls.count, 2);
+        QCOMPARE(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    }
+
+    // Work for an object destroyed before its turn is dropped, whether the object goes before the call or during it.
+    void workOfAGoneObjectIsDropped()
+    {
+        auto early = std::make_unique<QObject>();
+        auto late = std::make_unique<QObject>();
+        QObject stays;
+        std::vector<int> ran;
+        std::thread listener([&] {
+            inbox::post(early.get(), [&] { ran.push_back(1); });
+            inbox::post(&stays, [&] {
+                ran.push_back(2);
+                late.reset();
+            });
+            inbox::post(late.get(), [&] { ran.push_back(3); });
+            inbox::post(&stays, [&] { ran.push_back(4); });
+        });
+        listener.join();
+        early.reset();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(ran, (std::vector<int>{2, 4}));
+    }
+
+    // An object of a worker thread gets its work there.
+    void workRunsOnItsObjectsThread()
+    {
+        QThread worker;
+        worker.start();
+        QObject target;
+        target.moveToThread(&worker);
+        std::atomic<QThread*> ranOn{nullptr};
+        inbox::post(&target, [&] { ranOn = QThread::currentThread(); });
+        QTRY_COMPARE(ranOn.load(), &worker);
+        worker.quit();
+        QVERIFY(worker.wait(5000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThreadInbox)
+#include "test_thread_inbox.moc"
