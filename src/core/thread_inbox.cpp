@@ -17,17 +17,11 @@ struct Entry
     std::function<void()> work;
 };
 
-// One thread's inbox; it lives in that thread, where its queued call runs the waiting work.
+// The receiver of a thread's calls: it lives in that thread, where the calls run.
 class Inbox : public QObject
-{
-public:
-    std::vector<Entry> waiting; // under lock(); not empty exactly while a drain call is pending
+{};
 
-    void drain();
-};
-
-// One lock for every inbox and the map of them: the handing is short and an inbox of an ending thread is deleted
-// under it, never while a post holds it.
+// One lock for the map of inboxes: an inbox of an ending thread is deleted under it, never while a post holds it.
 std::mutex& lock()
 {
     static std::mutex mutex;
@@ -41,14 +35,9 @@ std::unordered_map<QThread*, Inbox*>& inboxes()
     return *map;
 }
 
-void Inbox::drain()
+void run(const std::vector<Entry>& batch)
 {
-    std::vector<Entry> batch;
-    {
-        std::lock_guard guard(lock());
-        batch.swap(waiting); // what is handed from now on posts a call of its own
-    }
-    for (Entry& entry : batch) {
+    for (const Entry& entry : batch) {
         if (entry.target)
             entry.work();
     }
@@ -84,6 +73,22 @@ Inbox* inboxOf(QThread* thread)
     return inbox;
 }
 
+// Posts one call that runs the batch on thread.
+void send(QThread* thread, std::vector<Entry> batch)
+{
+    std::lock_guard guard(lock());
+    QMetaObject::invokeMethod(
+        inboxOf(thread), [batch = std::move(batch)] { run(batch); }, Qt::QueuedConnection);
+}
+
+// What the current thread hands while a burst is open.
+struct BurstState
+{
+    int depth = 0;
+    std::vector<std::pair<QThread*, Entry>> waiting;
+};
+thread_local BurstState t_burst;
+
 } // namespace
 
 namespace inbox {
@@ -93,12 +98,38 @@ void post(QObject* target, std::function<void()> work)
     QThread* thread = target ? target->thread() : nullptr;
     if (!thread)
         return;
-    std::lock_guard guard(lock());
-    Inbox* inbox = inboxOf(thread);
-    const bool idle = inbox->waiting.empty();
-    inbox->waiting.push_back({target, std::move(work)});
-    if (idle)
-        QMetaObject::invokeMethod(inbox, &Inbox::drain, Qt::QueuedConnection);
+    if (t_burst.depth > 0) {
+        t_burst.waiting.push_back({thread, {target, std::move(work)}});
+        return;
+    }
+    send(thread, {{target, std::move(work)}});
+}
+
+Burst::Burst()
+{
+    ++t_burst.depth;
+}
+
+Burst::~Burst()
+{
+    if (--t_burst.depth > 0)
+        return;
+    std::vector<std::pair<QThread*, Entry>> handed;
+    handed.swap(t_burst.waiting);
+    // One call per receiving thread, each with its work in the order it was handed.
+    while (!handed.empty()) {
+        QThread* thread = handed.front().first;
+        std::vector<Entry> batch;
+        std::vector<std::pair<QThread*, Entry>> rest;
+        for (auto& [to, entry] : handed) {
+            if (to == thread)
+                batch.push_back(std::move(entry));
+            else
+                rest.push_back({to, std::move(entry)});
+        }
+        send(thread, std::move(batch));
+        handed.swap(rest);
+    }
 }
 
 } // namespace inbox

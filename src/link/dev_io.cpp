@@ -1,5 +1,7 @@
 #include "link/dev_io.h"
 
+#include "core/thread_inbox.h"
+
 #include <algorithm>
 
 namespace opu {
@@ -62,6 +64,8 @@ void ListenerSet::remove(DevListener* listener)
 
 void ListenerSet::notify(DevEvent* event)
 {
+    // What the listeners hand to other threads for this event travels together, once the delivery is over.
+    const inbox::Burst burst;
     std::lock_guard lock(m_lock);
     const std::vector<DevListener*> snapshot = m_listeners;
     for (DevListener* listener : snapshot) {

@@ -1,5 +1,6 @@
 // The threads' inboxes: work handed from another thread in a burst crosses in one queued call and runs in the order
-// it was handed, on its object's thread, and never after its object is gone.
+// it was handed, on its object's thread, and never after its object is gone; outside a burst each piece crosses at
+// once, in its place among the thread's other posted calls.
 #include "core/thread_inbox.h"
 
 #include <QCoreApplication>
@@ -38,8 +39,8 @@ class TestThreadInbox : public QObject
     Q_OBJECT
 
 private slots:
-    // Two objects' work, interleaved, handed from a listener thread: one call runs it all in order on the GUI thread;
-    // the emptied inbox posts again for the next burst, and for work handed while it runs.
+    // Two objects' work, interleaved, handed from a listener thread in a burst: one call runs it all in order on the
+    // GUI thread, after a call the thread posted before the burst closed; without a burst, each piece has its own call.
     void aBurstCrossesInOneCallInOrder()
     {
         QObject first;
@@ -53,29 +54,33 @@ private slots:
             };
         };
         std::thread listener([&] {
-            for (int n = 0; n < 6; ++n)
+            const inbox::Burst burst;
+            for (int n = 0; n < 6; ++n) {
+                const inbox::Burst nested; // the outermost burst sends
                 inbox::post(n % 2 ? &second : &first, work(n));
+            }
+            // A signal emitted meanwhile keeps its place: before the burst's work.
+            QMetaObject::invokeMethod(
+                &first, [&] { ran.push_back(-1); }, Qt::QueuedConnection);
         });
         listener.join();
         {
             MetaCallCounter calls;
             QCoreApplication::sendPostedEvents();
-            QCOMPARE(calls.count, 1);
+            QCOMPARE(calls.count, 2);
         }
-        QCOMPARE(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        QCOMPARE(ran, (std::vector<int>{-1, 0, 1, 2, 3, 4, 5}));
         QVERIFY(!offThread);
 
-        std::thread next([&] {
+        std::thread single([&] {
             inbox::post(&first, work(6));
-            inbox::post(&second, [&] { inbox::post(&first, work(8)); });
             inbox::post(&second, work(7));
         });
-        next.join();
+        single.join();
         MetaCallCounter calls;
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
         QCOMPARE(calls.count, 2);
-        QCOMPARE(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+        QCOMPARE(ran, (std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7}));
     }
 
     // Work for an object destroyed before its turn is dropped, whether the object goes before the call or during it.
@@ -86,6 +91,7 @@ private slots:
         QObject stays;
         std::vector<int> ran;
         std::thread listener([&] {
+            const inbox::Burst burst;
             inbox::post(early.get(), [&] { ran.push_back(1); });
             inbox::post(&stays, [&] {
                 ran.push_back(2);
