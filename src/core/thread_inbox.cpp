@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -17,11 +18,19 @@ struct Entry
     std::function<void()> work;
 };
 
-// The receiver of a thread's calls: it lives in that thread, where the calls run.
+// The receiver of a thread's calls: it lives in that thread, where each call runs the oldest batch sent to it. The
+// batches wait here under lock(), not in the calls, so that what one thread hands another is guarded by a lock the
+// thread checkers see.
 class Inbox : public QObject
-{};
+{
+public:
+    std::deque<std::vector<Entry>> batches; // under lock()
 
-// One lock for the map of inboxes: an inbox of an ending thread is deleted under it, never while a post holds it.
+    void runOldest();
+};
+
+// One lock for the inboxes and their map: an inbox of an ending thread is deleted under it, never while a post holds
+// it.
 std::mutex& lock()
 {
     static std::mutex mutex;
@@ -35,8 +44,16 @@ std::unordered_map<QThread*, Inbox*>& inboxes()
     return *map;
 }
 
-void run(const std::vector<Entry>& batch)
+void Inbox::runOldest()
 {
+    std::vector<Entry> batch;
+    {
+        std::lock_guard guard(lock());
+        if (batches.empty())
+            return;
+        batch = std::move(batches.front());
+        batches.pop_front();
+    }
     for (const Entry& entry : batch) {
         if (entry.target)
             entry.work();
@@ -77,8 +94,9 @@ Inbox* inboxOf(QThread* thread)
 void send(QThread* thread, std::vector<Entry> batch)
 {
     std::lock_guard guard(lock());
-    QMetaObject::invokeMethod(
-        inboxOf(thread), [batch = std::move(batch)] { run(batch); }, Qt::QueuedConnection);
+    Inbox* inbox = inboxOf(thread);
+    inbox->batches.push_back(std::move(batch));
+    QMetaObject::invokeMethod(inbox, &Inbox::runOldest, Qt::QueuedConnection);
 }
 
 // What the current thread hands while a burst is open.
