@@ -17,6 +17,7 @@
 #include "params/value_cache.h"
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
+#include "tests/kit/meta_call_counter.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/world.h"
@@ -115,21 +116,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::StyleChange)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Counts the queued calls delivered on the GUI thread.
-class MetaCallCounter : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MetaCall)
             ++count;
         return QObject::eventFilter(watched, event);
     }
@@ -509,9 +495,7 @@ private slots:
         listener.join();
         QCOMPARE(shown(), idle);
         MetaCallCounter calls;
-        QCoreApplication::instance()->installEventFilter(&calls);
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::instance()->removeEventFilter(&calls);
         QCOMPARE(calls.count, 1);
         QCOMPARE(litWhenAnnounced, QList<bool>{true});
         QCOMPARE(shown(), flash);

@@ -2,9 +2,9 @@
 // it was handed, on its object's thread, and never after its object is gone; outside a burst each piece crosses at
 // once, in its place among the thread's other posted calls.
 #include "core/thread_inbox.h"
+#include "tests/kit/meta_call_counter.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QTest>
 #include <QThread>
 
@@ -12,27 +12,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// Counts the queued calls the application delivers while it is alive.
-class MetaCallCounter : public QObject
-{
-public:
-    MetaCallCounter() { QCoreApplication::instance()->installEventFilter(this); }
-    ~MetaCallCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MetaCall)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 class TestThreadInbox : public QObject
 {

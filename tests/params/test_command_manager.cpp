@@ -6,6 +6,7 @@
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/fake_link_state.h"
 #include "tests/kit/frame_builder.h"
+#include "tests/kit/meta_call_counter.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>
@@ -54,21 +55,6 @@ std::vector<std::uint8_t> le16s(std::initializer_list<int> values)
 }
 
 using Request = std::function<void(qCmdManager&, QCommandTable&)>;
-
-// Counts the queued calls delivered on the GUI thread.
-class MetaCallCounter : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MetaCall)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 
@@ -309,9 +295,7 @@ private slots:
         std::thread listener([&] { m_dev.injectFrame(0xA209, 1, payload); });
         listener.join();
         MetaCallCounter calls;
-        QCoreApplication::instance()->installEventFilter(&calls);
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::instance()->removeEventFilter(&calls);
         QCOMPARE(calls.count, 1);
         QCOMPARE(announced, 60);
         QVERIFY(!offThread);
