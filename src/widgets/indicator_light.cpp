@@ -17,7 +17,9 @@ void IndicatorLight::setLit(bool lit)
     if (lit == m_lit)
         return;
     m_lit = lit;
-    update();
+    // Painted now rather than on a posted request: that request would cost the GUI thread a second pass through its
+    // event loop for each switch.
+    repaint();
 }
 
 void IndicatorLight::paintEvent(QPaintEvent*)

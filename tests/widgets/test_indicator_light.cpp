@@ -1,5 +1,5 @@
 // The two-picture light: it looks as a label with the picture as its background would, over the background of the
-// ancestor that fills one, and switching it repaints nothing behind it.
+// ancestor that fills one, and switching it repaints it at once and nothing behind it.
 #include "widgets/indicator_light.h"
 
 #include <QHBoxLayout>
@@ -112,8 +112,11 @@ private slots:
         bar.window.installEventFilter(&window);
         bar.plain->installEventFilter(&plain);
         light->installEventFilter(&self);
+        // At once, without a round through the event loop: the light switches with nearly every frame received.
         light->setLit(true);
-        QTRY_COMPARE(self.count, 1);
+        QCOMPARE(self.count, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(self.count, 1);
         QCOMPARE(window.count + plain.count, 0);
         light->setLit(true); // no change, no paint
         QCoreApplication::processEvents();
