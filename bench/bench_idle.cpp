@@ -2,7 +2,10 @@
 // controller's own work is not counted), every page constructed, push channel 0 streaming 12 values at 12 Hz (the
 // demo's "stream on", as the receiver dialogs drive it), measured over 10 s once the link is up and the parameters
 // are read. Beside it, in the same run, the least Qt Widgets program sitting idle with a 100 ms tick refreshing its
-// label, as a shown page ticks (minimal_widgets --idle).
+// label, as a shown page ticks (minimal_widgets --idle), and the floor: the same program doing the least any program
+// must do at the link's pace (minimal_widgets --link: a reader thread handing each frame to the GUI thread, the
+// traffic light's 40 ms flash, the heartbeat through a writer thread waking every 100 ms), fed on a pseudo-terminal
+// with the frames veltro-sim sends meanwhile.
 // Figures, all from /proc of the measured process:
 //   cpu_pct        utime + stime of /proc/PID/stat over wall time, in % of one core (10 ms ticks)
 //   cpu_ns_pct     the same from the threads' schedstat run times, fine enough to divide by the baseline's
@@ -11,6 +14,8 @@
 //   rss_kb         resident memory (VmRSS of /proc/PID/status) at the end of the measuring time
 #include "bench/ratio_reporter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +29,8 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -322,6 +329,107 @@ void BM_VeltroIdle(benchmark::State& state)
 }
 BENCHMARK(BM_VeltroIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The controller's side of the floor: the master of a pseudo-terminal sending what veltro-sim sends while the summary
+// page streams (a 107-byte frame of channel 0 at 12 Hz, a 51-byte status frame at 10 Hz) and answering each heartbeat
+// with a 43-byte frame.
+class FrameFeeder
+{
+public:
+    FrameFeeder()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios raw{};
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 || ::tcgetattr(m_master, &raw) != 0)
+            return;
+        ::cfmakeraw(&raw);
+        ::tcsetattr(m_master, TCSANOW, &raw);
+        if (const char* name = ::ptsname(m_master))
+            m_slave = name;
+    }
+    FrameFeeder(const FrameFeeder&) = delete;
+    FrameFeeder& operator=(const FrameFeeder&) = delete;
+    ~FrameFeeder()
+    {
+        m_stopping = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    // The port's name; empty when no pseudo-terminal could be had.
+    const std::string& port() const { return m_slave; }
+
+    void start()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+private:
+    void run()
+    {
+        using std::chrono::microseconds;
+        const std::string channelFrame(107, '\x55');
+        const std::string statusFrame(51, '\x55');
+        const std::string beatReply(43, '\x55');
+        Clock::time_point nextChannel = Clock::now();
+        Clock::time_point nextStatus = nextChannel + std::chrono::milliseconds(37);
+        while (!m_stopping) {
+            const Clock::time_point due = std::min(nextChannel, nextStatus);
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(std::clamp<long long>(wait, 0, 50))) > 0) {
+                char buffer[512];
+                if (::read(m_master, buffer, sizeof buffer) > 0)
+                    send(beatReply);
+            }
+            const Clock::time_point now = Clock::now();
+            if (now >= nextChannel) {
+                send(channelFrame);
+                nextChannel += microseconds(1000000 / 12);
+            }
+            if (now >= nextStatus) {
+                send(statusFrame);
+                nextStatus += microseconds(1000000 / 10);
+            }
+        }
+    }
+
+    void send(const std::string& frame)
+    {
+        [[maybe_unused]] const ssize_t n = ::write(m_master, frame.data(), frame.size());
+    }
+
+    int m_master = -1;
+    std::string m_slave;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+void BM_LinkFloorIdle(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string scratch = scratchFolder();
+        FrameFeeder feeder;
+        Child floor;
+        if (feeder.port().empty()) {
+            state.SkipWithError("no pseudo-terminal");
+            break;
+        }
+        if (!floor.start({MINIMAL_WIDGETS_PROGRAM, "--link", feeder.port()}, environment(scratch)) ||
+            floor.waitForLine("window-shown", 10000).empty()) {
+            state.SkipWithError("minimal_widgets did not start");
+            break;
+        }
+        feeder.start();
+        floor.drainFor(2.0);
+        measure(state, floor);
+        floor.finish();
+        removeFolder(scratch);
+    }
+}
+BENCHMARK(BM_LinkFloorIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_MinimalWidgetsIdle(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -346,10 +454,15 @@ int main(int argc, char** argv)
 {
     const std::string veltro = "BM_VeltroIdle/iterations:1/manual_time";
     const std::string minimal = "BM_MinimalWidgetsIdle/iterations:1/manual_time";
+    const std::string floor = "BM_LinkFloorIdle/iterations:1/manual_time";
     return runWithRatios(argc, argv,
                          {{veltro, minimal, "cpu_pct"},
                           {veltro, minimal, "cpu_ns_pct"},
                           {veltro, minimal, "wakeups_per_s"},
                           {veltro, minimal, "writes_per_s"},
-                          {veltro, minimal, "rss_kb"}});
+                          {veltro, minimal, "rss_kb"},
+                          {floor, minimal, "cpu_ns_pct"},
+                          {floor, minimal, "wakeups_per_s"},
+                          {veltro, floor, "cpu_ns_pct"},
+                          {veltro, floor, "wakeups_per_s"}});
 }
