@@ -19,18 +19,27 @@ struct Entry
 };
 
 // The receiver of a thread's calls: it lives in that thread, where each call runs the oldest batch sent to it. The
-// batches wait here under lock(), not in the calls, so that what one thread hands another is guarded by a lock the
-// thread checkers see.
+// batches wait here under a lock of their own, not in the calls, so that what one thread hands another is guarded by
+// a lock the thread checkers see. That lock is never held while a call is posted: the receiving thread, woken by the
+// post, would otherwise find it taken and sleep once more.
 class Inbox : public QObject
 {
 public:
-    std::deque<std::vector<Entry>> batches; // under lock()
+    void add(std::vector<Entry> batch)
+    {
+        std::lock_guard guard(m_lock);
+        m_batches.push_back(std::move(batch));
+    }
 
     void runOldest();
+
+private:
+    std::mutex m_lock;
+    std::deque<std::vector<Entry>> m_batches;
 };
 
-// One lock for the inboxes and their map: an inbox of an ending thread is deleted under it, never while a post holds
-// it.
+// The lock of the inboxes' map, held from adding a batch to posting its call, so that calls are posted in the order
+// their batches were added: an inbox of an ending thread is deleted under it, never while a post holds it.
 std::mutex& lock()
 {
     static std::mutex mutex;
@@ -48,11 +57,11 @@ void Inbox::runOldest()
 {
     std::vector<Entry> batch;
     {
-        std::lock_guard guard(lock());
-        if (batches.empty())
+        std::lock_guard guard(m_lock);
+        if (m_batches.empty())
             return;
-        batch = std::move(batches.front());
-        batches.pop_front();
+        batch = std::move(m_batches.front());
+        m_batches.pop_front();
     }
     for (const Entry& entry : batch) {
         if (entry.target)
@@ -95,7 +104,7 @@ void send(QThread* thread, std::vector<Entry> batch)
 {
     std::lock_guard guard(lock());
     Inbox* inbox = inboxOf(thread);
-    inbox->batches.push_back(std::move(batch));
+    inbox->add(std::move(batch));
     QMetaObject::invokeMethod(inbox, &Inbox::runOldest, Qt::QueuedConnection);
 }
 
