@@ -73,18 +73,25 @@ bool outOfRange(const Box* box, const QString& text)
 }
 
 // The box's text read once for each text, range and locale it holds: the tick of a page asks every box ten times a
-// second. text is the line edit's own text, a shared copy, where the box's text() builds a new string each time.
-template <class Box>
-bool textOutOfRange(const Box* box, const QString& text, OutOfRangeMemo& memo)
+// second. While the box counts no change of its text since the answer, the text is not even read. A special value
+// text is put in without a text built for a value, so with one the text is read each time.
+template <class Box, class ReadText>
+bool textOutOfRange(const Box* box, quint64 textChanges, const ReadText& readText, OutOfRangeMemo& memo)
 {
     const QString prefix = box->prefix();
     const QString suffix = box->suffix();
     const double lowest = box->minimum();
     const double highest = box->maximum();
     const QLocale locale = box->locale();
-    if (!memo.known || text != memo.text || prefix != memo.prefix || suffix != memo.suffix || lowest != memo.lowest ||
-        highest != memo.highest || locale != memo.locale)
-        memo = {true, text, prefix, suffix, lowest, highest, locale, outOfRange(box, box->text())};
+    const bool sameKey = memo.known && prefix == memo.prefix && suffix == memo.suffix && lowest == memo.lowest &&
+                         highest == memo.highest && locale == memo.locale;
+    if (sameKey && textChanges == memo.textChanges && box->specialValueText().isEmpty())
+        return memo.outside;
+    // The line edit's own text, a shared copy, where the box's text() builds a new string each time.
+    const QString text = readText();
+    if (!sameKey || text != memo.text)
+        memo = {true, textChanges, text, prefix, suffix, lowest, highest, locale, outOfRange(box, box->text())};
+    memo.textChanges = textChanges;
     return memo.outside;
 }
 
@@ -150,14 +157,18 @@ void showAllowedRange(QWidget* widget)
 ZudSpinBox::ZudSpinBox(QWidget* parent)
     : QSpinBox(parent)
 {
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { dropRangeTip(this, rangeTipShown, tipBefore); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        ++textChanges;
+        dropRangeTip(this, rangeTipShown, tipBefore);
+    });
 }
 
 ZudSpinBox::~ZudSpinBox() = default;
 
 bool ZudSpinBox::holdsOutOfRange() const
 {
-    return textOutOfRange(this, lineEdit()->text(), outOfRangeMemo);
+    return textOutOfRange(
+        this, textChanges, [this] { return lineEdit()->text(); }, outOfRangeMemo);
 }
 
 void ZudSpinBox::showAllowedRange()
@@ -168,8 +179,15 @@ void ZudSpinBox::showAllowedRange()
 // A number outside the range stays in the box as typed; the base drops the keystroke that takes it out.
 QValidator::State ZudSpinBox::validate(QString& text, int& pos) const
 {
+    ++textChanges;
     const QValidator::State state = QSpinBox::validate(text, pos);
     return state == QValidator::Invalid && outOfRange(this, text) ? QValidator::Intermediate : state;
+}
+
+QString ZudSpinBox::textFromValue(int value) const
+{
+    ++textChanges;
+    return QSpinBox::textFromValue(value);
 }
 
 void ZudSpinBox::timerEvent(QTimerEvent* event)
@@ -214,14 +232,18 @@ void ZudSpinBox::focusOutEvent(QFocusEvent* event)
 ZudDoubleSpinBox::ZudDoubleSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
 {
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { dropRangeTip(this, rangeTipShown, tipBefore); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        ++textChanges;
+        dropRangeTip(this, rangeTipShown, tipBefore);
+    });
 }
 
 ZudDoubleSpinBox::~ZudDoubleSpinBox() = default;
 
 bool ZudDoubleSpinBox::holdsOutOfRange() const
 {
-    return textOutOfRange(this, lineEdit()->text(), outOfRangeMemo);
+    return textOutOfRange(
+        this, textChanges, [this] { return lineEdit()->text(); }, outOfRangeMemo);
 }
 
 void ZudDoubleSpinBox::showAllowedRange()
@@ -231,8 +253,15 @@ void ZudDoubleSpinBox::showAllowedRange()
 
 QValidator::State ZudDoubleSpinBox::validate(QString& text, int& pos) const
 {
+    ++textChanges;
     const QValidator::State state = QDoubleSpinBox::validate(text, pos);
     return state == QValidator::Invalid && outOfRange(this, text) ? QValidator::Intermediate : state;
+}
+
+QString ZudDoubleSpinBox::textFromValue(double value) const
+{
+    ++textChanges;
+    return QDoubleSpinBox::textFromValue(value);
 }
 
 void ZudDoubleSpinBox::timerEvent(QTimerEvent* event)

@@ -7,9 +7,11 @@
 
 // Whether a spin box's text is a number outside its range, as last worked out, with what it was worked out from: the
 // answer holds while the text, its prefix and suffix, the range and the locale that reads the number are the same.
+// The text is known the same without reading it while the box's count of text changes is the one it was read at.
 struct OutOfRangeMemo
 {
     bool known = false;
+    quint64 textChanges = 0;
     QString text;
     QString prefix;
     QString suffix;
@@ -47,6 +49,8 @@ signals:
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
+    // The base puts the text of a value in with the line edit's signals blocked, and builds it here first.
+    QString textFromValue(int value) const override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,6 +62,10 @@ private:
     bool rangeTipShown = false;
     QString tipBefore;
     mutable OutOfRangeMemo outOfRangeMemo;
+    // Goes up at every change of the line edit's text, and at some that were none: its textChanged, each text built
+    // for a value (the base puts that in without the signal) and each text validated (the base acts on a typed text
+    // before the signal reaches this box).
+    mutable quint64 textChanges = 1;
 };
 
 class ZudDoubleSpinBox : public QDoubleSpinBox
@@ -76,6 +84,7 @@ signals:
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
+    QString textFromValue(double value) const override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -86,6 +95,10 @@ private:
     bool rangeTipShown = false;
     QString tipBefore;
     mutable OutOfRangeMemo outOfRangeMemo;
+    // Goes up at every change of the line edit's text, and at some that were none: its textChanged, each text built
+    // for a value (the base puts that in without the signal) and each text validated (the base acts on a typed text
+    // before the signal reaches this box).
+    mutable quint64 textChanges = 1;
 };
 
 // Either spin box, or any other widget (false, nothing shown).

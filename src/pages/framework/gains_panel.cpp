@@ -55,10 +55,15 @@ void GainsPanel::assignPicked(const QAction* action)
 
 void GainsPanel::showKnobs()
 {
-    for (int k = 0; k < KnobTuning::kKnobs; ++k)
-        m_buttons[static_cast<std::size_t>(k)]->setText(m_knobs.buttonText(static_cast<KnobTuning::Knob>(k), m_stray));
-    for (int k = 0; k < KnobTuning::kKnobs; ++k)
-        m_labels[static_cast<std::size_t>(k)]->setText(m_knobs.effectiveGainText(static_cast<KnobTuning::Knob>(k)));
+    for (int k = 0; k < KnobTuning::kKnobs; ++k) {
+        const auto knob = static_cast<std::size_t>(k);
+        const KnobTuning::Inputs inputs = m_knobs.inputsOf(static_cast<KnobTuning::Knob>(k));
+        if (m_shown[knob] == inputs)
+            continue;
+        m_shown[knob] = inputs;
+        m_buttons[knob]->setText(KnobTuning::buttonText(inputs, m_stray));
+        m_labels[knob]->setText(KnobTuning::effectiveGainText(inputs));
+    }
 }
 
 bool GainsPanel::writeGains()

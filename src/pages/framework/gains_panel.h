@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class PageBindings;
@@ -34,7 +35,8 @@ public:
     GainsPanel(QWidget* page, PageBindings& bindings, const std::array<Gain, KnobTuning::kKnobs>& gains,
                const QString& inh, KnobTuning::StrayChannel stray);
 
-    // The knob buttons' texts and the effective gains, from the values reported.
+    // The knob buttons' texts and the effective gains, from the values reported; made again only for a gain whose
+    // values changed.
     void showKnobs();
     // Writes the six gains in one batch (refused as PageBindings::writeBatch refuses).
     bool writeGains();
@@ -62,6 +64,8 @@ private:
     std::vector<QWidget*> m_boxes;
     std::array<QPushButton*, KnobTuning::kKnobs> m_buttons{};
     std::array<QLabel*, KnobTuning::kKnobs> m_labels{};
+    // What each button and label was last made of (the stray mode is the panel's own): set again only on a change.
+    std::array<std::optional<KnobTuning::Inputs>, KnobTuning::kKnobs> m_shown{};
     QPushButton* m_pressed = nullptr;
     QMenu* m_menu = nullptr;
 };

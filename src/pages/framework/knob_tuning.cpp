@@ -58,23 +58,30 @@ std::optional<int> KnobTuning::knobNumberOf(Knob knob) const
     return static_cast<int>(value - first + 1);
 }
 
-QString KnobTuning::buttonText(Knob knob, StrayChannel stray) const
+KnobTuning::Inputs KnobTuning::inputsOf(Knob knob) const
 {
-    const std::int64_t scale = static_cast<std::int16_t>(reported(m_handles[knob].scale));
-    const bool follows = (reported(m_bits) >> knob) & 1;
-    const std::optional<int> number = follows ? knobNumberOf(knob) : std::nullopt;
-    if (number)
-        return QStringLiteral("K%1(%2%)").arg(*number).arg(scale);
-    if (follows && stray == StrayChannel::Marked)
+    Inputs inputs;
+    inputs.scale = static_cast<std::int16_t>(reported(m_handles[knob].scale));
+    inputs.gain = static_cast<std::int16_t>(reported(m_handles[knob].gain));
+    inputs.follows = (reported(m_bits) >> knob) & 1;
+    if (inputs.follows)
+        inputs.knobNumber = knobNumberOf(knob);
+    return inputs;
+}
+
+QString KnobTuning::buttonText(const Inputs& inputs, StrayChannel stray)
+{
+    const std::int64_t scale = inputs.scale;
+    if (inputs.knobNumber)
+        return QStringLiteral("K%1(%2%)").arg(*inputs.knobNumber).arg(scale);
+    if (inputs.follows && stray == StrayChannel::Marked)
         return QStringLiteral("K?(%1%)").arg(scale);
     return QStringLiteral("%1%").arg(scale);
 }
 
-int KnobTuning::effectiveGain(Knob knob) const
+int KnobTuning::effectiveGain(const Inputs& inputs)
 {
-    const auto scale = static_cast<std::int32_t>(static_cast<std::int16_t>(reported(m_handles[knob].scale)));
-    const auto gain = static_cast<std::int32_t>(static_cast<std::int16_t>(reported(m_handles[knob].gain)));
-    return scale * gain / 100;
+    return static_cast<std::int32_t>(inputs.scale) * static_cast<std::int32_t>(inputs.gain) / 100;
 }
 
 bool KnobTuning::assign(Knob knob, int knobNumber)

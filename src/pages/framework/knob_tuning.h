@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 class PageBindings;
@@ -45,12 +46,30 @@ public:
         Marked,
         ScaleOnly
     };
+    // What a gain's knob button and effective gain are made of, as reported: the same inputs make the same texts.
+    struct Inputs
+    {
+        std::int16_t scale = 0;
+        std::int16_t gain = 0;
+        bool follows = false;
+        // The knob followed; none while the gain follows none or its channel is no knob.
+        std::optional<int> knobNumber;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs inputsOf(Knob knob) const;
+
     // "K2(120%)" for a gain that follows knob 2 at 120 %, "K?(120%)" (or "120%") while its channel is no knob,
     // "120%" for a gain that follows none.
-    QString buttonText(Knob knob, StrayChannel stray = StrayChannel::Marked) const;
+    static QString buttonText(const Inputs& inputs, StrayChannel stray);
+    QString buttonText(Knob knob, StrayChannel stray = StrayChannel::Marked) const
+    {
+        return buttonText(inputsOf(knob), stray);
+    }
     // The gain the controller flies with: the knob's scale times the controller's gain, in whole percent.
-    int effectiveGain(Knob knob) const;
-    QString effectiveGainText(Knob knob) const { return QStringLiteral("%1%").arg(effectiveGain(knob)); }
+    static int effectiveGain(const Inputs& inputs);
+    int effectiveGain(Knob knob) const { return effectiveGain(inputsOf(knob)); }
+    static QString effectiveGainText(const Inputs& inputs) { return QStringLiteral("%1%").arg(effectiveGain(inputs)); }
+    QString effectiveGainText(Knob knob) const { return effectiveGainText(inputsOf(knob)); }
 
     // Makes the gain follow knob 1..6, or none (0). The bits build on the last bits written while that write waits
     // for its echo, else on the bits the controller reported since the link came up; with neither nothing is written

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <map>
+
 using namespace testkit;
 
 namespace {
@@ -356,6 +358,46 @@ private slots:
         QCOMPARE(r.knobText("BTN_basic_pitch"), QStringLiteral("0%"));
         QCOMPARE(r.knobText("BTN_basic_roll"), QStringLiteral("K?(0%)"));
         QCOMPARE(r.child<QLabel>("label_atti_v")->text(), QStringLiteral("0%"));
+    }
+
+    // Each report between two ticks shows at the second, whichever of a gain's values it changed.
+    void knobTextsFollowEachChange_data()
+    {
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("effective");
+        // From K2 at 120 % on a gain of 100.
+        QTest::newRow("the scale") << "scale" << 150 << "K2(150%)"
+                                   << "150%";
+        QTest::newRow("the bit cleared") << "bits" << 0x00 << "120%"
+                                         << "120%";
+        QTest::newRow("another knob") << "channel" << 12 << "K5(120%)"
+                                      << "120%";
+        QTest::newRow("a channel of no knob") << "channel" << 14 << "K?(120%)"
+                                              << "120%";
+        QTest::newRow("the gain") << "gain" << 50 << "K2(120%)"
+                                  << "60%";
+    }
+    void knobTextsFollowEachChange()
+    {
+        QFETCH(QString, changed);
+        QFETCH(int, value);
+        QFETCH(QString, button);
+        QFETCH(QString, effective);
+        Rig r;
+        r.rig.store(
+            {{kBits, 0x01}, {channelOf("BASIC_PITCH"), 9}, {scaleOf("BASIC_PITCH"), 120}, {kBasicGains[0], 100}});
+        r.page().tickPage();
+        QCOMPARE(r.knobText("BTN_basic_pitch"), QStringLiteral("K2(120%)"));
+        const std::map<QString, std::string> names{{"scale", scaleOf("BASIC_PITCH")},
+                                                   {"bits", kBits},
+                                                   {"channel", channelOf("BASIC_PITCH")},
+                                                   {"gain", kBasicGains[0]}};
+        r.rig.store({{names.at(changed), value}});
+        r.page().tickPage();
+        QCOMPARE(r.knobText("BTN_basic_pitch"), button);
+        QCOMPARE(r.child<QLabel>("label_basic_pitch")->text(), effective);
     }
 
     // Each knob button sets its own gain's bit and channel.
