@@ -1,11 +1,11 @@
 // The cost of the application sitting connected: veltro-demo on the port of a veltro-sim process (so the simulated
 // controller's own work is not counted), every page constructed, push channel 0 streaming 12 values at 12 Hz (the
 // demo's "stream on", as the receiver dialogs drive it), measured over 10 s once the link is up and the parameters
-// are read. Beside it, in the same run, the least Qt Widgets program sitting idle with a 100 ms tick refreshing its
-// label, as a shown page ticks (minimal_widgets --idle), and the floor: the same program doing the least any program
-// must do at the link's pace (minimal_widgets --link: a reader thread handing each frame to the GUI thread, the
-// traffic light's 40 ms flash, the heartbeat through a writer thread waking every 100 ms), fed on a pseudo-terminal
-// with the frames veltro-sim sends meanwhile.
+// are read. Beside it, over the same 10 s (so that the machine's load weighs on all alike), the least Qt Widgets
+// program sitting idle with a 100 ms tick refreshing its label, as a shown page ticks (minimal_widgets --idle), and
+// the floor: the same program doing the least any program must do at the link's pace (minimal_widgets --link: a
+// reader thread handing each frame to the GUI thread, the traffic light's 40 ms flash, the heartbeat through a writer
+// thread waking every 100 ms), fed on a pseudo-terminal with the frames veltro-sim sends meanwhile.
 // Figures, all from /proc of the measured process:
 //   cpu_pct        utime + stime of /proc/PID/stat over wall time, in % of one core (10 ms ticks)
 //   cpu_ns_pct     the same from the threads' schedstat run times, fine enough to divide by the baseline's
@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -134,7 +135,10 @@ public:
     }
 
     // Reads and drops the output for a while.
-    void drainFor(double seconds)
+    void drainFor(double seconds) { drainAllFor({this}, seconds); }
+
+    // Reads and drops the output of each child for a while.
+    static void drainAllFor(const std::vector<Child*>& children, double seconds)
     {
         const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                          std::chrono::duration<double>(seconds));
@@ -142,9 +146,21 @@ public:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0)
                 break;
-            if (!readSome(static_cast<int>(left)))
+            std::vector<pollfd> outputs;
+            for (const Child* child : children) {
+                if (child->m_out >= 0)
+                    outputs.push_back({child->m_out, POLLIN, 0});
+            }
+            if (outputs.empty()) {
                 ::usleep(static_cast<useconds_t>(left) * 1000);
-            m_text.clear();
+                break;
+            }
+            if (::poll(outputs.data(), outputs.size(), static_cast<int>(left)) <= 0)
+                continue;
+            for (Child* child : children) {
+                child->readSome(0);
+                child->m_text.clear();
+            }
         }
     }
 
@@ -263,20 +279,25 @@ Sample sample(pid_t pid)
     return s;
 }
 
-// Samples the process before and after the measuring time, draining the output meanwhile, and reports the rates.
-void measure(benchmark::State& state, Child& child)
+// The figures of a process over the measuring time.
+struct Figures
 {
-    const Sample a = sample(child.pid());
-    child.drainFor(kMeasureSeconds);
-    const Sample b = sample(child.pid());
+    double wallSeconds = 0;
+    std::map<std::string, double> counters;
+};
+
+Figures figuresBetween(const Sample& a, const Sample& b)
+{
+    Figures f;
     const double wall = std::chrono::duration<double>(b.at - a.at).count();
     const double tick = 1.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-    state.SetIterationTime(wall);
-    state.counters["cpu_pct"] = 100.0 * static_cast<double>(b.ticks - a.ticks) * tick / wall;
-    state.counters["cpu_ns_pct"] = 100.0 * static_cast<double>(b.runNs - a.runNs) * 1e-9 / wall;
-    state.counters["wakeups_per_s"] = static_cast<double>(b.switches - a.switches) / wall;
-    state.counters["writes_per_s"] = static_cast<double>(b.writes - a.writes) / wall;
-    state.counters["rss_kb"] = static_cast<double>(b.rssKb);
+    f.wallSeconds = wall;
+    f.counters["cpu_pct"] = 100.0 * static_cast<double>(b.ticks - a.ticks) * tick / wall;
+    f.counters["cpu_ns_pct"] = 100.0 * static_cast<double>(b.runNs - a.runNs) * 1e-9 / wall;
+    f.counters["wakeups_per_s"] = static_cast<double>(b.switches - a.switches) / wall;
+    f.counters["writes_per_s"] = static_cast<double>(b.writes - a.writes) / wall;
+    f.counters["rss_kb"] = static_cast<double>(b.rssKb);
+    return f;
 }
 
 void removeFolder(const std::string& folder)
@@ -284,50 +305,6 @@ void removeFolder(const std::string& folder)
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-
-void BM_VeltroIdle(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const std::string scratch = scratchFolder();
-        const std::string port = scratch + "/port";
-        Child sim;
-        Child demo;
-        if (!sim.start({VELTRO_SIM_PROGRAM, "--link", port}, environment(scratch)) ||
-            sim.waitForLine("ready", 10000).empty()) {
-            state.SkipWithError("veltro-sim did not start");
-            break;
-        }
-        if (!demo.start({VELTRO_DEMO_PROGRAM, "--port", port, "--lock", scratch + "/veltro.lock"},
-                        environment(scratch))) {
-            state.SkipWithError("veltro-demo did not start");
-            break;
-        }
-        bool up = false;
-        for (int tries = 0; tries < 150 && !up; ++tries) {
-            demo.send("link");
-            up = demo.waitForLine("ok link", 5000) == "ok link up";
-            if (!up)
-                ::usleep(200000);
-        }
-        if (!up) {
-            state.SkipWithError("the link did not come up");
-            break;
-        }
-        // Every parameter read and the heartbeat's first six beats (with their module queries) behind.
-        demo.drainFor(4.0);
-        demo.send("stream on");
-        if (demo.waitForLine("ok channel 0", 5000).empty()) {
-            state.SkipWithError("the program did not start channel 0");
-            break;
-        }
-        demo.drainFor(1.0);
-        measure(state, demo);
-        demo.finish("quit");
-        sim.finish();
-        removeFolder(scratch);
-    }
-}
-BENCHMARK(BM_VeltroIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The controller's side of the floor: the master of a pseudo-terminal sending what veltro-sim sends while the summary
 // page streams (a 107-byte frame of channel 0 at 12 Hz, a 51-byte status frame at 10 Hz) and answering each heartbeat
@@ -406,45 +383,108 @@ private:
     std::thread m_thread;
 };
 
+// The three programs, measured over the same seconds so that the machine's load weighs on each alike.
+struct Outcome
+{
+    std::string error; // empty when measured
+    Figures veltro;
+    Figures floor;
+    Figures minimal;
+};
+
+Outcome measureTogether()
+{
+    Outcome out;
+    const std::string scratch = scratchFolder();
+    const std::string port = scratch + "/port";
+    Child sim;
+    Child demo;
+    Child floor;
+    Child minimal;
+    FrameFeeder feeder;
+    if (!minimal.start({MINIMAL_WIDGETS_PROGRAM, "--idle"}, environment(scratch)) ||
+        minimal.waitForLine("window-shown", 10000).empty()) {
+        out.error = "minimal_widgets did not start";
+    } else if (feeder.port().empty()) {
+        out.error = "no pseudo-terminal";
+    } else if (!floor.start({MINIMAL_WIDGETS_PROGRAM, "--link", feeder.port()}, environment(scratch)) ||
+               floor.waitForLine("window-shown", 10000).empty()) {
+        out.error = "minimal_widgets --link did not start";
+    } else if (!sim.start({VELTRO_SIM_PROGRAM, "--link", port}, environment(scratch)) ||
+               sim.waitForLine("ready", 10000).empty()) {
+        out.error = "veltro-sim did not start";
+    } else if (!demo.start({VELTRO_DEMO_PROGRAM, "--port", port, "--lock", scratch + "/veltro.lock"},
+                           environment(scratch))) {
+        out.error = "veltro-demo did not start";
+    }
+    if (out.error.empty()) {
+        feeder.start();
+        bool up = false;
+        for (int tries = 0; tries < 150 && !up; ++tries) {
+            demo.send("link");
+            up = demo.waitForLine("ok link", 5000) == "ok link up";
+            if (!up)
+                ::usleep(200000);
+        }
+        if (!up)
+            out.error = "the link did not come up";
+    }
+    const std::vector<Child*> measured{&demo, &floor, &minimal};
+    if (out.error.empty()) {
+        // Every parameter read and the heartbeat's first six beats (with their module queries) behind.
+        Child::drainAllFor(measured, 4.0);
+        demo.send("stream on");
+        if (demo.waitForLine("ok channel 0", 5000).empty())
+            out.error = "the program did not start channel 0";
+    }
+    if (out.error.empty()) {
+        Child::drainAllFor(measured, 1.0);
+        const Sample veltroBefore = sample(demo.pid());
+        const Sample floorBefore = sample(floor.pid());
+        const Sample minimalBefore = sample(minimal.pid());
+        Child::drainAllFor(measured, kMeasureSeconds);
+        out.veltro = figuresBetween(veltroBefore, sample(demo.pid()));
+        out.floor = figuresBetween(floorBefore, sample(floor.pid()));
+        out.minimal = figuresBetween(minimalBefore, sample(minimal.pid()));
+    }
+    demo.finish("quit");
+    sim.finish();
+    floor.finish();
+    minimal.finish();
+    removeFolder(scratch);
+    return out;
+}
+
+void report(benchmark::State& state, Figures Outcome::*which)
+{
+    static const Outcome outcome = measureTogether();
+    for (auto _ : state) {
+        if (!outcome.error.empty()) {
+            state.SkipWithError(outcome.error.c_str());
+            break;
+        }
+        const Figures& figures = outcome.*which;
+        state.SetIterationTime(figures.wallSeconds);
+        for (const auto& [name, value] : figures.counters)
+            state.counters[name] = value;
+    }
+}
+
+void BM_VeltroIdle(benchmark::State& state)
+{
+    report(state, &Outcome::veltro);
+}
+BENCHMARK(BM_VeltroIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_LinkFloorIdle(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const std::string scratch = scratchFolder();
-        FrameFeeder feeder;
-        Child floor;
-        if (feeder.port().empty()) {
-            state.SkipWithError("no pseudo-terminal");
-            break;
-        }
-        if (!floor.start({MINIMAL_WIDGETS_PROGRAM, "--link", feeder.port()}, environment(scratch)) ||
-            floor.waitForLine("window-shown", 10000).empty()) {
-            state.SkipWithError("minimal_widgets did not start");
-            break;
-        }
-        feeder.start();
-        floor.drainFor(2.0);
-        measure(state, floor);
-        floor.finish();
-        removeFolder(scratch);
-    }
+    report(state, &Outcome::floor);
 }
 BENCHMARK(BM_LinkFloorIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MinimalWidgetsIdle(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const std::string scratch = scratchFolder();
-        Child minimal;
-        if (!minimal.start({MINIMAL_WIDGETS_PROGRAM, "--idle"}, environment(scratch)) ||
-            minimal.waitForLine("window-shown", 10000).empty()) {
-            state.SkipWithError("minimal_widgets did not start");
-            break;
-        }
-        minimal.drainFor(2.0);
-        measure(state, minimal);
-        minimal.finish();
-        removeFolder(scratch);
-    }
+    report(state, &Outcome::minimal);
 }
 BENCHMARK(BM_MinimalWidgetsIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
