@@ -314,7 +314,8 @@ class FrameFeeder
 public:
     FrameFeeder()
     {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        // Never blocking: a floor program that ended must not hold the feeder up.
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         termios raw{};
         if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 || ::tcgetattr(m_master, &raw) != 0)
             return;
@@ -359,6 +360,8 @@ private:
                 char buffer[512];
                 if (::read(m_master, buffer, sizeof buffer) > 0)
                     send(beatReply);
+                else // hung up: nobody at the other end yet, or any more
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             const Clock::time_point now = Clock::now();
             if (now >= nextChannel) {

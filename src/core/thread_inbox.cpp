@@ -39,7 +39,7 @@ private:
 };
 
 // The lock of the inboxes' map, held from adding a batch to posting its call, so that calls are posted in the order
-// their batches were added: an inbox of an ending thread is deleted under it, never while a post holds it.
+// their batches were added. An inbox of an ending thread leaves the map under it, so no post holds it when it goes.
 std::mutex& lock()
 {
     static std::mutex mutex;
