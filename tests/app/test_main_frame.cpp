@@ -15,9 +15,9 @@
 #include "params/command_table.h"
 #include "params/command_write_thread.h"
 #include "params/value_cache.h"
+#include "tests/kit/event_counter.h"
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
-#include "tests/kit/meta_call_counter.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/world.h"
@@ -105,21 +105,6 @@ int indexOf(const char* name)
     CommandInfo info;
     return opu::QCommandTable::instance()->find(name, info) ? info.index : -1;
 }
-
-// Counts the style changes a widget receives.
-class StyleChanges : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 QImage imageOf(QLabel* label)
 {
@@ -424,8 +409,7 @@ private slots:
         w.frame->outputLabel()->ensurePolished(); // as on screen: a new sheet re-polishes
         setCached("g_real.status.motor_status_0", 2);
         w.frame->onUpdateUI(motor);
-        StyleChanges changes;
-        w.frame->outputLabel()->installEventFilter(&changes);
+        EventCounter changes(QEvent::StyleChange, w.frame->outputLabel());
         w.frame->onUpdateUI(motor);
         QCOMPARE(changes.count, 0);
         setCached("g_real.status.motor_status_0", 0);
@@ -494,7 +478,7 @@ private slots:
         std::thread listener([&] { m_world.link.injectFrame(0xA209, 1, payload); });
         listener.join();
         QCOMPARE(shown(), idle);
-        MetaCallCounter calls;
+        EventCounter calls(QEvent::MetaCall);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(calls.count, 1);
         QCOMPARE(litWhenAnnounced, QList<bool>{true});

@@ -2,7 +2,7 @@
 // it was handed, on its object's thread, and never after its object is gone; outside a burst each piece crosses at
 // once, in its place among the thread's other posted calls.
 #include "core/thread_inbox.h"
-#include "tests/kit/meta_call_counter.h"
+#include "tests/kit/event_counter.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -44,7 +44,7 @@ private slots:
         });
         listener.join();
         {
-            MetaCallCounter calls;
+            EventCounter calls(QEvent::MetaCall);
             QCoreApplication::sendPostedEvents();
             QCOMPARE(calls.count, 2);
         }
@@ -56,7 +56,7 @@ private slots:
             inbox::post(&second, work(7));
         });
         single.join();
-        MetaCallCounter calls;
+        EventCounter calls(QEvent::MetaCall);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(calls.count, 2);
         QCOMPARE(ran, (std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7}));

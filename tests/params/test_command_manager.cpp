@@ -3,10 +3,10 @@
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/value_cache.h"
+#include "tests/kit/event_counter.h"
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/fake_link_state.h"
 #include "tests/kit/frame_builder.h"
-#include "tests/kit/meta_call_counter.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QSignalSpy>
@@ -294,7 +294,7 @@ private slots:
         payload.insert(payload.end(), {0x18, 0xFC});
         std::thread listener([&] { m_dev.injectFrame(0xA209, 1, payload); });
         listener.join();
-        MetaCallCounter calls;
+        EventCounter calls(QEvent::MetaCall);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(calls.count, 1);
         QCOMPARE(announced, 60);

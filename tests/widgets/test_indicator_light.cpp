@@ -2,6 +2,8 @@
 // ancestor that fills one, and switching it repaints it at once and nothing behind it.
 #include "widgets/indicator_light.h"
 
+#include "tests/kit/event_counter.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -60,18 +62,6 @@ struct Bar
     }
 };
 
-class PaintCount : public QObject
-{
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 } // namespace
 
 class TestIndicatorLight : public QObject
@@ -106,12 +96,9 @@ private slots:
         auto* light = new IndicatorLight(disc(Qt::green), disc(Qt::gray), bar.plain);
         light->move(9, 4);
         const QImage dark = bar.pictureAt(light);
-        PaintCount window;
-        PaintCount plain;
-        PaintCount self;
-        bar.window.installEventFilter(&window);
-        bar.plain->installEventFilter(&plain);
-        light->installEventFilter(&self);
+        EventCounter window(QEvent::Paint, &bar.window);
+        EventCounter plain(QEvent::Paint, bar.plain);
+        EventCounter self(QEvent::Paint, light);
         // At once, without a round through the event loop: the light switches with nearly every frame received.
         light->setLit(true);
         QCOMPARE(self.count, 1);
