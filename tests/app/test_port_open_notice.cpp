@@ -33,7 +33,8 @@ private slots:
         QTest::addColumn<QString>("present"); // what lies at the second rule path: "", "file" or "folder"
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<QStringList>("notTold");
-        const QStringList installIt{"no permission: install the udev rule, or join the dialout group and log in again."};
+        const QStringList installIt{
+            "no permission: install the udev rule, or join the dialout group and log in again."};
         const QStringList otherSession{"although the udev rule is installed", "another user", "plug it in again"};
         QTest::newRow("no rule") << EACCES << "" << installIt << otherSession;
         QTest::newRow("a folder by the rule's name") << EACCES << "folder" << installIt << otherSession;
@@ -41,8 +42,8 @@ private slots:
                                         << QStringList{"install the udev rule", "dialout"};
         QTest::newRow("rule installed, not permitted")
             << EPERM << "file" << otherSession << QStringList{"install the udev rule", "dialout"};
-        QTest::newRow("held") << EBUSY << "file"
-                              << QStringList{"in use by another program (for example ModemManager)"} << otherSession;
+        QTest::newRow("held") << EBUSY << "file" << QStringList{"in use by another program (for example ModemManager)"}
+                              << otherSession;
     }
     void theRemedyDependsOnTheInstalledRule()
     {
@@ -95,7 +96,8 @@ private slots:
         QCOMPARE(session.start(), QString());
         // The simulator's pty, root-only from the moment its node appears in the device tree.
         const std::string pty = session.simulator().ptyPath();
-        struct stat node{};
+        struct stat node
+        {};
         QCOMPARE(::stat(pty.c_str(), &node), 0);
         QCOMPARE(::chmod(pty.c_str(), 0), 0);
         const auto give = [&] { ::chmod(pty.c_str(), node.st_mode & 07777); };
