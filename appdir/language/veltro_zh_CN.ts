@@ -487,6 +487,21 @@
     </message>
 </context>
 <context>
+    <name>PortOpenNotice</name>
+    <message>
+        <source>The controller&apos;s port %1 cannot be opened: no permission, although the udev rule is installed. The port belongs to the session of another user logged in at this machine, or the controller was plugged in before the rule was installed: plug it in again.</source>
+        <translation>无法打开飞控的端口 %1：没有权限，但 udev 规则已安装。该端口属于在本机登录的另一位用户的会话，或者飞控是在安装规则之前插入的：请重新插入飞控。</translation>
+    </message>
+    <message>
+        <source>The controller&apos;s port %1 cannot be opened: no permission: install the udev rule, or join the dialout group and log in again.</source>
+        <translation>无法打开飞控的端口 %1：没有权限：请安装 udev 规则，或加入 dialout 用户组并重新登录。</translation>
+    </message>
+    <message>
+        <source>The controller&apos;s port %1 cannot be opened: in use by another program (for example ModemManager). Close that program, or install the udev rule, which keeps ModemManager off the port.</source>
+        <translation>无法打开飞控的端口 %1：正被其他程序占用（例如 ModemManager）。请关闭该程序，或安装 udev 规则，使 ModemManager 不再占用该端口。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Current version of application has been disabled,Please download the latest version!</source>
@@ -1573,14 +1588,6 @@ Export anyway?</source>
     <message>
         <source>Ok</source>
         <translation>确定</translation>
-    </message>
-    <message>
-        <source>The controller&apos;s port %1 cannot be opened: no permission: install the udev rule or join the dialout group.</source>
-        <translation>无法打开飞控的端口 %1：没有权限：请安装 udev 规则，或加入 dialout 用户组。</translation>
-    </message>
-    <message>
-        <source>The controller&apos;s port %1 cannot be opened: in use by another program (for example ModemManager). Close that program, or install the udev rule, which keeps ModemManager off the port.</source>
-        <translation>无法打开飞控的端口 %1：正被其他程序占用（例如 ModemManager）。请关闭该程序，或安装 udev 规则，使 ModemManager 不再占用该端口。</translation>
     </message>
 </context>
 <context>

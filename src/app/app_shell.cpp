@@ -230,6 +230,7 @@ int runApplication(int& argc, char** argv, const ShellOptions& options)
 {
     QApplication app(argc, argv);
     prompt::setHandler(messageBoxPrompt);
+    prompt::setNoticeHandler(messageBoxNotices());
     AppShell shell(options);
     const int code = shell.start();
     if (code != AppShell::kRun)

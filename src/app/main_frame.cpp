@@ -2,7 +2,9 @@
 
 #include "app/channel_map_seam.h"
 #include "app/message_win.h"
+#include "app/port_open_notice.h"
 #include "app/shutdown.h"
+#include "app/udev_rule.h"
 #include "core/app_model.h"
 #include "core/prompt.h"
 #include "dialogs/config_mgr.h"
@@ -71,7 +73,7 @@ qMainFrame::qMainFrame(QWidget* parent)
         // Direct: from the listener thread the flash joins the frame's other work for the GUI thread (see below).
         connect(connector, &qConnector::dataTransfer, this, &qMainFrame::_dataTransfer, Qt::DirectConnection);
         connect(connector, &qConnector::deviceAbnormal, this, &qMainFrame::enterForceUpgrade);
-        connect(connector, &qConnector::portOpenFailed, this, &qMainFrame::onPortOpenFailed);
+        (new PortOpenNotice(this, udevrule::installedPaths()))->watch(connector);
     }
     connect(this, &qMainFrame::fwVersionCheck, this, &qMainFrame::onFwVersionCheck);
 

@@ -108,8 +108,6 @@ signals:
 public slots:
     void onShowErrorMessage();
     void onFwVersionCheck(int difference);
-    // Tells the pilot why the controller's port cannot be opened and what to do about it.
-    void onPortOpenFailed(const QString& port, int error);
     void onUnlockButtonClicked();
     void onUpdateUI(int index);
     void scrollPageUp();

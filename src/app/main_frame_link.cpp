@@ -22,7 +22,6 @@
 
 #include <QThread>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -246,20 +245,4 @@ void qMainFrame::onUnlockButtonClicked()
     if (answer != 0)
         return;
     params::Param(kLocked).write(0);
-}
-
-void qMainFrame::onPortOpenFailed(const QString& port, int error)
-{
-    QString text;
-    if (error == EACCES || error == EPERM)
-        text = tr("The controller's port %1 cannot be opened: no permission: install the udev rule or join the "
-                  "dialout group.")
-                   .arg(port);
-    else if (error == EBUSY)
-        text = tr("The controller's port %1 cannot be opened: in use by another program (for example ModemManager). "
-                  "Close that program, or install the udev rule, which keeps ModemManager off the port.")
-                   .arg(port);
-    else
-        return;
-    prompt::show(prompt::Icon::Warning, this, windowTitle(), text);
 }

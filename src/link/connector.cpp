@@ -101,6 +101,7 @@ void qConnector::onPortOpened()
     m_loaderLatch = false;
     m_heardSinceOpen = false;
     m_portOpen = true;
+    emit portOpened();
     sendOpeningQueries();
     QMetaObject::invokeMethod(m_silenceTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }

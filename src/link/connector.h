@@ -63,6 +63,8 @@ signals:
     void connectFail();
     // A port found for the controller cannot be opened; error is the errno of the open (see DevOpenFailure).
     void portOpenFailed(const QString& port, int error);
+    // The port opened (before the controller answers).
+    void portOpened();
 
 private:
     void onPortOpened();

@@ -30,6 +30,11 @@ bool pilotCanMend(int error)
     return error == EACCES || error == EPERM || error == EBUSY;
 }
 
+bool isPermission(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
 bool isHangUp(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE || error == EBADF;
@@ -65,6 +70,7 @@ void SimpleDevIo::onCommDeviceArrival(const std::wstring& port)
 {
     std::lock_guard lifecycle(m_lifecycle);
     m_openFailureSent = false;
+    m_arrivedAt = std::chrono::steady_clock::now();
     arrive(port);
 }
 
@@ -101,7 +107,10 @@ void SimpleDevIo::arrive(const std::wstring& port, bool retry)
     if (!retry || error != m_lastOpenError)
         logOpenFailure(name, error);
     m_lastOpenError = error;
-    if (pilotCanMend(error) && !m_openFailureSent) {
+    // udev may not have given the new node to the user yet: the rescans try again before the pilot hears of it.
+    const bool accessMayCome = isPermission(error) && std::chrono::steady_clock::now() - m_arrivedAt <
+                                                          std::chrono::milliseconds(kPermissionGraceMs);
+    if (pilotCanMend(error) && !m_openFailureSent && !accessMayCome) {
         m_openFailureSent = true;
         DevOpenFailure failure{name, error};
         DevEvent event{DevEventConnectFailed, &failure};

@@ -28,13 +28,17 @@ namespace opu {
 // event tells the listeners the truth) and opened again through reconnect, at most once per kRecoveryIntervalMs
 // while the link stays broken. An open that fails is tried again whenever the finder sees the port still present.
 // The first failure per plug-in that the pilot can remove (no permission, another holder) goes to the listeners as a
-// DevEventConnectFailed event, so that the window can say what is wrong; every failure goes to the log.
+// DevEventConnectFailed event, so that the window can say what is wrong; every failure goes to the log. A refusal for
+// permission within kPermissionGraceMs of the port's arrival is not yet told: the rescans try again meanwhile.
 //
 // The port itself is reached only through the link, so its operations are not public.
 class SimpleDevIo : public DevIo, protected CSerialEx
 {
 public:
     static constexpr int kRecoveryIntervalMs = 2000;
+    // The kernel makes a new port node root-only and udev gives it to the user at the seat 50 to 300 ms later: an
+    // open refused for permission this soon after the port appeared is that wait, not a missing rule or group.
+    static constexpr int kPermissionGraceMs = 2000;
 
     SimpleDevIo();
     ~SimpleDevIo() override;
@@ -109,6 +113,7 @@ private:
     bool m_reopenDue = false;       // the recovery closed the port and owes it a reopen
     bool m_reconnectedOnce = false;
     std::chrono::steady_clock::time_point m_lastReconnect;
+    std::chrono::steady_clock::time_point m_arrivedAt; // the port's last report as plugged in
     // Posted recoveries hold it weakly: one that outlives the link does nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

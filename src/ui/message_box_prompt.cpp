@@ -1,7 +1,9 @@
 #include "ui/message_box_prompt.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -21,6 +23,13 @@ QMessageBox::Icon boxIcon(prompt::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The notices still shown, by id; a box the pilot closed has gone from here with its deletion.
+QHash<int, QPointer<QMessageBox>>& shownNotices()
+{
+    static QHash<int, QPointer<QMessageBox>> notices;
+    return notices;
+}
+
 } // namespace
 
 int messageBoxPrompt(const prompt::Request& request)
@@ -38,4 +47,29 @@ int messageBoxPrompt(const prompt::Request& request)
     if (chosen >= 0)
         return chosen;
     return request.escapeButton >= 0 ? request.escapeButton : request.defaultButton;
+}
+
+prompt::NoticeHandler messageBoxNotices()
+{
+    prompt::NoticeHandler handler;
+    handler.show = [](int id, const prompt::Request& request) {
+        auto* box = new QMessageBox(boxIcon(request.icon), request.title, request.text, QMessageBox::NoButton,
+                                    request.parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        QList<QPushButton*> buttons;
+        for (const QString& text : request.buttons)
+            buttons.append(box->addButton(text, QMessageBox::AcceptRole));
+        if (request.defaultButton >= 0 && request.defaultButton < buttons.size())
+            box->setDefaultButton(buttons[request.defaultButton]);
+        shownNotices().insert(id, box);
+        QObject::connect(box, &QObject::destroyed, [id] { shownNotices().remove(id); });
+        box->show();
+    };
+    handler.dismiss = [](int id) {
+        const QPointer<QMessageBox> box = shownNotices().take(id);
+        if (box)
+            box->close();
+    };
+    return handler;
 }

@@ -332,8 +332,8 @@ private slots:
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("told");
-        QTest::newRow("no permission") << EACCES << "no permission: install the udev rule or join the dialout group";
-        QTest::newRow("not permitted") << EPERM << "no permission: install the udev rule or join the dialout group";
+        QTest::newRow("no permission") << EACCES << "no permission: ";
+        QTest::newRow("not permitted") << EPERM << "no permission: ";
         QTest::newRow("held") << EBUSY << "in use by another program (for example ModemManager)";
         QTest::newRow("not the pilot's to mend") << EIO << "";
     }

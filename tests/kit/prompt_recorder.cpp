@@ -18,8 +18,10 @@ PromptRecorder::~PromptRecorder()
     s_current = m_previous;
     if (m_previous)
         m_previous->install();
-    else
+    else {
         prompt::setHandler({});
+        prompt::setNoticeHandler({});
+    }
 }
 
 void PromptRecorder::install()
@@ -33,6 +35,13 @@ void PromptRecorder::install()
         }
         return request.defaultButton;
     });
+    prompt::NoticeHandler notices;
+    notices.show = [this](int id, const prompt::Request& request) {
+        m_requests << request;
+        m_shown.append({id, request.text});
+    };
+    notices.dismiss = [this](int id) { m_shown.removeIf([id](const auto& shown) { return shown.first == id; }); };
+    prompt::setNoticeHandler(notices);
 }
 
 QStringList PromptRecorder::texts() const
@@ -40,6 +49,14 @@ QStringList PromptRecorder::texts() const
     QStringList out;
     for (const auto& request : m_requests)
         out << request.text;
+    return out;
+}
+
+QStringList PromptRecorder::shownNotices() const
+{
+    QStringList out;
+    for (const auto& shown : m_shown)
+        out << shown.second;
     return out;
 }
 

@@ -1,12 +1,14 @@
 // A controller whose port cannot be opened at the moment it is plugged in (a node that udev has not yet given its
 // group, a prober that holds it) is opened as soon as it can be, with no new plug event: the finder's timed rescans
 // ask the link again while the port stays. The first refusal of each plug-in goes to the listeners with its cause, so
-// that the window can tell the pilot; the rescans that meet the same refusal stay quiet.
+// that the window can tell the pilot (a refusal for permission only once it outlasts udev's usual delay); the rescans
+// that meet the same refusal stay quiet.
 #include "link/device_finder.h"
 #include "link/frame_codec.h"
 #include "link/serial_port.h"
 #include "link/simple_dev_io.h"
 #include "tests/kit/fake_usb_tree.h"
+#include "tests/kit/file_modes_hold.h"
 #include "tests/kit/frame_builder.h"
 #include "tests/kit/link_recorder.h"
 #include "tests/kit/pty_pair.h"
@@ -16,8 +18,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -98,7 +102,7 @@ private slots:
         testkit::FakeUsbTree::Device usb;
         usb.target = pty.slavePath();
         tree.plug(usb);
-        const bool refused = QTest::qWaitFor([&] { return link.openFailed(); }, 5000);
+        const bool refused = QTest::qWaitFor([&] { return !recorder.openErrors().empty(); }, 5000);
         QTest::qWait(3 * DeviceFinder::kRescanIntervalMs); // rescans that find the port still refused
         const std::vector<int> whileRefused = recorder.types();
         // Plugged in again while still refused: the pilot hears of it once more.
@@ -137,6 +141,86 @@ private slots:
         // vanished node and log that other cause: only the refusal's own lines count.
         QCOMPARE(log.count(QStringLiteral("] Cannot open %1: %2").arg(port, reason)), 2);
         QCOMPARE(log.count(QStringLiteral("] connect success\n")), 1);
+    }
+
+    // The kernel makes a new node root-only and udev gives it to the user at the seat a moment later: a refusal for
+    // permission right after the port appeared is tried again quietly and told only once it outlasts the grace. A
+    // prober holding the port is told at once.
+    void aRefusalRightAfterArrivalIsToldOnlyWhenItLasts_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<int>("clearsAfterMs"); // -1: only after the refusal was told
+        QTest::newRow("node given 300 ms after it appeared") << "mode" << 300;
+        QTest::newRow("node stays root-only") << "mode" << -1;
+        QTest::newRow("held by another program") << "held" << -1;
+    }
+    void aRefusalRightAfterArrivalIsToldOnlyWhenItLasts()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(int, clearsAfterMs);
+        const testkit::FileModesHold modes; // before the finder's and the link's threads start: they inherit it
+        if (!modes.failure().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("file modes cannot refuse this process: ") + modes.failure()));
+        QTemporaryDir dir;
+        testkit::FakeUsbTree tree(dir.path().toStdString());
+        testkit::PtyPair pty;
+        struct stat node
+        {};
+        QCOMPARE(::stat(pty.slavePath().c_str(), &node), 0);
+        std::unique_ptr<CSerial> holder;
+        if (obstacle == "held") {
+            holder = std::make_unique<CSerial>();
+            QCOMPARE(holder->open(pty.slaveName()), 0);
+        } else {
+            QCOMPARE(::chmod(pty.slavePath().c_str(), 0), 0);
+        }
+        const auto clear = [&] {
+            holder.reset();
+            ::chmod(pty.slavePath().c_str(), node.st_mode & 07777);
+        };
+        opu::SimpleDevIo link;
+        LinkRecorder recorder;
+        link.addListener(&recorder);
+        DeviceFinder finder(tree.sysroot(), tree.devroot());
+        finder.setListener(&link);
+        testkit::StdoutCapture capture;
+        finder.start();
+
+        testkit::FakeUsbTree::Device usb;
+        usb.target = pty.slavePath();
+        const auto plugged = std::chrono::steady_clock::now();
+        tree.plug(usb);
+        if (clearsAfterMs >= 0) {
+            QTimer::singleShot(clearsAfterMs, clear);
+            const bool opened = QTest::qWaitFor([&] { return link.isOpen(); }, 5000);
+            // Past the grace: no late word of the refusal.
+            QTest::qWait(opu::SimpleDevIo::kPermissionGraceMs + DeviceFinder::kRescanIntervalMs);
+            finder.stop();
+            capture.finish();
+            QVERIFY(opened);
+            QCOMPARE(recorder.types(), std::vector<int>{DevEventOpened});
+            link.close();
+            return;
+        }
+        const bool told = QTest::qWaitFor([&] { return !recorder.openErrors().empty(); }, 5000);
+        QTest::qWait(2 * DeviceFinder::kRescanIntervalMs); // rescans that meet the refusal again stay quiet
+        const std::vector<int> whileRefused = recorder.types();
+        clear();
+        const bool opened = QTest::qWaitFor([&] { return link.isOpen(); }, 4 * DeviceFinder::kRescanIntervalMs);
+        finder.stop();
+        capture.finish();
+
+        QVERIFY(told);
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(recorder.times().at(0) - plugged);
+        if (obstacle == "held")
+            QVERIFY2(after.count() < opu::SimpleDevIo::kPermissionGraceMs, qPrintable(QString::number(after.count())));
+        else
+            QVERIFY2(after.count() >= opu::SimpleDevIo::kPermissionGraceMs, qPrintable(QString::number(after.count())));
+        QCOMPARE(whileRefused, std::vector<int>{DevEventConnectFailed});
+        QCOMPARE(recorder.openErrors(), std::vector<int>{obstacle == "held" ? EBUSY : EACCES});
+        QVERIFY(opened);
+        QCOMPARE(recorder.types(), (std::vector<int>{DevEventConnectFailed, DevEventOpened}));
+        link.close();
     }
 };
 

@@ -1,9 +1,10 @@
 // The message boxes that answer the prompt facade: what the box shows, and the index it answers for a click, the
-// escape key and a box closed without a choice.
+// escape key and a box closed without a choice; the boxes that do not wait, closed by the pilot or by the code.
 #include "ui/message_box_prompt.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +90,43 @@ private slots:
         QCOMPARE(shown, buttons);
         QCOMPARE(defaultText, buttons.at(defaultButton));
         QCOMPARE(escapeText, buttons.value(escapeButton));
+    }
+
+    // A notice returns at once with its box shown, not modal; dismissing closes and deletes it, and a box the pilot
+    // closed first is simply gone.
+    void aNoticeStaysUntilClosedByThePilotOrTheCode_data()
+    {
+        QTest::addColumn<bool>("pilotCloses");
+        QTest::newRow("dismissed by the code") << false;
+        QTest::newRow("closed by the pilot") << true;
+    }
+    void aNoticeStaysUntilClosedByThePilotOrTheCode()
+    {
+        QFETCH(bool, pilotCloses);
+        QWidget parent;
+        parent.show();
+        prompt::setNoticeHandler(messageBoxNotices());
+        const int id = prompt::notify(prompt::Icon::Warning, &parent, QStringLiteral("Title"), QStringLiteral("Text"));
+        prompt::setNoticeHandler({});
+        QVERIFY(id != 0);
+        const QList<QMessageBox*> boxes = parent.findChildren<QMessageBox*>();
+        QCOMPARE(boxes.size(), 1);
+        QPointer<QMessageBox> box = boxes.at(0);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowModality(), Qt::NonModal);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(box->text(), QStringLiteral("Text"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->buttons().size(), 1);
+
+        const prompt::NoticeHandler handler = messageBoxNotices();
+        if (pilotCloses) {
+            box->buttons().at(0)->click();
+            QTRY_VERIFY(box.isNull());
+        }
+        handler.dismiss(id); // nothing left to close when the pilot did
+        QTRY_VERIFY(box.isNull());
+        handler.dismiss(id);
     }
 };
 

@@ -86,6 +86,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     prompt::setHandler(messageBoxPrompt);
+    prompt::setNoticeHandler(messageBoxNotices());
     DemoSession session(demo);
     QString error;
     if (!session.prepare(&error)) {
