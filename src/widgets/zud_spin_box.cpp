@@ -72,8 +72,9 @@ std::optional<double> typedNumber(const Box* box, QString text)
     locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     if (text.contains(locale.exponential(), Qt::CaseInsensitive))
         return std::nullopt;
-    const qsizetype mark = text.indexOf(locale.decimalPoint());
-    if (mark >= 0 && text.size() - mark - 1 > shownDecimals(box))
+    const QString decimalPoint = locale.decimalPoint();
+    const qsizetype mark = text.indexOf(decimalPoint);
+    if (mark >= 0 && text.size() - mark - decimalPoint.size() > shownDecimals(box))
         return std::nullopt;
     bool ok = false;
     double number = 0;
@@ -94,7 +95,8 @@ bool refusesText(const Box* box, const QString& text)
     return !number || !(box->minimum() <= *number && *number <= box->maximum());
 }
 
-// A text of the range the base reads as it is typed is taken; any other stays as typed and is refused.
+// Taken only when the base takes the text and it reads as one number of the range here too; any other text stays as
+// typed and is refused.
 template <class Box>
 QValidator::State keepRefusedText(const Box* box, QValidator::State baseState, const QString& text)
 {
