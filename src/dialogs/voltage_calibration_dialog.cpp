@@ -6,6 +6,9 @@
 #include "ui/main_window_ref.h"
 #include "ui/resources_table.h"
 #include "ui_voltage_calibration_dialog.h"
+#include "widgets/zud_spin_box.h"
+
+#include <QLineEdit>
 
 #include <cmath>
 
@@ -20,7 +23,10 @@ voltageCalibrationDialog::voltageCalibrationDialog(QWidget* parent)
     if (const qResources* resources = qResources::instance())
         ui->groupBox->setStyleSheet(resources->text(res::GroupBoxStyle));
     ui->CNTVOLTAGE->setStyleSheet(QStringLiteral("color:#e6edf3;"));
-    connect(ui->sbCalibration, &QDoubleSpinBox::valueChanged, this, &voltageCalibrationDialog::OnCalibrationChanged);
+    connect(ui->sbCalibration, &QDoubleSpinBox::valueChanged, this, &voltageCalibrationDialog::updateOkButton);
+    // A refused text changes no value: OK follows the text of the box's line edit as well.
+    if (const auto* edit = ui->sbCalibration->findChild<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, this, &voltageCalibrationDialog::updateOkButton);
 }
 
 voltageCalibrationDialog::~voltageCalibrationDialog()
@@ -65,11 +71,20 @@ void voltageCalibrationDialog::reportCalibrationFailed()
 void voltageCalibrationDialog::showEvent(QShowEvent* event)
 {
     ui->CNTVOLTAGE->setText(tr("DISCONNECTED"));
-    OnCalibrationChanged(ui->sbCalibration->value());
+    updateOkButton();
     QDialog::showEvent(event);
 }
 
-void voltageCalibrationDialog::OnCalibrationChanged(double value)
+void voltageCalibrationDialog::accept()
 {
-    ui->pbOK->setEnabled(millivoltsFor(value).has_value());
+    if (ui->sbCalibration->holdsOutOfRange()) {
+        ui->sbCalibration->showAllowedRange();
+        return;
+    }
+    QDialog::accept();
+}
+
+void voltageCalibrationDialog::updateOkButton()
+{
+    ui->pbOK->setEnabled(!ui->sbCalibration->holdsOutOfRange() && millivoltsFor(ui->sbCalibration->value()));
 }

@@ -15,7 +15,8 @@ class DlgVoltageCalibration;
 
 // Asks for the battery voltage measured with a meter, to calibrate the controller's own reading against it. Shows
 // the voltage the controller measures ("CNTVOLTAGE", written by the owner) and takes the user's value in volts
-// ("sbCalibration"); OK is enabled only for a value the controller can take.
+// ("sbCalibration"); OK is enabled only for a value the controller can take. A text the box refuses (1234 in its
+// 0.00 - 99.99 V) stays as typed, red, with the range in its tip, and OK never accepts it.
 class voltageCalibrationDialog : public QDialog
 {
     Q_OBJECT
@@ -37,11 +38,15 @@ public:
     // The controller never took the measured voltage, so nothing was calibrated: an error box over the main window.
     void reportCalibrationFailed();
 
+public slots:
+    // Refused while the box refuses its text: the box shows its range and the dialog stays open.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private slots:
-    void OnCalibrationChanged(double value);
+    void updateOkButton();
 
 private:
     Ui::DlgVoltageCalibration* ui;

@@ -45,54 +45,89 @@ void unlockOnTimer(Box* box, QTimerEvent* event, bool& ready, QBasicTimer& lockT
     (void)box;
 }
 
-// The number a text of the box stands for, without its prefix and suffix; none for a text that is no number.
+template <class Box>
+int shownDecimals(const Box* box)
+{
+    if constexpr (std::is_same_v<Box, ZudSpinBox>)
+        return 0;
+    else
+        return box->decimals();
+}
+
+// The one number a text of the box stands for, without its prefix and suffix, read in the box's locale; none for a
+// text that is not exactly one number as the box shows numbers: empty, two numbers, a stray letter, an exponent, a
+// group separator, or more decimals than the box shows (a decimal mark in a box of whole numbers). The base would
+// take group separators out, so that "2,5" meant to be 2.5 would read as 25.
 template <class Box>
 std::optional<double> typedNumber(const Box* box, QString text)
 {
+    if (!box->specialValueText().isEmpty() && text == box->specialValueText())
+        return box->minimum();
     if (!box->prefix().isEmpty() && text.startsWith(box->prefix()))
         text.remove(0, box->prefix().size());
     if (!box->suffix().isEmpty() && text.endsWith(box->suffix()))
         text.chop(box->suffix().size());
     text = text.trimmed();
+    QLocale locale = box->locale();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    if (text.contains(locale.exponential(), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString decimalPoint = locale.decimalPoint();
+    const qsizetype mark = text.indexOf(decimalPoint);
+    if (mark >= 0 && text.size() - mark - decimalPoint.size() > shownDecimals(box))
+        return std::nullopt;
     bool ok = false;
     double number = 0;
     if constexpr (std::is_same_v<Box, ZudSpinBox>)
-        number = double(box->locale().toLongLong(text, &ok));
+        number = double(locale.toLongLong(text, &ok));
     else
-        number = box->locale().toDouble(text, &ok);
+        number = locale.toDouble(text, &ok);
     if (!ok)
         return std::nullopt;
     return number;
 }
 
+// The text is no number of the range: outside it, or no one number at all (a NaN is in no range).
 template <class Box>
-bool outOfRange(const Box* box, const QString& text)
+bool refusesText(const Box* box, const QString& text)
 {
     const std::optional<double> number = typedNumber(box, text);
-    return number && (*number < box->minimum() || *number > box->maximum());
+    return !number || !(box->minimum() <= *number && *number <= box->maximum());
 }
 
-// The box's text read once for each text, range and locale it holds: the tick of a page asks every box ten times a
-// second. While the box counts no change of its text since the answer, the text is not even read. A special value
-// text is put in without a text built for a value, so with one the text is read each time.
+// Taken only when the base takes the text and it reads as one number of the range here too; any other text stays as
+// typed and is refused.
+template <class Box>
+QValidator::State keepRefusedText(const Box* box, QValidator::State baseState, const QString& text)
+{
+    return baseState == QValidator::Acceptable && !refusesText(box, text) ? QValidator::Acceptable
+                                                                          : QValidator::Intermediate;
+}
+
+// The box's text read once for each text, range, decimals and locale it holds: the tick of a page asks every box ten
+// times a second. While the box counts no change of its text since the answer, the text is not even read. A special
+// value text is put in without a text built for a value, so with one the text is read each time.
 template <class Box, class ReadText>
-bool textOutOfRange(const Box* box, quint64 textChanges, const ReadText& readText, OutOfRangeMemo& memo)
+bool textRefused(const Box* box, quint64 textChanges, const ReadText& readText, OutOfRangeMemo& memo)
 {
     const QString prefix = box->prefix();
     const QString suffix = box->suffix();
     const double lowest = box->minimum();
     const double highest = box->maximum();
+    const int decimals = shownDecimals(box);
     const QLocale locale = box->locale();
     const bool sameKey = memo.known && prefix == memo.prefix && suffix == memo.suffix && lowest == memo.lowest &&
-                         highest == memo.highest && locale == memo.locale;
+                         highest == memo.highest && decimals == memo.decimals && locale == memo.locale;
     if (sameKey && textChanges == memo.textChanges && box->specialValueText().isEmpty())
-        return memo.outside;
+        return memo.refused;
     // The line edit's own text, a shared copy, where the box's text() builds a new string each time.
     const QString text = readText();
-    if (!sameKey || text != memo.text)
-        memo = {true, textChanges, text, prefix, suffix, lowest, highest, locale, outOfRange(box, box->text())};
+    if (!sameKey || text != memo.text) {
+        const bool refused = refusesText(box, box->text());
+        memo = {true, textChanges, text, prefix, suffix, lowest, highest, decimals, locale, refused};
+    }
     memo.textChanges = textChanges;
-    return memo.outside;
+    return memo.refused;
 }
 
 QString allowedRange(const QString& lowest, const QString& highest)
@@ -100,15 +135,25 @@ QString allowedRange(const QString& lowest, const QString& highest)
     return ZudSpinBox::tr("Allowed: %1 - %2").arg(lowest, highest);
 }
 
+// The range as the box reads numbers: a group separator in the tip would be one the box refuses.
+QLocale tipLocale(const QAbstractSpinBox* box)
+{
+    QLocale locale = box->locale();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 QString rangeTip(const ZudSpinBox* box)
 {
-    return allowedRange(box->locale().toString(box->minimum()), box->locale().toString(box->maximum()));
+    const QLocale locale = tipLocale(box);
+    return allowedRange(locale.toString(box->minimum()), locale.toString(box->maximum()));
 }
 
 QString rangeTip(const ZudDoubleSpinBox* box)
 {
-    return allowedRange(box->locale().toString(box->minimum(), 'f', box->decimals()),
-                        box->locale().toString(box->maximum(), 'f', box->decimals()));
+    const QLocale locale = tipLocale(box);
+    return allowedRange(locale.toString(box->minimum(), 'f', box->decimals()),
+                        locale.toString(box->maximum(), 'f', box->decimals()));
 }
 
 template <class Box>
@@ -167,7 +212,7 @@ ZudSpinBox::~ZudSpinBox() = default;
 
 bool ZudSpinBox::holdsOutOfRange() const
 {
-    return textOutOfRange(
+    return textRefused(
         this, textChanges, [this] { return lineEdit()->text(); }, outOfRangeMemo);
 }
 
@@ -176,13 +221,16 @@ void ZudSpinBox::showAllowedRange()
     showRange(this, rangeTipShown, tipBefore);
 }
 
-// A number outside the range stays in the box as typed; the base drops the keystroke that takes it out.
+// A refused text stays in the box as typed; the base drops the keystroke that makes it one.
 QValidator::State ZudSpinBox::validate(QString& text, int& pos) const
 {
     ++textChanges;
     const QValidator::State state = QSpinBox::validate(text, pos);
-    return state == QValidator::Invalid && outOfRange(this, text) ? QValidator::Intermediate : state;
+    return keepRefusedText(this, state, text);
 }
+
+// The base takes group separators out, which would make a refused "2,5" a number of the range.
+void ZudSpinBox::fixup(QString&) const {}
 
 QString ZudSpinBox::textFromValue(int value) const
 {
@@ -242,7 +290,7 @@ ZudDoubleSpinBox::~ZudDoubleSpinBox() = default;
 
 bool ZudDoubleSpinBox::holdsOutOfRange() const
 {
-    return textOutOfRange(
+    return textRefused(
         this, textChanges, [this] { return lineEdit()->text(); }, outOfRangeMemo);
 }
 
@@ -255,8 +303,10 @@ QValidator::State ZudDoubleSpinBox::validate(QString& text, int& pos) const
 {
     ++textChanges;
     const QValidator::State state = QDoubleSpinBox::validate(text, pos);
-    return state == QValidator::Invalid && outOfRange(this, text) ? QValidator::Intermediate : state;
+    return keepRefusedText(this, state, text);
 }
+
+void ZudDoubleSpinBox::fixup(QString&) const {}
 
 QString ZudDoubleSpinBox::textFromValue(double value) const
 {

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QSpinBox>
 
-// Whether a spin box's text is a number outside its range, as last worked out, with what it was worked out from: the
-// answer holds while the text, its prefix and suffix, the range and the locale that reads the number are the same.
+// Whether a spin box refuses its text, as last worked out, with what it was worked out from: the answer holds while
+// the text, its prefix and suffix, the range, the decimals and the locale that reads the number are the same.
 // The text is known the same without reading it while the box's count of text changes is the one it was read at.
 struct OutOfRangeMemo
 {
@@ -17,17 +17,21 @@ struct OutOfRangeMemo
     QString suffix;
     double lowest = 0;
     double highest = 0;
+    int decimals = 0;
     QLocale locale;
-    bool outside = false;
+    bool refused = false;
 };
 
 // Spin boxes that write nothing while the user steps or types: a value is committed only by Return or Enter, which
 // emits edited(), drops the keyboard focus and refuses a second commit for 300 ms. Held keys act as one press, and
 // the base's auto-repeat of a held arrow button is suppressed, so a held button steps once.
 //
-// A number typed outside the range is kept as typed (the base would drop the keystroke that leaves the range, and a
-// shorter number would be committed): Enter on it commits nothing, marks the box as differing and shows the range in
-// its tip, and leaving the box keeps the text. The tip goes back when the text is a number of the range again.
+// A text that is not exactly one number of the range is refused and kept as typed: a number outside the range, a
+// group separator ("2,5" is never 25), two numbers, a stray letter, more decimals than the box shows (a decimal mark
+// in a box of whole numbers). The base would drop the keystroke that makes such a text, or read the number without
+// its group separators, and a number never meant would be committed. Enter on a refused text commits nothing, marks
+// the box as differing and shows the range in its tip, and leaving the box keeps the text. The tip goes back when the
+// text is a number of the range again. The decimal mark read is the box's locale's.
 class ZudSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -37,7 +41,8 @@ public:
 
     // Enter commits again once the lock after the last commit has run out.
     bool acceptsEnter() const { return ready; }
-    // The text is a number outside the range: value() is not what the box shows, and nothing may write it.
+    // The box refuses its text (a number outside the range, or no one number it reads): value() is not what the box
+    // shows, and nothing may write it.
     bool holdsOutOfRange() const;
     // Marks the box as differing and shows the range in its tip.
     void showAllowedRange();
@@ -49,6 +54,7 @@ signals:
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
+    void fixup(QString& text) const override;
     // The base puts the text of a value in with the line edit's signals blocked, and builds it here first.
     QString textFromValue(int value) const override;
     void timerEvent(QTimerEvent* event) override;
@@ -84,6 +90,7 @@ signals:
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
+    void fixup(QString& text) const override;
     QString textFromValue(double value) const override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

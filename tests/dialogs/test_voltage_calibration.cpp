@@ -156,6 +156,51 @@ private slots:
         QVERIFY2(queued == std::vector<Frame>({write({{kState, 1}})}), qPrintable(describe(queued)));
     }
 
+    // A text the box refuses stays as typed (the plain box dropped the keystroke that left its range: 1234 became 12,
+    // and OK took 12 V): red, with the range in its tip; OK is disabled, and neither Enter nor accepting closes the
+    // dialog. Typed again as a number of the range, OK takes it.
+    void aRefusedTextIsNeverAccepted_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("past the range") << "1234";
+        QTest::newRow("a group separator") << "12,35";
+        QTest::newRow("two decimal marks") << "12.3.5";
+    }
+    void aRefusedTextIsNeverAccepted()
+    {
+        QFETCH(QString, typed);
+        voltageCalibrationDialog dlg;
+        QDoubleSpinBox* box = dlg.calibrationBox();
+        QString kept;
+        QString tip;
+        QString look;
+        bool okEnabled = true;
+        bool stillOpen = false;
+        whenModal([&](QWidget*) {
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            kept = box->cleanText();
+            okEnabled = dlg.okButton()->isEnabled();
+            QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_Enter);
+            dlg.accept();
+            stillOpen = dlg.isVisible();
+            tip = box->toolTip();
+            look = box->styleSheet();
+            box->selectAll();
+            QTest::keyClicks(box, "12.35");
+            QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+        });
+        QVERIFY(dialogs::runVoltageCalibration(&dlg, "12.4 V"));
+        QCOMPARE(kept, typed);
+        QVERIFY(!okEnabled);
+        QVERIFY(stillOpen);
+        QCOMPARE(tip, QStringLiteral("Allowed: 0.00 - 99.99"));
+        QCOMPARE(look, rig.resources.text(97));
+        const std::vector<Frame> queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({write({{kTarget, 12350}})}), qPrintable(describe(queued)));
+    }
+
     // A measured value the controller never takes (given up after its re-sends, or dropped with the link) is never
     // followed by the request: the controller would calibrate against its old value. The user is told instead.
     void aLostValueRequestsNoCalibration()

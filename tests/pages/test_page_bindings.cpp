@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace testkit;
@@ -184,6 +185,68 @@ private slots:
         const std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 10500}})}),
                  qPrintable(describe(queued)));
+    }
+
+    // What Enter writes for a typed text, in the C locale and in a German one (decimal comma, the point groups
+    // thousands): one number of the range is written; any other text stays as typed, red, with the range in its tip,
+    // and nothing is written. The base read a text without its group separators ("2,5" as 25 in the gain box, whose
+    // range reaches 1000) and dropped the keystroke it refused ("10.55" V became 10.5, "2,2" V became 22).
+    void typedTextsAreWrittenOrRefused_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("decimal"); // the first level, 0.0 - 50.0 V; else the gain, 0 - 2000
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("written"); // -1: refused
+        const auto row = [](const char* name, bool german, bool decimal, const char* typed, int written) {
+            QTest::newRow(name) << german << decimal << QString(typed) << written;
+        };
+        row("whole number", false, false, "25", 25);
+        row("whole number, a group separator", false, false, "2,5", -1);
+        row("whole number, thousands grouped", false, false, "1,000", -1);
+        row("whole number, a decimal mark", false, false, "2.5", -1);
+        row("whole number, a stray letter", false, false, "12a", -1);
+        row("whole number, two numbers", false, false, "1-2", -1);
+        row("decimal", false, true, "10.5", 10500);
+        row("decimal, a group separator", false, true, "2,2", -1);
+        row("decimal, more decimals than shown", false, true, "10.55", -1);
+        row("decimal, two decimal marks", false, true, "11.2.3", -1);
+        row("German whole number", true, false, "25", 25);
+        row("German whole number, a point", true, false, "2.5", -1);
+        row("German whole number, a decimal comma", true, false, "2,5", -1);
+        row("German decimal", true, true, "10,5", 10500);
+        row("German decimal, a point", true, true, "2.5", -1);
+    }
+    void typedTextsAreWrittenOrRefused()
+    {
+        QFETCH(bool, german);
+        QFETCH(bool, decimal);
+        QFETCH(QString, typed);
+        QFETCH(int, written);
+        // The boxes take the default locale when they are made, as the program's take the system's.
+        const QLocale before;
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+        ParamRig rig;
+        BoundPage page;
+        rig.store({{kGain, 300}, {kLevel1, 11100}, {kLevel2, 10600}});
+        page.tickPage();
+        rig.takeQueued();
+        QAbstractSpinBox* box = decimal ? static_cast<QAbstractSpinBox*>(page.level1) : page.gain;
+        const char* name = decimal ? kLevel1 : kGain;
+
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Enter);
+        page.tickPage();
+        const std::vector<long long> values = valuesWritten(rig.takeQueued(), name);
+        QCOMPARE(values, written < 0 ? std::vector<long long>{} : std::vector<long long>{written});
+        if (written >= 0)
+            return;
+        QCOMPARE(box->text(), typed);
+        QVERIFY(holdsOutOfRange(box));
+        QCOMPARE(box->styleSheet(), rig.resources.text(97));
+        QVERIFY(!page.hint->isHidden());
+        QVERIFY2(box->toolTip().startsWith(QStringLiteral("Allowed: ")), qPrintable(box->toolTip()));
     }
 
     // A box's mark and Enter follow its text, its range and the controller's value as they are at each tick, however

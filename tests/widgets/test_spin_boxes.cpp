@@ -81,9 +81,11 @@ class TestSpinBoxes : public QObject
     }
 
     template <class Box>
-    void outsideTheRange(int lowest, int highest, const QString& typed, const QString& tip, const QString& corrected)
+    void refusedText(const QLocale& locale, int lowest, int highest, const QString& typed, const QString& tip,
+                     const QString& corrected)
     {
         Box box;
+        box.setLocale(locale);
         box.setRange(lowest, highest);
         box.setSuffix(QStringLiteral(" m"));
         box.setValue(highest);
@@ -110,7 +112,7 @@ class TestSpinBoxes : public QObject
         QCOMPARE(box.toolTip(), QStringLiteral("own tip"));
         QTest::keyClick(&box, Qt::Key_Return);
         QCOMPARE(edited.count(), 1);
-        QCOMPARE(double(box.value()), corrected.toDouble());
+        QCOMPARE(double(box.value()), locale.toDouble(corrected));
     }
 
 private slots:
@@ -157,42 +159,59 @@ private slots:
         QCOMPARE(edited.count(), 0);
     }
 
-    // A number typed outside the range is kept as typed, keystroke for keystroke: Enter commits nothing and shows
-    // the range in the tip, leaving the box keeps the text; typed back into the range, the box's own tip returns and
-    // Enter commits that number.
-    void numbersOutsideTheRangeAreKeptAndNeverCommitted_data()
+    // A text that is not exactly one number of the range is kept as typed, keystroke for keystroke: a number outside
+    // the range, a group separator (the base read "2,5" as 25), a decimal mark in a box of whole numbers or more
+    // decimals than the box shows, a second number, a stray letter. Enter commits nothing and shows the range in the
+    // tip, leaving the box keeps the text; typed back into the range, the box's own tip returns and Enter commits
+    // that number. The decimal mark is the locale's.
+    void refusedTextsAreKeptAndNeverCommitted_data()
     {
         QTest::addColumn<bool>("decimal");
+        QTest::addColumn<bool>("german");
         QTest::addColumn<int>("lowest");
         QTest::addColumn<int>("highest");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QString>("corrected");
-        QTest::newRow("past the top by a digit") << false << 20 << 500 << "600"
-                                                 << "Allowed: 20 - 500"
-                                                 << "450";
-        QTest::newRow("a percentage past the top") << false << -100 << 100 << "150"
-                                                   << "Allowed: -100 - 100"
-                                                   << "15";
-        QTest::newRow("below the bottom") << false << 10 << 500 << "5"
-                                          << "Allowed: 10 - 500"
-                                          << "50";
-        QTest::newRow("decimal past the top") << true << 0 << 50 << "60.5"
-                                              << "Allowed: 0.00 - 50.00"
-                                              << "6.5";
+        const auto row = [](const char* name, bool decimal, bool german, int lowest, int highest, const char* typed,
+                            const char* tip, const char* corrected) {
+            QTest::newRow(name) << decimal << german << lowest << highest << QString(typed) << QString(tip)
+                                << QString(corrected);
+        };
+        row("past the top by a digit", false, false, 20, 500, "600", "Allowed: 20 - 500", "450");
+        row("a percentage past the top", false, false, -100, 100, "150", "Allowed: -100 - 100", "15");
+        row("below the bottom", false, false, 10, 500, "5", "Allowed: 10 - 500", "50");
+        row("decimal past the top", true, false, 0, 50, "60.5", "Allowed: 0.00 - 50.00", "6.5");
+        row("a group separator, wide range", false, false, -14000, 14000, "2,5", "Allowed: -14000 - 14000", "25");
+        row("a negative with a group separator", false, false, -14000, 14000, "-2,5", "Allowed: -14000 - 14000", "-25");
+        row("a decimal mark in whole numbers", false, false, 0, 500, "2.5", "Allowed: 0 - 500", "2");
+        row("a stray letter", false, false, 0, 500, "12a", "Allowed: 0 - 500", "12");
+        row("a second number", false, false, 0, 500, "1-2", "Allowed: 0 - 500", "12");
+        row("decimal, a group separator", true, false, 0, 50, "2,2", "Allowed: 0.00 - 50.00", "2.2");
+        row("decimal, a group separator, wide range", true, false, -32768, 32767, "2,5",
+            "Allowed: -32768.00 - 32767.00", "2.5");
+        row("decimal, two decimal marks", true, false, 0, 50, "1.2.3", "Allowed: 0.00 - 50.00", "1.23");
+        row("decimal, more decimals than shown", true, false, 0, 50, "2.555", "Allowed: 0.00 - 50.00", "2.55");
+        row("decimal, an exponent", true, false, 0, 50, "1e1", "Allowed: 0.00 - 50.00", "10");
+        row("German, a point in whole numbers", false, true, -14000, 14000, "2.5", "Allowed: -14000 - 14000", "25");
+        row("German decimal, a point", true, true, 0, 50, "2.5", "Allowed: 0,00 - 50,00", "2,5");
+        row("German decimal, a point, wide range", true, true, -32768, 32767, "2.5", "Allowed: -32768,00 - 32767,00",
+            "2,5");
     }
-    void numbersOutsideTheRangeAreKeptAndNeverCommitted()
+    void refusedTextsAreKeptAndNeverCommitted()
     {
         QFETCH(bool, decimal);
+        QFETCH(bool, german);
         QFETCH(int, lowest);
         QFETCH(int, highest);
         QFETCH(QString, typed);
         QFETCH(QString, tip);
         QFETCH(QString, corrected);
+        const QLocale locale = german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
         if (decimal)
-            outsideTheRange<ZudDoubleSpinBox>(lowest, highest, typed, tip, corrected);
+            refusedText<ZudDoubleSpinBox>(locale, lowest, highest, typed, tip, corrected);
         else
-            outsideTheRange<ZudSpinBox>(lowest, highest, typed, tip, corrected);
+            refusedText<ZudSpinBox>(locale, lowest, highest, typed, tip, corrected);
     }
 
     // The base's repeat timer is swallowed: holding an arrow button steps once.

@@ -139,6 +139,38 @@ private slots:
         QVERIFY2(frames == expected, qPrintable(describe(frames)));
     }
 
+    // A typed IMU x offset in whole centimetres: a number is written with the other five and the restart; a group
+    // separator or a decimal mark is refused, kept and marked, and nothing goes out (the base read "2,5" as 25 cm).
+    void typedOffsets_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("a number") << "-25" << true;
+        QTest::newRow("a group separator") << "2,5" << false;
+        QTest::newRow("a negative with a group separator") << "-2,5" << false;
+        QTest::newRow("a decimal mark") << "2.5" << false;
+    }
+    void typedOffsets()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, written);
+        PageRig<qMounting> rig;
+        qMounting& page = rig.page();
+        rig.store(offsets({1, 2, 3, 4, 5, 6}));
+        rig.takeQueued();
+        box(page, 0)->selectAll();
+        QTest::keyClicks(box(page, 0), typed);
+        QTest::keyClick(box(page, 0), Qt::Key_Enter);
+        page.tickPage();
+        const std::vector<Frame> frames = rig.takeQueued();
+        const std::vector<Frame> expected = written ? std::vector<Frame>{write(offsets({-25, 2, 3, 4, 5, 6})),
+                                                                         write({{kFlag, 1}})}
+                                                    : std::vector<Frame>{};
+        QVERIFY2(frames == expected, qPrintable(describe(frames)));
+        QCOMPARE(box(page, 0)->cleanText(), typed);
+        QVERIFY(written || marked(box(page, 0), 0));
+    }
+
     // The offsets are written only when all six came from the controller since the link came up: one log line, a
     // read of the missing ones, the typed values kept, and no IMU restart.
     void offsetsWaitForEveryValueSinceLinkUp()
