@@ -53,11 +53,11 @@ void qPageResources::newPage(const QUrl& url, const QStringList& folders)
     m_refused.clear();
 }
 
-QVariant qPageResources::placeholder(int type)
+QVariant qPageResources::placeholder(int)
 {
-    if (type == QTextDocument::ImageResource)
-        return placeholderImage();
-    return QString(); // not a null variant: an empty text
+    // An image whatever was asked for: the document keeps one answer per name, whatever it was asked as, and its
+    // image handler opens the name itself when the answer for an image's name is not an image.
+    return placeholderImage();
 }
 
 QVariant qPageResources::refuse(int type, const QUrl& name, const char* why)
@@ -75,10 +75,11 @@ QVariant qPageResources::refuse(int type, const QUrl& name, const char* why)
 
 QVariant qPageResources::load(int type, const QUrl& name)
 {
+    // The help has no style sheets; text loaded for a name would be what an image of the same name gets.
+    if (type != QTextDocument::ImageResource)
+        return refuse(type, name, "not an image");
     if (isScheme(name, "data")) {
         QByteArray bytes;
-        if (type != QTextDocument::ImageResource)
-            return refuse(type, name, "data address not an image");
         if (name.toEncoded().size() > kMaxImageBytes)
             return refuse(type, name, "data address too large");
         if (!dataUrlBytes(name, bytes))
@@ -103,17 +104,10 @@ QVariant qPageResources::loadLocal(int type, const QUrl& name, const QString& pa
 {
     QByteArray bytes;
     QString why;
-    if (type == QTextDocument::ImageResource) {
-        if (!docfile::read(path, kMaxImageBytes, bytes, why))
-            return refuse(type, name, why.toUtf8().constData());
-        const QImage image = decodeImage(name, bytes);
-        return image.isNull() ? placeholder(type) : QVariant(image);
-    }
-    if (type != QTextDocument::StyleSheetResource && type != QTextDocument::HtmlResource)
-        return refuse(type, name, "not an image, page or style sheet");
-    if (!docfile::read(path, docfile::kMaxBytes, bytes, why))
+    if (!docfile::read(path, kMaxImageBytes, bytes, why))
         return refuse(type, name, why.toUtf8().constData());
-    return QString::fromUtf8(bytes);
+    const QImage image = decodeImage(name, bytes);
+    return image.isNull() ? placeholder(type) : QVariant(image);
 }
 
 QImage qPageResources::decodeImage(const QUrl& name, const QByteArray& bytes)

@@ -9,14 +9,15 @@
 
 #include <functional>
 
-// What a page shown in a text browser may load of the names it gives (images, style sheets). Help pages and error
-// texts come from outside the program (newer ones from the web service), so a local name loads only when it is a
-// regular file inside a documentation folder the page was read from, within a size limit; a data: image loads when
-// it decodes within the pixel limit. Every other name (another folder, ".." out of it, a link leading out, a device,
-// a resource compiled into the program, a remote address) gets an empty placeholder and one log line per page.
+// What a page shown in a text browser may load of the names it gives. Help pages and error texts come from outside
+// the program (newer ones from the web service), so only images load: a local name when it is a regular file inside
+// a documentation folder the page was read from, within a size limit, and a data: image, each decoded within the
+// pixel limit. Every other name (another folder, ".." out of it, a link leading out, a device, a resource compiled
+// into the program, a remote address, a style sheet) gets an empty image and one log line per page.
 //
-// The answer is never empty: for an empty one the document, and then its image handler, would open the name as a
-// local file themselves.
+// The answer is never empty, nor anything but an image: the document keeps one answer per name whatever it was asked
+// as, and for an empty answer, or one that is no image where an image is shown, the document and its image handler
+// open the name as a local file themselves.
 class qPageResources
 {
 public:
@@ -38,7 +39,7 @@ public:
 
     // What the browser gets for name.
     QVariant load(int type, const QUrl& name);
-    // The placeholder for name, logged (once per page) with why.
+    // The placeholder for name (an empty image, whatever type was asked for), logged once per page with why.
     QVariant refuse(int type, const QUrl& name, const char* why);
     // The image in bytes, or a null image (logged) when it is none or larger than kMaxImagePixels.
     QImage decodeImage(const QUrl& name, const QByteArray& bytes);

@@ -123,9 +123,11 @@ private slots:
         QTest::newRow("remote image") << img << "http://127.0.0.1:9/x.png" << image << "not a local file";
         QTest::newRow("fifo in the folder") << img << "pipe.png" << image << "not a regular file";
         QTest::newRow("image over 4 MiB") << img << "big.png" << image << "over 4 MiB";
-        QTest::newRow("style sheet elsewhere")
-            << "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />"
-            << "file:///etc/hostname" << int(QTextDocument::StyleSheetResource) << outside;
+        // The help has no style sheets: none loads, and the answer for its name is what an image of that name gets.
+        const QString css = QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />");
+        const int sheet = QTextDocument::StyleSheetResource;
+        QTest::newRow("style sheet elsewhere") << css << "file:///etc/hostname" << sheet << "not an image";
+        QTest::newRow("style sheet and image of one name") << css + img << "/etc/hostname" << image << "not an image";
     }
 
     void aHelpPageLoadsOnlyFromItsFolder()
@@ -155,12 +157,8 @@ private slots:
                                .value<QImage>());
         QCOMPARE(green.pixelColor(0, 0), QColor(Qt::green));
         const QVariant held = view.browser()->document()->resource(type, QUrl(name));
-        if (type == QTextDocument::ImageResource) {
-            QCOMPARE(held.typeId(), QMetaType::QImage); // without one the image handler opens the name itself
-            QCOMPARE(held.value<QImage>().size(), why.isEmpty() ? QSize(40, 40) : QSize(1, 1));
-        } else {
-            QCOMPARE(held.toString(), QString());
-        }
+        QCOMPARE(held.typeId(), QMetaType::QImage); // without one the image handler opens the name itself
+        QCOMPARE(held.value<QImage>().size(), why.isEmpty() ? QSize(40, 40) : QSize(1, 1));
         if (why.isEmpty()) {
             QVERIFY2(!log.contains(QStringLiteral("not loaded")), qPrintable(log));
         } else {
