@@ -3,7 +3,6 @@
 #include "core/app_dirs.h"
 #include "link/console_log.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

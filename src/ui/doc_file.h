@@ -18,7 +18,7 @@ inline constexpr qint64 kMaxBytes = 64 * 1024;
 // fifo is never read, nor more than maxBytes + 1 bytes of a file that grows while it is read.
 bool read(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& why);
 
-// read(), logging a refusal once as "<what> not shown (<why>): <path>".
+// read(), logging a refusal as "<what> not shown (<why>): <path>".
 bool readOrLog(const QString& path, qint64 maxBytes, const char* what, QByteArray& bytes);
 
 // The documentation folders of this process, canonical: "doc" in the writable folder and in the application
