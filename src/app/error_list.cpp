@@ -2,9 +2,11 @@
 
 #include "app/language_pack.h"
 #include "core/app_dirs.h"
+#include "link/console_log.h"
 #include "pages/framework/status_word.h"
+#include "ui/doc_file.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QTextStream>
 
 ErrorList::ErrorList(QString languageName)
@@ -18,10 +20,20 @@ int ErrorList::helpFile(const QString& name, QString& title, QString& body) cons
     if (!isSafeFileName(name))
         return -1;
     const QString path = appdirs::documentPath(language, QStringLiteral("error/") + name + QStringLiteral(".txt"));
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (path.isEmpty())
         return -1;
-    QTextStream in(&file);
+    QByteArray bytes;
+    QString why;
+    if (!docfile::read(path, docfile::kMaxBytes, bytes, why)) {
+        // The list is built again at every heartbeat: one line per file, not one a beat.
+        if (!notShown.contains(path)) {
+            notShown.insert(path);
+            debugPrint(3, "Help", "Error text not shown (%s): %s", why.toUtf8().constData(),
+                       path.toLocal8Bit().constData());
+        }
+        return -1;
+    }
+    QTextStream in(bytes, QIODevice::ReadOnly | QIODevice::Text);
     in.setEncoding(QStringConverter::System);
     title = in.readLine();
     body = in.readAll();

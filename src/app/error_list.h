@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -19,7 +20,8 @@ public:
 
     // Rebuilds the list from the bits of word that names lists. False when none of them is set.
     bool rebuild(const std::map<int, QString>& names, const StatusWord& word);
-    // 0 with the file's first line as title and the rest as body; -1 when the name is unsafe or there is no file.
+    // 0 with the file's first line as title and the rest as body; -1 when the name is unsafe, there is no file or it
+    // is no regular file of at most docfile::kMaxBytes (logged once).
     int helpFile(const QString& name, QString& title, QString& body) const;
 
     const QString& html() const { return text; }
@@ -33,4 +35,5 @@ private:
     QString language;
     QString text;
     QString shown;
+    mutable QSet<QString> notShown; // the error texts refused and logged
 };

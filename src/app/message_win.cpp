@@ -1,5 +1,6 @@
 #include "app/message_win.h"
 
+#include "ui/doc_file.h"
 #include "ui/resources_table.h"
 #include "ui/widget_background.h"
 
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QTextBrowser>
 
 namespace {
 
@@ -68,7 +68,8 @@ qMessageWin::qMessageWin(QWidget* parent)
     titleRow->addWidget(pushButton);
     grid->addLayout(titleRow, 0, 0);
 
-    textBrowser_Info = new QTextBrowser(widget);
+    // The error texts come from the documentation folders: what they name loads from there only.
+    textBrowser_Info = new qPageBrowser("Error", widget);
     textBrowser_Info->setObjectName(QStringLiteral("textBrowser_Info"));
     grid->addWidget(textBrowser_Info, 1, 0);
 
@@ -101,6 +102,7 @@ QRect qMessageWin::closedRect()
 void qMessageWin::setMessage(const QString& html)
 {
     textBrowser_Info->clear();
+    textBrowser_Info->resources().newPage(QUrl(), docfile::folders());
     textBrowser_Info->setHtml(html);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/page_resources.h"
+
 #include <QParallelAnimationGroup>
 #include <QPoint>
 #include <QRect>
@@ -9,7 +11,6 @@
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
-class QTextBrowser;
 
 // The error-list pop-up: a small frameless window that slides up at the bottom right of the desktop with the
 // controller's current errors as rich text. show() and hide() slide it in and out; links open in the web browser.
@@ -51,7 +52,7 @@ private:
     QLabel* label;
     QLabel* label_title;
     QPushButton* pushButton;
-    QTextBrowser* textBrowser_Info;
+    qPageBrowser* textBrowser_Info;
     bool dragging = false;
     QPoint dragOffset;
     QParallelAnimationGroup group;

@@ -1,13 +1,16 @@
 #include "ui/web_view.h"
 
 #include "ui/app_style.h"
+#include "ui/doc_file.h"
+#include "ui/page_resources.h"
 
-#include <QTextBrowser>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 qTextWebView::qTextWebView(QWidget* parent)
     : qWebView(parent)
-    , m_browser(new QTextBrowser(this))
+    , m_browser(new qPageBrowser("Help", this))
+    , m_folders(docfile::folders())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -28,18 +31,31 @@ qTextWebView::qTextWebView(QWidget* parent)
 void qTextWebView::load(const QUrl& url)
 {
     m_url = url;
-    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc")) {
-        m_browser->setSource(url, QTextDocument::HtmlResource);
-        // The browser keeps every page it was given for a back button the pane does not have: without this the
-        // list grows with each page the user passes, for as long as the program runs.
-        m_browser->clearHistory();
-    } else {
-        m_browser->clear(); // a text browser reads no remote pages
+    m_browser->resources().newPage(url, {});
+    QString path;
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (url.scheme() == QLatin1String("qrc"))
+        path = QLatin1Char(':') + url.path();
+    QByteArray page;
+    // A text browser reads no remote pages.
+    if (path.isEmpty() || !docfile::readOrLog(path, docfile::kMaxBytes, "Help page", page)) {
+        m_browser->clear();
+        return;
     }
+    const QString folder = docfile::folderHolding(m_folders, path);
+    m_browser->resources().newPage(url, folder.isEmpty() ? QStringList() : QStringList{folder});
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(page);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    // Set as text, not as the browser's source: the browser keeps no history of pages for a back button the pane
+    // does not have, and reads no file itself.
+    m_browser->setHtml(decoder.decode(page));
 }
 
 void qTextWebView::setHtml(const QString& html)
 {
     m_url = QUrl();
+    m_browser->resources().newPage(QUrl(), {});
     m_browser->setHtml(html);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/page_resources.h"
+
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
-
-class QTextBrowser;
 
 // A pane that shows an HTML page and hands every clicked link to its owner (linkClicked) instead of following it.
 // The help panes show local pages in a text browser; remote pages (announcements, release notes) may use another
@@ -27,12 +28,17 @@ signals:
     void linkClicked(const QUrl& url);
 };
 
-// The help pane: local HTML files in a QTextBrowser, without scroll bars, focus or link following.
+// The help pane: local HTML files in a text browser, without scroll bars, focus or link following. A page larger
+// than docfile::kMaxBytes, or that is no regular file, is not shown (logged); what a page names loads only from the
+// documentation folder it was read from (qPageResources).
 class qTextWebView : public qWebView
 {
     Q_OBJECT
 public:
     explicit qTextWebView(QWidget* parent = nullptr);
+
+    // The documentation folders (canonical) a page may lie in; by default those of this process (docfile::folders).
+    void setDocumentFolders(const QStringList& folders) { m_folders = folders; }
 
     void load(const QUrl& url) override;
     void setHtml(const QString& html) override;
@@ -42,6 +48,7 @@ public:
     QTextBrowser* browser() const { return m_browser; }
 
 private:
-    QTextBrowser* m_browser;
+    qPageBrowser* m_browser;
     QUrl m_url;
+    QStringList m_folders;
 };

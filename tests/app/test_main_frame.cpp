@@ -22,6 +22,7 @@
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/world.h"
 #include "tests/kit/written_values.h"
+#include "ui/doc_file.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
 #include "web/newsletter.h"
@@ -42,6 +43,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cerrno>
@@ -791,6 +794,59 @@ private slots:
         const QString html = w.frame->errorText();
         QVERIFY2(html.startsWith(QStringLiteral("<p><font color=red><b>1.  ") + title + QStringLiteral("</b>")),
                  qPrintable(html));
+    }
+
+    // Error texts come from outside (newer ones from the web service): one beyond an error text's size is not shown
+    // (its number is, logged once however often the list is built); what a shown one names loads in the pop-up only
+    // from the documentation folders, never from a device or a system file.
+    void errorTextsFromOutsideAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("why"); // empty: shown
+        QTest::newRow("over the limit") << QByteArray("Huge\n" + QByteArray(docfile::kMaxBytes, ' ')) << "over 64 KiB";
+        QTest::newRow("names a device and a system file")
+            << QByteArray("Named\n<img src=\"file:///dev/zero\"><img src=\"/etc/hostname\">") << QString();
+    }
+
+    void errorTextsFromOutsideAreBounded()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, why);
+        const QString path = QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/doc/en_US/error/ERROR_OUTSIDE.txt");
+        const auto cleanup = qScopeGuard([&] { QFile::remove(path); });
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        Window w;
+        w.frame->heartbeat()->stop();
+        w.frame->errorNames = {{2, "ERROR_OUTSIDE"}};
+        setStatusBits({2});
+        testkit::StdoutCapture capture;
+        QVERIFY(w.frame->buildErrorList());
+        QVERIFY(w.frame->buildErrorList());
+        const QString html = w.frame->errorText();
+        if (!why.isEmpty()) {
+            QCOMPARE(html, QStringLiteral("<p><font color=red><b>1.  Error: ( 2 )</b></font></p>"));
+            const QString log = capture.finish();
+            QVERIFY2(log.contains(QStringLiteral("Error text not shown (%1): %2").arg(why, path)), qPrintable(log));
+            QCOMPARE(log.count(QStringLiteral("Error text not shown")), 1);
+            return;
+        }
+        QVERIFY(html.startsWith(QStringLiteral("<p><font color=red><b>1.  Named</b>")));
+        qMessageWin* popup = w.frame->messageWindow();
+        popup->setMessage(html);
+        popup->grab(); // lays the text out: every image is asked for
+        for (const char* name : {"file:///dev/zero", "/etc/hostname"}) {
+            const QVariant held = popup->textView()->document()->resource(QTextDocument::ImageResource,
+                                                                          QUrl(QString::fromLatin1(name)));
+            QCOMPARE(held.typeId(), QMetaType::QImage);
+            QCOMPARE(held.value<QImage>().size(), QSize(1, 1));
+        }
+        const QString log = capture.finish();
+        QCOMPARE(log.count(QStringLiteral("Page resource not loaded (outside the documentation folder)")), 2);
     }
 
     void thePopUpAlwaysShowsTheCurrentList()

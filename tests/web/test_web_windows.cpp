@@ -134,12 +134,14 @@ private slots:
         QTest::addColumn<QString>("why");
         const QString img = QStringLiteral("<img src=\"%1\">");
         const int image = QTextDocument::ImageResource;
-        const QString local = QStringLiteral("not http or https");
+        // A page of the web service lies in no documentation folder: the help pages' rule loads no local file for it.
+        const QString local = QStringLiteral("outside the documentation folder");
+        const QString own = QStringLiteral("a resource of the program");
         QTest::newRow("endless device") << img << "file:///dev/zero" << image << QString() << local;
         QTest::newRow("system file") << img << "file:///etc/hostname" << image << "/etc/hostname" << local;
         QTest::newRow("local image") << img << "file://%TMP%/red.png" << image << "%TMP%/red.png" << local;
-        QTest::newRow("program's image") << img << "qrc:/res/dlg_bg.png" << image << ":/res/dlg_bg.png" << local;
-        QTest::newRow("program's image, bare") << img << ":/res/dlg_bg.png" << image << ":/res/dlg_bg.png" << local;
+        QTest::newRow("program's image") << img << "qrc:/res/dlg_bg.png" << image << ":/res/dlg_bg.png" << own;
+        QTest::newRow("program's image, bare") << img << ":/res/dlg_bg.png" << image << ":/res/dlg_bg.png" << own;
         // Resolved against the page, a path names the service's file, which it does not have.
         QTest::newRow("local path") << img << "%TMP%/red.png" << image << "%TMP%/red.png"
                                     << "transfer failed";

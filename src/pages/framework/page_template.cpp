@@ -6,8 +6,10 @@
 #include "link/console_log.h"
 #include "pages/framework/frame_widget.h"
 #include "params/param_access.h"
+#include "ui/doc_file.h"
 #include "ui/html_helper.h"
 #include "ui/main_frame_base.h"
+#include "ui/page_resources.h"
 #include "ui/resources_table.h"
 #include "ui/web_view.h"
 #include "ui/widget_background.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyleOption>
 #include <QTextStream>
@@ -43,14 +46,30 @@ bool hasBorder(int pageId)
     return pageId == PageId::BasicPageBase || pageId == PageId::AdvancedPageBase;
 }
 
-// The whole text of a file, or nothing when it cannot be read.
-QString readWhole(const QString& path)
+// The text of a tip file as the tip label may show it, or nothing when it is no regular file of a tip's size. The
+// label reads what rich text names itself, from any file: a tip that names a picture or a style sheet shows its words
+// alone. Each refused file is logged once, not at every hover.
+QString readTip(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    static QSet<QString> logged;
+    QByteArray bytes;
+    QString why;
+    if (!docfile::read(path, docfile::kMaxBytes, bytes, why)) {
+        if (!logged.contains(path)) {
+            logged.insert(path);
+            debugPrint(3, "Help", "Tip not shown (%s): %s", why.toUtf8().constData(), path.toLocal8Bit().constData());
+        }
         return QString();
-    QTextStream in(&file);
-    return in.readAll();
+    }
+    QTextStream in(bytes, QIODevice::ReadOnly | QIODevice::Text);
+    bool stripped = false;
+    const QString text = pageresources::textForLabel(in.readAll(), stripped);
+    if (stripped && !logged.contains(path)) {
+        logged.insert(path);
+        debugPrint(3, "Help", "Tip shown without what it names (pictures, style sheets): %s",
+                   path.toLocal8Bit().constData());
+    }
+    return text;
 }
 
 } // namespace
@@ -342,7 +361,7 @@ QString qPageTemplate::tipText(const QString& key) const
         return QString();
     const QString found = appdirs::documentPath(language, QStringLiteral("tips/") + page->whatsThis() +
                                                               QLatin1Char('/') + key + QStringLiteral(".tips"));
-    return found.isEmpty() ? QString() : readWhole(found);
+    return found.isEmpty() ? QString() : readTip(found);
 }
 
 QString qPageTemplate::lastHelpKey()

@@ -6,9 +6,11 @@
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/world.h"
 #include "tests/kit/written_values.h"
+#include "ui/doc_file.h"
 #include "ui/web_view.h"
 #include "widgets/image_button.h"
 #include "widgets/page_button.h"
+#include "widgets/tip_label.h"
 #include "widgets/zud_spin_box.h"
 
 #include <QAbstractSpinBox>
@@ -21,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 
@@ -272,6 +275,40 @@ private slots:
         QCOMPARE(c.frame.tipText(QStringLiteral("NoSuchTip")), QString());
         c.frame.focusPage(1); // the folder follows the current sub-page
         QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_QuadRotorX")), QString());
+    }
+
+    // Tips come from outside too: one beyond a tip's size is not shown; one that names what the tip label would read
+    // from a file (a device, here) shows its words alone.
+    void tipsFromOutsideAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("shown"); // empty: not shown
+        QTest::newRow("over the limit") << QByteArray("Huge" + QByteArray(docfile::kMaxBytes, ' ')) << QString();
+        QTest::newRow("names a device") << QByteArray("<p>Gear <img src=\"file:///dev/zero\"> on.</p>") << "Gear  on.";
+    }
+
+    void tipsFromOutsideAreBounded()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, shown);
+        Container c;
+        c.add(QStringLiteral("Aircraft"));
+        c.frame.focusPage(0);
+        const EnglishOnlyFile tip(QStringLiteral("tips/Aircraft/Aircraft_Outside.tips"), text);
+        QVERIFY(QFile::exists(tip.path));
+        const QString got = c.frame.tipText(QStringLiteral("Aircraft_Outside"));
+        if (shown.isEmpty()) {
+            QCOMPARE(got, QString());
+            return;
+        }
+        QVERIFY2(!got.contains(QStringLiteral("/dev/zero")), qPrintable(got));
+        QTextDocument document;
+        document.setHtml(got);
+        QCOMPARE(document.toPlainText(), shown);
+        c.frame.showToolTip(QStringLiteral("Aircraft_Outside")); // the tip label reads nothing itself
+        QTRY_VERIFY(QTipLabel::isShown());
+        QTipLabel::active()->grab();
+        QVERIFY(QTipLabel::currentText().contains(QStringLiteral("Gear")));
     }
 
     void aSecondTipRestartsTheTime()
