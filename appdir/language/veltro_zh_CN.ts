@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>CH %1</source>
-        <translation>CH %1</translation>
+        <translation>通道 %1</translation>
     </message>
     <message>
         <source>Basic channel map</source>
@@ -180,7 +180,7 @@
     </message>
     <message>
         <source>IOC</source>
-        <translation>智能航向</translation>
+        <translation>智能方向</translation>
     </message>
     <message>
         <source>Channel 11</source>
@@ -228,7 +228,7 @@
     </message>
     <message>
         <source>CH %1</source>
-        <translation>CH %1</translation>
+        <translation>通道 %1</translation>
     </message>
     <message>
         <source>Please click Finish button ...</source>
@@ -408,11 +408,11 @@
     </message>
     <message>
         <source>IOC</source>
-        <translation>智能航向</translation>
+        <translation>智能方向</translation>
     </message>
     <message>
         <source>Intelligent Orientation Control:</source>
-        <translation>智能航向控制：</translation>
+        <translation>智能方向控制：</translation>
     </message>
     <message>
         <source>Gimbal</source>
@@ -491,6 +491,10 @@
     <message>
         <source>Current version of application has been disabled,Please download the latest version!</source>
         <translation>当前软件版本已停用，请下载最新版本！</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
@@ -847,7 +851,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Go-Home Switch</source>
-        <translation>一键返航开关</translation>
+        <translation>返航开关</translation>
     </message>
     <message>
         <source>Standby</source>
@@ -1062,11 +1066,11 @@ Export anyway?</source>
     <name>qIOC</name>
     <message>
         <source>IOC</source>
-        <translation>智能航向</translation>
+        <translation>智能方向</translation>
     </message>
     <message>
         <source>Intelligent Orientation Control</source>
-        <translation>智能航向控制</translation>
+        <translation>智能方向控制</translation>
     </message>
     <message>
         <source>Channel Map</source>
@@ -1074,7 +1078,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>OFF</source>
-        <translation>关闭</translation>
+        <translation>关</translation>
     </message>
     <message>
         <source>Course Lock</source>
@@ -1097,7 +1101,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Current Login User:</source>
-        <translation>当前登录用户:</translation>
+        <translation>当前登录用户：</translation>
     </message>
     <message>
         <source>Login</source>
@@ -1117,7 +1121,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Curren version:</source>
-        <translation>当前版本:</translation>
+        <translation>当前版本：</translation>
     </message>
     <message>
         <source>No updates</source>
@@ -1476,11 +1480,11 @@ Export anyway?</source>
     </message>
     <message>
         <source>MODE:</source>
-        <translation>模式:</translation>
+        <translation>模式：</translation>
     </message>
     <message>
         <source>MC OUTPUT:</source>
-        <translation>主控输出:</translation>
+        <translation>主控输出：</translation>
     </message>
     <message>
         <source>Version mismatch</source>
@@ -1548,7 +1552,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Error: ( %1 )</source>
-        <translation>错误: ( %1 )</translation>
+        <translation>错误：（%1）</translation>
     </message>
     <message>
         <source>Info</source>
@@ -1581,6 +1585,18 @@ Export anyway?</source>
     <message>
         <source>The controller&apos;s port %1 cannot be opened: in use by another program (for example ModemManager). Close that program, or install the udev rule, which keeps ModemManager off the port.</source>
         <translation>无法打开飞控的端口 %1：正被其他程序占用（例如 ModemManager）。请关闭该程序，或安装 udev 规则，使 ModemManager 不再占用该端口。</translation>
+    </message>
+    <message>
+        <source>Warnings</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
     </message>
 </context>
 <context>
@@ -1833,7 +1849,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Basic</source>
-        <translation>基础</translation>
+        <translation>基本</translation>
     </message>
     <message>
         <source>Advanced</source>
@@ -2491,7 +2507,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>LED Warning &amp;&amp; GH - Landing</source>
-        <translation>LED 警告 &amp;&amp; 返航降落</translation>
+        <translation>LED 警告并返航降落</translation>
     </message>
     <message>
         <source>Second Level Protection</source>
@@ -2499,7 +2515,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>LED Warning &amp;&amp; Decending</source>
-        <translation>LED 警告 &amp;&amp; 下降</translation>
+        <translation>LED 警告并下降</translation>
     </message>
     <message>
         <source>2S LiPo</source>
