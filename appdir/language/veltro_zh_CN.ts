@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>CH %1</source>
-        <translation>CH %1</translation>
+        <translation>通道 %1</translation>
     </message>
     <message>
         <source>Basic channel map</source>
@@ -180,7 +180,7 @@
     </message>
     <message>
         <source>IOC</source>
-        <translation>智能航向</translation>
+        <translation>智能方向</translation>
     </message>
     <message>
         <source>Channel 11</source>
@@ -228,7 +228,7 @@
     </message>
     <message>
         <source>CH %1</source>
-        <translation>CH %1</translation>
+        <translation>通道 %1</translation>
     </message>
     <message>
         <source>Please click Finish button ...</source>
@@ -408,11 +408,11 @@
     </message>
     <message>
         <source>IOC</source>
-        <translation>智能航向</translation>
+        <translation>智能方向</translation>
     </message>
     <message>
         <source>Intelligent Orientation Control:</source>
-        <translation>智能航向控制：</translation>
+        <translation>智能方向控制：</translation>
     </message>
     <message>
         <source>Gimbal</source>
@@ -506,6 +506,10 @@
     <message>
         <source>Current version of application has been disabled,Please download the latest version!</source>
         <translation>当前软件版本已停用，请下载最新版本！</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
@@ -862,7 +866,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Go-Home Switch</source>
-        <translation>一键返航开关</translation>
+        <translation>返航开关</translation>
     </message>
     <message>
         <source>Standby</source>
@@ -1077,11 +1081,11 @@ Export anyway?</source>
     <name>qIOC</name>
     <message>
         <source>IOC</source>
-        <translation>智能航向</translation>
+        <translation>智能方向</translation>
     </message>
     <message>
         <source>Intelligent Orientation Control</source>
-        <translation>智能航向控制</translation>
+        <translation>智能方向控制</translation>
     </message>
     <message>
         <source>Channel Map</source>
@@ -1089,7 +1093,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>OFF</source>
-        <translation>关闭</translation>
+        <translation>关</translation>
     </message>
     <message>
         <source>Course Lock</source>
@@ -1112,7 +1116,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Current Login User:</source>
-        <translation>当前登录用户:</translation>
+        <translation>当前登录用户：</translation>
     </message>
     <message>
         <source>Login</source>
@@ -1132,7 +1136,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Curren version:</source>
-        <translation>当前版本:</translation>
+        <translation>当前版本：</translation>
     </message>
     <message>
         <source>No updates</source>
@@ -1491,11 +1495,11 @@ Export anyway?</source>
     </message>
     <message>
         <source>MODE:</source>
-        <translation>模式:</translation>
+        <translation>模式：</translation>
     </message>
     <message>
         <source>MC OUTPUT:</source>
-        <translation>主控输出:</translation>
+        <translation>主控输出：</translation>
     </message>
     <message>
         <source>Version mismatch</source>
@@ -1563,7 +1567,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Error: ( %1 )</source>
-        <translation>错误: ( %1 )</translation>
+        <translation>错误：（%1）</translation>
     </message>
     <message>
         <source>Info</source>
@@ -1588,6 +1592,18 @@ Export anyway?</source>
     <message>
         <source>Ok</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warnings</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
     </message>
 </context>
 <context>
@@ -1840,7 +1856,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Basic</source>
-        <translation>基础</translation>
+        <translation>基本</translation>
     </message>
     <message>
         <source>Advanced</source>
@@ -2498,7 +2514,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>LED Warning &amp;&amp; GH - Landing</source>
-        <translation>LED 警告 &amp;&amp; 返航降落</translation>
+        <translation>LED 警告并返航降落</translation>
     </message>
     <message>
         <source>Second Level Protection</source>
@@ -2506,7 +2522,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>LED Warning &amp;&amp; Decending</source>
-        <translation>LED 警告 &amp;&amp; 下降</translation>
+        <translation>LED 警告并下降</translation>
     </message>
     <message>
         <source>2S LiPo</source>

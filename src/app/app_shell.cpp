@@ -84,7 +84,7 @@ int AppShell::start()
     std::fflush(stdout);
     applyApplicationStyle();
 
-    loadLanguagePack(m_translator);
+    loadLanguagePack(m_translator, m_qtTranslator);
     m_translatorInstalled = !m_translator.isEmpty();
     m_resources->loadResources();
     m_resources->setDeveloperBuild(false);
@@ -220,8 +220,10 @@ void AppShell::stop()
     qConfigMgr::setStyleLookup({});
     delete m_resources;
     m_resources = nullptr;
-    if (m_translatorInstalled)
+    if (m_translatorInstalled) {
         QCoreApplication::removeTranslator(&m_translator);
+        QCoreApplication::removeTranslator(&m_qtTranslator);
+    }
     m_translatorInstalled = false;
     m_lock.reset();
 }

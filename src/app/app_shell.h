@@ -65,6 +65,7 @@ private:
     ShellOptions m_options;
     std::unique_ptr<InstanceLock> m_lock;
     QTranslator m_translator;
+    QTranslator m_qtTranslator; // Qt's own texts (file dialogs, context menus)
     bool m_translatorInstalled = false;
     qResources* m_resources = nullptr;
     DataUploader* m_web = nullptr;

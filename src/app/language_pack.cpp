@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
@@ -23,6 +24,18 @@ void say(const char* format, const QString& argument = QString())
     std::fflush(stdout);
 }
 
+// Qt's own texts in the language: they come from Qt's translations package, not from the program.
+void loadQtCatalogue(QTranslator& qtTranslator, const QString& shortName)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtTranslator.load(QStringLiteral("qtbase_") + shortName, folder)) {
+        QCoreApplication::installTranslator(&qtTranslator);
+        return;
+    }
+    say("Qt's own texts stay English: qtbase_%s.qm not found in ", shortName);
+    say("%s\n", folder);
+}
+
 } // namespace
 
 bool isEnglishLanguage(int code)
@@ -35,7 +48,7 @@ int languageCode(const QLocale& locale)
     return int(locale.language());
 }
 
-void loadLanguagePack(QTranslator& translator)
+void loadLanguagePack(QTranslator& translator, QTranslator& qtTranslator)
 {
     qAppModel* model = qAppModel::instance();
     model->value("language") = QStringLiteral("en_US");
@@ -76,6 +89,7 @@ void loadLanguagePack(QTranslator& translator)
             QCoreApplication::installTranslator(&translator);
             model->value("language") = currentLanguageName;
             say("App set language : %s\n", name);
+            loadQtCatalogue(qtTranslator, entry.shortName);
         } else {
             say("Error:Language pack \xe3\x80\x90%s\xe3\x80\x91not found!\n", name);
         }

@@ -21,5 +21,7 @@ int languageCode(const QLocale& locale);
 
 // Loads the translation of the language the settings name (the system's language on the first start) into
 // translator and installs it; stays English when the language is English, the list is missing or unreadable, or the
-// file is missing. Prints what it did on standard output.
-void loadLanguagePack(QTranslator& translator);
+// file is missing. With the program's translation it loads Qt's own (qtbase_<language>.qm from Qt's translations
+// folder: the file dialogs' and the context menus' texts) into qtTranslator and installs it; without that file those
+// texts stay English. Prints what it did on standard output.
+void loadLanguagePack(QTranslator& translator, QTranslator& qtTranslator);

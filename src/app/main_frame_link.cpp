@@ -239,9 +239,8 @@ void qMainFrame::onFwVersionCheck(int difference)
 
 void qMainFrame::onUnlockButtonClicked()
 {
-    const int answer = prompt::show(prompt::Icon::Warning, this, QStringLiteral("Warnings"),
-                                    resourceText(res::ConfigurationResetText),
-                                    {QStringLiteral("Confirm"), QStringLiteral("No")}, 1, 1);
+    const int answer = prompt::show(prompt::Icon::Warning, this, tr("Warnings"),
+                                    resourceText(res::ConfigurationResetText), {tr("Confirm"), tr("No")}, 1, 1);
     if (answer != 0)
         return;
     params::Param(kLocked).write(0);

@@ -51,7 +51,7 @@ bool qAppModel::isSoftwareEnabled()
     const QString key = value("software");
     if (key.isEmpty() || !settings.contains(key) || settings.value(key).toInt() != 1)
         return true;
-    prompt::show(prompt::Icon::Warning, nullptr, QStringLiteral("Warning"),
+    prompt::show(prompt::Icon::Warning, nullptr, QObject::tr("Warning"),
                  QObject::tr("Current version of application has been disabled,Please download the latest version!"));
     return false;
 }

@@ -3,6 +3,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "core/prompt.h"
+#include "ui/app_style.h"
 #include "ui/resource_slots.h"
 #include "ui_config_mgr.h"
 
@@ -20,8 +21,11 @@ constexpr int kShownChars = 80;
 
 QString platformFileDialog(QWidget* parent, const QString& title, const QString& dir, const QString& filter, bool save)
 {
-    return save ? QFileDialog::getSaveFileName(parent, title, dir, filter)
-                : QFileDialog::getOpenFileName(parent, title, dir, filter);
+    QFileDialog dialog(parent, title, dir, filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setStyleSheet(fileDialogSheet());
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 qConfigMgr::FileChooser& fileChooser()

@@ -13,6 +13,7 @@ namespace {
 const char* const kPanel = "#27343f";
 const char* const kText = "#e6edf3";
 const char* const kLink = "#2f9de0";
+const char* const kSecondary = "#9fb0bf";
 
 } // namespace
 
@@ -24,7 +25,7 @@ void applyApplicationStyle()
     const QColor window("#1e2a33");
     const QColor panel(kPanel);
     const QColor text(kText);
-    const QColor secondary("#9fb0bf");
+    const QColor secondary(kSecondary);
     p.setColor(QPalette::Window, window);
     p.setColor(QPalette::WindowText, text);
     p.setColor(QPalette::Base, QColor("#f4f7fa"));
@@ -61,4 +62,10 @@ void applyPanelPalette(QWidget* widget)
     palette.setColor(QPalette::Text, QColor(kText));
     palette.setColor(QPalette::Link, QColor(kLink));
     widget->setPalette(palette);
+}
+
+QString fileDialogSheet()
+{
+    return QStringLiteral("QComboBox { color: %1; } QComboBox:disabled { color: %2; }")
+        .arg(QLatin1String(kText), QLatin1String(kSecondary));
 }

@@ -107,14 +107,19 @@ private slots:
         writeList(list);
 
         QTranslator translator;
+        QTranslator qtTranslator;
         testkit::StdoutCapture capture;
-        loadLanguagePack(translator);
+        loadLanguagePack(translator, qtTranslator);
         const QString out = QString::fromUtf8(capture.finish().toLatin1()); // the capture reads bytes as Latin-1
         if (printed.isEmpty())
             QCOMPARE(out, QString());
         else
             QVERIFY2(out.startsWith(printed), qPrintable(out));
         QCOMPARE(!translator.isEmpty(), installed);
+        // Qt's own texts (the file dialog's, a text field's context menu) follow the program's language.
+        QCOMPARE(!qtTranslator.isEmpty(), installed);
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"), installed);
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy") != QStringLiteral("&Copy"), installed);
         QCOMPARE(currentLanguageName, current);
         QCOMPARE(qAppModel::instance()->value("language"), model);
         QCOMPARE(languageListPath, listPath());
@@ -124,6 +129,7 @@ private slots:
             QCOMPARE(QCoreApplication::translate("qResources", "Basic"), translator.translate("qResources", "Basic"));
             QVERIFY(QCoreApplication::translate("qResources", "Basic") != QStringLiteral("Basic"));
             QCoreApplication::removeTranslator(&translator);
+            QCoreApplication::removeTranslator(&qtTranslator);
         }
     }
 

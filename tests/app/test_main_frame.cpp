@@ -46,6 +46,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cerrno>
 #include <memory>
@@ -676,6 +677,22 @@ private slots:
         QTest::qWait(300); // no further write
         QCOMPARE(testkit::valuesWritten(m_world.link.written(), "g_config.device.is_locked_0"),
                  written ? std::vector<std::int64_t>{0} : std::vector<std::int64_t>{});
+    }
+
+    // In Chinese the prompt's title and buttons are Chinese too: its text tells the pilot to click "确认".
+    void unlockingAsksInChinese()
+    {
+        QTranslator chinese;
+        QVERIFY(chinese.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&chinese); });
+        Window w;
+        testkit::PromptRecorder prompts;
+        w.frame->onUnlockButtonClicked();
+        QCOMPARE(prompts.requests().size(), 1);
+        const prompt::Request& request = prompts.requests().at(0);
+        QCOMPARE(request.title, QStringLiteral("警告"));
+        QCOMPARE(request.buttons, (QStringList{QStringLiteral("确认"), QStringLiteral("否")}));
     }
 
     void namesMissingFromTheTableAreNeverWritten()

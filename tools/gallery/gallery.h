@@ -3,6 +3,7 @@
 #include <QString>
 
 class QWidget;
+class qMainFrame;
 class qPageTemplate;
 
 // The pictures of the program for people to look at. Each set is rendered by its own run of veltro-gallery: they
@@ -28,6 +29,9 @@ bool shootLimitsGearAdapter(const QString& out);
 bool shootGainTabs(QWidget* window, qPageTemplate* basic, const QString& out);
 // The basic container's frame-type page (both tabs) and mounting page, in the main window.
 bool shootFrameAndMountingPages(QWidget* window, qPageTemplate* basic, const QString& out);
+// Windows over the main window, in the program's language: the unlock prompt, the export's file dialog and a gain's
+// context menu on the summary page.
+bool shootOverWindow(qMainFrame* window, const QString& out);
 // A page container built on the page template with a page of a few widgets.
 bool shootPageTemplate(const QString& out);
 // The receiver and test dialogs, filled with sample values.

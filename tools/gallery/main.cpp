@@ -56,11 +56,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTranslator translator;
+    QTranslator qtTranslator;
     for (const Set& set : kSets) {
         if (argc == 3 && std::strcmp(argv[1], set.name) == 0) {
             // The language the settings name, as the program would show it.
             if (!set.shell)
-                loadLanguagePack(translator);
+                loadLanguagePack(translator, qtTranslator);
             const QString out = QString::fromLocal8Bit(argv[2]);
             QDir().mkpath(out);
             return set.shoot(out) ? 0 : 1;

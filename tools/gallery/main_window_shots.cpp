@@ -69,6 +69,7 @@ bool shootMainWindow(const QString& out)
             ok &= save(window, out + QStringLiteral("/main-2-advanced-%1.png").arg(QLatin1String(name)));
         }
     }
+    ok &= shootOverWindow(window, out);
     ok &= save(window->messageWindow(), out + QStringLiteral("/error-popup.png"));
     window->close();
     shell.stop();

@@ -15,12 +15,17 @@
 #include "widgets/page_bindings.h"
 #include "widgets/zud_spin_box.h"
 
+#include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace testkit;
 
@@ -163,6 +168,31 @@ private slots:
         QVERIFY(!r.child<QWidget>("label_tip")->isVisible());
         // Below the page's fixed height.
         QVERIFY(r.child<QWidget>("label_battery_type")->geometry().top() >= r.page().height());
+    }
+
+    // A separator line crosses no caption's line of text (the Chinese captions fill the line's whole height).
+    void separatorsCrossNoCaption()
+    {
+        Rig r;
+        int lines = 0;
+        for (QFrame* line : r.page().findChildren<QFrame*>()) {
+            if (line->frameShape() != QFrame::HLine && line->frameShape() != QFrame::VLine)
+                continue;
+            ++lines;
+            for (QLabel* label : line->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (label->text().isEmpty())
+                    continue;
+                const QFontMetrics metrics(label->font());
+                const QSize textSize(std::min(metrics.horizontalAdvance(label->text()), label->width()),
+                                     metrics.height());
+                const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(), textSize,
+                                                       label->contentsRect())
+                                       .translated(label->pos());
+                QVERIFY2(!line->geometry().intersects(text),
+                         qPrintable(line->objectName() + QStringLiteral(" crosses ") + label->objectName()));
+            }
+        }
+        QVERIFY(lines >= 2);
     }
 
     void summaryFields_data()
