@@ -225,7 +225,7 @@ std::optional<double> PageBindings::shownValue(const params::Param& param)
                 showAllowedRange(r.widget);
                 return std::nullopt;
             }
-            return shownNumber(row) * r.scale;
+            return numberToWrite(row);
         case Kind::Choice:
             if (static_cast<QRadioButton*>(r.widget)->isChecked())
                 return r.choice;
@@ -467,6 +467,20 @@ bool PageBindings::holdsKept(int row)
     return false;
 }
 
+double PageBindings::numberToWrite(int row) const
+{
+    // The box shows the controller's value rounded to its decimals: unchanged, it sends that value as it is (one the
+    // table's range allows).
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    const params::Param& param = m_params[static_cast<std::size_t>(row)];
+    const std::optional<double> value = param.value();
+    const double shown = shownNumber(row);
+    if (value && std::fabs(*value / r.scale - shown) < m_targets[static_cast<std::size_t>(row)].tolerance &&
+        param.encodable(*value))
+        return *value;
+    return shown * r.scale;
+}
+
 bool PageBindings::markDiffers(int row)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
@@ -500,8 +514,7 @@ void PageBindings::commitBox(int row)
             return;
         }
     }
-    const Row& r = m_rows[static_cast<std::size_t>(row)];
-    if (m_params[static_cast<std::size_t>(row)].write(shownNumber(row) * r.scale))
+    if (m_params[static_cast<std::size_t>(row)].write(numberToWrite(row)))
         m_targets[static_cast<std::size_t>(row)].kept.reset();
 }
 
@@ -529,7 +542,7 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
             missing.push_back(param);
             missingNames += (missingNames.empty() ? "" : ", ") + param.name();
         }
-        values.emplace_back(param, shownNumber(row) * m_rows[static_cast<std::size_t>(row)].scale);
+        values.emplace_back(param, numberToWrite(row));
     }
     if (!missing.empty()) {
         debugPrint(3, "Cmd Mgr", "Batch not written: no value from the controller yet for %s; reading it",

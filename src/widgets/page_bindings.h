@@ -112,7 +112,8 @@ public:
     // Writes the value boxes together; refused while any of them holds a number outside its range (the box shows
     // its range), and, with a log line, a read of the missing ones and the hint saying so until they arrive, while any
     // of them has had no value since the link came up (a box shows a placeholder then). A number the pilot typed into
-    // a box of a refused batch stays, marked, until it is written or changed: no arriving value replaces it.
+    // a box of a refused batch stays, marked, until it is written or changed: no arriving value replaces it. A box
+    // that agrees with the controller's value writes that value as it is, not as its decimals round it.
     bool writeBatch(const std::vector<QWidget*>& boxes);
     // Writes values in one batch, each then the base of later writes of its parameter until the controller echoes it
     // (as a pick is): a word changed one bit at a time keeps the bits of changes not yet answered.
@@ -161,6 +162,8 @@ private:
     bool markDiffers(int row);
     // The box still holds the number a refused write kept; false (and the number let go) once the pilot changed it.
     bool holdsKept(int row);
+    // The number a write of a value box sends.
+    double numberToWrite(int row) const;
     bool boxOutOfRange(int row) const;
     const QString& readOnlyText(int row, double value);
     void commitBox(int row);
