@@ -485,6 +485,14 @@
         <source>Reading the controller&apos;s values...</source>
         <translation>正在读取飞控的参数值...</translation>
     </message>
+    <message>
+        <source>The controller&apos;s values could not be read. Press Enter to try again.</source>
+        <translation>无法读取飞控的参数值。请按回车键重试。</translation>
+    </message>
+    <message>
+        <source>The controller&apos;s value could not be read. Click again to try again.</source>
+        <translation>无法读取飞控的参数值。请再次点击重试。</translation>
+    </message>
 </context>
 <context>
     <name>PortOpenNotice</name>

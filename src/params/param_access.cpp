@@ -1,6 +1,8 @@
 #include "params/param_access.h"
 
+#include "core/protocol/command_ids.h"
 #include "link/console_log.h"
+#include "link/frame_codec.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/link_state.h"
@@ -210,6 +212,29 @@ bool Param::writePending() const
     for (const opu::PendingCommand& command : cache->pendingLocked()) {
         if (std::binary_search(command.writes.begin(), command.writes.end(), index()))
             return true;
+    }
+    return false;
+}
+
+bool Param::readPending() const
+{
+    if (!exists())
+        return false;
+    opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
+    CriticalSectionLocker lock(cache->pendingLock());
+    for (const opu::PendingCommand& command : cache->pendingLocked()) {
+        if (command.frame.size() < static_cast<std::size_t>(frame::kSyncSize + frame::kMinBodyLength))
+            continue;
+        // A read frame's payload is its indexes, two bytes each.
+        const std::uint8_t* body = command.frame.data() + frame::kSyncSize;
+        if (bodyCommand(body) != cmdid::kRead)
+            continue;
+        const int end = std::min<int>(bodyLength(body), static_cast<int>(command.frame.size()) - frame::kSyncSize) -
+                        frame::kTrailerSize;
+        for (int at = frame::kPayloadOffset; at + 2 <= end; at += 2) {
+            if (readLe16(body + at) == index())
+                return true;
+        }
     }
     return false;
 }

@@ -55,6 +55,8 @@ public:
     bool hasFreshValue() const;
     // A write of this parameter still waits for its reply.
     bool writePending() const;
+    // A read of this parameter still waits for its reply (not yet given up).
+    bool readPending() const;
 
     // One write frame with the number at the table's width. False, with a log line, when refused.
     bool write(double number) const;

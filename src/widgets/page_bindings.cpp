@@ -109,6 +109,8 @@ void PageBindings::add(Row row)
     m_marks.push_back(-1);
     connectRow(at);
     applyRange(at);
+    if (kind == Kind::ValueBox)
+        m_targets.back().shownOf = shownNumber(at);
 }
 
 void PageBindings::applyRange(int row)
@@ -223,7 +225,7 @@ std::optional<double> PageBindings::shownValue(const params::Param& param)
                 showAllowedRange(r.widget);
                 return std::nullopt;
             }
-            return shownNumber(row) * r.scale;
+            return numberToWrite(row);
         case Kind::Choice:
             if (static_cast<QRadioButton*>(r.widget)->isChecked())
                 return r.choice;
@@ -325,6 +327,7 @@ void PageBindings::tick()
             show(static_cast<int>(i));
     }
     endWaitWhenArrived();
+    noticeReadGivenUp();
     if (m_hint != nullptr)
         m_hint->setVisible(anyDiffers || !m_awaited.empty());
 }
@@ -401,7 +404,8 @@ void PageBindings::show(int row)
         return;
     switch (kind) {
     case Kind::ValueBox:
-        showValueBox(row, *value);
+        if (!holdsKept(row))
+            showValueBox(row, *value);
         break;
     case Kind::Choice:
         if (r.choice && *r.choice == *value)
@@ -444,23 +448,53 @@ void PageBindings::show(int row)
 void PageBindings::showValueBox(int row, double value)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
-    const Target& target = m_targets[static_cast<std::size_t>(row)];
+    Target& target = m_targets[static_cast<std::size_t>(row)];
     if (target.box != nullptr)
         target.box->setValue(static_cast<int>(std::lround(value / r.scale)));
     else if (target.decimalBox != nullptr)
         target.decimalBox->setValue(value / r.scale);
+    target.shownOf = shownNumber(row);
+}
+
+bool PageBindings::holdsKept(int row)
+{
+    Target& target = m_targets[static_cast<std::size_t>(row)];
+    if (!target.kept)
+        return false;
+    if (!boxOutOfRange(row) && std::fabs(shownNumber(row) - *target.kept) < target.tolerance)
+        return true;
+    target.kept.reset();
+    return false;
+}
+
+double PageBindings::numberToWrite(int row) const
+{
+    // The box shows the controller's value rounded to its decimals: unchanged, it sends that value as it is (one the
+    // table's range allows).
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    const params::Param& param = m_params[static_cast<std::size_t>(row)];
+    const std::optional<double> value = param.value();
+    const double shown = shownNumber(row);
+    if (value && std::fabs(*value / r.scale - shown) < m_targets[static_cast<std::size_t>(row)].tolerance &&
+        param.encodable(*value))
+        return *value;
+    return shown * r.scale;
 }
 
 bool PageBindings::markDiffers(int row)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value();
-    // A number outside the range differs from anything; otherwise nothing differs before the controller's value.
+    // A number outside the range differs from anything, and so does a number a refused write kept until the
+    // controller has it; otherwise nothing differs before the controller's value.
     const bool refused = boxOutOfRange(row);
-    if (!value && !refused)
+    const bool kept = holdsKept(row);
+    if (!value && !refused && !kept)
         return false;
-    const double tolerance = m_targets[static_cast<std::size_t>(row)].tolerance;
-    const bool same = !refused && std::fabs(*value / r.scale - shownNumber(row)) < tolerance;
+    Target& target = m_targets[static_cast<std::size_t>(row)];
+    const bool same = !refused && value && std::fabs(*value / r.scale - shownNumber(row)) < target.tolerance;
+    if (same)
+        target.kept.reset();
     int& mark = m_marks[static_cast<std::size_t>(row)];
     if (mark != int(same)) {
         mark = int(same);
@@ -480,8 +514,8 @@ void PageBindings::commitBox(int row)
             return;
         }
     }
-    const Row& r = m_rows[static_cast<std::size_t>(row)];
-    m_params[static_cast<std::size_t>(row)].write(shownNumber(row) * r.scale);
+    if (m_params[static_cast<std::size_t>(row)].write(numberToWrite(row)))
+        m_targets[static_cast<std::size_t>(row)].kept.reset();
 }
 
 bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
@@ -508,16 +542,32 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
             missing.push_back(param);
             missingNames += (missingNames.empty() ? "" : ", ") + param.name();
         }
-        values.emplace_back(param, shownNumber(row) * m_rows[static_cast<std::size_t>(row)].scale);
+        values.emplace_back(param, numberToWrite(row));
     }
     if (!missing.empty()) {
         debugPrint(3, "Cmd Mgr", "Batch not written: no value from the controller yet for %s; reading it",
                    missingNames.c_str());
+        // What the pilot typed stays until it is written: the values read now must not replace it.
+        for (QWidget* box : boxes) {
+            const int row = rowOf(box);
+            if (row < 0)
+                continue;
+            Target& target = m_targets[static_cast<std::size_t>(row)];
+            const double number = shownNumber(row);
+            if (!target.shownOf || std::fabs(number - *target.shownOf) >= target.tolerance)
+                target.kept = number;
+        }
         params::read(missing);
-        awaitValues(missing);
+        awaitValues(missing, tr("The controller's values could not be read. Press Enter to try again."));
         return false;
     }
-    return params::write(values);
+    if (!params::write(values))
+        return false;
+    for (QWidget* box : boxes) {
+        if (const int row = rowOf(box); row >= 0)
+            m_targets[static_cast<std::size_t>(row)].kept.reset();
+    }
+    return true;
 }
 
 bool PageBindings::writeBuiltOn(const std::vector<std::pair<params::Param, double>>& values)
@@ -563,7 +613,7 @@ void PageBindings::flipBit(int row, bool on)
         debugPrint(3, "Cmd Mgr", "%s: no value from the controller yet, bit not written; reading it",
                    param.name().c_str());
         param.read();
-        awaitValues({param});
+        awaitValues({param}, tr("The controller's value could not be read. Click again to try again."));
         return;
     }
     const std::uint64_t bit = std::uint64_t(1) << r.bit;
@@ -573,10 +623,13 @@ void PageBindings::flipBit(int row, bool on)
         noteWritten(param, next);
 }
 
-void PageBindings::awaitValues(const std::vector<params::Param>& missing)
+void PageBindings::awaitValues(const std::vector<params::Param>& missing, const QString& retry)
 {
     if (m_hint == nullptr)
         return;
+    m_retryText = retry;
+    m_readGivenUp = false;
+    m_readGoneFor.invalidate();
     auto* label = qobject_cast<QLabel*>(m_hint);
     if (label != nullptr && m_awaited.empty())
         m_hintText = label->text();
@@ -598,8 +651,32 @@ void PageBindings::endWaitWhenArrived()
     if (!std::all_of(m_awaited.begin(), m_awaited.end(), [](const params::Param& p) { return p.hasFreshValue(); }))
         return;
     m_awaited.clear();
+    m_readGivenUp = false;
     if (auto* label = qobject_cast<QLabel*>(m_hint))
         label->setText(m_hintText);
     // The boxes show the arrived values now; the next tick shows the hint again if one still differs.
     m_hint->hide();
+}
+
+void PageBindings::noticeReadGivenUp()
+{
+    if (m_awaited.empty() || m_readGivenUp)
+        return;
+    const bool onItsWay = std::any_of(m_awaited.begin(), m_awaited.end(),
+                                      [](const params::Param& p) { return !p.hasFreshValue() && p.readPending(); });
+    if (onItsWay) {
+        m_readGoneFor.invalidate();
+        return;
+    }
+    // A reply leaves the list a moment before its values are stored.
+    if (!m_readGoneFor.isValid()) {
+        m_readGoneFor.start();
+        return;
+    }
+    if (m_readGoneFor.elapsed() < kEchoGraceMs)
+        return;
+    // Nothing reads again by itself: the hint says how to try again.
+    m_readGivenUp = true;
+    if (auto* label = qobject_cast<QLabel*>(m_hint))
+        label->setText(m_retryText);
 }

@@ -93,7 +93,8 @@ public:
     // each only with a value from the controller since the link came up; the others are read instead.
     void addGroup(const std::vector<std::string>& names);
     // Shown while any value box differs from the controller's value, and while a refused write waits for values to
-    // be read (a label then says so).
+    // be read (a label then says so, and once the read is given up, that the values could not be read and how to try
+    // again).
     void setHint(QWidget* hint) { m_hint = hint; }
     // Asked before Enter in a value box writes; false refuses the write (the owner tells the user why).
     void setCommitCheck(std::function<bool(QWidget* box)> check) { m_commitCheck = std::move(check); }
@@ -110,7 +111,9 @@ public:
     std::optional<double> writeBase(const params::Param& param);
     // Writes the value boxes together; refused while any of them holds a number outside its range (the box shows
     // its range), and, with a log line, a read of the missing ones and the hint saying so until they arrive, while any
-    // of them has had no value since the link came up (a box shows a placeholder then).
+    // of them has had no value since the link came up (a box shows a placeholder then). A number the pilot typed into
+    // a box of a refused batch stays, marked, until it is written or changed: no arriving value replaces it. A box
+    // that agrees with the controller's value writes that value as it is, not as its decimals round it.
     bool writeBatch(const std::vector<QWidget*>& boxes);
     // Writes values in one batch, each then the base of later writes of its parameter until the controller echoes it
     // (as a pick is): a word changed one bit at a time keeps the bits of changes not yet answered.
@@ -136,6 +139,11 @@ private:
         ZudDoubleSpinBox* decimalBox = nullptr;
         // How far a value box's number may be from the controller's value and still agree: half of the last decimal.
         double tolerance = 0;
+        // A value box: the number the bindings last put in it (the box's own before the first), which tells a number
+        // the pilot typed from one shown.
+        std::optional<double> shownOf{};
+        // A number the pilot typed that a refused write kept in its box.
+        std::optional<double> kept{};
         QLabel* label = nullptr;
         QLineEdit* edit = nullptr;
         QAbstractSlider* slider = nullptr;
@@ -152,6 +160,10 @@ private:
     void show(int row);
     void showValueBox(int row, double value);
     bool markDiffers(int row);
+    // The box still holds the number a refused write kept; false (and the number let go) once the pilot changed it.
+    bool holdsKept(int row);
+    // The number a write of a value box sends.
+    double numberToWrite(int row) const;
     bool boxOutOfRange(int row) const;
     const QString& readOnlyText(int row, double value);
     void commitBox(int row);
@@ -159,8 +171,10 @@ private:
     void flipBit(int row, bool on);
     void noteWritten(const params::Param& param, double value);
     double shownNumber(int row) const;
-    void awaitValues(const std::vector<params::Param>& missing);
+    // retry: the hint's text once the read is given up.
+    void awaitValues(const std::vector<params::Param>& missing, const QString& retry);
     void endWaitWhenArrived();
+    void noticeReadGivenUp();
     std::vector<params::Param> paramsOfRows(bool live) const;
 
     int m_frequency;
@@ -181,4 +195,8 @@ private:
     // The values a refused write waits for, and the hint's own text meanwhile.
     std::vector<params::Param> m_awaited;
     QString m_hintText;
+    // The wait's read: off the pending list since, given up, and the hint's text then.
+    QElapsedTimer m_readGoneFor;
+    bool m_readGivenUp = false;
+    QString m_retryText;
 };

@@ -159,6 +159,48 @@ private slots:
                  qPrintable(describe(queued)));
     }
 
+    // The read a refused batch asks for is given up (it leaves the list unanswered): the hint says the values could not
+    // be read and that Enter tries again. The number typed stays, marked, over every value that arrives (the hint
+    // goes with the wait) until Enter writes it; after that an arriving value shows again.
+    void aRefusedBatchKeepsWhatWasTyped()
+    {
+        ParamRig rig;
+        BoundPage page;
+        rig.store({{kLevel1, 11100}, {kLevel2, 10600}});
+        rig.link.injectOpened(); // both values are an earlier session's
+        const QString differs = rig.resources.text(97);
+        page.level1->selectAll();
+        QTest::keyClicks(page.level1, QStringLiteral("11.5"));
+        QTest::keyClick(page.level1, Qt::Key_Enter);
+        QCOMPARE(page.hint->text(), QStringLiteral("Reading the controller's values..."));
+        rig.clearQueue();
+        page.tickPage();
+        QTest::qWait(PageBindings::kEchoGraceMs + 50);
+        page.tickPage();
+        QCOMPARE(page.hint->text(),
+                 QStringLiteral("The controller's values could not be read. Press Enter to try again."));
+        QVERIFY(!page.hint->isHidden());
+
+        rig.store({{kLevel1, 11100}, {kLevel2, 10700}});
+        page.tickPage();
+        QCOMPARE(page.level1->value(), 11.5);
+        QCOMPARE(page.level1->styleSheet(), differs);
+        QCOMPARE(page.level2->value(), 10.7);
+        QCOMPARE(page.hint->text(), QStringLiteral("Press Enter to Write. "));
+        QVERIFY(!page.hint->isHidden());
+        rig.store({{kLevel1, 12000}});
+        QCOMPARE(page.level1->value(), 11.5);
+
+        QTest::qWait(350); // the box's lock after the commit
+        rig.takeQueued();
+        QTest::keyClick(page.level1, Qt::Key_Enter);
+        const std::vector<Frame> queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 10700}})}),
+                 qPrintable(describe(queued)));
+        rig.store({{kLevel1, 12000}});
+        QCOMPARE(page.level1->value(), 12.0);
+    }
+
     // A box of a batch holding a number typed past its range (the base would have kept only "10") keeps the whole
     // batch back, whichever box's Enter asks for it; corrected, the batch goes.
     void aBatchWaitsForANumberOutsideTheRange()

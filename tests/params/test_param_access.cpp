@@ -218,6 +218,26 @@ private slots:
         QCOMPARE(queued[0].payload, le(345 | (350u << 16), 4));
     }
 
+    // A read is pending for every parameter it asks for, in whichever of its frames, until it leaves the list; a write
+    // of a parameter is no read of it.
+    void aReadIsPendingUntilItLeavesTheList()
+    {
+        const params::Param u8("t.u8_0");
+        const params::Param s8("t.s8_0");
+        QVERIFY(u8.write(3));
+        std::vector<params::Param> eleven;
+        for (std::uint16_t index = 0; index < 10; ++index)
+            eleven.push_back(params::Param::atIndex(index));
+        eleven.push_back(s8);
+        params::read(eleven);
+        QVERIFY(s8.readPending());
+        QVERIFY(eleven.front().readPending());
+        QVERIFY(!u8.readPending());
+        QVERIFY(!params::Param("t.u16_0").readPending());
+        takeQueued();
+        QVERIFY(!s8.readPending());
+    }
+
     // No value until the controller sent one; a value from before the link opened again is not fresh.
     void valuesAreNumbersFromTheController()
     {

@@ -1,6 +1,7 @@
 // The voltage page against the simulated controller on a pseudo-terminal: the frames that reach the controller are
-// the frames the in-process tests expect, the controller holds what the page wrote, its power module lets the
-// protection switch on, and a calibration moves the reading to the voltage the user measured.
+// the frames the in-process tests expect, the controller holds what the page wrote (and keeps a level the page did not
+// change to the millivolt), its power module lets the protection switch on, and a calibration moves the reading to
+// the voltage the user measured.
 #include "dialogs/voltage_calibration_dialog.h"
 #include "pages/advanced/voltage.h"
 #include "params/param_access.h"
@@ -47,6 +48,8 @@ private slots:
         VoltageGimbalSimRig rig;
         QVERIFY(rig.connected());
         PromptRecorder prompts;
+        // A level the box shows rounded to 10.6 V: writing the first level leaves it as it is.
+        QVERIFY(rig.simulator().command("set " + kLevel2 + " 10649").rfind("ok", 0) == 0);
         qVoltage page(nullptr, 0, 0, PageId::Voltage);
         page.enterPage();
         std::vector<Frame> wire = rig.settle();
@@ -72,6 +75,8 @@ private slots:
         QTest::keyClick(level1, Qt::Key_Enter);
         const double level2 = rig.simValue(kLevel2);
         QTRY_COMPARE_WITH_TIMEOUT(rig.simValue(kLevel1), 12000.0, kWaitMs);
+        QCOMPARE(level2, 10649.0);
+        QCOMPARE(rig.simValue(kLevel2), 10649.0);
         page.recommendedMenu()->actions()[2]->trigger(); // 4S
 
         // Calibration against 13.0 V measured: the request only after the value.

@@ -3,12 +3,16 @@
 // frames the in-process tests expect, and the pages show what the controller answers.
 #include "pages/basic/aircraft.h"
 #include "pages/basic/mounting.h"
+#include "params/param_access.h"
 #include "tests/kit/named_frames.h"
 #include "tests/kit/sim_session.h"
+#include "ui/resource_slots.h"
 #include "widgets/zud_spin_box.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +48,59 @@ private slots:
         const QString error = session.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(session.tableSize() > 0);
+    }
+
+    // First: no offset has been read on this link yet. While the controller answers no read, Enter in an offset is
+    // refused and the read it asks for is given up: the hint says so and that Enter tries again, and the number typed
+    // stays, marked. With the reads back, Enter reads the offsets; the typed one keeps its number, marked, over the
+    // controller's value until Enter writes it.
+    void mountingTypedOffsetOutlivesReadLoss()
+    {
+        const std::string gpsX = "g_config.imu_gps.gps_offset_x_0";
+        const std::string gpsY = "g_config.imu_gps.gps_offset_y_0";
+        QVERIFY(!params::Param(gpsY).hasFreshValue());
+        const qResources& resources = session.resources();
+        const QString differs = resources.text(97);
+        QVERIFY(session.command("set " + gpsX + " 3").rfind("ok", 0) == 0);
+        QVERIFY(session.command("set " + gpsY + " -7").rfind("ok", 0) == 0);
+        QVERIFY(session.command("fault read drop=1").rfind("ok", 0) == 0);
+        const auto readsBack = qScopeGuard([this] { session.command("fault read off"); }); // also for the next tests
+        settle();
+        qMounting page(nullptr, 0, 0, PageId::Mounting);
+        page.enterPage();
+        auto* box = page.findChild<ZudDoubleSpinBox*>("DSB_GPSy");
+        auto* hint = page.findChild<QLabel*>("label_tip");
+        box->selectAll();
+        QTest::keyClicks(box, "5");
+        QTest::keyClick(box, Qt::Key_Enter);
+        QCOMPARE(hint->text(), QStringLiteral("Reading the controller's values..."));
+
+        const QString couldNotRead = QStringLiteral(
+            "The controller's values could not be read. Press Enter to try again.");
+        QTRY_COMPARE_WITH_TIMEOUT(hint->text(), couldNotRead, kWaitMs);
+        QVERIFY(!hint->isHidden());
+        QCOMPARE(box->value(), 5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(box->styleSheet(), differs, kWaitMs);
+
+        QVERIFY(session.command("fault read off").rfind("ok", 0) == 0);
+        settle();
+        QTest::keyClick(box, Qt::Key_Enter);
+        QTRY_VERIFY_WITH_TIMEOUT(params::Param(gpsY).hasFreshValue(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(hint->text(), resources.text(res::HintText), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page.findChild<ZudDoubleSpinBox*>("DSB_GPSx")->value(), 3.0, kWaitMs);
+        QCOMPARE(box->value(), 5.0);
+        QCOMPARE(box->styleSheet(), differs);
+        QVERIFY(!hint->isHidden());
+        QCOMPARE(simValue(gpsY), -7.0);
+
+        QTest::qWait(350); // the box's lock after the commit
+        QTest::keyClick(box, Qt::Key_Enter);
+        QTRY_COMPARE_WITH_TIMEOUT(simValue(gpsY), 5.0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hint->isHidden(), kWaitMs);
+        QVERIFY(box->styleSheet() != differs);
+        QCOMPARE(simValue(gpsX), 3.0);
+        page.leavePage();
+        settle();
     }
 
     // Entering reads the frame type and the mixer; "Customize" writes type 10 and the 32 values shown; "Default"
