@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFile>
 #include <QGridLayout>
 #include <QLocale>
 #include <QMenu>
@@ -32,9 +33,14 @@ void LanguageMenu::fill()
     menu->setStyleSheet(QStringLiteral("background:rgb(29,29,29);color:white"));
     auto* group = new QActionGroup(languageButton);
     std::vector<LanguageEntry> list;
-    const LanguageListResult result = readLanguageList(languageListPath, list, nullptr);
+    QString error;
+    const LanguageListResult result = readLanguageList(languageListPath, list, &error);
     if (result == LanguageListResult::ParseError) {
         std::printf("Error:config file parse error,language set failed!\n");
+        std::fflush(stdout);
+    } else if (result == LanguageListResult::Unreadable) {
+        std::printf("Error:Language config file could not be opened: %s: %s\n",
+                    QFile::encodeName(languageListPath).constData(), error.toLocal8Bit().constData());
         std::fflush(stdout);
     } else if (result == LanguageListResult::Read) {
         for (const LanguageEntry& entry : list) {
