@@ -1586,6 +1586,10 @@ Export anyway?</source>
         <source>The controller&apos;s port %1 cannot be opened: in use by another program (for example ModemManager). Close that program, or install the udev rule, which keeps ModemManager off the port.</source>
         <translation>无法打开飞控的端口 %1：正被其他程序占用（例如 ModemManager）。请关闭该程序，或安装 udev 规则，使 ModemManager 不再占用该端口。</translation>
     </message>
+    <message>
+        <source>The language could not be saved: the next start keeps the current language.</source>
+        <translation>无法保存语言设置：下次启动仍使用当前语言。</translation>
+    </message>
 </context>
 <context>
     <name>qMainPage</name>

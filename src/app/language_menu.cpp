@@ -2,6 +2,7 @@
 
 #include "app/language_pack.h"
 #include "core/global_cfg.h"
+#include "core/settings_write.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -66,16 +67,29 @@ void LanguageMenu::fill()
         QObject::connect(languageButton, &QPushButton::clicked, languageButton, &QPushButton::showMenu);
 }
 
-void LanguageMenu::remember(const QAction& entry)
+bool LanguageMenu::remember(const QAction& entry)
 {
     const QLocale locale(entry.whatsThis());
     QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
-    if (isEnglishLanguage(languageCode(locale))) {
-        settings.setValue(QStringLiteral("language"), int(QLocale::English));
-        std::printf("App set language :English \n");
-    } else {
-        settings.setValue(QStringLiteral("language"), languageCode(locale));
-        std::printf("App set language : %s\n", QLocale::languageToString(locale.language()).toLocal8Bit().constData());
+    const bool english = isEnglishLanguage(languageCode(locale));
+    settings.setValue(QStringLiteral("language"), english ? int(QLocale::English) : languageCode(locale));
+    const QByteArray file = QFile::encodeName(settings.fileName());
+    switch (writeSettings(settings)) {
+    case SettingsWrite::NotWritten:
+        std::printf("Error:could not write the settings file %s, the language is not saved\n", file.constData());
+        std::fflush(stdout);
+        return false;
+    case SettingsWrite::WrittenOverDamage:
+        std::printf("The settings file %s held lines that could not be read; it was written anew without them\n",
+                    file.constData());
+        break;
+    case SettingsWrite::Written:
+        break;
     }
+    if (english)
+        std::printf("App set language :English \n");
+    else
+        std::printf("App set language : %s\n", QLocale::languageToString(locale.language()).toLocal8Bit().constData());
     std::fflush(stdout);
+    return true;
 }
