@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<LanguageEntry> entries;
     QString error;
     const LanguageListResult result = readLanguageList(path, entries, &error);
-    require(result != LanguageListResult::Missing, "a list that exists reads as missing");
+    require(result != LanguageListResult::Missing && result != LanguageListResult::Unreadable,
+            "a list that exists reads as missing or unreadable");
     if (result == LanguageListResult::ParseError) {
         require(entries.empty() && !error.isEmpty(), "a list that does not parse gave languages or no message");
     } else {

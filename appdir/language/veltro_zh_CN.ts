@@ -822,6 +822,10 @@ Export anyway?</source>
         <source>Nothing was imported: %1 values in the file are invalid (not a number of the parameter&apos;s type, or outside its range):</source>
         <translation>未导入任何数据：文件中有 %1 个值无效（不是该参数类型的数值，或超出其范围）：</translation>
     </message>
+    <message>
+        <source>Not written: %1 values, the first: %2</source>
+        <translation>未写入：%1 个值，第一个：%2</translation>
+    </message>
 </context>
 <context>
     <name>qDebugModeCheckDlg</name>
@@ -1612,6 +1616,10 @@ Export anyway?</source>
     <message>
         <source>No</source>
         <translation>否</translation>
+    </message>
+    <message>
+        <source>The language could not be saved: the next start keeps the current language.</source>
+        <translation>无法保存语言设置：下次启动仍使用当前语言。</translation>
     </message>
 </context>
 <context>

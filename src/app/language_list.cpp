@@ -14,8 +14,13 @@ bool isSafeFileName(const QString& name)
 LanguageListResult readLanguageList(const QString& path, std::vector<LanguageEntry>& entries, QString* error)
 {
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return LanguageListResult::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return LanguageListResult::Unreadable;
+    }
     QTextStream in(&file);
     QDomDocument document;
     QString message;

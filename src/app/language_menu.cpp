@@ -2,9 +2,11 @@
 
 #include "app/language_pack.h"
 #include "core/global_cfg.h"
+#include "core/settings_write.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFile>
 #include <QGridLayout>
 #include <QLocale>
 #include <QMenu>
@@ -32,9 +34,14 @@ void LanguageMenu::fill()
     menu->setStyleSheet(QStringLiteral("background:rgb(29,29,29);color:white"));
     auto* group = new QActionGroup(languageButton);
     std::vector<LanguageEntry> list;
-    const LanguageListResult result = readLanguageList(languageListPath, list, nullptr);
+    QString error;
+    const LanguageListResult result = readLanguageList(languageListPath, list, &error);
     if (result == LanguageListResult::ParseError) {
         std::printf("Error:config file parse error,language set failed!\n");
+        std::fflush(stdout);
+    } else if (result == LanguageListResult::Unreadable) {
+        std::printf("Error:Language config file could not be opened: %s: %s\n",
+                    QFile::encodeName(languageListPath).constData(), error.toLocal8Bit().constData());
         std::fflush(stdout);
     } else if (result == LanguageListResult::Read) {
         for (const LanguageEntry& entry : list) {
@@ -60,16 +67,29 @@ void LanguageMenu::fill()
         QObject::connect(languageButton, &QPushButton::clicked, languageButton, &QPushButton::showMenu);
 }
 
-void LanguageMenu::remember(const QAction& entry)
+bool LanguageMenu::remember(const QAction& entry)
 {
     const QLocale locale(entry.whatsThis());
     QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
-    if (isEnglishLanguage(languageCode(locale))) {
-        settings.setValue(QStringLiteral("language"), int(QLocale::English));
-        std::printf("App set language :English \n");
-    } else {
-        settings.setValue(QStringLiteral("language"), languageCode(locale));
-        std::printf("App set language : %s\n", QLocale::languageToString(locale.language()).toLocal8Bit().constData());
+    const bool english = isEnglishLanguage(languageCode(locale));
+    settings.setValue(QStringLiteral("language"), english ? int(QLocale::English) : languageCode(locale));
+    const QByteArray file = QFile::encodeName(settings.fileName());
+    switch (writeSettings(settings)) {
+    case SettingsWrite::NotWritten:
+        std::printf("Error:could not write the settings file %s, the language is not saved\n", file.constData());
+        std::fflush(stdout);
+        return false;
+    case SettingsWrite::WrittenOverDamage:
+        std::printf("The settings file %s held lines that could not be read; it was written anew without them\n",
+                    file.constData());
+        break;
+    case SettingsWrite::Written:
+        break;
     }
+    if (english)
+        std::printf("App set language :English \n");
+    else
+        std::printf("App set language : %s\n", QLocale::languageToString(locale.language()).toLocal8Bit().constData());
     std::fflush(stdout);
+    return true;
 }

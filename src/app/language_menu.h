@@ -16,8 +16,9 @@ public:
     QPushButton* button() const { return languageButton; }
     const std::vector<QAction*>& actions() const { return entries; }
 
-    // Stores the language of a chosen entry for the next start.
-    static void remember(const QAction& entry);
+    // Stores the language of a chosen entry for the next start; false, with a log line, when the settings file could
+    // not be written.
+    static bool remember(const QAction& entry);
 
 private:
     void fill();

@@ -74,9 +74,16 @@ void loadLanguagePack(QTranslator& translator, QTranslator& qtTranslator)
     }
     std::vector<LanguageEntry> entries;
     QString error;
-    if (readLanguageList(languageListPath, entries, &error) == LanguageListResult::ParseError) {
+    switch (readLanguageList(languageListPath, entries, &error)) {
+    case LanguageListResult::ParseError:
         say("[language]config file parse error:%s\n", error);
         return;
+    case LanguageListResult::Unreadable:
+        say("Error:Language config file could not be opened: %s\n", languageListPath + QStringLiteral(": ") + error);
+        return;
+    case LanguageListResult::Missing:
+    case LanguageListResult::Read:
+        break;
     }
     for (const LanguageEntry& entry : entries) {
         const QLocale locale(entry.shortName);
@@ -85,13 +92,15 @@ void loadLanguagePack(QTranslator& translator, QTranslator& qtTranslator)
         currentLanguageName = entry.shortName;
         const QString name = QLocale::languageToString(locale.language());
         const QString path = appDir + QStringLiteral("/language/") + entry.file;
-        if (!entry.file.isEmpty() && QFile::exists(path) && translator.load(path)) {
+        if (entry.file.isEmpty() || !QFile::exists(path)) {
+            say("Error:Language pack \xe3\x80\x90%s\xe3\x80\x91not found!\n", name);
+        } else if (!translator.load(path)) {
+            say("Error:Language pack \xe3\x80\x90%s\xe3\x80\x91is damaged or unreadable!\n", name);
+        } else {
             QCoreApplication::installTranslator(&translator);
             model->value("language") = currentLanguageName;
             say("App set language : %s\n", name);
             loadQtCatalogue(qtTranslator, entry.shortName);
-        } else {
-            say("Error:Language pack \xe3\x80\x90%s\xe3\x80\x91not found!\n", name);
         }
         return;
     }

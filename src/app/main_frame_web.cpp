@@ -26,7 +26,11 @@ void qMainFrame::OnLanguageItemChanged()
     const auto* action = qobject_cast<const QAction*>(sender());
     if (action == nullptr)
         return;
-    LanguageMenu::remember(*action);
+    if (!LanguageMenu::remember(*action)) {
+        prompt::show(prompt::Icon::Warning, this, tr("Info"),
+                     tr("The language could not be saved: the next start keeps the current language."), {tr("Ok")});
+        return;
+    }
     prompt::show(prompt::Icon::Information, this, tr("Info"), tr("Please restart the application!"), {tr("Ok")});
 }
 

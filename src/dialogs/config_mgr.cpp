@@ -3,6 +3,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "core/prompt.h"
+#include "params/param_access.h"
 #include "ui/app_style.h"
 #include "ui/resource_slots.h"
 #include "ui_config_mgr.h"
@@ -288,6 +289,12 @@ void qConfigMgr::showImportResult()
     }
     case opu::ConfigTransfer::Outcome::SomeFailed: {
         QString text = tr("Data import is complete,but there are some data failed to import!");
+        // Writes the controller never acknowledged (the link dropped, or it stopped answering), first written first.
+        if (const std::vector<std::uint16_t>& unwritten = m_transfer->pendingIndexes(); !unwritten.empty())
+            text += QStringLiteral("\n") +
+                    tr("Not written: %1 values, the first: %2")
+                        .arg(unwritten.size())
+                        .arg(shownText(QByteArray::fromStdString(params::Param::atIndex(unwritten.front()).name())));
         if (const int changed = m_transfer->changedCount(); changed != 0)
             text += QStringLiteral("\n") + tr("Changed by the controller: %1").arg(changed);
         text += unknownNamesText();

@@ -3,6 +3,7 @@
 #include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "core/global_cfg.h"
+#include "core/settings_write.h"
 #include "link/console_log.h"
 #include "web/frameless_window.h"
 #include "web/http_link.h"
@@ -10,6 +11,7 @@
 #include "web/web_client/data_uploader.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -116,9 +118,18 @@ void newsletter::saveNewsVersion(int version)
     settings.beginGroup(configGroup());
     settings.setValue(QStringLiteral("news_version"), m_dontShow->isChecked() ? version : 0);
     settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        debugPrint(3, "News", "Could not write app.conf");
+    const QByteArray file = QFile::encodeName(settings.fileName());
+    switch (writeSettings(settings)) {
+    case SettingsWrite::NotWritten:
+        debugPrint(3, "News", "Could not write %s", file.constData());
+        break;
+    case SettingsWrite::WrittenOverDamage:
+        debugPrint(2, "News", "%s held lines that could not be read; it was written anew without them",
+                   file.constData());
+        break;
+    case SettingsWrite::Written:
+        break;
+    }
 }
 
 void newsletter::onRefresh()

@@ -1,11 +1,14 @@
 // The language pack at start-up: the setting, the language list beside the program and its translation files.
+#include "app/language_menu.h"
 #include "app/language_pack.h"
 #include "core/app_model.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTranslator>
@@ -15,6 +18,11 @@ namespace {
 QString listPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/config.xml");
+}
+
+QString damagedPackPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/language/damaged.qm");
 }
 
 QByteArray list(const QByteArray& shortName, const QByteArray& file, const QByteArray& count = "1")
@@ -37,8 +45,15 @@ private slots:
         QVERIFY(original.open(QIODevice::ReadOnly));
         m_original = original.readAll();
         QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
+        QFile damaged(damagedPackPath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(64, '\x3c'));
     }
-    void cleanupTestCase() { writeList(m_original); }
+    void cleanupTestCase()
+    {
+        writeList(m_original);
+        QFile::remove(damagedPackPath());
+    }
     void init()
     {
         QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).clear();
@@ -72,6 +87,11 @@ private slots:
         QTest::newRow("pack missing") << chinese << list("zh_CN", "nothing.qm")
                                       << "Error:Language pack \xe3\x80\x90"
                                          "Chinese\xe3\x80\x91not found!\n"
+                                      << false << "zh_CN"
+                                      << "en_US";
+        QTest::newRow("pack damaged") << chinese << list("zh_CN", "damaged.qm")
+                                      << "Error:Language pack \xe3\x80\x90"
+                                         "Chinese\xe3\x80\x91is damaged or unreadable!\n"
                                       << false << "zh_CN"
                                       << "en_US";
         QTest::newRow("pack outside the folder") << chinese << list("zh_CN", "../language/veltro_zh_CN.qm")
@@ -133,9 +153,35 @@ private slots:
         }
     }
 
+    // A list that is there but cannot be opened is logged with its reason, at start-up and by the language menu.
+    void aListThatCannotBeOpenedIsLogged()
+    {
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6"))
+            .setValue(QStringLiteral("language"), int(QLocale::Chinese));
+        writeList(QByteArray());
+        QVERIFY(QDir().mkpath(listPath())); // a folder in its place
+        const QString printed = QStringLiteral("Error:Language config file could not be opened: ") + listPath() +
+                                QStringLiteral(": ");
+        QTranslator translator;
+        testkit::StdoutCapture capture;
+        loadLanguagePack(translator);
+        QString out = capture.finish();
+        QVERIFY2(out.startsWith(printed), qPrintable(out));
+        QVERIFY(translator.isEmpty());
+
+        QWidget menus;
+        testkit::StdoutCapture menuCapture;
+        const LanguageMenu menu(&menus);
+        out = menuCapture.finish();
+        writeList(QByteArray());
+        QVERIFY2(out.startsWith(printed), qPrintable(out));
+        QVERIFY(menu.button()->isHidden());
+    }
+
 private:
     static void writeList(const QByteArray& text)
     {
+        QDir(listPath()).removeRecursively();
         QFile::remove(listPath());
         if (text.isEmpty())
             return;

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -957,6 +958,54 @@ private slots:
         w.frame->languageMenuActions()[0]->trigger();
         QCOMPARE(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).value(QStringLiteral("language")).toInt(),
                  int(QLocale::English));
+    }
+
+    // A choice the settings file cannot take is not promised for the restart; a damaged file is written anew with it.
+    void aLanguageChoiceSaysWhetherItWasSaved_data()
+    {
+        QTest::addColumn<bool>("folder"); // a folder in the settings file's place; else a damaged file
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("a folder in its place")
+            << true << "The language could not be saved: the next start keeps the current language."
+            << "Error:could not write the settings file ";
+        QTest::newRow("damaged file") << false << "Please restart the application!"
+                                      << "held lines that could not be read; it was written anew without them";
+    }
+    void aLanguageChoiceSaysWhetherItWasSaved()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, prompt);
+        QFETCH(QString, log);
+        QTemporaryDir dir;
+        languageListPath = dir.filePath(QStringLiteral("config.xml"));
+        QFile list(languageListPath);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("<l count=\"2\"><e MenuText=\"English\" shortName=\"en_US\" file=\"\"/>"
+                   "<e MenuText=\"Deutsch\" shortName=\"de_DE\" file=\"de.qm\"/></l>");
+        list.close();
+        const QString path = QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).fileName();
+        QFile::remove(path);
+        if (folder) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nlanguage=30\nnot a setting\n");
+        }
+        Window w;
+        testkit::PromptRecorder prompts;
+        testkit::StdoutCapture capture;
+        w.frame->languageMenuActions()[1]->trigger();
+        const QString out = capture.finish();
+        const bool removed = folder ? QDir(path).removeRecursively() : true;
+        QCOMPARE(prompts.texts(), QStringList{prompt});
+        QVERIFY2(out.contains(log), qPrintable(out));
+        QVERIFY(removed);
+        if (!folder)
+            QCOMPARE(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).value(QStringLiteral("language")).toInt(),
+                     int(QLocale::German));
     }
 
     void theServerConfigurationIsFetchedTwiceMoreAtMost()

@@ -333,9 +333,11 @@ private slots:
         QTest::newRow("acknowledged, clamped by the controller")
             << 0xA205 << true << int(qConfigMgr::Error_Value_Changed)
             << failed + QStringLiteral("\nChanged by the controller: 2");
+        const QString unwritten = failed +
+                                  QStringLiteral("\nNot written: 2 values, the first: g_config.control.atti_i_0");
         QTest::newRow("a read reply with the value")
-            << 0xA203 << false << int(qConfigMgr::Error_Not_Responding) << failed;
-        QTest::newRow("a pushed value") << 0xA209 << false << int(qConfigMgr::Error_Not_Responding) << failed;
+            << 0xA203 << false << int(qConfigMgr::Error_Not_Responding) << unwritten;
+        QTest::newRow("a pushed value") << 0xA209 << false << int(qConfigMgr::Error_Not_Responding) << unwritten;
     }
     void importCountsOnlyAcknowledgedValues()
     {

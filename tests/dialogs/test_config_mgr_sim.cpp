@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -140,6 +141,47 @@ private slots:
         for (std::size_t i = 0; i < std::size(names); ++i)
             QCOMPARE(s.value(names[i]), before[i]);
         QCOMPARE(opu::GlobalDataCache::instance()->pendingCount(), 0);
+    }
+
+    // The controller is pulled out in the middle of an import: the box counts the values that were never written and
+    // names the first, one the controller indeed never got.
+    void importCutShortCountsTheUnwrittenValues()
+    {
+        SimSession s({.pilot = false});
+        QCOMPARE(s.start(), QString());
+        Announcements news(s.manager());
+        testkit::PromptRecorder prompts;
+        const ChosenFile chosen(QStringLiteral("cut.t6.cfg"));
+        s.manager()->readAllCmd();
+        QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
+        qConfigMgr dialog;
+        QTimer::singleShot(0, &dialog,
+                           [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
+        dialog.showExport();
+
+        QTimer::singleShot(0, &dialog, [&] {
+            QCOMPARE(s.simulator().command("unplug-after-writes 3").rfind("ok", 0), std::size_t(0));
+            dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click();
+        });
+        dialog.showImport();
+        QVERIFY(!s.simulator().isPlugged());
+
+        std::vector<std::string> unwritten;
+        for (const auto& [name, result] : dialog.importResults()) {
+            if (result == qConfigMgr::Error_Not_Responding)
+                unwritten.push_back(name);
+        }
+        QVERIFY(!unwritten.empty());
+        QVERIFY(int(unwritten.size()) < 196);
+        QCOMPARE(prompts.texts().size(), 1);
+        const QString text = prompts.texts().at(0);
+        const QString prefix = QStringLiteral("Data import is complete,but there are some data failed to import!\n"
+                                              "Not written: %1 values, the first: ")
+                                   .arg(unwritten.size());
+        QVERIFY2(text.startsWith(prefix), qPrintable(text));
+        const std::string first = text.mid(prefix.size()).section(QLatin1Char('\n'), 0, 0).toStdString();
+        QVERIFY2(std::find(unwritten.begin(), unwritten.end(), first) != unwritten.end(), first.c_str());
+        qInfo("%s", qPrintable(text));
     }
 
     // The controller answers no write for the first 1100 ms of the import: the writer keeps sending the frames, they

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +261,73 @@ private slots:
         QCOMPARE(websim::formValue(form, QStringLiteral("password")), kMd5);
         QCOMPARE(websim::formValue(form, QStringLiteral("email")),
                  QString::fromLatin1(testkit::LocalWebService::kEmail));
+    }
+
+    // Remember Me writes the login into a file that is owner-only before the login reaches the disk, whole, and the log
+    // says what became of the file: a damaged one is written anew without its unreadable lines, a settings path that
+    // cannot be written (a folder in its place) keeps nothing.
+    void theRememberedLoginIsOwnerOnlyWhateverTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // the file's text; empty: no file
+        QTest::addColumn<bool>("folder");       // a folder in the file's place
+        QTest::addColumn<QString>("log");       // a line the log holds
+        QTest::newRow("no file") << QByteArray() << false << QString();
+        QTest::newRow("damaged file") << QByteArray("[General]\nlanguage=30\nnot a setting\n[Session\n") << false
+                                      << "held lines that could not be read; it was written anew without them";
+        QTest::newRow("a folder in its place") << QByteArray() << true << "Could not write the settings file";
+    }
+
+    void theRememberedLoginIsOwnerOnlyWhateverTheFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, folder);
+        QFETCH(QString, log);
+        const QString path = settings()->fileName();
+        QFile::remove(path);
+        QVERIFY(!QFile::exists(path));
+        if (folder)
+            QVERIFY(QDir().mkpath(path));
+        if (!before.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+            file.close();
+            QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+
+        testkit::StdoutCapture capture;
+        {
+            qLogin login;
+            QSignalSpy ok(&login, &qLogin::signal_LoginOK);
+            typeAndLogin(login, QString::fromLatin1(testkit::LocalWebService::kEmail), QStringLiteral("veltro"));
+            QVERIFY(ok.wait(10000));
+        }
+        const QString out = capture.finish();
+        if (folder)
+            QVERIFY(QDir(path).removeRecursively());
+        if (!log.isEmpty())
+            QVERIFY2(out.contains(log), qPrintable(out));
+        // The mode is looked at right after the write: never readable by others, not even for a moment.
+        QVERIFY2(!out.contains(QStringLiteral("readable by others")), qPrintable(out));
+        if (folder) {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QVERIFY2(!out.contains(QStringLiteral("Could not")), qPrintable(out));
+        struct stat info
+        {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("\nPassword=" + kMd5.toLatin1() + "\n"), text.constData());
+        QVERIFY2(text.contains("\nE-mail=" + QByteArray(testkit::LocalWebService::kEmail) + "\n"), text.constData());
+        QVERIFY2(text.contains("\nremember=1\n"), text.constData());
+        QCOMPARE(text.contains("\nlanguage=30\n"), !before.isEmpty()); // what could be read is kept
+        QVERIFY2(!text.contains("not a setting"), text.constData());
+        QVERIFY(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden) ==
+                QStringList{QFileInfo(path).fileName()});
     }
 
     void uncheckingRemovesTheStoredLogin()

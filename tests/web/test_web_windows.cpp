@@ -10,10 +10,12 @@
 #include "web/newsletter.h"
 #include "web/remote_web_view.h"
 #include "web/software_updater.h"
+#include "web/web_client/app_config.h"
 #include "web/web_client/web_results.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -339,6 +341,54 @@ private slots:
         QCOMPARE(newsletter().dontShowAgain()->isChecked(), savedAfterClose != 0);
         qAppModel::instance()->value("software") = QStringLiteral("1.0.5.0");
         QCOMPARE(newsletter().savedNewsVersion(), 0);
+    }
+
+    // The log says what became of app.conf: a damaged file is written anew with the value, a folder in its place takes
+    // nothing. Both writers of the file: the announcements' version and the web client's values.
+    void appConfWritesLogWhatHappened_data()
+    {
+        QTest::addColumn<bool>("news"); // else the web client
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("log");
+        const QString anew = QStringLiteral("held lines that could not be read; it was written anew without them");
+        const QString notWritten = QStringLiteral("Could not write ");
+        QTest::newRow("announcements, damaged file") << true << false << anew;
+        QTest::newRow("announcements, a folder in its place") << true << true << notWritten;
+        QTest::newRow("web client, damaged file") << false << false << anew;
+        QTest::newRow("web client, a folder in its place") << false << true << notWritten;
+    }
+
+    void appConfWritesLogWhatHappened()
+    {
+        QFETCH(bool, news);
+        QFETCH(bool, folder);
+        QFETCH(QString, log);
+        const QString path = QStringLiteral("app.conf");
+        // Made before the file changes, as at start-up: the write finds the file changed since it was read.
+        newsletter letter;
+        letter.dontShowAgain()->setChecked(true);
+        if (folder) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[AppConfig_t6_1.0.4.0]\nnot a setting\n");
+        }
+        testkit::StdoutCapture capture;
+        if (news)
+            letter.saveNewsVersion(7);
+        else
+            QCOMPARE(web::setAppConfigValue(QStringLiteral("doc_version"), 7), !folder);
+        const QString out = capture.finish();
+        if (folder)
+            QVERIFY(QDir(path).removeRecursively());
+        QVERIFY2(out.contains(log), qPrintable(out));
+        QCOMPARE(out.contains(QStringLiteral("Could not")), folder);
+        if (!folder) {
+            const int stored = news ? letter.savedNewsVersion()
+                                    : web::appConfigValue(QStringLiteral("doc_version")).toInt();
+            QCOMPARE(stored, 7);
+        }
     }
 
     void announcementLinksOpenTheBrowserOnlyForWebAddresses_data()

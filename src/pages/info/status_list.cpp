@@ -5,6 +5,17 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+
+namespace {
+
+bool isKnownType(const StatusItem& item)
+{
+    return item.type == QLatin1String("error") || item.type == QLatin1String("status");
+}
+
+} // namespace
+
 QString statusListPath(const QString& appDir)
 {
     const QString own = appDir + QStringLiteral("/status.xml");
@@ -23,9 +34,10 @@ bool readStatusList(const QString& path, std::vector<StatusItem>& items, QString
     const QString text = in.readAll();
     if (!parseStatusList(text, items, error))
         return false;
-    if (items.empty()) {
+    // Any well-formed XML parses; a list that names no error or status bit is not a status list.
+    if (std::none_of(items.begin(), items.end(), isKnownType)) {
         if (error)
-            *error = QStringLiteral("no item");
+            *error = QStringLiteral("no item of type \"error\" or \"status\"");
         return false;
     }
     return true;

@@ -21,7 +21,7 @@ inline constexpr const char* kBuiltInStatusList = ":/Config/status.xml";
 QString statusListPath(const QString& appDir);
 
 // Reads and parses the list at path. False, with a message (the parser's, with its line and column), when the file
-// cannot be read, does not parse or holds no item.
+// cannot be read, does not parse or holds no item of type "error" or "status".
 bool readStatusList(const QString& path, std::vector<StatusItem>& items, QString* error);
 
 // Every element child of the document element, in document order. False with the parser's message (line and column

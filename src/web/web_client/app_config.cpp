@@ -3,8 +3,10 @@
 #include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "core/global_cfg.h"
+#include "core/settings_write.h"
 #include "link/console_log.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace web {
@@ -32,10 +34,17 @@ bool setAppConfigValue(const QString& key, const QVariant& value)
     settings.beginGroup(appConfigGroup());
     settings.setValue(key, value);
     settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        debugPrint(3, "Network", "Could not write %s to %s", qPrintable(key), qPrintable(settings.fileName()));
+    const QByteArray file = QFile::encodeName(settings.fileName());
+    switch (writeSettings(settings)) {
+    case SettingsWrite::NotWritten:
+        debugPrint(3, "Network", "Could not write %s to %s", qPrintable(key), file.constData());
         return false;
+    case SettingsWrite::WrittenOverDamage:
+        debugPrint(2, "Network", "%s held lines that could not be read; it was written anew without them, with %s",
+                   file.constData(), qPrintable(key));
+        break;
+    case SettingsWrite::Written:
+        break;
     }
     return true;
 }

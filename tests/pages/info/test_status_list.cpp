@@ -139,8 +139,13 @@ private slots:
                                           << "line 1, column ";
         QTest::newRow("empty file") << QByteArray() << "line ";
         QTest::newRow("not XML") << QByteArray("ERROR_IMU_DISCONNECT 2\n") << "line 1, column ";
-        QTest::newRow("no item") << QByteArray("<?xml version=\"1.0\"?>\n<globalstatus>\n</globalstatus>\n")
-                                 << "no item";
+        const QString noItem = QStringLiteral("no item of type \"error\" or \"status\"");
+        QTest::newRow("no item") << QByteArray("<?xml version=\"1.0\"?>\n<globalstatus>\n</globalstatus>\n") << noItem;
+        // Well-formed XML that is no status list.
+        QTest::newRow("a web page") << QByteArray("<html><body>not a status list</body></html>") << noItem;
+        QTest::newRow("no known type") << QByteArray("<globalstatus><item name=\"X\" type=\"Error\" offset=\"2\"/>"
+                                                     "<item name=\"Y\" offset=\"3\"/></globalstatus>")
+                                       << noItem;
     }
 
     void aBrokenListBesideTheProgramLeavesTheBuiltInOne()
