@@ -67,6 +67,12 @@ void LanguageMenu::fill()
         QObject::connect(languageButton, &QPushButton::clicked, languageButton, &QPushButton::showMenu);
 }
 
+void LanguageMenu::checkCurrent()
+{
+    for (QAction* action : entries)
+        action->setChecked(action->whatsThis() == currentLanguageName);
+}
+
 bool LanguageMenu::remember(const QAction& entry)
 {
     const QLocale locale(entry.whatsThis());

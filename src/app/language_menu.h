@@ -19,6 +19,8 @@ public:
     // Stores the language of a chosen entry for the next start; false, with a log line, when the settings file could
     // not be written.
     static bool remember(const QAction& entry);
+    // Checks the entry of the language in use again (after a choice that could not be stored).
+    void checkCurrent();
 
 private:
     void fill();

@@ -77,7 +77,7 @@ void voltageCalibrationDialog::showEvent(QShowEvent* event)
 
 void voltageCalibrationDialog::accept()
 {
-    if (ui->sbCalibration->holdsOutOfRange()) {
+    if (ui->sbCalibration->refusesText()) {
         ui->sbCalibration->showAllowedRange();
         return;
     }
@@ -86,5 +86,5 @@ void voltageCalibrationDialog::accept()
 
 void voltageCalibrationDialog::updateOkButton()
 {
-    ui->pbOK->setEnabled(!ui->sbCalibration->holdsOutOfRange() && millivoltsFor(ui->sbCalibration->value()));
+    ui->pbOK->setEnabled(!ui->sbCalibration->refusesText() && millivoltsFor(ui->sbCalibration->value()));
 }

@@ -221,7 +221,7 @@ std::optional<double> PageBindings::shownValue(const params::Param& param)
         switch (m_kinds[static_cast<std::size_t>(row)]) {
         case Kind::ValueBox:
             // A number outside the range is none the user meant.
-            if (boxOutOfRange(row)) {
+            if (boxRefusesText(row)) {
                 showAllowedRange(r.widget);
                 return std::nullopt;
             }
@@ -368,13 +368,13 @@ double PageBindings::shownNumber(int row) const
     return 0;
 }
 
-bool PageBindings::boxOutOfRange(int row) const
+bool PageBindings::boxRefusesText(int row) const
 {
     const Target& target = m_targets[static_cast<std::size_t>(row)];
     if (target.box != nullptr)
-        return target.box->holdsOutOfRange();
+        return target.box->refusesText();
     if (target.decimalBox != nullptr)
-        return target.decimalBox->holdsOutOfRange();
+        return target.decimalBox->refusesText();
     return false;
 }
 
@@ -461,7 +461,7 @@ bool PageBindings::holdsKept(int row)
     Target& target = m_targets[static_cast<std::size_t>(row)];
     if (!target.kept)
         return false;
-    if (!boxOutOfRange(row) && std::fabs(shownNumber(row) - *target.kept) < target.tolerance)
+    if (!boxRefusesText(row) && std::fabs(shownNumber(row) - *target.kept) < target.tolerance)
         return true;
     target.kept.reset();
     return false;
@@ -487,7 +487,7 @@ bool PageBindings::markDiffers(int row)
     const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value();
     // A number outside the range differs from anything, and so does a number a refused write kept until the
     // controller has it; otherwise nothing differs before the controller's value.
-    const bool refused = boxOutOfRange(row);
+    const bool refused = boxRefusesText(row);
     const bool kept = holdsKept(row);
     if (!value && !refused && !kept)
         return false;
@@ -523,7 +523,7 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
     // value() of a box holding a number outside its range is a number the pilot did not mean.
     bool refused = false;
     for (QWidget* box : boxes) {
-        if (const int row = rowOf(box); row >= 0 && boxOutOfRange(row)) {
+        if (const int row = rowOf(box); row >= 0 && boxRefusesText(row)) {
             showAllowedRange(box);
             refused = true;
         }

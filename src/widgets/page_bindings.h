@@ -164,7 +164,7 @@ private:
     bool holdsKept(int row);
     // The number a write of a value box sends.
     double numberToWrite(int row) const;
-    bool boxOutOfRange(int row) const;
+    bool boxRefusesText(int row) const;
     const QString& readOnlyText(int row, double value);
     void commitBox(int row);
     void pick(int row, double value);

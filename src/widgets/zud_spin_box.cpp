@@ -108,7 +108,7 @@ QValidator::State keepRefusedText(const Box* box, QValidator::State baseState, c
 // times a second. While the box counts no change of its text since the answer, the text is not even read. A special
 // value text is put in without a text built for a value, so with one the text is read each time.
 template <class Box, class ReadText>
-bool textRefused(const Box* box, quint64 textChanges, const ReadText& readText, OutOfRangeMemo& memo)
+bool textRefused(const Box* box, quint64 textChanges, const ReadText& readText, RefusalMemo& memo)
 {
     const QString prefix = box->prefix();
     const QString suffix = box->suffix();
@@ -172,7 +172,7 @@ void showRange(Box* box, bool& shown, QString& tipBefore)
 template <class Box>
 void dropRangeTip(Box* box, bool& shown, const QString& tipBefore)
 {
-    if (!shown || box->holdsOutOfRange())
+    if (!shown || box->refusesText())
         return;
     shown = false;
     if (QToolTip::isVisible() && QToolTip::text() == box->toolTip())
@@ -182,12 +182,12 @@ void dropRangeTip(Box* box, bool& shown, const QString& tipBefore)
 
 } // namespace
 
-bool holdsOutOfRange(const QWidget* widget)
+bool refusesText(const QWidget* widget)
 {
     if (const auto* box = qobject_cast<const ZudSpinBox*>(widget))
-        return box->holdsOutOfRange();
+        return box->refusesText();
     if (const auto* dbox = qobject_cast<const ZudDoubleSpinBox*>(widget))
-        return dbox->holdsOutOfRange();
+        return dbox->refusesText();
     return false;
 }
 
@@ -210,10 +210,10 @@ ZudSpinBox::ZudSpinBox(QWidget* parent)
 
 ZudSpinBox::~ZudSpinBox() = default;
 
-bool ZudSpinBox::holdsOutOfRange() const
+bool ZudSpinBox::refusesText() const
 {
     return textRefused(
-        this, textChanges, [this] { return lineEdit()->text(); }, outOfRangeMemo);
+        this, textChanges, [this] { return lineEdit()->text(); }, refusalMemo);
 }
 
 void ZudSpinBox::showAllowedRange()
@@ -254,7 +254,7 @@ void ZudSpinBox::keyPressEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     // The base would put the previous value back; the pilot sees the range instead and nothing is committed.
-    if (isCommitKey(event) && holdsOutOfRange()) {
+    if (isCommitKey(event) && refusesText()) {
         showAllowedRange();
         event->accept();
         return;
@@ -266,7 +266,7 @@ void ZudSpinBox::keyPressEvent(QKeyEvent* event)
 
 void ZudSpinBox::focusOutEvent(QFocusEvent* event)
 {
-    if (!holdsOutOfRange()) {
+    if (!refusesText()) {
         QSpinBox::focusOutEvent(event);
         return;
     }
@@ -288,10 +288,10 @@ ZudDoubleSpinBox::ZudDoubleSpinBox(QWidget* parent)
 
 ZudDoubleSpinBox::~ZudDoubleSpinBox() = default;
 
-bool ZudDoubleSpinBox::holdsOutOfRange() const
+bool ZudDoubleSpinBox::refusesText() const
 {
     return textRefused(
-        this, textChanges, [this] { return lineEdit()->text(); }, outOfRangeMemo);
+        this, textChanges, [this] { return lineEdit()->text(); }, refusalMemo);
 }
 
 void ZudDoubleSpinBox::showAllowedRange()
@@ -323,7 +323,7 @@ void ZudDoubleSpinBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
-    if (isCommitKey(event) && holdsOutOfRange()) {
+    if (isCommitKey(event) && refusesText()) {
         showAllowedRange();
         event->accept();
         return;
@@ -334,7 +334,7 @@ void ZudDoubleSpinBox::keyPressEvent(QKeyEvent* event)
 
 void ZudDoubleSpinBox::focusOutEvent(QFocusEvent* event)
 {
-    if (!holdsOutOfRange()) {
+    if (!refusesText()) {
         QDoubleSpinBox::focusOutEvent(event);
         return;
     }

@@ -8,7 +8,7 @@
 // Whether a spin box refuses its text, as last worked out, with what it was worked out from: the answer holds while
 // the text, its prefix and suffix, the range, the decimals and the locale that reads the number are the same.
 // The text is known the same without reading it while the box's count of text changes is the one it was read at.
-struct OutOfRangeMemo
+struct RefusalMemo
 {
     bool known = false;
     quint64 textChanges = 0;
@@ -43,7 +43,7 @@ public:
     bool acceptsEnter() const { return ready; }
     // The box refuses its text (a number outside the range, or no one number it reads): value() is not what the box
     // shows, and nothing may write it.
-    bool holdsOutOfRange() const;
+    bool refusesText() const;
     // Marks the box as differing and shows the range in its tip.
     void showAllowedRange();
 
@@ -67,7 +67,7 @@ private:
     QBasicTimer lockTimer;
     bool rangeTipShown = false;
     QString tipBefore;
-    mutable OutOfRangeMemo outOfRangeMemo;
+    mutable RefusalMemo refusalMemo;
     // Goes up at every change of the line edit's text, and at some that were none: its textChanged, each text built
     // for a value (the base puts that in without the signal) and each text validated (the base acts on a typed text
     // before the signal reaches this box).
@@ -82,7 +82,7 @@ public:
     ~ZudDoubleSpinBox() override;
 
     bool acceptsEnter() const { return ready; }
-    bool holdsOutOfRange() const;
+    bool refusesText() const;
     void showAllowedRange();
 
 signals:
@@ -101,7 +101,7 @@ private:
     QBasicTimer lockTimer;
     bool rangeTipShown = false;
     QString tipBefore;
-    mutable OutOfRangeMemo outOfRangeMemo;
+    mutable RefusalMemo refusalMemo;
     // Goes up at every change of the line edit's text, and at some that were none: its textChanged, each text built
     // for a value (the base puts that in without the signal) and each text validated (the base acts on a typed text
     // before the signal reaches this box).
@@ -109,5 +109,5 @@ private:
 };
 
 // Either spin box, or any other widget (false, nothing shown).
-bool holdsOutOfRange(const QWidget* widget);
+bool refusesText(const QWidget* widget);
 void showAllowedRange(QWidget* widget);

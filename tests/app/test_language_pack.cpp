@@ -163,8 +163,9 @@ private slots:
         const QString printed = QStringLiteral("Error:Language config file could not be opened: ") + listPath() +
                                 QStringLiteral(": ");
         QTranslator translator;
+        QTranslator qtTranslator;
         testkit::StdoutCapture capture;
-        loadLanguagePack(translator);
+        loadLanguagePack(translator, qtTranslator);
         QString out = capture.finish();
         QVERIFY2(out.startsWith(printed), qPrintable(out));
         QVERIFY(translator.isEmpty());

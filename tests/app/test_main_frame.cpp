@@ -1003,6 +1003,9 @@ private slots:
         QCOMPARE(prompts.texts(), QStringList{prompt});
         QVERIFY2(out.contains(log), qPrintable(out));
         QVERIFY(removed);
+        // The menu checks the language the next start will have.
+        QCOMPARE(w.frame->languageMenuActions()[1]->isChecked(), !folder);
+        QCOMPARE(w.frame->languageMenuActions()[0]->isChecked(), folder);
         if (!folder)
             QCOMPARE(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).value(QStringLiteral("language")).toInt(),
                      int(QLocale::German));

@@ -285,7 +285,7 @@ private slots:
         if (written >= 0)
             return;
         QCOMPARE(box->text(), typed);
-        QVERIFY(holdsOutOfRange(box));
+        QVERIFY(refusesText(box));
         QCOMPARE(box->styleSheet(), rig.resources.text(97));
         QVERIFY(!page.hint->isHidden());
         QVERIFY2(box->toolTip().startsWith(QStringLiteral("Allowed: ")), qPrintable(box->toolTip()));
@@ -345,7 +345,7 @@ private slots:
         box->selectAll();
         QTest::keyClicks(box, typed);
         page.tickPage();
-        QVERIFY(holdsOutOfRange(box));
+        QVERIFY(refusesText(box));
         QCOMPARE(box->styleSheet(), differs);
         QVERIFY(!page.hint->isHidden());
 
@@ -366,7 +366,7 @@ private slots:
         }
         rig.takeQueued();
         page.tickPage();
-        QCOMPARE(holdsOutOfRange(box), outside);
+        QCOMPARE(refusesText(box), outside);
         QCOMPARE(box->styleSheet() == differs, marked);
         QCOMPARE(!page.hint->isHidden(), marked);
 

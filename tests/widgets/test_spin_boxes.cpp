@@ -95,7 +95,7 @@ class TestSpinBoxes : public QObject
         box.selectAll();
         QTest::keyClicks(&box, typed);
         QCOMPARE(box.cleanText(), typed);
-        QVERIFY(box.holdsOutOfRange());
+        QVERIFY(box.refusesText());
 
         QTest::keyClick(&box, Qt::Key_Return);
         QCOMPARE(edited.count(), 0);

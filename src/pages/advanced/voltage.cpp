@@ -114,7 +114,9 @@ bool qVoltage::batteryDetected() const
 
 bool qVoltage::levelsInOrder()
 {
-    if (ui->sbSecondWarnning->value() <= ui->sbFirstWarnning->value())
+    // A box that refuses its text still holds its old number: the batch refuses it with its range instead.
+    if (ui->sbFirstWarnning->refusesText() || ui->sbSecondWarnning->refusesText() ||
+        ui->sbSecondWarnning->value() <= ui->sbFirstWarnning->value())
         return true;
     prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"),
                  tr("The voltage value written in the First level protection should be larger than the Second level "

@@ -163,6 +163,16 @@ private slots:
              [](qVoltage& p) { typeAndEnter(level2(p), "11.2"); },
              {},
              order},
+            // The level 1 the pilot typed is refused: the order is not judged on the number the box held before.
+            {"level 1 refused, Enter in level 2",
+             levels,
+             [](qVoltage& p) {
+                 level1(p)->selectAll();
+                 QTest::keyClicks(level1(p), "11,8"); // holds 11, read from "11" as it was typed
+                 typeAndEnter(level2(p), "11.5");
+             },
+             {},
+             {}},
             {"2S LiPo", {}, menu(0), {write({{kLevel1, 7340}}), write({{kLevel2, 7000}})}, {}},
             {"3S LiPo", {}, menu(1), {write({{kLevel1, 11010}}), write({{kLevel2, 10500}})}, {}},
             {"4S LiPo", {}, menu(2), {write({{kLevel1, 14680}}), write({{kLevel2, 14000}})}, {}},
