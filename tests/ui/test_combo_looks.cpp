@@ -2,21 +2,18 @@
 // with the program's style and palette: painting them again and again holds no more memory, and a bound value is
 // legible while it can be edited.
 #include "tests/kit/event_counter.h"
+#include "tests/kit/text_contrast.h"
 #include "ui/app_style.h"
 #include "ui/resource_slots.h"
 #include "ui/resources_table.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
 
 #include <malloc.h>
-
-#include <cmath>
-#include <map>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LOOKS_ASAN 1
@@ -40,43 +37,6 @@ long liveHeapBytes()
     const struct mallinfo2 info = ::mallinfo2();
     return long(info.uordblks + info.hblkhd);
 #endif
-}
-
-double luminance(QColor c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(QColor a, QColor b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The contrast of the text shown in a value box against its field, from the pixels of the area its text is in (the
-// box without its frame and, for a combo box, without its drop-down button): the field is the commonest colour there,
-// the text the colour that stands out most from it (a stem of a glyph is fully covered).
-double textContrast(QWidget& box)
-{
-    const QImage image = box.grab().toImage();
-    const QRect area = QRect(QPoint(0, 0), box.size()).adjusted(3, 3, -3, -3).adjusted(0, 0, -22, 0);
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb field = 0;
-    int most = 0;
-    for (const auto& [colour, count] : counts)
-        if (count > most) {
-            field = colour;
-            most = count;
-        }
-    double best = 1;
-    for (const auto& entry : counts)
-        best = std::max(best, contrast(QColor(entry.first), QColor(field)));
-    return best;
 }
 
 } // namespace
@@ -160,9 +120,9 @@ private slots:
         QWidget& box = *boxes[kind];
         box.setStyleSheet(resources->text(res::ValueLooks + 1));
         box.resize(100, 24);
-        const double enabled = textContrast(box);
+        const double enabled = testkit::textContrast(box);
         box.setEnabled(false);
-        const double disabled = textContrast(box);
+        const double disabled = testkit::textContrast(box);
         QVERIFY2(enabled >= 4.5, qPrintable(QString::number(enabled)));
         QVERIFY2(enabled > disabled * 1.5,
                  qPrintable(QStringLiteral("enabled %1, disabled %2").arg(enabled).arg(disabled)));
