@@ -161,6 +161,12 @@ art_image(Utility/res/skip_normal.png icons/skip.svg 56 27 ${button_normal})
 art_image(Utility/res/skip_focus.png icons/skip.svg 56 27 ${button_focus})
 art_image(root/Icons/t6.ico brand/window_icon.svg 48 48)
 
+# The drop-down arrow the style sheets give combo boxes: dark on a light field, light on a blue (lit) one, the
+# secondary text colour on a disabled box's panel.
+art_image(Utility/res/combo_arrow_dark.png icons/combo_arrow.svg 10 6 ${t_ink}=${c_bg0})
+art_image(Utility/res/combo_arrow_light.png icons/combo_arrow.svg 10 6 ${t_ink}=${c_text})
+art_image(Utility/res/combo_arrow_disabled.png icons/combo_arrow.svg 10 6 ${t_ink}=${c_text2})
+
 # The two halves of the on/off switch.
 art_image(Utility/res/btn_left_on.png chrome/btn_left.svg 70 25 ${t_fill}=${c_accent})
 art_image(Utility/res/btn_left_off.png chrome/btn_left.svg 70 25 ${t_fill}=${c_bg1})

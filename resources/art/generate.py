@@ -316,6 +316,8 @@ def write_icons():
     write("icons/idle_marker.svg", 40, 40,
           f'<circle cx="20" cy="20" r="15" fill="none" stroke="{ACCENT}" stroke-width="3"/>\n'
           f'<circle cx="20" cy="20" r="7" fill="{ACCENT}"/>\n')
+    # the drop-down arrow of a combo box: a style sheet that styles a combo box draws it from this picture
+    write("icons/combo_arrow.svg", 10, 6, f'<polygon points="0.5,0.5 9.5,0.5 5,5.5" fill="{STATE_INK}"/>\n')
 
 
 # ---------------------------------------------------------------------------------------------------------------

@@ -189,6 +189,10 @@ void PageBindings::connectRow(int row)
     case Kind::List: {
         auto* box = static_cast<QComboBox*>(w);
         ignoreWheel(box);
+        // A list shows the controller's choice at all times: the agreeing look, whose light field a combo box needs (the
+        // style draws it as a button, the palette's dark text on the dark panel). A box with a look of its own keeps it.
+        if (box->styleSheet().isEmpty())
+            setValueStyleSheet(box, 1);
         connect(box, &QComboBox::activated, this, [this, row, box](int item) {
             // The box goes back to the controller's choice at once and shows the new one only with its echo.
             const double picked = itemNumber(box, item);

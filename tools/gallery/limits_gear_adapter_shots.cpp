@@ -16,6 +16,7 @@ namespace gallery {
 namespace {
 
 constexpr int kAdvanced = 2;
+constexpr int kGimbalTab = 3;
 constexpr int kLimitsTab = 5;
 constexpr int kGearTab = 6;
 
@@ -25,10 +26,11 @@ bool shootLimitsGearAdapter(const QString& out)
 {
     QTemporaryDir scratch;
     DemoOptions demo;
-    // The gear switch held up, and the adapter on the bus.
+    // The gear switch held up, the gimbal output on (the main set shows it off), and the adapter on the bus.
     demo.startCommands = {
         "set g_real.input.channel[COMMAND_GEAR]_0 -9000", "set g_config.advanced_function.radius_limit_enabled_0 1",
-        "module 15 fw=1.4.0.0 loader=2.1.0.0 hw=ZLA01 sub=3", "set g_config.device.zlink_adapter_0 1"};
+        "set g_config.advanced_function.pantilt_enabled_0 1", "module 15 fw=1.4.0.0 loader=2.1.0.0 hw=ZLA01 sub=3",
+        "set g_config.device.zlink_adapter_0 1"};
     DemoSession session(demo);
     QString error;
     if (!session.prepare(&error)) {
@@ -47,7 +49,8 @@ bool shootLimitsGearAdapter(const QString& out)
     bool ok = true;
     window->focusPage(kAdvanced);
     if (qPageTemplate* advanced = shell.container(kAdvanced)) {
-        for (const auto& [tab, name] : {std::pair{kLimitsTab, "limits"}, std::pair{kGearTab, "gear"}}) {
+        for (const auto& [tab, name] :
+             {std::pair{kGimbalTab, "gimbal-on"}, std::pair{kLimitsTab, "limits"}, std::pair{kGearTab, "gear"}}) {
             advanced->focusPage(tab);
             pump(600);
             ok &= reportSaved(window->grab().save(out + QStringLiteral("/advanced-%1.png").arg(QLatin1String(name))),

@@ -268,8 +268,15 @@ void SoakDriver::finish()
                     "(tolerance %.0f kB, %zu samples)\n",
                     what, m_plan.warmUpSeconds, growth.firstHalfKb, growth.lastHalfKb, growth.growthKb,
                     growth.toleranceKb, m_residentSamples.size());
+        std::printf("soak: %s slope over the last half %+.3f kB/s (%s)\n", what, growth.lastHalfSlopeKbPerSecond,
+                    growth.slopeJudged ? qPrintable(QStringLiteral("limit %1 kB/s").arg(growth.slopeLimitKbPerSecond))
+                                       : "not judged");
         if (!growth.enoughSamples)
             fail(QStringLiteral("too few %1 samples after the warm-up").arg(QString::fromLatin1(what)));
+        else if (growth.slopeGrows())
+            fail(QStringLiteral("%1 keeps growing by %2 kB/s")
+                     .arg(QString::fromLatin1(what))
+                     .arg(growth.lastHalfSlopeKbPerSecond, 0, 'f', 3));
         else if (growth.grows())
             fail(QStringLiteral("%1 grows by %2 kB").arg(QString::fromLatin1(what)).arg(growth.growthKb, 0, 'f', 0));
     };

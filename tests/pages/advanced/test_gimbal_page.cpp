@@ -6,6 +6,8 @@
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
+#include "tests/kit/text_contrast.h"
+#include "ui/app_style.h"
 #include "widgets/page_bindings.h"
 #include "widgets/zud_spin_box.h"
 
@@ -76,6 +78,8 @@ class TestGimbalPage : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { applyApplicationStyle(); }
+
     void keepsTheBindingContract()
     {
         PageRig<qGimbal> rig;
@@ -184,6 +188,21 @@ private slots:
         QCOMPARE(combo->currentText(), QStringLiteral("200hz"));
         rig.store({{kFrequency, 300}});
         QCOMPARE(combo->currentText(), QStringLiteral("200hz"));
+    }
+
+    // With the gimbal on, the frequency can be read on its field; off, it is visibly dimmer.
+    void frequencyIsLegibleWhileOn()
+    {
+        PageRig<qGimbal> rig;
+        rig.store(kDefaults);
+        auto* combo = child<QComboBox>(rig.page(), "comboBoxFrq");
+        QVERIFY(combo->isEnabled());
+        const double on = textContrast(*combo);
+        rig.store({{kEnabled, 0}});
+        QVERIFY(!combo->isEnabled());
+        const double off = textContrast(*combo);
+        QVERIFY2(on >= 4.5, qPrintable(QString::number(on)));
+        QVERIFY2(on > off * 1.5, qPrintable(QStringLiteral("on %1, off %2").arg(on).arg(off)));
     }
 
     void reportedValuesShow_data()

@@ -1,0 +1,133 @@
+// The looks the pages give their combo boxes (the switch items' plain and lit looks, the bound-value looks), painted
+// with the program's style and palette: painting them again and again holds no more memory, and a bound value is
+// legible while it can be edited.
+#include "tests/kit/event_counter.h"
+#include "tests/kit/text_contrast.h"
+#include "ui/app_style.h"
+#include "ui/resource_slots.h"
+#include "ui/resources_table.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOKS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOKS_ASAN 1
+#endif
+#endif
+#ifdef LOOKS_ASAN
+// ASan's allocator serves malloc, so glibc's figures stay still; its own count of live bytes (no header in GCC).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+long liveHeapBytes()
+{
+#ifdef LOOKS_ASAN
+    return long(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return long(info.uordblks + info.hblkhd);
+#endif
+}
+
+} // namespace
+
+class TestComboLooks : public QObject
+{
+    Q_OBJECT
+
+    qResources* resources = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        applyApplicationStyle();
+        resources = new qResources(qApp);
+        resources->loadResources();
+    }
+
+    void paintingHoldsNoMoreMemory_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<bool>("enabled");
+        const std::pair<const char*, int> looks[] = {{"switch item", res::ComboPlainStyle},
+                                                     {"lit switch item", res::ComboLitStyle},
+                                                     {"value differs", res::ValueLooks},
+                                                     {"value agrees", res::ValueLooks + 1}};
+        for (const auto& [name, slot] : looks) {
+            QTest::addRow("%s", name) << slot << true;
+            QTest::addRow("%s, disabled", name) << slot << false;
+        }
+    }
+
+    // Qt 6.4 caches the base style's drop-down arrow under a key made from the palette, and a sheet that sets the
+    // field's colour or colours by state paints with a new palette every time: about 1 kB more at every paint
+    // unless the sheet draws the arrow itself.
+    void paintingHoldsNoMoreMemory()
+    {
+        QFETCH(int, slot);
+        QFETCH(bool, enabled);
+        QComboBox box;
+        box.addItems({QStringLiteral("Manual"), QStringLiteral("Attitude"), QStringLiteral("GPS")});
+        box.setStyleSheet(resources->text(slot));
+        box.setEnabled(enabled);
+        box.resize(100, 24);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // The first paints fill the glyph and image caches.
+        for (int i = 0; i < 50; ++i)
+            box.repaint();
+        EventCounter paints(QEvent::Paint, &box);
+        const long before = liveHeapBytes();
+        constexpr int kPaints = 400;
+        for (int i = 0; i < kPaints; ++i)
+            box.repaint();
+        const long grown = liveHeapBytes() - before;
+        QCOMPARE(paints.count, kPaints);
+        // Some bytes in flight at either count, far below one cached arrow a paint (400 kB).
+        QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 bytes after %2 paints").arg(grown).arg(kPaints)));
+    }
+
+    void boundValueIsLegibleWhileEditable_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("combo box") << 0;
+        QTest::newRow("spin box") << 1;
+        QTest::newRow("line edit") << 2;
+    }
+
+    // The look of a value that agrees with the controller: dark text on a light field while the box can be edited,
+    // dimmer once it is disabled.
+    void boundValueIsLegibleWhileEditable()
+    {
+        QFETCH(int, kind);
+        QComboBox combo;
+        combo.addItems({QStringLiteral("400Hz"), QStringLiteral("50Hz")});
+        QSpinBox spin;
+        spin.setRange(0, 1000);
+        spin.setValue(400);
+        QLineEdit edit(QStringLiteral("400"));
+        QWidget* const boxes[] = {&combo, &spin, &edit};
+        QWidget& box = *boxes[kind];
+        box.setStyleSheet(resources->text(res::ValueLooks + 1));
+        box.resize(100, 24);
+        const double enabled = testkit::textContrast(box);
+        box.setEnabled(false);
+        const double disabled = testkit::textContrast(box);
+        QVERIFY2(enabled >= 4.5, qPrintable(QString::number(enabled)));
+        QVERIFY2(enabled > disabled * 1.5,
+                 qPrintable(QStringLiteral("enabled %1, disabled %2").arg(enabled).arg(disabled)));
+    }
+};
+
+QTEST_MAIN(TestComboLooks)
+#include "test_combo_looks.moc"
