@@ -27,6 +27,16 @@ int answerUnattended(const Request& request)
     return chosen;
 }
 
+Request requestOf(Icon icon, QWidget* parent, const QString& title, const QString& text)
+{
+    Request request;
+    request.icon = icon;
+    request.parent = parent;
+    request.title = title;
+    request.text = text;
+    return request;
+}
+
 } // namespace
 
 int show(const Request& request)
@@ -45,11 +55,7 @@ int show(const Request& request)
 int show(Icon icon, QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
          int defaultButton, int escapeButton)
 {
-    Request request;
-    request.icon = icon;
-    request.parent = parent;
-    request.title = title;
-    request.text = text;
+    Request request = requestOf(icon, parent, title, text);
     request.buttons = buttons;
     request.defaultButton = defaultButton;
     request.escapeButton = escapeButton;
@@ -85,12 +91,7 @@ int notify(const Request& request)
 
 int notify(Icon icon, QWidget* parent, const QString& title, const QString& text)
 {
-    Request request;
-    request.icon = icon;
-    request.parent = parent;
-    request.title = title;
-    request.text = text;
-    return notify(request);
+    return notify(requestOf(icon, parent, title, text));
 }
 
 void dismiss(int id)

@@ -44,6 +44,15 @@ struct ChosenFile
     ~ChosenFile() { qConfigMgr::setFileChooser({}); }
 };
 
+// Reads every value of the controller, then exports them through the dialog to the chosen file.
+void exportAll(SimSession& s, const Announcements& news, qConfigMgr& dialog)
+{
+    s.manager()->readAllCmd();
+    QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
+    dialog.showExport();
+}
+
 } // namespace
 
 class TestConfigMgrSim : public QObject
@@ -152,12 +161,9 @@ private slots:
         Announcements news(s.manager());
         testkit::PromptRecorder prompts;
         const ChosenFile chosen(QStringLiteral("cut.t6.cfg"));
-        s.manager()->readAllCmd();
-        QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
         qConfigMgr dialog;
-        QTimer::singleShot(0, &dialog,
-                           [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
-        dialog.showExport();
+        exportAll(s, news, dialog);
+        QVERIFY(!QTest::currentTestFailed());
 
         QTimer::singleShot(0, &dialog, [&] {
             QCOMPARE(s.simulator().command("unplug-after-writes 3").rfind("ok", 0), std::size_t(0));
@@ -193,12 +199,9 @@ private slots:
         Announcements news(s.manager());
         testkit::PromptRecorder prompts;
         const ChosenFile chosen(QStringLiteral("late.t6.cfg"));
-        s.manager()->readAllCmd();
-        QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
         qConfigMgr dialog;
-        QTimer::singleShot(0, &dialog,
-                           [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
-        dialog.showExport();
+        exportAll(s, news, dialog);
+        QVERIFY(!QTest::currentTestFailed());
 
         QElapsedTimer clock;
         QTimer::singleShot(0, &dialog, [&] {

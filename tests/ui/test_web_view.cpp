@@ -2,12 +2,12 @@
 // has no back button, so a history would only grow with every page the user passes). Help pages come from outside:
 // a page loads only what lies in its own documentation folder, each thing within a size limit, and a page that is
 // no regular file of a page's size is not shown.
+#include "tests/kit/png_image.h"
 #include "tests/kit/stdout_capture.h"
 #include "ui/doc_file.h"
 #include "ui/page_resources.h"
 #include "ui/web_view.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,16 +20,7 @@
 
 namespace {
 
-QByteArray pngOf(QColor colour)
-{
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using testkit::pngOf;
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {

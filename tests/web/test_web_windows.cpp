@@ -3,6 +3,7 @@
 // the browser.
 #include "core/app_model.h"
 #include "tests/kit/local_web_service.h"
+#include "tests/kit/png_image.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/url_catcher.h"
@@ -13,7 +14,6 @@
 #include "web/web_client/app_config.h"
 #include "web/web_client/web_results.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -54,16 +54,7 @@ QString shown(qWebView* view)
     return static_cast<qRemoteWebView*>(view)->browser()->toPlainText();
 }
 
-QByteArray pngOf(QColor colour)
-{
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using testkit::pngOf;
 
 // Whether the pane, painted as it is now, shows a pixel of that colour.
 bool paints(qRemoteWebView& view, QColor colour)
