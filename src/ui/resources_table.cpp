@@ -57,12 +57,16 @@ QString moduleSheet(const QString& normal, const QString& hover)
 // The drop-down arrow of a combo box styled by a sheet. A sheet that sets a combo box's background, or colours that
 // differ by state, hands the base style a new palette at every paint, and Qt 6.4's arrow is cached in the pixmap cache
 // under a key made from that palette: about 1 kB more at every paint, kept even after QPixmapCache::clear(). With an
-// image of its own the sheet draws the arrow itself; no sheet may style a combo box without one.
+// image of its own the sheet draws the arrow itself; no sheet may style a combo box without one. The picture is the
+// element's background, not its "image": a sheet set again (a switch item lit and put out) makes its icons anew, and
+// each new icon caches its picture under a key of its own, which stays too; a background is cached by its name.
 QString comboArrow(const QString& picture, const QString& disabledPicture = QString())
 {
-    QString sheet = QStringLiteral(" QComboBox::down-arrow { image: url(:/Utility/res/%1); }").arg(picture);
+    QString sheet = QStringLiteral(" QComboBox::down-arrow { width: 10px; height: 6px;"
+                                   " background: url(:/Utility/res/%1) no-repeat center; }")
+                        .arg(picture);
     if (!disabledPicture.isEmpty())
-        sheet += QStringLiteral(" QComboBox::down-arrow:disabled { image: url(:/Utility/res/%1); }")
+        sheet += QStringLiteral(" QComboBox::down-arrow:disabled { background-image: url(:/Utility/res/%1); }")
                      .arg(disabledPicture);
     return sheet;
 }

@@ -97,6 +97,30 @@ private slots:
         QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 bytes after %2 paints").arg(grown).arg(kPaints)));
     }
 
+    // A switch item is lit and put out again by setting its sheet: each sheet read makes its arrow picture anew, and
+    // Qt 6.4 caches a picture of an icon under a key of its own that even QPixmapCache::clear() leaves behind (some
+    // 800 bytes a change when the arrow is drawn as the element's image, not its background).
+    void restylingHoldsNoMoreMemory()
+    {
+        QComboBox box;
+        box.addItems({QStringLiteral("Manual"), QStringLiteral("Attitude"), QStringLiteral("GPS")});
+        box.resize(100, 24);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QString looks[] = {resources->text(res::ComboPlainStyle), resources->text(res::ComboLitStyle)};
+        constexpr int kWarmUp = 50;
+        constexpr int kChanges = 400;
+        long before = 0;
+        for (int i = 0; i < kWarmUp + kChanges; ++i) {
+            if (i == kWarmUp)
+                before = liveHeapBytes();
+            box.setStyleSheet(looks[i % 2]);
+            box.repaint();
+        }
+        const long grown = liveHeapBytes() - before;
+        QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 bytes after %2 changes").arg(grown).arg(kChanges)));
+    }
+
     void boundValueIsLegibleWhileEditable_data()
     {
         QTest::addColumn<int>("kind");

@@ -103,10 +103,12 @@ private slots:
         row(41, QStringLiteral("background-color:rgb(0, 85, 255); color:rgb(255,255,255);"));
         row(42, QStringLiteral("QComboBox {border: 1px solid rgb(95, 95, 95);border-radius: 3px;color: rgb(51, 51, "
                                "51);   background-color: rgb(183,183,183);height:20px;padding-left:3px;} "
-                               "QComboBox::down-arrow { image: url(:/Utility/res/combo_arrow_dark.png); }"));
+                               "QComboBox::down-arrow { width: 10px; height: 6px; background: "
+                               "url(:/Utility/res/combo_arrow_dark.png) no-repeat center; }"));
         row(43, QStringLiteral("QComboBox {border: 1px solid rgb(95, 95, 95);border-radius: 3px;color: rgb(255, 255, "
                                "255);background-color: rgb(0, 85, 255);    height:20px;padding-left:3px;} "
-                               "QComboBox::down-arrow { image: url(:/Utility/res/combo_arrow_light.png); }"));
+                               "QComboBox::down-arrow { width: 10px; height: 6px; background: "
+                               "url(:/Utility/res/combo_arrow_light.png) no-repeat center; }"));
         row(44, module(QStringLiteral("mc_sel_0.png"), QStringLiteral("mc_focus_0.png")), true);
         row(45, module(QStringLiteral("imu_sel.png"), QStringLiteral("imu_focus.png")), true);
         row(46, module(QStringLiteral("pmu_sel.png"), QStringLiteral("pmu_sel.png")), true);
@@ -165,8 +167,9 @@ private slots:
         const QString disabled = QStringLiteral(
             " *:disabled { color: #9fb0bf; } QComboBox { background-color: #f4f7fa; } QAbstractSpinBox:disabled, "
             "QLineEdit:disabled, QComboBox:disabled { background-color: #27343f; } "
-            "QComboBox::down-arrow { image: url(:/Utility/res/combo_arrow_dark.png); } "
-            "QComboBox::down-arrow:disabled { image: url(:/Utility/res/combo_arrow_disabled.png); }");
+            "QComboBox::down-arrow { width: 10px; height: 6px; background: url(:/Utility/res/combo_arrow_dark.png) "
+            "no-repeat center; } "
+            "QComboBox::down-arrow:disabled { background-image: url(:/Utility/res/combo_arrow_disabled.png); }");
         row(97, QStringLiteral("* { font : normal  \"Arial\"; color : red; }") + disabled);
         row(98, QStringLiteral("* { font : normal \"Arial\"; color : black; }") + disabled);
         row(99, QStringLiteral("* { font : normal \"Arial\"; color : black; }") + disabled);
