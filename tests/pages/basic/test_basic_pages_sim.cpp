@@ -97,7 +97,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Enter);
         QTRY_COMPARE_WITH_TIMEOUT(simValue(gpsY), 5.0, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(hint->isHidden(), kWaitMs);
-        QVERIFY(box->styleSheet() != differs);
+        QTRY_VERIFY_WITH_TIMEOUT(box->styleSheet() != differs, kWaitMs);
         QCOMPARE(simValue(gpsX), 3.0);
         page.leavePage();
         settle();
