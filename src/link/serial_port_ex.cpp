@@ -90,11 +90,14 @@ void CSerialEx::listen(int port, int stop)
         if (count < 2 || fds[1].revents == 0)
             continue;
         int failure = 0;
-        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        if (fds[1].revents & POLLNVAL) {
             failure = EIO;
         } else {
+            // Also on a hang-up: what the port still hands over is read and handled before the failure is reported.
             onEvent(kEventRxChar, 0);
             failure = takeReadFailure();
+            if (failure == 0 && (fds[1].revents & (POLLHUP | POLLERR)))
+                failure = EIO;
         }
         if (failure != 0) {
             // From here on only the stop descriptor is polled: a dead port would report itself without end.

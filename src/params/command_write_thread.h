@@ -10,6 +10,7 @@
 // A write frame that shares a parameter with an older pending write (one already sent, which a newer write does not
 // rebuild) waits, unsent and uncounted, until the older one is answered or given up.
 // While the link is down, or the main controller or the LED module runs its boot loader, pending frames are dropped.
+// The pending lock is taken only to pick a frame or give one up, never across a write or a pause.
 class CommandWriteThread : public QThread
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
 
     // Clears the run flag; the loop ends after the current pass (wait() for it).
     void stop() { m_running = false; }
-    // One pass over the pending list, holding the pending lock throughout.
+    // One pass over the pending list.
     void sendPending();
 
 signals:

@@ -41,8 +41,9 @@ struct PendingCommand
 //
 // Threads: values are written on the listener thread and read on the GUI thread; each access copies under a leaf
 // mutex, so value() hands out a copy, never a reference into the map. Pending frames are guarded by the recursive
-// pending lock, which the writer thread holds for a whole pass (lock order: pending lock before the link's write
-// lock). Module records have their own leaf mutex.
+// pending lock, which the listener thread takes for every reply: whoever holds it writes nothing to the link and
+// does not sleep (the writer thread copies a frame out and lets go before writing it). Module records have their own
+// leaf mutex.
 class GlobalDataCache : public Singleton<GlobalDataCache>
 {
 public:

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <vector>
 
 using testkit::Announcements;
@@ -51,6 +52,14 @@ void exportAll(SimSession& s, const Announcements& news, qConfigMgr& dialog)
     QTRY_COMPARE_WITH_TIMEOUT(int(news.seen.size()), 345, kTimeoutMs);
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click(); });
     dialog.showExport();
+}
+
+// The names of a that b lacks, blank-separated.
+QString namesOnlyIn(const std::set<std::string>& a, const std::set<std::string>& b)
+{
+    std::vector<std::string> only;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
+    return testkit::joinedNames(only);
 }
 
 } // namespace
@@ -152,8 +161,9 @@ private slots:
         QCOMPARE(opu::GlobalDataCache::instance()->pendingCount(), 0);
     }
 
-    // The controller is pulled out in the middle of an import: the box counts the values that were never written and
-    // names the first, one the controller indeed never got.
+    // The controller is pulled out in the middle of an import, once it applied the eighth write request. The values
+    // whose write replies reached the program are written; the box counts exactly the others and names one of them
+    // first, and no value the controller did not confirm is called written.
     void importCutShortCountsTheUnwrittenValues()
     {
         SimSession s({.pilot = false});
@@ -164,22 +174,35 @@ private slots:
         qConfigMgr dialog;
         exportAll(s, news, dialog);
         QVERIFY(!QTest::currentTestFailed());
+        s.takeConfirmedWrites();
+        s.takeAnsweredWrites();
 
         QTimer::singleShot(0, &dialog, [&] {
-            QCOMPARE(s.simulator().command("unplug-after-writes 15").rfind("ok", 0), std::size_t(0));
+            QCOMPARE(s.simulator().command("unplug-after-writes 8").rfind("ok", 0), std::size_t(0));
             dialog.findChild<QPushButton*>(QStringLiteral("BTN_OK"))->click();
         });
         dialog.showImport();
         QVERIFY(!s.simulator().isPlugged());
 
-        std::vector<std::string> unwritten;
+        const std::set<std::string> confirmed = s.takeConfirmedWrites();
+        const std::set<std::string> answered = s.takeAnsweredWrites();
+        QVERIFY2(std::includes(confirmed.begin(), confirmed.end(), answered.begin(), answered.end()),
+                 qPrintable(namesOnlyIn(answered, confirmed)));
+        std::set<std::string> notAnswered;
+        std::set<std::string> unwritten;
         for (const auto& [name, result] : dialog.importResults()) {
+            if (answered.count(name) == 0)
+                notAnswered.insert(name);
             if (result == qConfigMgr::Error_Not_Responding)
-                unwritten.push_back(name);
+                unwritten.insert(name);
+            else
+                QCOMPARE(int(result), int(qConfigMgr::Success));
         }
-        // How many are written before the port goes depends on how many answers were read in time; at least the
-        // values after the unplug are not.
-        QVERIFY(!unwritten.empty());
+        QCOMPARE(int(dialog.importResults().size()), 196);
+        QVERIFY(!notAnswered.empty());
+        QVERIFY2(unwritten == notAnswered,
+                 qPrintable(QStringLiteral("answered but reported not written: %1; reported written unanswered: %2")
+                                .arg(namesOnlyIn(unwritten, notAnswered), namesOnlyIn(notAnswered, unwritten))));
         QCOMPARE(prompts.texts().size(), 1);
         const QString text = prompts.texts().at(0);
         const QString prefix = QStringLiteral("Data import is complete,but there are some data failed to import!\n"
@@ -187,8 +210,10 @@ private slots:
                                    .arg(unwritten.size());
         QVERIFY2(text.startsWith(prefix), qPrintable(text));
         const std::string first = text.mid(prefix.size()).section(QLatin1Char('\n'), 0, 0).toStdString();
-        QVERIFY2(std::find(unwritten.begin(), unwritten.end(), first) != unwritten.end(), first.c_str());
-        qInfo("%s", qPrintable(text));
+        QVERIFY2(unwritten.count(first) == 1, first.c_str());
+        // Replies the controller sent that the port dropped unread when it hung up: none while the program keeps up.
+        qInfo("%d values confirmed before the cable went, %d of them lost with it; %s", int(confirmed.size()),
+              int(confirmed.size() - answered.size()), qPrintable(text));
     }
 
     // The controller answers no write for the first 1100 ms of the import: the writer keeps sending the frames, they

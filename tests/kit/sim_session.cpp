@@ -17,21 +17,54 @@
 #include <QTest>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <set>
 
 namespace testkit {
 
-// Counts the link's open events (on the thread that sends them).
-class SimSession::OpenCounter : public opu::DevListener
+// Counts the link's open events and notes the parameters of the write replies it received (on the thread that
+// delivers them).
+class SimSession::LinkWatch : public opu::DevListener
 {
 public:
+    explicit LinkWatch(opu::QCommandTable& table)
+        : m_table(table)
+    {
+    }
     void onEvent(DevEvent* event) override
     {
         if (event->type == DevEventOpened)
             ++opened;
+        if (event->type != DevEventFrame)
+            return;
+        const auto* body = static_cast<const std::uint8_t*>(event->data);
+        if (bodyCommand(body) != 0xA205)
+            return;
+        const int end = bodyLength(body) - frame::kTrailerSize;
+        std::lock_guard lock(m_lock);
+        for (int at = frame::kRecordsOffset; at + 2 <= end;) {
+            const std::uint16_t index = readLe16(body + at);
+            const opu::QCommandTable::Entry entry = m_table.entryOf(index);
+            if (entry.size < 0 || at + 2 + entry.size > end)
+                break;
+            m_answered.insert(entry.name);
+            at += 2 + entry.size;
+        }
+    }
+    std::set<std::string> takeAnswered()
+    {
+        std::lock_guard lock(m_lock);
+        std::set<std::string> out;
+        out.swap(m_answered);
+        return out;
     }
     std::atomic<int> opened{0};
+
+private:
+    opu::QCommandTable& m_table;
+    std::mutex m_lock;
+    std::set<std::string> m_answered;
 };
 
 bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queued)
@@ -133,8 +166,8 @@ SimSession::~SimSession()
     m_connector.reset();
     opu::setCurrentDevIo(nullptr);
     m_simulator->stop();
-    if (m_opens)
-        m_link.removeListener(m_opens.get());
+    if (m_watch)
+        m_link.removeListener(m_watch.get());
     opu::GlobalDataCache::instance()->clearCommands();
 }
 
@@ -170,8 +203,8 @@ QString SimSession::start()
         opu::setLinkState(m_linkState.get());
         m_manager = std::make_unique<qCmdManager>();
         m_link.addListener(m_manager.get());
-        m_opens = std::make_unique<OpenCounter>();
-        m_link.addListener(m_opens.get());
+        m_watch = std::make_unique<LinkWatch>(m_table);
+        m_link.addListener(m_watch.get());
     }
 
     if (!m_options.openAtStart)
@@ -275,7 +308,7 @@ qResources& SimSession::resources()
 
 int SimSession::opened() const
 {
-    return m_opens ? m_opens->opened.load() : 0;
+    return m_watch ? m_watch->opened.load() : 0;
 }
 
 double SimSession::value(const std::string& name)
@@ -283,6 +316,19 @@ double SimSession::value(const std::string& name)
     double v = 0;
     m_simulator->call([&] { v = m_simulator->controller().parameters().number(name); });
     return v;
+}
+
+std::set<std::string> SimSession::takeAnsweredWrites()
+{
+    return m_watch ? m_watch->takeAnswered() : std::set<std::string>{};
+}
+
+std::set<std::string> SimSession::takeConfirmedWrites()
+{
+    readLog();
+    std::set<std::string> out;
+    out.swap(m_confirmed);
+    return out;
 }
 
 QString SimSession::logPath() const
@@ -305,6 +351,11 @@ void SimSession::readLog()
         const QString cmd = event.value("cmd").toString();
         const bool in = event.value("dir").toString() == "in";
         const QJsonArray records = event.value("records").toArray();
+        if (!in && cmd == "0xA205" && !event.contains("fault")) {
+            for (const QJsonValue& r : records)
+                m_confirmed.insert(r.toObject().value("name").toString().toStdString());
+            continue;
+        }
         if (!in && cmd == "0xA209") {
             for (const QJsonValue& r : records)
                 m_pushed[r.toObject().value("name").toString()].insert(r.toObject().value("value").toInteger());

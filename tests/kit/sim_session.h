@@ -70,8 +70,8 @@ public:
         // follows it when it is unplugged and plugged in again under another pty; else the link opens the pty.
         bool deviceFinder = false;
         bool pilot = true; // the simulated pilot moves the sticks
-        // The simulator logs every frame to a file, which takeRequests(), pushed() and resentRequests() read; a
-        // benchmark leaves it off, as it costs the controller a file write per frame.
+        // The simulator logs every frame to a file, which takeRequests(), pushed(), resentRequests() and
+        // takeConfirmedWrites() read; a benchmark leaves it off, as it costs the controller a file write per frame.
         bool frameLog = true;
         // start() opens the port (or starts the device finder) and waits until the controller answers and every
         // request is answered, so each run begins on a settled link; else the caller opens link() when it likes.
@@ -108,6 +108,13 @@ public:
     QSet<long long> pushed(const std::string& name);
     // Requests (as takeRequests counts them) that reached the controller again, so far.
     int resentRequests();
+    // The parameters whose writes the controller confirmed since the last call: the records of every write reply it
+    // sent (the replies a pulled cable takes with it never were).
+    std::set<std::string> takeConfirmedWrites();
+    // The parameters of every write reply the program's link received since the last call (with programSide). A
+    // reply sent just before the cable goes is among the confirmed ones but lost when the program had not read it:
+    // the port drops what is unread when it hangs up.
+    std::set<std::string> takeAnsweredWrites();
 
     // The controller's value bytes of every parameter, by table index.
     std::map<std::uint16_t, std::vector<std::uint8_t>> storeValues();
@@ -135,7 +142,7 @@ public:
     int opened() const;
 
 private:
-    class OpenCounter;
+    class LinkWatch;
 
     QString logPath() const;
     void readLog();
@@ -149,7 +156,7 @@ private:
     std::unique_ptr<qConnector> m_connector;
     std::unique_ptr<opu::ConnectorLinkState> m_linkState;
     std::unique_ptr<DeviceFinder> m_finder;
-    std::unique_ptr<OpenCounter> m_opens;
+    std::unique_ptr<LinkWatch> m_watch;
     std::unique_ptr<qCmdManager> m_manager;
     qResources m_resources;
     bool m_resourcesLoaded = false;
@@ -158,6 +165,7 @@ private:
     int m_resent = 0;
     std::vector<Frame> m_requests;
     QHash<QString, QSet<long long>> m_pushed;
+    std::set<std::string> m_confirmed;
 };
 
 } // namespace testkit

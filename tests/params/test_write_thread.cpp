@@ -1,6 +1,7 @@
 // The writer thread: re-sending pending requests, giving up after 13 sends, dropping them while the link cannot
 // carry them.
 #include "link/frame_codec.h"
+#include "link/simple_dev_io.h"
 #include "params/command_manager.h"
 #include "params/command_table.h"
 #include "params/command_write_thread.h"
@@ -8,14 +9,17 @@
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/fake_link_state.h"
 #include "tests/kit/frame_builder.h"
+#include "tests/kit/pty_pair.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -161,12 +165,76 @@ private:
     std::map<std::uint16_t, int> m_sends; // writer thread only
 };
 
+// Whether a thread other than the caller could take the pending lock now, as the listener thread does for a reply.
+bool pendingLockFree()
+{
+    bool free = false;
+    std::thread other([&free] {
+        CriticalSection& lock = GlobalDataCache::instance()->pendingLock();
+        free = lock.tryLock();
+        if (free)
+            lock.unlock();
+    });
+    other.join();
+    return free;
+}
+
+// Notes on the trail, for every frame written, whether the pending lock was free meanwhile.
+class LockWatchDevIo : public testkit::FakeDevIo
+{
+public:
+    explicit LockWatchDevIo(Trail& trail)
+        : m_trail(trail)
+    {
+    }
+    bool write(const void* frame, int length) override
+    {
+        const std::uint16_t seq = bodySequence(static_cast<const std::uint8_t*>(frame) + frame::kSyncSize);
+        m_trail.add("w" + std::to_string(seq) + (pendingLockFree() ? " free" : " held"));
+        return FakeDevIo::write(frame, length);
+    }
+
+private:
+    Trail& m_trail;
+};
+
+// Holds the writer in the pause after its second frame until release() (or its end).
+class SecondGapGate
+{
+public:
+    ~SecondGapGate() { release(); }
+    CommandWriteThread::Sleep sleep()
+    {
+        return [this](int ms) {
+            if (ms == CommandWriteThread::kFrameGapMs && ++m_gaps == 2)
+                m_released.wait();
+        };
+    }
+    void release()
+    {
+        if (!m_done.exchange(true))
+            m_release.set_value();
+    }
+
+private:
+    std::atomic<int> m_gaps{0};
+    std::atomic<bool> m_done{false};
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+};
+
 int sendsOf(const testkit::FakeDevIo& link, int seq)
 {
     int n = 0;
     for (const auto& frame : link.written())
         n += frame.sequence == seq ? 1 : 0;
     return n;
+}
+
+std::vector<std::uint8_t> concatBytes(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 } // namespace
@@ -340,6 +408,74 @@ private slots:
         QCOMPARE(link.framesWith(aileron), CommandWriteThread::kMaxSends + 1);
         QCOMPARE(link.written().back().payload.size(), std::size_t(3)); // the newer write, last
         QCOMPARE(link.kept(aileron), std::vector<std::uint8_t>{3});
+        link.removeListener(&manager);
+    }
+
+    // The listener thread takes the pending lock for every reply: the writer never holds it while it writes a frame
+    // or pauses, and a frame answered meanwhile is not sent again in that pass.
+    void pendingLockIsFreeWhileWritingOrPausing()
+    {
+        Trail trail;
+        LockWatchDevIo link(trail);
+        opu::setCurrentDevIo(&link);
+        for (std::uint16_t seq : {1, 2, 3}) {
+            const std::vector<std::uint8_t> body = testkit::bodyBytes(0xA202, seq, {3, 0});
+            QVERIFY(m_cache->addCommand(body.data()));
+        }
+        CommandWriteThread writer(nullptr, [&trail](int ms) {
+            const bool free = pendingLockFree();
+            trail.add("s" + std::to_string(ms) + (free ? " free" : " held"));
+            // The answer to the second frame arrives in the first gap.
+            if (free && trail.count("s5 free") == 1)
+                std::thread([] { GlobalDataCache::instance()->removeCommand(2); }).join();
+        });
+        writer.sendPending();
+        QCOMPARE(trail.events(), (std::vector<std::string>{"w1 free", "s5 free", "w3 free", "s5 free", "s50 free"}));
+        QCOMPARE(m_cache->pendingCount(), 2);
+    }
+
+    // On the real serial link: the controller answers both frames of a pass while the writer pauses after the second,
+    // then hangs up. Both answers are taken off the port and handled before the hang-up, however long the pause.
+    void answersBeforeAHangUpAreHandledWhileTheWriterPauses()
+    {
+        testkit::PtyPair pty;
+        QVERIFY(pty.isValid());
+        opu::SimpleDevIo link;
+        opu::setCurrentDevIo(&link);
+        qCmdManager manager; // the reply path; its own writer stays out of the way
+        manager.writeThread()->stop();
+        QVERIFY(manager.writeThread()->wait(5000));
+        link.addListener(&manager);
+        link.onCommDeviceArrival(pty.slaveName());
+        QVERIFY(link.isOpen());
+        manager.readCmd(3);
+        manager.readCmd(4);
+        std::vector<int> seqs;
+        {
+            CriticalSectionLocker lock(m_cache->pendingLock());
+            for (const auto& command : m_cache->pendingLocked())
+                seqs.push_back(command.sequence);
+        }
+        QCOMPARE(seqs.size(), std::size_t(2));
+
+        SecondGapGate gate;
+        CommandWriteThread writer(nullptr, gate.sleep());
+        std::thread pass([&writer] { writer.sendPending(); });
+        const auto joinPass = qScopeGuard([&] {
+            gate.release();
+            pass.join();
+        });
+        const std::vector<std::uint8_t> frames = concatBytes(
+            testkit::frameBytes(0xA202, std::uint16_t(seqs[0]), {3, 0}),
+            testkit::frameBytes(0xA202, std::uint16_t(seqs[1]), {4, 0}));
+        QVERIFY(pty.receive(frames.size()) == frames);
+        // One answer at a time: the second comes once the first was handled.
+        QVERIFY(pty.send(testkit::frameBytes(0xA203, std::uint16_t(seqs[0]), {0})));
+        QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 1, 5000);
+        QVERIFY(pty.send(testkit::frameBytes(0xA203, std::uint16_t(seqs[1]), {0})));
+        QTRY_COMPARE_WITH_TIMEOUT(m_cache->pendingCount(), 0, 5000);
+        pty.hangUp();
+        QTRY_VERIFY_WITH_TIMEOUT(link.isBroken() || !link.isOpen(), 5000);
         link.removeListener(&manager);
     }
 
