@@ -42,13 +42,17 @@ public:
         const std::uint8_t* body = static_cast<const std::uint8_t*>(frame) + frame::kSyncSize;
         const std::uint16_t seq = bodySequence(body);
         if (++m_sends[seq] == answerAt) {
-            join();
+            // The answer may be handled before this write returns: the test can then see it and join meanwhile.
+            std::lock_guard lock(m_responderLock);
+            if (m_responder.joinable())
+                m_responder.join();
             m_responder = std::thread([this, seq] { injectFrame(0xA203, seq, {0}); });
         }
         return ok;
     }
     void join()
     {
+        std::lock_guard lock(m_responderLock);
         if (m_responder.joinable())
             m_responder.join();
     }
@@ -56,6 +60,7 @@ public:
 
 private:
     std::map<std::uint16_t, int> m_sends; // writer thread only
+    std::mutex m_responderLock;
     std::thread m_responder;
 };
 
