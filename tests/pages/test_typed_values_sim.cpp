@@ -1,11 +1,11 @@
 // What the pilot types into the pages' value boxes against the simulated controller on a pseudo-terminal, through the
 // real serial link, connector and command manager: what reaches the controller (its frame log, and the values it
 // holds) is exactly the number the pilot meant, or nothing.
+#include "link/connector.h"
 #include "pages/advanced/gimbal.h"
 #include "pages/advanced/voltage.h"
 #include "pages/basic/gain.h"
 #include "pages/basic/mounting.h"
-#include "link/connector.h"
 #include "params/command_manager.h"
 #include "params/param_access.h"
 #include "tests/kit/dialog_steps.h"
@@ -117,6 +117,7 @@ class TestTypedValuesSim : public QObject
         [&] {
             QVERIFY(*box != nullptr);
             QTRY_VERIFY_WITH_TIMEOUT(params::Param(param).hasFreshValue(), kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT((*box)->isEnabled(), kWaitMs);
         }();
         session.settle();
         return page;
@@ -128,7 +129,10 @@ private slots:
         const QString error = session.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(holdBatteryStill(session));
-        QVERIFY(ok("set " + kProtection + " 1")); // the level boxes are usable
+        session.resources(); // the pages' hints take their text from it
+        // The level boxes and the gimbal's are usable.
+        QVERIFY(ok("set " + kProtection + " 1"));
+        QVERIFY(ok("set g_config.advanced_function.pantilt_enabled_0 1"));
         main = std::make_unique<StubMainFrame>();
     }
 
@@ -183,8 +187,9 @@ private slots:
             QTest::addRow("gain 501, %s", how) << "gain"
                                                << "SB_basic_pitch_3" << QString::fromStdString(kGain) << "501" << how;
         for (const char* how : {"Up", "wheel"})
-            QTest::addRow("voltage 12,5, %s", how) << "voltage"
-                                                   << "sbFirstWarnning" << QString::fromStdString(kLevel1) << "12,5" << how;
+            QTest::addRow("voltage 12,5, %s", how)
+                << "voltage"
+                << "sbFirstWarnning" << QString::fromStdString(kLevel1) << "12,5" << how;
     }
     void aStepAfterARefusedTextWritesNothing()
     {
