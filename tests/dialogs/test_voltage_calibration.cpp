@@ -146,6 +146,8 @@ private slots:
             }
             okEnabled = dlg.okButton()->isEnabled();
             QTest::mouseClick(accept ? dlg.okButton() : dlg.findChild<QPushButton*>("pbCancel"), Qt::LeftButton);
+            if (dlg.isVisible())
+                dlg.reject(); // OK was off: the checks below say so
         });
         const bool wrote = dialogs::runVoltageCalibration(&dlg, reading);
         QCOMPARE(seen, shown);

@@ -83,8 +83,7 @@ void step(QAbstractSpinBox* box, const QString& how)
                     continue;
                 if (!action->isEnabled())
                     break;
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
                 return;
             }
             menu->close(); // no usable "Step up": the test fails on what the box shows
@@ -107,7 +106,8 @@ class TestTypedValuesSim : public QObject
     bool ok(const std::string& command) { return session.command(command).rfind("ok", 0) == 0; }
     double simValue(const std::string& name) { return session.value(name); }
 
-    // Entered, with the box showing the controller's value and every request answered.
+    // Entered, with every request answered, the answers to their re-sends in too, and the box showing the controller's
+    // value (marked as agreeing): a read's answer arriving later would replace what the test types.
     std::unique_ptr<qPageTemplate> entered(const QString& name, const QString& boxName, const std::string& param,
                                            QAbstractSpinBox** box)
     {
@@ -118,8 +118,15 @@ class TestTypedValuesSim : public QObject
             QVERIFY(*box != nullptr);
             QTRY_VERIFY_WITH_TIMEOUT(params::Param(param).hasFreshValue(), kWaitMs);
             QTRY_VERIFY_WITH_TIMEOUT((*box)->isEnabled(), kWaitMs);
+            session.settle();
+            // Nothing is sent again now; what was is answered before a read sent after it.
+            Announcements barrier(session.manager());
+            const params::Param tableSize("cfg_var_table_size_0");
+            tableSize.read();
+            QTRY_VERIFY_WITH_TIMEOUT(barrier.seen.count(tableSize.index()) == 1, kWaitMs);
+            session.settle();
+            QTRY_COMPARE_WITH_TIMEOUT((*box)->styleSheet(), session.resources().text(98), kWaitMs);
         }();
-        session.settle();
         return page;
     }
 
@@ -260,6 +267,7 @@ private slots:
         });
 
         QVERIFY(ok("unplug"));
+        const auto plugBack = qScopeGuard([this] { session.command("plug"); }); // also when a check fails
         QTRY_VERIFY_WITH_TIMEOUT(!params::linkIsUp(), kWaitMs);
         type(box, "11");
         enter(box);
@@ -268,6 +276,7 @@ private slots:
         QCOMPARE(hint->text(), QStringLiteral("Not written: the controller is not connected."));
 
         QVERIFY(ok("plug"));
+        QTRY_VERIFY_WITH_TIMEOUT(params::linkIsUp(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(params::Param(kGpsY).hasFreshValue(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(hint->text(), session.resources().text(res::HintText), kWaitMs);
         QVERIFY(session.waitIdle());
@@ -287,9 +296,9 @@ private slots:
     }
 
     // Last: the delayed read answers come in after it. Read answers take 3 s; the offsets are read again (the page
-    // entered again) and GPS Y 7 is written and confirmed meanwhile; then the read's answers arrive with the 0 the
-    // controller held when it was asked: the value, the box and what Enter in GPS X writes beside it stay 7. The late
-    // 0 was stored and shown as agreeing, and the next Enter wrote it back.
+    // entered again), and once every send of that read is out, GPS Y 7 is written and confirmed; then the read's
+    // answers arrive with the 0 the controller held when it was asked: the value, the box and what Enter in GPS X
+    // writes beside it stay 7. The late 0 was stored and shown as agreeing, and the next Enter wrote it back.
     void aLateReadAnswerLeavesTheConfirmedWrite()
     {
         QVERIFY(ok("set " + kGpsY + " 0"));
@@ -299,25 +308,20 @@ private slots:
         session.settle();
         QVERIFY(ok("fault read delay=3000"));
         const auto readsBack = qScopeGuard([this] { session.command("fault read off"); });
-        Announcements arrived(session.manager());
+        page->enterPage();
+        // Given up after its re-sends, well before its answers come (or answered already, when the machine is slow).
+        QTRY_VERIFY_WITH_TIMEOUT(!params::Param(kGpsY).readPending(), kWaitMs);
         const int direction = session.table().indexOf(kImuDirection);
         const int gpsY = session.table().indexOf(kGpsY);
-        // The value stored at each announcement of GPS Y from the write on.
-        QObject watcher;
-        std::vector<double> stored;
-        connect(session.manager(), &qCmdManager::updateUI, &watcher, [&stored, gpsY](int index) {
-            if (index == gpsY)
-                stored.push_back(params::Param(kGpsY).value().value_or(-1));
-        });
-        page->enterPage(); // the read goes out before the write
+        Announcements written(session.manager());
         type(box, "7");
         enter(box);
         QTRY_COMPARE_WITH_TIMEOUT(simValue(kGpsY), 7.0, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(arrived.seen.count(direction) == 1, kWaitMs); // the read's first answer
-        QTest::qWait(1000); // the answers to its re-sends: none changes the value
-        QVERIFY(!stored.empty());
-        for (double value : stored)
-            QCOMPARE(value, 7.0);
+        QTRY_VERIFY_WITH_TIMEOUT(written.seen.count(gpsY) == 1, kWaitMs); // the write's answer, and all before it
+        Announcements late(session.manager());
+        QTRY_VERIFY_WITH_TIMEOUT(late.seen.count(direction) == 1, kWaitMs); // the read's answers begin
+        QTest::qWait(1000);                                                 // the rest of them: none changes the value
+        QCOMPARE(params::Param(kGpsY).value(), std::optional<double>(7));
         QCOMPARE(static_cast<ZudDoubleSpinBox*>(box)->value(), 7.0);
         QCOMPARE(box->styleSheet(), session.resources().text(98));
 
