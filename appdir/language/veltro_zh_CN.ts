@@ -493,6 +493,10 @@
         <source>The controller&apos;s value could not be read. Click again to try again.</source>
         <translation>无法读取飞控的参数值。请再次点击重试。</translation>
     </message>
+    <message>
+        <source>Not written: the controller is not connected.</source>
+        <translation>未写入：飞控未连接。</translation>
+    </message>
 </context>
 <context>
     <name>PortOpenNotice</name>

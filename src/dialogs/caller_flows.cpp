@@ -43,9 +43,7 @@ void runMotorTest(qMotorTestDlg* dialog, int aircraftType, QWidget* boxParent)
 
 bool runVoltageCalibration(voltageCalibrationDialog* dialog, const QString& currentVoltageText)
 {
-    bool ok = false;
-    const double reading = QString(currentVoltageText).remove(QStringLiteral(" V")).toDouble(&ok);
-    dialog->calibrationBox()->setValue(ok ? reading : 0.0);
+    dialog->fillIn(currentVoltageText);
     centerOnMainWindow(dialog);
     if (dialog->exec() != QDialog::Accepted)
         return false;

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 voltageCalibrationDialog::voltageCalibrationDialog(QWidget* parent)
@@ -23,6 +24,9 @@ voltageCalibrationDialog::voltageCalibrationDialog(QWidget* parent)
     if (const qResources* resources = qResources::instance())
         ui->groupBox->setStyleSheet(resources->text(res::GroupBoxStyle));
     ui->CNTVOLTAGE->setStyleSheet(QStringLiteral("color:#e6edf3;"));
+    m_boxLook = ui->sbCalibration->styleSheet();
+    const auto [lowest, highest] = acceptedVolts();
+    ui->sbCalibration->setRange(lowest, highest);
     connect(ui->sbCalibration, &QDoubleSpinBox::valueChanged, this, &voltageCalibrationDialog::updateOkButton);
     // A refused text changes no value: OK follows the text of the box's line edit as well.
     if (const auto* edit = ui->sbCalibration->findChild<QLineEdit*>())
@@ -61,6 +65,36 @@ std::optional<std::uint16_t> voltageCalibrationDialog::millivoltsFor(double volt
     return static_cast<std::uint16_t>(*written);
 }
 
+std::pair<double, double> voltageCalibrationDialog::acceptedVolts()
+{
+    // 5.9 and 30.1 V excluded, within the table's millivolts and 16 bits.
+    double lowest = 5.91;
+    double highest = 30.09;
+    const params::Param target(kTargetParameter);
+    if (target.exists()) {
+        lowest = std::max(lowest, std::ceil(std::max(target.minimum(), 0.0) / 10) / 100);
+        highest = std::min(highest, std::floor(std::min(target.maximum(), 65535.0) / 10) / 100);
+    }
+    return {lowest, highest};
+}
+
+void voltageCalibrationDialog::fillIn(const QString& reading)
+{
+    ZudDoubleSpinBox* box = ui->sbCalibration;
+    const auto [lowest, highest] = acceptedVolts();
+    box->setRange(lowest, highest);
+    // The field shows the reading as the box reads numbers; a group separator would be none of its.
+    QLocale locale = box->locale();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double volts = locale.toDouble(QString(reading).remove(box->suffix()).trimmed(), &ok);
+    if (ok && lowest <= volts && volts <= highest)
+        box->setValue(volts);
+    else
+        box->clear(); // a number of the range would be one the pilot never measured
+    updateOkButton();
+}
+
 void voltageCalibrationDialog::reportCalibrationFailed()
 {
     prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"),
@@ -86,5 +120,8 @@ void voltageCalibrationDialog::accept()
 
 void voltageCalibrationDialog::updateOkButton()
 {
-    ui->pbOK->setEnabled(!ui->sbCalibration->refusesText() && millivoltsFor(ui->sbCalibration->value()));
+    const bool refused = ui->sbCalibration->refusesText();
+    ui->pbOK->setEnabled(!refused && millivoltsFor(ui->sbCalibration->value()));
+    if (!refused && ui->sbCalibration->styleSheet() != m_boxLook)
+        ui->sbCalibration->setStyleSheet(m_boxLook);
 }

@@ -93,16 +93,23 @@ std::vector<std::uint8_t> qCmdManager::startFrame(std::uint16_t command, std::si
     body.reserve(frame::kHeaderSize + payloadCapacity + frame::kTrailerSize);
     initFrameHeader(body.data());
     writeLe16(body.data() + frame::kCommandOffset, command);
-    writeLe16(body.data() + frame::kSequenceOffset, m_sequence.fetch_add(1));
+    writeLe16(body.data() + frame::kSequenceOffset, static_cast<std::uint16_t>(m_sequence.fetch_add(1)));
     return body;
+}
+
+std::uint64_t qCmdManager::requestOf(std::uint16_t sequence) const
+{
+    // A reply answers a request of the last 65536 built (a late one comes within seconds, some hundred frames).
+    const std::uint64_t next = m_sequence.load();
+    return next - static_cast<std::uint16_t>(static_cast<std::uint16_t>(next) - sequence);
 }
 
 void qCmdManager::queue(std::vector<std::uint8_t>& body, std::vector<opu::WriteRecord> writes)
 {
     body.insert(body.end(), frame::kTrailerSize, 0);
     writeLe16(body.data() + frame::kLengthOffset, static_cast<std::uint16_t>(body.size()));
-    opu::GlobalDataCache::instance()->addWriteCommand(body.data(), std::move(writes),
-                                                      [this] { return m_sequence.fetch_add(1); });
+    opu::GlobalDataCache::instance()->addWriteCommand(
+        body.data(), std::move(writes), [this] { return static_cast<std::uint16_t>(m_sequence.fetch_add(1)); });
 }
 
 void qCmdManager::readCmd(unsigned short index)
@@ -297,6 +304,8 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
     stored.reserve(static_cast<std::size_t>(std::max(0, end - at) / 3)); // a record takes three bytes at least
     std::vector<QByteArray> echoed; // a write reply's records: the values the controller kept
     const bool writeReply = bodyCommand(body) == kWriteReply;
+    const bool readReply = bodyCommand(body) == kReadReply;
+    const std::uint64_t request = requestOf(bodySequence(body));
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
     // A record that cannot be read ends the parse; the records before it are kept and announced.
     while (at < end) {
@@ -316,17 +325,22 @@ void qCmdManager::parseRecords(const std::uint8_t* body)
             break;
         }
         const std::uint8_t* data = body + at + 2;
-        if (entry.type == rawBytes) {
-            cache->setValue(entry.slot, entry.type, entry.size, data);
-        } else {
-            std::uint8_t value[8] = {};
+        std::uint8_t value[8] = {};
+        if (entry.type != rawBytes)
             std::memcpy(value, data, std::min<std::size_t>(sizeof value, static_cast<std::size_t>(entry.size)));
-            cache->setValue(entry.slot, entry.type, entry.size, value);
+        const void* bytes = entry.type == rawBytes ? static_cast<const void*>(data) : value;
+        at += 2 + entry.size;
+        if (readReply && !cache->setReadAnswer(entry.slot, entry.type, entry.size, bytes, request)) {
+            debugPrint(3, "Cmd Parse", "read answer for index %d is older than a confirmed write, not stored", index);
+            continue;
         }
+        if (writeReply)
+            cache->setWriteAnswer(entry.slot, entry.type, entry.size, bytes, request);
+        else if (!readReply)
+            cache->setValue(entry.slot, entry.type, entry.size, bytes);
         stored.push_back(index);
         if (writeReply)
             echoed.emplace_back(reinterpret_cast<const char*>(data), entry.size);
-        at += 2 + entry.size;
     }
     if (stored.empty())
         return;

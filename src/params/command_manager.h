@@ -18,6 +18,7 @@ class CommandWriteThread;
 // Reads, writes and resets controller parameters and drives the controller's push channels. Requests become frames
 // with fresh sequence numbers in the value cache's pending list, from which the writer thread sends them until they
 // are answered. As a device listener it takes the replies and pushed values, stores every value in the value cache
+// (but a read answer older than a write of the value the controller confirmed since: it tells the value from before)
 // and announces it with updateUI(index), always on the manager's own thread (a frame from the listener thread crosses
 // once, its indexes together). After 14 frames in a row given up with no reply between them (pushes do not count:
 // they keep coming while requests get lost) it reconnects the link.
@@ -82,8 +83,11 @@ private:
     void queue(std::vector<std::uint8_t>& body, std::vector<opu::WriteRecord> writes = {});
     std::vector<std::uint8_t> startFrame(std::uint16_t command, std::size_t payloadCapacity);
     void parseRecords(const std::uint8_t* body);
+    // The number of the request a reply's sequence number answers: the last one built with that number.
+    std::uint64_t requestOf(std::uint16_t sequence) const;
 
     CommandWriteThread* m_writer;
-    std::atomic<std::uint16_t> m_sequence{0};
+    // Requests built so far, in order; a frame's sequence number is the low 16 bits of its request's number.
+    std::atomic<std::uint64_t> m_sequence{0};
     std::atomic<int> m_dropCount{0};
 };

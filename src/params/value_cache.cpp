@@ -181,7 +181,7 @@ int GlobalDataCache::slotLocked(const std::string& name)
 {
     const auto [it, made] = m_slotOfName.try_emplace(name, static_cast<int>(m_slots.size()));
     if (made)
-        m_slots.push_back(Slot{name, {}, false, 0});
+        m_slots.push_back(Slot{name, {}, false, 0, std::nullopt});
     return it->second;
 }
 
@@ -301,6 +301,34 @@ void GlobalDataCache::setValue(int slot, int type, int size, const void* data)
     s.value = std::move(value);
     s.stored = true;
     s.opening = m_linkOpenings;
+}
+
+void GlobalDataCache::setWriteAnswer(int slot, int type, int size, const void* data, std::uint64_t request)
+{
+    DevValue value = valueFrom(type, size, data);
+    std::lock_guard lock(m_valueLock);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size())
+        return;
+    Slot& s = m_slots[std::size_t(slot)];
+    s.value = std::move(value);
+    s.stored = true;
+    s.opening = m_linkOpenings;
+    s.confirmedWrite = std::max(s.confirmedWrite.value_or(request), request);
+}
+
+bool GlobalDataCache::setReadAnswer(int slot, int type, int size, const void* data, std::uint64_t request)
+{
+    DevValue value = valueFrom(type, size, data);
+    std::lock_guard lock(m_valueLock);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size())
+        return false;
+    Slot& s = m_slots[std::size_t(slot)];
+    if (s.confirmedWrite && request < *s.confirmedWrite)
+        return false;
+    s.value = std::move(value);
+    s.stored = true;
+    s.opening = m_linkOpenings;
+    return true;
 }
 
 GlobalDataCache::IndexTarget GlobalDataCache::targetOf(std::uint16_t index)

@@ -104,6 +104,11 @@ public:
     void setValue(const std::string& name, int type, int size, const void* data);
     // The same into the slot of a name (slotOf).
     void setValue(int slot, int type, int size, const void* data);
+    // The answers to requests, numbered in the order they were asked (the command manager's count): a write's answer
+    // stores the value the controller kept and confirms that write; a read's answer is stored unless a write of the
+    // slot asked after the read has been confirmed (the answer tells the value from before it). False when not stored.
+    void setWriteAnswer(int slot, int type, int size, const void* data, std::uint64_t request);
+    bool setReadAnswer(int slot, int type, int size, const void* data, std::uint64_t request);
 
     // Where a value received at a table index goes: the slot of the index's name (the table's entryOf), and the type
     // and size the table gives the index; size -1 when the table cannot size the index.
@@ -143,6 +148,8 @@ private:
         DevValue value;
         bool stored = false;
         std::uint64_t opening = 0;
+        // The last write of the slot the controller confirmed, by its request's number.
+        std::optional<std::uint64_t> confirmedWrite;
     };
     // The slot of a name, or -1 (m_valueLock held).
     int findSlotLocked(const std::string& name) const;

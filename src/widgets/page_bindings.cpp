@@ -1,6 +1,7 @@
 #include "widgets/page_bindings.h"
 
 #include "link/console_log.h"
+#include "params/param_access.h"
 #include "widgets/value_look.h"
 #include "widgets/wheel_blocker.h"
 #include "widgets/zud_spin_box.h"
@@ -11,7 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMetaObject>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +126,7 @@ void PageBindings::applyRange(int row)
     // Without a range of the row, the table's: no number the box takes can be refused for its range.
     const auto [low, high] = r.range.value_or(std::pair(param.minimum() / r.scale, param.maximum() / r.scale));
     const Target& target = m_targets[static_cast<std::size_t>(row)];
+    const QScopedValueRollback showing(m_showing, true);
     if (ZudSpinBox* box = target.box) {
         constexpr double kLowest = std::numeric_limits<int>::min();
         constexpr double kHighest = std::numeric_limits<int>::max();
@@ -152,7 +157,18 @@ void PageBindings::connectRow(int row)
 {
     QWidget* w = m_rows[static_cast<std::size_t>(row)].widget;
     switch (m_kinds[static_cast<std::size_t>(row)]) {
-    case Kind::ValueBox:
+    case Kind::ValueBox: {
+        // Every change but the bindings' own is the pilot's: typing (even the number shown), a step, the wheel.
+        const auto edited = [this, row] {
+            if (!m_showing)
+                ++m_targets[static_cast<std::size_t>(row)].edits;
+        };
+        if (auto* edit = w->findChild<QLineEdit*>())
+            connect(edit, &QLineEdit::textEdited, this, edited);
+        if (auto* box = qobject_cast<ZudSpinBox*>(w))
+            connect(box, &QSpinBox::valueChanged, this, edited);
+        else if (auto* dbox = qobject_cast<ZudDoubleSpinBox*>(w))
+            connect(dbox, &QDoubleSpinBox::valueChanged, this, edited);
         if (m_rows[static_cast<std::size_t>(row)].ownEnter)
             break;
         if (auto* box = qobject_cast<ZudSpinBox*>(w))
@@ -161,6 +177,7 @@ void PageBindings::connectRow(int row)
             connect(dbox, &ZudDoubleSpinBox::edited, this,
                     [this, row] { actOn(row, [this, row] { commitBox(row); }); });
         break;
+    }
     case Kind::Choice:
         connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, row](bool checked) {
             actOn(row, [this, row, checked] {
@@ -316,6 +333,7 @@ void PageBindings::startStream()
 
 void PageBindings::leave()
 {
+    m_retry.reset();
     const std::vector<params::Param> live = paramsOfRows(true);
     if (!live.empty())
         params::setFixSend(live, false, m_frequency, kPushChannel);
@@ -323,6 +341,11 @@ void PageBindings::leave()
 
 void PageBindings::tick()
 {
+    if (m_linkDownNoted && params::linkIsUp()) {
+        m_linkDownNoted = false;
+        if (m_awaited.empty())
+            restoreHintText();
+    }
     bool anyDiffers = false;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_kinds[i] == Kind::ValueBox)
@@ -388,7 +411,11 @@ const QString& PageBindings::readOnlyText(int row, double value)
     Target& target = m_targets[static_cast<std::size_t>(row)];
     if (target.textOf != value || std::signbit(*target.textOf) != std::signbit(value)) {
         const Row& r = m_rows[static_cast<std::size_t>(row)];
-        target.text = QString::number(value / r.scale, 'f', r.decimals) + r.suffix;
+        // In the widget's locale, as the value boxes beside it read numbers ("12,5 V" beside a box that takes "11,8"),
+        // and without group separators, as their tips show none.
+        QLocale locale = r.widget->locale();
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+        target.text = locale.toString(value / r.scale, 'f', r.decimals) + r.suffix;
         target.textOf = value;
     }
     return target.text;
@@ -453,11 +480,15 @@ void PageBindings::showValueBox(int row, double value)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
     Target& target = m_targets[static_cast<std::size_t>(row)];
-    if (target.box != nullptr)
-        target.box->setValue(static_cast<int>(std::lround(value / r.scale)));
-    else if (target.decimalBox != nullptr)
-        target.decimalBox->setValue(value / r.scale);
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        if (target.box != nullptr)
+            target.box->setValue(static_cast<int>(std::lround(value / r.scale)));
+        else if (target.decimalBox != nullptr)
+            target.decimalBox->setValue(value / r.scale);
+    }
     target.shownOf = shownNumber(row);
+    target.editsShown = target.edits;
 }
 
 bool PageBindings::holdsKept(int row)
@@ -485,6 +516,65 @@ double PageBindings::numberToWrite(int row) const
     return shown * r.scale;
 }
 
+std::optional<double> PageBindings::numberToWrite(const QWidget* box) const
+{
+    const int row = rowOf(box);
+    if (row < 0 || m_kinds[static_cast<std::size_t>(row)] != Kind::ValueBox || boxRefusesText(row))
+        return std::nullopt;
+    return numberToWrite(row);
+}
+
+void PageBindings::keepTyped(int row)
+{
+    // A box refusing its text holds a number the pilot never meant.
+    if (boxRefusesText(row))
+        return;
+    Target& target = m_targets[static_cast<std::size_t>(row)];
+    const double number = shownNumber(row);
+    if (target.edits != target.editsShown || !target.shownOf || std::fabs(number - *target.shownOf) >= target.tolerance)
+        target.kept = number;
+}
+
+std::vector<int> PageBindings::rowsOf(const std::vector<QWidget*>& boxes) const
+{
+    std::vector<int> rows;
+    for (QWidget* box : boxes) {
+        if (const int row = rowOf(box); row >= 0)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<unsigned> PageBindings::editsOf(const std::vector<int>& rows) const
+{
+    std::vector<unsigned> edits;
+    for (int row : rows)
+        edits.push_back(m_targets[static_cast<std::size_t>(row)].edits);
+    return edits;
+}
+
+bool PageBindings::refuseWhileLinkDown(const std::vector<int>& rows)
+{
+    if (params::linkIsUp())
+        return false;
+    std::string names;
+    for (int row : rows) {
+        names += (names.empty() ? "" : ", ") + m_params[static_cast<std::size_t>(row)].name();
+        keepTyped(row);
+        // The page's tick, which marks the boxes, waits for the link: the mark is set here.
+        if (m_targets[static_cast<std::size_t>(row)].kept) {
+            m_marks[static_cast<std::size_t>(row)] = 0;
+            setValueStyleSheet(m_rows[static_cast<std::size_t>(row)].widget, 0);
+        }
+    }
+    debugPrint(3, "Cmd Mgr", "Not written, the link is down: %s", names.c_str());
+    m_linkDownNoted = true;
+    setHintText(tr("Not written: the controller is not connected."));
+    if (m_hint != nullptr)
+        m_hint->show();
+    return true;
+}
+
 bool PageBindings::markDiffers(int row)
 {
     const Row& r = m_rows[static_cast<std::size_t>(row)];
@@ -496,7 +586,9 @@ bool PageBindings::markDiffers(int row)
     if (!value && !refused && !kept)
         return false;
     Target& target = m_targets[static_cast<std::size_t>(row)];
-    const bool same = !refused && value && std::fabs(*value / r.scale - shownNumber(row)) < target.tolerance;
+    // A kept number agrees only with a value of this link session: an older one may be another controller's.
+    const bool same = !refused && value && std::fabs(*value / r.scale - shownNumber(row)) < target.tolerance &&
+                      (!kept || m_params[static_cast<std::size_t>(row)].hasFreshValue());
     if (same)
         target.kept.reset();
     int& mark = m_marks[static_cast<std::size_t>(row)];
@@ -510,19 +602,22 @@ bool PageBindings::markDiffers(int row)
 void PageBindings::commitBox(int row)
 {
     QWidget* box = m_rows[static_cast<std::size_t>(row)].widget;
+    const auto batch = std::find_if(m_batches.begin(), m_batches.end(), [box](const std::vector<QWidget*>& b) {
+        return std::find(b.begin(), b.end(), box) != b.end();
+    });
+    if (refuseWhileLinkDown(batch != m_batches.end() ? rowsOf(*batch) : std::vector<int>{row}))
+        return;
     if (m_commitCheck && !m_commitCheck(box))
         return;
-    for (const std::vector<QWidget*>& batch : m_batches) {
-        if (std::find(batch.begin(), batch.end(), box) != batch.end()) {
-            writeBatch(batch);
-            return;
-        }
+    if (batch != m_batches.end()) {
+        writeBatch(*batch, [this, row] { commitBox(row); });
+        return;
     }
     if (m_params[static_cast<std::size_t>(row)].write(numberToWrite(row)))
         m_targets[static_cast<std::size_t>(row)].kept.reset();
 }
 
-bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
+bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes, std::function<void()> again)
 {
     // value() of a box holding a number outside its range is a number the pilot did not mean.
     bool refused = false;
@@ -533,6 +628,9 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
         }
     }
     if (refused)
+        return false;
+    const std::vector<int> rows = rowsOf(boxes);
+    if (refuseWhileLinkDown(rows))
         return false;
     std::vector<std::pair<params::Param, double>> values;
     std::vector<params::Param> missing;
@@ -552,15 +650,11 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes)
         debugPrint(3, "Cmd Mgr", "Batch not written: no value from the controller yet for %s; reading it",
                    missingNames.c_str());
         // What the pilot typed stays until it is written: the values read now must not replace it.
-        for (QWidget* box : boxes) {
-            const int row = rowOf(box);
-            if (row < 0)
-                continue;
-            Target& target = m_targets[static_cast<std::size_t>(row)];
-            const double number = shownNumber(row);
-            if (!target.shownOf || std::fabs(number - *target.shownOf) >= target.tolerance)
-                target.kept = number;
-        }
+        for (int row : rows)
+            keepTyped(row);
+        m_retry.reset();
+        if (again)
+            m_retry = Retry{rows, editsOf(rows), std::move(again)};
         params::read(missing);
         awaitValues(missing, tr("The controller's values could not be read. Press Enter to try again."));
         return false;
@@ -629,23 +723,18 @@ void PageBindings::flipBit(int row, bool on)
 
 void PageBindings::awaitValues(const std::vector<params::Param>& missing, const QString& retry)
 {
-    if (m_hint == nullptr)
-        return;
     m_retryText = retry;
     m_readGivenUp = false;
     m_readGoneFor.invalidate();
-    auto* label = qobject_cast<QLabel*>(m_hint);
-    if (label != nullptr && m_awaited.empty())
-        m_hintText = label->text();
     for (const params::Param& param : missing) {
         const auto same = [&param](const params::Param& p) { return p.index() == param.index(); };
         if (std::none_of(m_awaited.begin(), m_awaited.end(), same))
             m_awaited.push_back(param);
     }
     // Not "Press Enter to Write": another Enter would be refused the same way until the values are in.
-    if (label != nullptr)
-        label->setText(tr("Reading the controller's values..."));
-    m_hint->show();
+    setHintText(tr("Reading the controller's values..."));
+    if (m_hint != nullptr)
+        m_hint->show();
 }
 
 void PageBindings::endWaitWhenArrived()
@@ -656,10 +745,48 @@ void PageBindings::endWaitWhenArrived()
         return;
     m_awaited.clear();
     m_readGivenUp = false;
+    restoreHintText();
+    // The boxes show the arrived values now; the next tick shows the hint again if one still differs.
+    if (m_hint != nullptr)
+        m_hint->hide();
+    // Not from within the arrival: the other values of its frame are shown first, and the write may ask the pilot.
+    if (m_retry)
+        QMetaObject::invokeMethod(this, &PageBindings::retryRefusedWrite, Qt::QueuedConnection);
+}
+
+void PageBindings::retryRefusedWrite()
+{
+    if (!m_retry)
+        return;
+    const Retry retry = std::move(*m_retry);
+    m_retry.reset();
+    // The step as the pilot took it, or none: a box changed since waits for the pilot's next Enter.
+    if (!params::linkIsUp() || editsOf(retry.rows) != retry.edits)
+        return;
+    for (int row : retry.rows)
+        show(row);
+    retry.again();
+}
+
+void PageBindings::setHintText(const QString& text)
+{
+    auto* label = qobject_cast<QLabel*>(m_hint);
+    if (label == nullptr)
+        return;
+    if (!m_hintTextSaved) {
+        m_hintText = label->text();
+        m_hintTextSaved = true;
+    }
+    label->setText(text);
+}
+
+void PageBindings::restoreHintText()
+{
+    if (!m_hintTextSaved)
+        return;
+    m_hintTextSaved = false;
     if (auto* label = qobject_cast<QLabel*>(m_hint))
         label->setText(m_hintText);
-    // The boxes show the arrived values now; the next tick shows the hint again if one still differs.
-    m_hint->hide();
 }
 
 void PageBindings::noticeReadGivenUp()
@@ -679,8 +806,8 @@ void PageBindings::noticeReadGivenUp()
     }
     if (m_readGoneFor.elapsed() < kEchoGraceMs)
         return;
-    // Nothing reads again by itself: the hint says how to try again.
+    // Nothing reads again by itself, and the refused write no longer follows: the hint says how to try again.
     m_readGivenUp = true;
-    if (auto* label = qobject_cast<QLabel*>(m_hint))
-        label->setText(m_retryText);
+    m_retry.reset();
+    setHintText(m_retryText);
 }

@@ -25,7 +25,8 @@ class ZudSpinBox;
 // - ZudSpinBox, ZudDoubleSpinBox: a value box. It takes its range from the parameter table (in shown units) and the
 //   row's decimals, unless the row gives a range of its own. Enter writes it (unless the row leaves Enter to its owner); a push
 //   shows it; the tick marks it red while it differs from the controller's value and shows the hint while any box
-//   does.
+//   does. Enter while the link is down writes nothing: the number typed stays, marked, and the hint says it was not
+//   written until the link is back (the link coming back writes nothing by itself).
 // - QRadioButton (a row per radio, with the value it stands for), QCheckBox or a checkable QGroupBox (0/1, or one
 //   bit of a word), QComboBox
 //   (the item's number data, else its index): written at once when the user picks. Radios and check boxes show the
@@ -110,11 +111,18 @@ public:
     // else the controller's value; none before the first.
     std::optional<double> writeBase(const params::Param& param);
     // Writes the value boxes together; refused while any of them holds a number outside its range (the box shows
-    // its range), and, with a log line, a read of the missing ones and the hint saying so until they arrive, while any
-    // of them has had no value since the link came up (a box shows a placeholder then). A number the pilot typed into
-    // a box of a refused batch stays, marked, until it is written or changed: no arriving value replaces it. A box
-    // that agrees with the controller's value writes that value as it is, not as its decimals round it.
-    bool writeBatch(const std::vector<QWidget*>& boxes);
+    // its range), while the link is down (as Enter is then), and, with a log line, a read of the missing ones and the
+    // hint saying so until they arrive, while any of them has had no value since the link came up (a box shows a
+    // placeholder then). A number the pilot typed into a box of a refused batch (even the number it showed) stays,
+    // marked, until it is written or changed: no arriving value replaces it. A box that agrees with the controller's
+    // value writes that value as it is, not as its decimals round it.
+    // again: for a write refused for missing values, what goes through once they have all arrived (the refused step
+    // once more, which calls writeBatch again), unless a box of the batch was changed meanwhile, the read was given up
+    // or the owner left; empty, the pilot writes again.
+    bool writeBatch(const std::vector<QWidget*>& boxes, std::function<void()> again = {});
+    // The number a write of a value box sends, in the parameter's units; none for a widget of no value box row or a box
+    // that refuses its text.
+    std::optional<double> numberToWrite(const QWidget* box) const;
     // Writes values in one batch, each then the base of later writes of its parameter until the controller echoes it
     // (as a pick is): a word changed one bit at a time keeps the bits of changes not yet answered.
     bool writeBuiltOn(const std::vector<std::pair<params::Param, double>>& values);
@@ -144,6 +152,10 @@ private:
         std::optional<double> shownOf{};
         // A number the pilot typed that a refused write kept in its box.
         std::optional<double> kept{};
+        // A value box: how often the pilot changed it (typed, stepped), and how often by the time the bindings last
+        // showed a value in it.
+        unsigned edits = 0;
+        unsigned editsShown = 0;
         QLabel* label = nullptr;
         QLineEdit* edit = nullptr;
         QAbstractSlider* slider = nullptr;
@@ -164,6 +176,16 @@ private:
     bool holdsKept(int row);
     // The number a write of a value box sends.
     double numberToWrite(int row) const;
+    // Keeps the box's number over arriving values when the pilot typed it, or it is not the number last shown.
+    void keepTyped(int row);
+    std::vector<int> rowsOf(const std::vector<QWidget*>& boxes) const;
+    // True, with the boxes' numbers kept and marked and the hint saying why, while the link is down.
+    bool refuseWhileLinkDown(const std::vector<int>& rows);
+    std::vector<unsigned> editsOf(const std::vector<int>& rows) const;
+    void retryRefusedWrite();
+    // The hint's text in place of its own (kept to be put back), and its own again.
+    void setHintText(const QString& text);
+    void restoreHintText();
     bool boxRefusesText(int row) const;
     const QString& readOnlyText(int row, double value);
     void commitBox(int row);
@@ -192,9 +214,22 @@ private:
     std::vector<std::vector<QWidget*>> m_batches;
     std::vector<std::vector<params::Param>> m_groups;
     std::map<std::uint16_t, Written> m_written;
-    // The values a refused write waits for, and the hint's own text meanwhile.
+    // The values a refused write waits for; the hint's own text while another is shown.
     std::vector<params::Param> m_awaited;
     QString m_hintText;
+    bool m_hintTextSaved = false;
+    // The write refused for missing values that goes through once they arrive: its boxes' rows and their edits then.
+    struct Retry
+    {
+        std::vector<int> rows;
+        std::vector<unsigned> edits;
+        std::function<void()> again;
+    };
+    std::optional<Retry> m_retry;
+    // The hint says a write was refused while the link was down.
+    bool m_linkDownNoted = false;
+    // The bindings put a value in a box: not the pilot's change.
+    bool m_showing = false;
     // The wait's read: off the pending list since, given up, and the hint's text then.
     QElapsedTimer m_readGoneFor;
     bool m_readGivenUp = false;

@@ -87,21 +87,30 @@ std::optional<double> typedNumber(const Box* box, QString text)
     return number;
 }
 
-// The text is no number of the range: outside it, or no one number at all (a NaN is in no range).
+// The number of the range a text stands for; none when it is outside the range or no one number at all (a NaN is in
+// no range). "-0" is 0.
+template <class Box>
+std::optional<double> numberInRange(const Box* box, const QString& text)
+{
+    const std::optional<double> number = typedNumber(box, text);
+    if (!number || !(box->minimum() <= *number && *number <= box->maximum()))
+        return std::nullopt;
+    return *number + 0.0;
+}
+
 template <class Box>
 bool refusesText(const Box* box, const QString& text)
 {
-    const std::optional<double> number = typedNumber(box, text);
-    return !number || !(box->minimum() <= *number && *number <= box->maximum());
+    return !numberInRange(box, text);
 }
 
-// Taken only when the base takes the text and it reads as one number of the range here too; any other text stays as
-// typed and is refused.
+// Taken exactly when the text reads as one number of the range here, whatever the base thinks of it: the base
+// refuses "-0" in a range from 0 and would commit its old number on Enter. Any other text stays as typed and is
+// refused.
 template <class Box>
-QValidator::State keepRefusedText(const Box* box, QValidator::State baseState, const QString& text)
+QValidator::State keepRefusedText(const Box* box, const QString& text)
 {
-    return baseState == QValidator::Acceptable && !refusesText(box, text) ? QValidator::Acceptable
-                                                                          : QValidator::Intermediate;
+    return refusesText(box, text) ? QValidator::Intermediate : QValidator::Acceptable;
 }
 
 // The box's text read once for each text, range, decimals and locale it holds: the tick of a page asks every box ten
@@ -128,6 +137,22 @@ bool textRefused(const Box* box, quint64 textChanges, const ReadText& readText, 
     }
     memo.textChanges = textChanges;
     return memo.refused;
+}
+
+// Runs a handler of the base that puts the text of the box's value in place of a refused text (leaving the box): that
+// is the last number of the range the typing passed through, which was never meant. A refused text is kept; true when
+// it was.
+template <class Box, class Handler>
+bool keepRefused(const Box* box, QLineEdit* edit, const Handler& handler)
+{
+    if (!box->refusesText()) {
+        handler();
+        return false;
+    }
+    const QString typed = edit->text();
+    handler();
+    edit->setText(typed);
+    return true;
 }
 
 QString allowedRange(const QString& lowest, const QString& highest)
@@ -225,8 +250,26 @@ void ZudSpinBox::showAllowedRange()
 QValidator::State ZudSpinBox::validate(QString& text, int& pos) const
 {
     ++textChanges;
-    const QValidator::State state = QSpinBox::validate(text, pos);
-    return keepRefusedText(this, state, text);
+    QSpinBox::validate(text, pos); // puts the prefix and suffix back around the trimmed number
+    return keepRefusedText(this, text);
+}
+
+// The number validate() took, so that the value committed is the one the text was taken for.
+int ZudSpinBox::valueFromText(const QString& text) const
+{
+    const std::optional<double> number = numberInRange(this, text);
+    return number ? static_cast<int>(*number) : value();
+}
+
+// A refused text holds no number to step from, and the base would step from the last number the typing passed
+// through ("3276" of "32768"): nothing steps, and the range is shown.
+void ZudSpinBox::stepBy(int steps)
+{
+    if (refusesText()) {
+        showAllowedRange();
+        return;
+    }
+    QSpinBox::stepBy(steps);
 }
 
 // The base takes group separators out, which would make a refused "2,5" a number of the range.
@@ -264,19 +307,6 @@ void ZudSpinBox::keyPressEvent(QKeyEvent* event)
         emit manualModify();
 }
 
-void ZudSpinBox::focusOutEvent(QFocusEvent* event)
-{
-    if (!refusesText()) {
-        QSpinBox::focusOutEvent(event);
-        return;
-    }
-    // The base would show the last number of the range the text passed through, which was never meant.
-    const QString typed = lineEdit()->text();
-    QSpinBox::focusOutEvent(event);
-    lineEdit()->setText(typed);
-    showAllowedRange();
-}
-
 ZudDoubleSpinBox::ZudDoubleSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
 {
@@ -302,8 +332,22 @@ void ZudDoubleSpinBox::showAllowedRange()
 QValidator::State ZudDoubleSpinBox::validate(QString& text, int& pos) const
 {
     ++textChanges;
-    const QValidator::State state = QDoubleSpinBox::validate(text, pos);
-    return keepRefusedText(this, state, text);
+    QDoubleSpinBox::validate(text, pos);
+    return keepRefusedText(this, text);
+}
+
+double ZudDoubleSpinBox::valueFromText(const QString& text) const
+{
+    return numberInRange(this, text).value_or(value());
+}
+
+void ZudDoubleSpinBox::stepBy(int steps)
+{
+    if (refusesText()) {
+        showAllowedRange();
+        return;
+    }
+    QDoubleSpinBox::stepBy(steps);
 }
 
 void ZudDoubleSpinBox::fixup(QString&) const {}
@@ -332,14 +376,66 @@ void ZudDoubleSpinBox::keyPressEvent(QKeyEvent* event)
     commitOnEnter(this, event, ready, lockTimer);
 }
 
+void ZudSpinBox::focusOutEvent(QFocusEvent* event)
+{
+    if (keepRefused(this, lineEdit(), [&] { QSpinBox::focusOutEvent(event); }))
+        showAllowedRange();
+}
+
+// Hidden, shown, or its window losing the activation, the base puts the text of its value in place of the text, as it
+// does on leaving the box: a refused text is left as it is, without the base's turn.
+void ZudSpinBox::hideEvent(QHideEvent* event)
+{
+    if (refusesText())
+        QWidget::hideEvent(event);
+    else
+        QSpinBox::hideEvent(event);
+}
+
+void ZudSpinBox::showEvent(QShowEvent* event)
+{
+    if (refusesText())
+        QWidget::showEvent(event);
+    else
+        QSpinBox::showEvent(event);
+}
+
+void ZudSpinBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && refusesText())
+        QWidget::changeEvent(event);
+    else
+        QSpinBox::changeEvent(event);
+}
+
 void ZudDoubleSpinBox::focusOutEvent(QFocusEvent* event)
 {
-    if (!refusesText()) {
-        QDoubleSpinBox::focusOutEvent(event);
-        return;
-    }
-    const QString typed = lineEdit()->text();
-    QDoubleSpinBox::focusOutEvent(event);
-    lineEdit()->setText(typed);
-    showAllowedRange();
+    if (keepRefused(this, lineEdit(), [&] { QDoubleSpinBox::focusOutEvent(event); }))
+        showAllowedRange();
+}
+
+// Hidden, shown, or its window losing the activation, the base puts the text of its value in place of the text, as it
+// does on leaving the box: a refused text is left as it is, without the base's turn.
+void ZudDoubleSpinBox::hideEvent(QHideEvent* event)
+{
+    if (refusesText())
+        QWidget::hideEvent(event);
+    else
+        QDoubleSpinBox::hideEvent(event);
+}
+
+void ZudDoubleSpinBox::showEvent(QShowEvent* event)
+{
+    if (refusesText())
+        QWidget::showEvent(event);
+    else
+        QDoubleSpinBox::showEvent(event);
+}
+
+void ZudDoubleSpinBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && refusesText())
+        QWidget::changeEvent(event);
+    else
+        QDoubleSpinBox::changeEvent(event);
 }

@@ -26,12 +26,14 @@ struct RefusalMemo
 // emits edited(), drops the keyboard focus and refuses a second commit for 300 ms. Held keys act as one press, and
 // the base's auto-repeat of a held arrow button is suppressed, so a held button steps once.
 //
-// A text that is not exactly one number of the range is refused and kept as typed: a number outside the range, a
-// group separator ("2,5" is never 25), two numbers, a stray letter, more decimals than the box shows (a decimal mark
-// in a box of whole numbers). The base would drop the keystroke that makes such a text, or read the number without
-// its group separators, and a number never meant would be committed. Enter on a refused text commits nothing, marks
-// the box as differing and shows the range in its tip, and leaving the box keeps the text. The tip goes back when the
-// text is a number of the range again. The decimal mark read is the box's locale's.
+// A text is either read as exactly one number of the range, the number Enter commits ("-0" is 0), or refused and kept
+// as typed: a number outside the range, a group separator ("2,5" is never 25), two numbers, a stray letter, more
+// decimals than the box shows (a decimal mark in a box of whole numbers). The base would drop the keystroke that makes
+// such a text, or read the number without its group separators, and a number never meant would be committed. Enter on
+// a refused text commits nothing, marks the box as differing and shows the range in its tip; leaving, hiding or showing
+// the box (or its window losing the activation) keeps the text, and a step (key, wheel, button or menu) does nothing
+// but show the range. The tip goes back when the text is a number of the range again. The decimal mark read is the
+// box's locale's.
 class ZudSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -55,12 +57,17 @@ signals:
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
     void fixup(QString& text) const override;
+    int valueFromText(const QString& text) const override;
     // The base puts the text of a value in with the line edit's signals blocked, and builds it here first.
     QString textFromValue(int value) const override;
+    void stepBy(int steps) override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool ready = true;
@@ -91,10 +98,15 @@ signals:
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
     void fixup(QString& text) const override;
+    double valueFromText(const QString& text) const override;
     QString textFromValue(double value) const override;
+    void stepBy(int steps) override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool ready = true;

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace testkit;
@@ -26,61 +27,40 @@ class TestVoltageCalibration : public QObject
 private slots:
     void init() { rig.clearQueue(); }
 
-    // OK follows the value on every change, also one set before showing that raised no change; the table holds the
-    // calibration value to 6000..30000 mV, inside the dialog's own 5.9..30.1 V.
-    void okFollowsTheValue_data()
+    // The box takes what the controller can take, the table's 6000..30000 mV inside the dialog's own 5.9..30.1 V (it
+    // took 0.00 - 99.99 and said so in its tip); OK follows the text on every change, and showing decides afresh.
+    void okFollowsTheText_data()
     {
-        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("0") << 0.0 << false;
-        QTest::newRow("5.90") << 5.90 << false;
-        QTest::newRow("5.91, below the table") << 5.91 << false;
-        QTest::newRow("5.999 rounds to 6.00") << 5.999 << true;
-        QTest::newRow("6.00") << 6.00 << true;
-        QTest::newRow("12.35") << 12.35 << true;
-        QTest::newRow("30.00") << 30.00 << true;
-        QTest::newRow("30.01, above the table") << 30.01 << false;
-        QTest::newRow("30.09") << 30.09 << false;
-        QTest::newRow("30.10") << 30.10 << false;
-        QTest::newRow("150 clamps to 99.99") << 150.0 << false;
-        QTest::newRow("-3 clamps to 0") << -3.0 << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("5.99, below the table") << "5.99" << false;
+        QTest::newRow("6") << "6" << true;
+        QTest::newRow("12.35") << "12.35" << true;
+        QTest::newRow("30.00") << "30.00" << true;
+        QTest::newRow("30.01, above the table") << "30.01" << false;
+        QTest::newRow("30.09") << "30.09" << false;
+        QTest::newRow("150") << "150" << false;
+        QTest::newRow("-3") << "-3" << false;
     }
-    void okFollowsTheValue()
+    void okFollowsTheText()
     {
-        QFETCH(double, value);
+        QFETCH(QString, typed);
         QFETCH(bool, enabled);
         voltageCalibrationDialog dlg;
         QDoubleSpinBox* box = dlg.calibrationBox();
-        QCOMPARE(box->minimum(), 0.0);
-        QCOMPARE(box->maximum(), 99.99);
+        QCOMPARE(box->minimum(), 6.0);
+        QCOMPARE(box->maximum(), 30.0);
         QCOMPARE(box->decimals(), 2);
-
-        box->setValue(value);
         dlg.show();
-        QCOMPARE(dlg.okButton()->isEnabled(), enabled);
         QCOMPARE(dlg.currentVoltageField()->text(), QString("DISCONNECTED"));
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(dlg.okButton()->isEnabled(), enabled);
         dlg.hide();
-
-        // The same value again, with the button set the other way meanwhile: showing decides afresh.
         dlg.okButton()->setEnabled(!enabled);
-        box->setValue(value);
         dlg.show();
         QCOMPARE(dlg.okButton()->isEnabled(), enabled);
-
-        // Typing: every change of the value decides.
-        box->setValue(12.0);
-        QVERIFY(dlg.okButton()->isEnabled());
-        box->selectAll();
-        QTest::keyClicks(box, "5");
-        QVERIFY(!dlg.okButton()->isEnabled());
-        QTest::keyClicks(box, "0");
-        QCOMPARE(dlg.okButton()->isEnabled(), false); // 50 V
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, ".5");
-        QVERIFY(!dlg.okButton()->isEnabled()); // 5.5 V
-        box->selectAll();
-        QTest::keyClicks(box, "12.5");
-        QVERIFY(dlg.okButton()->isEnabled());
     }
 
     void millivolts_data()
@@ -108,41 +88,70 @@ private slots:
             QCOMPARE(int(*written), millivolts);
     }
 
+    // The reading is filled in as the box reads numbers (a German one with its decimal comma); a reading that is no
+    // number of the box's range leaves the box empty and OK off, where a number of the range would be one the pilot
+    // never measured.
     void voltagePageEntry_data()
     {
+        QTest::addColumn<bool>("german");
         QTest::addColumn<QString>("reading");
-        QTest::addColumn<double>("shown");
+        QTest::addColumn<QString>("shown"); // the box's text without its unit
         QTest::addColumn<QString>("typed"); // empty: keep the reading
         QTest::addColumn<bool>("accept");
         QTest::addColumn<int>("millivolts"); // -1: nothing written
-        QTest::newRow("the reading as it is") << "12.4 V" << 12.4 << "" << true << 12400;
-        QTest::newRow("a measured value") << "12.4 V" << 12.4 << "12.35" << true << 12350;
-        QTest::newRow("cancelled") << "12.4 V" << 12.4 << "12.35" << false << -1;
-        QTest::newRow("no number in the field") << "-- V" << 0.0 << "" << false << -1;
-        QTest::newRow("field without unit") << "11.1" << 11.1 << "" << true << 11100;
+        QTest::newRow("the reading as it is") << false << "12.4 V"
+                                              << "12.40"
+                                              << "" << true << 12400;
+        QTest::newRow("a measured value") << false << "12.4 V"
+                                          << "12.40"
+                                          << "12.35" << true << 12350;
+        QTest::newRow("cancelled") << false << "12.4 V"
+                                   << "12.40"
+                                   << "12.35" << false << -1;
+        QTest::newRow("no number in the field") << false << "-- V"
+                                                << ""
+                                                << "" << false << -1;
+        QTest::newRow("a reading below the range") << false << "3.2 V"
+                                                   << ""
+                                                   << "" << false << -1;
+        QTest::newRow("field without unit") << false << "11.1"
+                                            << "11.10"
+                                            << "" << true << 11100;
+        QTest::newRow("German reading") << true << "12,4 V"
+                                        << "12,40"
+                                        << "" << true << 12400;
+        QTest::newRow("German box, a reading with a point") << true << "12.4 V"
+                                                            << ""
+                                                            << "" << false << -1;
     }
     void voltagePageEntry()
     {
+        QFETCH(bool, german);
         QFETCH(QString, reading);
-        QFETCH(double, shown);
+        QFETCH(QString, shown);
         QFETCH(QString, typed);
         QFETCH(bool, accept);
         QFETCH(int, millivolts);
+        const QLocale before;
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
         voltageCalibrationDialog dlg;
-        double seen = -1;
+        QString seen;
         bool okEnabled = false;
         whenModal([&](QWidget*) {
-            seen = dlg.calibrationBox()->value();
+            seen = dlg.calibrationBox()->cleanText();
             if (!typed.isEmpty()) {
                 dlg.calibrationBox()->selectAll();
                 QTest::keyClicks(dlg.calibrationBox(), typed);
             }
             okEnabled = dlg.okButton()->isEnabled();
             QTest::mouseClick(accept ? dlg.okButton() : dlg.findChild<QPushButton*>("pbCancel"), Qt::LeftButton);
+            if (dlg.isVisible())
+                dlg.reject(); // OK was off: the checks below say so
         });
         const bool wrote = dialogs::runVoltageCalibration(&dlg, reading);
         QCOMPARE(seen, shown);
-        QCOMPARE(okEnabled, shown > 0);
+        QCOMPARE(okEnabled, !shown.isEmpty() || !typed.isEmpty());
         QCOMPARE(wrote, millivolts >= 0);
         std::vector<Frame> queued = rig.takeQueued();
         if (millivolts < 0) {
@@ -157,8 +166,8 @@ private slots:
     }
 
     // A text the box refuses stays as typed (the plain box dropped the keystroke that left its range: 1234 became 12,
-    // and OK took 12 V): red, with the range in its tip; OK is disabled, and neither Enter nor accepting closes the
-    // dialog. Typed again as a number of the range, OK takes it.
+    // and OK took 12 V): red, with the range OK takes in its tip; OK is disabled, and neither Enter nor accepting
+    // closes the dialog. Typed again as a number of the range, the box looks as before and OK takes it.
     void aRefusedTextIsNeverAccepted_data()
     {
         QTest::addColumn<QString>("typed");
@@ -174,6 +183,7 @@ private slots:
         QString kept;
         QString tip;
         QString look;
+        QString lookAfter;
         bool okEnabled = true;
         bool stillOpen = false;
         whenModal([&](QWidget*) {
@@ -189,14 +199,16 @@ private slots:
             look = box->styleSheet();
             box->selectAll();
             QTest::keyClicks(box, "12.35");
+            lookAfter = box->styleSheet();
             QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
         });
         QVERIFY(dialogs::runVoltageCalibration(&dlg, "12.4 V"));
         QCOMPARE(kept, typed);
         QVERIFY(!okEnabled);
         QVERIFY(stillOpen);
-        QCOMPARE(tip, QStringLiteral("Allowed: 0.00 - 99.99"));
+        QCOMPARE(tip, QStringLiteral("Allowed: 6.00 - 30.00"));
         QCOMPARE(look, rig.resources.text(97));
+        QCOMPARE(lookAfter, QString());
         const std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({write({{kTarget, 12350}})}), qPrintable(describe(queued)));
     }
@@ -223,11 +235,13 @@ private slots:
         QVERIFY2(queued.empty(), qPrintable(describe(queued)));
     }
 
-    // A value outside the table's range is never written, even when the dialog is made to accept it.
+    // A value outside the table's range is never written, even when the box is made to hold it and the dialog to
+    // accept it.
     void outOfRangeIsNeverWritten()
     {
         voltageCalibrationDialog dlg;
         whenModal([&](QWidget*) {
+            dlg.calibrationBox()->setMinimum(0);
             dlg.calibrationBox()->setValue(5.95);
             dlg.accept();
         });

@@ -109,16 +109,20 @@ private slots:
     // First: no value of the second level has arrived in this process yet.
     // Boxes written together wait until every one of them has shown a value of this link session: a placeholder, or
     // another session's value, never reaches the controller. The refusal reads what is missing, again at each Enter,
-    // and the hint says that values are being read (not "Press Enter") until they are in.
+    // and the hint says that values are being read (not "Press Enter") until they are in; then the Enter goes through
+    // with the number typed and the value read, unless the pilot changed a box meanwhile (the next Enter writes).
     void aBatchWaitsForEveryValueSinceTheLinkCameUp_data()
     {
         QTest::addColumn<bool>("reopened");
-        QTest::newRow("second box never had a value") << false;
-        QTest::newRow("second box has an older session's value") << true;
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("second box never had a value") << false << false;
+        QTest::newRow("second box has an older session's value") << true << false;
+        QTest::newRow("first box changed while reading") << true << true;
     }
     void aBatchWaitsForEveryValueSinceTheLinkCameUp()
     {
         QFETCH(bool, reopened);
+        QFETCH(bool, changedMeanwhile);
         ParamRig rig;
         BoundPage page;
         if (reopened) {
@@ -145,32 +149,52 @@ private slots:
         page.tickPage();
         QCOMPARE(page.hint->text(), waiting);
 
+        if (changedMeanwhile) {
+            page.level1->selectAll();
+            QTest::keyClicks(page.level1, QStringLiteral("11.6"));
+        }
         rig.clearQueue();
         rig.store({{kLevel2, 10700}}); // the controller's reply to that read
         QCOMPARE(page.level2->value(), 10.7);
         QVERIFY(page.hint->isHidden());
-        // The first box still holds the number not written: the usual hint again.
+        QCoreApplication::sendPostedEvents(); // the Enter goes through out of the arrival
+        queued = rig.takeQueued();
+        const std::vector<Frame> written{write({{kLevel1, changedMeanwhile ? 11600 : 11500}, {kLevel2, 10700}})};
+        QVERIFY2(queued == (changedMeanwhile ? std::vector<Frame>{} : written), qPrintable(describe(queued)));
+        // The first box holds the number not written yet (or not echoed yet): the usual hint again.
         page.tickPage();
         QVERIFY(!page.hint->isHidden());
         QCOMPARE(page.hint->text(), QStringLiteral("Press Enter to Write. "));
-        QVERIFY(page.bindings->writeBatch({page.level1, page.level2}));
+        if (!changedMeanwhile)
+            return;
+        QTRY_VERIFY(page.level1->acceptsEnter());
+        QTest::keyClick(page.level1, Qt::Key_Enter);
         queued = rig.takeQueued();
-        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 10700}})}),
-                 qPrintable(describe(queued)));
+        QVERIFY2(queued == written, qPrintable(describe(queued)));
     }
 
     // The read a refused batch asks for is given up (it leaves the list unanswered): the hint says the values could not
-    // be read and that Enter tries again. The number typed stays, marked, over every value that arrives (the hint
-    // goes with the wait) until Enter writes it; after that an arriving value shows again.
+    // be read and that Enter tries again, and nothing is written when they arrive later. The number typed stays,
+    // marked, over every value that arrives (the hint goes with the wait) until Enter writes it, also when it is the
+    // number the box showed; after that an arriving value shows again.
+    void aRefusedBatchKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a number of its own") << "11.5";
+        QTest::newRow("the number the box showed") << "11.1";
+    }
     void aRefusedBatchKeepsWhatWasTyped()
     {
+        QFETCH(QString, typed);
+        const double volts = typed.toDouble();
         ParamRig rig;
         BoundPage page;
         rig.store({{kLevel1, 11100}, {kLevel2, 10600}});
         rig.link.injectOpened(); // both values are an earlier session's
         const QString differs = rig.resources.text(97);
+        QCOMPARE(page.level1->value(), 11.1);
         page.level1->selectAll();
-        QTest::keyClicks(page.level1, QStringLiteral("11.5"));
+        QTest::keyClicks(page.level1, typed);
         QTest::keyClick(page.level1, Qt::Key_Enter);
         QCOMPARE(page.hint->text(), QStringLiteral("Reading the controller's values..."));
         rig.clearQueue();
@@ -181,21 +205,23 @@ private slots:
                  QStringLiteral("The controller's values could not be read. Press Enter to try again."));
         QVERIFY(!page.hint->isHidden());
 
-        rig.store({{kLevel1, 11100}, {kLevel2, 10700}});
+        rig.store({{kLevel1, 12000}, {kLevel2, 10700}});
         page.tickPage();
-        QCOMPARE(page.level1->value(), 11.5);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(rig.takeQueued().empty());
+        QCOMPARE(page.level1->value(), volts);
         QCOMPARE(page.level1->styleSheet(), differs);
         QCOMPARE(page.level2->value(), 10.7);
         QCOMPARE(page.hint->text(), QStringLiteral("Press Enter to Write. "));
         QVERIFY(!page.hint->isHidden());
-        rig.store({{kLevel1, 12000}});
-        QCOMPARE(page.level1->value(), 11.5);
+        rig.store({{kLevel1, 12500}});
+        QCOMPARE(page.level1->value(), volts);
 
         QTest::qWait(350); // the box's lock after the commit
         rig.takeQueued();
         QTest::keyClick(page.level1, Qt::Key_Enter);
         const std::vector<Frame> queued = rig.takeQueued();
-        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 10700}})}),
+        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, qRound(volts * 1000)}, {kLevel2, 10700}})}),
                  qPrintable(describe(queued)));
         rig.store({{kLevel1, 12000}});
         QCOMPARE(page.level1->value(), 12.0);
@@ -420,25 +446,32 @@ private slots:
     }
 
     // The live reading in volts, the battery's millivolts divided by 1000 and shown with one decimal, on the page and
-    // in its calibration dialog, each reading in place of the one before.
+    // in its calibration dialog, each reading in place of the one before; with the decimal mark the level boxes read
+    // (a German comma).
     void theVoltageReadingShowsVolts_data()
     {
+        QTest::addColumn<bool>("german");
         QTest::addColumn<int>("millivolts");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("rounds down") << 12449 << "12.4 V";
-        QTest::newRow("rounds up") << 9050 << "9.1 V";
-        QTest::newRow("a division, not a product") << 10950 << "10.9 V";
-        QTest::newRow("empty battery") << 0 << "0.0 V";
+        QTest::newRow("rounds down") << false << 12449 << "12.4 V";
+        QTest::newRow("rounds up") << false << 9050 << "9.1 V";
+        QTest::newRow("a division, not a product") << false << 10950 << "10.9 V";
+        QTest::newRow("empty battery") << false << 0 << "0.0 V";
+        QTest::newRow("German") << true << 12449 << "12,4 V";
     }
     void theVoltageReadingShowsVolts()
     {
+        QFETCH(bool, german);
         QFETCH(int, millivolts);
         QFETCH(QString, shown);
+        const QLocale before;
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
         PageRig<qVoltage> rig;
         qVoltage& page = rig.page();
         rig.store({{kBattery, 11111}});
         page.tickPage();
-        QCOMPARE(page.currentVoltageField()->text(), QStringLiteral("11.1 V"));
+        QCOMPARE(page.currentVoltageField()->text(), german ? QStringLiteral("11,1 V") : QStringLiteral("11.1 V"));
         rig.store({{kBattery, millivolts}});
         QCOMPARE(page.currentVoltageField()->text(), shown);
         page.calibrationDialog()->currentVoltageField()->clear();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -329,6 +330,60 @@ private slots:
         QCOMPARE(updates.size(), 1);
         QCOMPARE(updates.at(0).at(0).toInt(), int(roll));
         QCOMPARE(m_cache->value("g_config.control.basic_roll_0").toInt64(), value);
+    }
+
+    // A read answer tells the value as it was when the read was asked: one asked before a write the controller has
+    // since confirmed neither replaces that write's value nor is announced, also where the 16-bit sequence numbers wrap
+    // between the two requests. A read asked after the write is stored as every answer is.
+    void aReadOlderThanAConfirmedWriteStoresNothing_data()
+    {
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<bool>("wrapping"); // the first request gets sequence number 0xFFFF, the second 0
+        QTest::newRow("read asked before the write") << true << false;
+        QTest::newRow("read asked after the write") << false << false;
+        QTest::newRow("read asked before, numbers wrapping") << true << true;
+        QTest::newRow("read asked after, numbers wrapping") << false << true;
+    }
+    void aReadOlderThanAConfirmedWriteStoresNothing()
+    {
+        QFETCH(bool, readFirst);
+        QFETCH(bool, wrapping);
+        const char* const name = "g_config.imu_gps.gps_offset_y_0";
+        const std::uint16_t index = idx(name);
+        if (wrapping) {
+            m_manager->readCmd(index);
+            int before = (0xFFFE - queuedFrames().at(0).sequence) & 0xFFFF;
+            // Empty read frames, ten indexes the table lacks each, some at a time: the list holds 257 at most.
+            for (; before > 0; before -= 200) {
+                m_cache->clearCommands();
+                m_manager->readCmds(std::vector<unsigned short>(std::size_t(10 * std::min(before, 200)), 0xFFFF));
+            }
+            m_cache->clearCommands();
+        }
+        const auto record = [index](std::int16_t value) {
+            std::vector<std::uint8_t> payload{0};
+            testkit::appendLe16(payload, index);
+            testkit::appendLe16(payload, static_cast<std::uint16_t>(value));
+            return payload;
+        };
+        const std::int16_t written = 7;
+        const std::function<void()> readNow = [&] { m_manager->readCmd(index); };
+        const std::function<void()> writeNow = [&] { m_manager->writeCmd(index, &written); };
+        (readFirst ? readNow : writeNow)();
+        (readFirst ? writeNow : readNow)();
+        const std::vector<Queued> frames = queuedFrames();
+        QCOMPARE(int(frames.size()), 2);
+        const auto readSeq = static_cast<std::uint16_t>(frames[readFirst ? 0 : 1].sequence);
+        const auto writeSeq = static_cast<std::uint16_t>(frames[readFirst ? 1 : 0].sequence);
+        if (wrapping)
+            QCOMPARE(int(frames[0].sequence), 0xFFFF);
+
+        m_dev.injectFrame(0xA205, writeSeq, record(written));
+        QSignalSpy updates(m_manager, &qCmdManager::updateUI);
+        m_dev.injectFrame(0xA203, readSeq, record(0)); // the value the read found
+        QCOMPARE(m_cache->value(name).toInt64(), readFirst ? 7 : 0);
+        QCOMPARE(updates.size(), readFirst ? 0 : 1);
+        QCOMPARE(m_cache->pendingCount(), 0);
     }
 
     void framesWithoutRecordsAndWhileLoading()

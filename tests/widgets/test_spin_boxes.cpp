@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 // Both spin boxes commit only on Return or Enter, once per 300 ms; everything else changes the shown value only.
 class TestSpinBoxes : public QObject
 {
@@ -105,6 +107,11 @@ class TestSpinBoxes : public QObject
         box.clearFocus();
         QCOMPARE(box.cleanText(), typed);
         QCOMPARE(box.toolTip(), tip);
+        // Shown again (a page or tab switched back to), the base put the last number the typing passed through back.
+        box.hide();
+        box.show();
+        QCOMPARE(box.cleanText(), typed);
+        QVERIFY(box.refusesText());
 
         box.setFocus();
         box.selectAll();
@@ -162,8 +169,8 @@ private slots:
     // A text that is not exactly one number of the range is kept as typed, keystroke for keystroke: a number outside
     // the range, a group separator (the base read "2,5" as 25), a decimal mark in a box of whole numbers or more
     // decimals than the box shows, a second number, a stray letter. Enter commits nothing and shows the range in the
-    // tip, leaving the box keeps the text; typed back into the range, the box's own tip returns and Enter commits
-    // that number. The decimal mark is the locale's.
+    // tip, leaving the box or showing it again keeps the text; typed back into the range, the box's own tip returns
+    // and Enter commits that number. The decimal mark is the locale's.
     void refusedTextsAreKeptAndNeverCommitted_data()
     {
         QTest::addColumn<bool>("decimal");
@@ -212,6 +219,100 @@ private slots:
             refusedText<ZudDoubleSpinBox>(locale, lowest, highest, typed, tip, corrected);
         else
             refusedText<ZudSpinBox>(locale, lowest, highest, typed, tip, corrected);
+    }
+
+    // "-0" is 0: the text is taken and Enter commits 0, where the base refused it in a range from 0 and committed the
+    // number the box held before.
+    void minusZeroIsZero_data()
+    {
+        QTest::addColumn<bool>("decimal");
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("whole number") << false << false << "-0";
+        QTest::newRow("whole number, two zeros") << false << false << "-00";
+        QTest::newRow("decimal") << true << false << "-0";
+        QTest::newRow("decimal with its decimals") << true << false << "-0.00";
+        QTest::newRow("German decimal") << true << true << "-0,0";
+    }
+    void minusZeroIsZero()
+    {
+        QFETCH(bool, decimal);
+        QFETCH(bool, german);
+        QFETCH(QString, typed);
+        const QLocale locale = german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
+        ZudSpinBox whole;
+        ZudDoubleSpinBox fraction;
+        QAbstractSpinBox* box = decimal ? static_cast<QAbstractSpinBox*>(&fraction) : &whole;
+        box->setLocale(locale);
+        whole.setRange(0, 500);
+        whole.setValue(150);
+        fraction.setRange(0, 50);
+        fraction.setValue(12.5);
+        showFocused(*box);
+        QSignalSpy wholeEdited(&whole, &ZudSpinBox::edited);
+        QSignalSpy fractionEdited(&fraction, &ZudDoubleSpinBox::edited);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QVERIFY(!refusesText(box));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(wholeEdited.count() + fractionEdited.count(), 1);
+        const double value = decimal ? fraction.value() : whole.value();
+        QCOMPARE(value, 0.0);
+        QVERIFY(!std::signbit(value));
+    }
+
+    // A refused text holds no number to step from: a step by key, wheel or arrow button changes nothing and shows the
+    // range, where the base stepped from the last number the typing passed through ("3276" of "32768", 12 of "12,5"),
+    // which Enter then committed.
+    void aStepFromARefusedTextStepsNothing_data()
+    {
+        QTest::addColumn<bool>("decimal");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"Up", "Page Down", "wheel", "arrow button"}) {
+            QTest::addRow("past the top, %s", step) << false << "32768" << step;
+            QTest::addRow("a group separator, %s", step) << true << "12,5" << step;
+        }
+    }
+    void aStepFromARefusedTextStepsNothing()
+    {
+        QFETCH(bool, decimal);
+        QFETCH(QString, typed);
+        QFETCH(QString, step);
+        ZudSpinBox whole;
+        ZudDoubleSpinBox fraction;
+        QAbstractSpinBox* box = decimal ? static_cast<QAbstractSpinBox*>(&fraction) : &whole;
+        whole.setRange(-32768, 32767);
+        fraction.setDecimals(1);
+        fraction.setRange(0, 50);
+        box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        box->resize(120, 30);
+        showFocused(*box);
+        QSignalSpy wholeEdited(&whole, &ZudSpinBox::edited);
+        QSignalSpy fractionEdited(&fraction, &ZudDoubleSpinBox::edited);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(refusesText(box));
+
+        if (step == "Up") {
+            QTest::keyClick(box, Qt::Key_Up);
+        } else if (step == "Page Down") {
+            QTest::keyClick(box, Qt::Key_PageDown);
+        } else if (step == "wheel") {
+            QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        } else {
+            const QPoint up(box->width() - 5, 5);
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, up);
+        }
+        QCOMPARE(box->text(), typed);
+        QVERIFY(refusesText(box));
+        QVERIFY2(box->toolTip().startsWith(QStringLiteral("Allowed: ")), qPrintable(box->toolTip()));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(wholeEdited.count() + fractionEdited.count(), 0);
     }
 
     // The base's repeat timer is swallowed: holding an arrow button steps once.

@@ -114,9 +114,12 @@ bool qVoltage::batteryDetected() const
 
 bool qVoltage::levelsInOrder()
 {
-    // A box that refuses its text still holds its old number: the batch refuses it with its range instead.
-    if (ui->sbFirstWarnning->refusesText() || ui->sbSecondWarnning->refusesText() ||
-        ui->sbSecondWarnning->value() <= ui->sbFirstWarnning->value())
+    // Judged on the millivolts the write sends, not the boxes' rounding: a level the box shows as 10.6 V may be
+    // 10649 mV, which a first level typed as 10.6 V would be below. A box that refuses its text has none: the batch
+    // refuses it with its range instead.
+    const std::optional<double> first = bindings()->numberToWrite(ui->sbFirstWarnning);
+    const std::optional<double> second = bindings()->numberToWrite(ui->sbSecondWarnning);
+    if (!first || !second || *second <= *first)
         return true;
     prompt::show(prompt::Icon::Critical, mainWindowWidget(), tr("Error"),
                  tr("The voltage value written in the First level protection should be larger than the Second level "

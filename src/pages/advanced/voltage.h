@@ -42,7 +42,7 @@ public slots:
 
 private:
     bool batteryDetected() const;
-    // Refuses a first level below the second, with the box that says so.
+    // Refuses a first level below the second as they would be written, with the box that says so.
     bool levelsInOrder();
     void setProtectionWidgetsEnabled(bool enabled);
 

@@ -167,10 +167,19 @@ void qAircraft::OnConfigure()
         return;
     }
     m_typeParam.write(*type);
-    if (*type != kCustomType)
-        return;
+    if (*type == kCustomType)
+        writeCustomMix();
+}
+
+void qAircraft::writeCustomMix()
+{
     const std::vector<QWidget*> boxes(m_mixBoxes.begin(), m_mixBoxes.end());
-    if (!bindings()->writeBatch(boxes))
+    // Once the values missing are read, the mixer goes, while the custom type is still the one chosen.
+    const auto again = [this] {
+        if (selectedAircraftType() == kCustomType)
+            writeCustomMix();
+    };
+    if (!bindings()->writeBatch(boxes, again))
         return;
     // What was sent is the reference now; the marks stay until a box changes or a value arrives.
     for (int k = 0; k < kMixValues; ++k)

@@ -50,6 +50,8 @@ public slots:
 
 private:
     void setCustomMixEnabled(bool on);
+    // The 32 mixer values in one batch, as writeBatch writes them.
+    void writeCustomMix();
     // The code of the checked radio; none when no radio is checked.
     std::optional<int> selectedAircraftType() const;
     void showCustomMix(int index);

@@ -83,8 +83,9 @@ void qMounting::onOffsetChanged()
 {
     const std::vector<QWidget*> boxes{ui->DSB_IMUx, ui->DSB_IMUy, ui->DSB_IMUz,
                                       ui->DSB_GPSx, ui->DSB_GPSy, ui->DSB_GPSz};
-    // Refused while an offset has no value from the controller: the IMU is not restarted with placeholders.
-    if (!bindings()->writeBatch(boxes))
+    // Refused while an offset has no value from the controller: the IMU is not restarted with placeholders. Once the
+    // values are read, the offsets and the restart go.
+    if (!bindings()->writeBatch(boxes, [this] { onOffsetChanged(); }))
         return;
     m_imuStartFlag.write(1);
     ui->label_tip->hide();

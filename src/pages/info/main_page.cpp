@@ -12,6 +12,7 @@
 #include "web/web_client/data_uploader.h"
 #include "widgets/page_bindings.h"
 
+#include <QLocale>
 #include <QUrl>
 
 namespace {
@@ -51,9 +52,12 @@ const char* const kIdleLevels[] = {QT_TRANSLATE_NOOP("qMainPage", "Lowest"), QT_
                                    QT_TRANSLATE_NOOP("qMainPage", "Recommended"),
                                    QT_TRANSLATE_NOOP("qMainPage", "High"), QT_TRANSLATE_NOOP("qMainPage", "Highest")};
 
-QString volts(std::int64_t millivolts)
+// In the label's locale, as the value boxes read numbers ("12,5 V" where a box takes "11,8").
+QString volts(const QWidget* label, std::int64_t millivolts)
 {
-    return QString::asprintf("%.1f V", static_cast<double>(millivolts) / kMillivoltsPerVolt);
+    QLocale locale = label->locale();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(static_cast<double>(millivolts) / kMillivoltsPerVolt, 'f', 1) + QStringLiteral(" V");
 }
 
 std::int64_t cached(const char* name)
@@ -129,7 +133,9 @@ void qMainPage::buildSummaryRows()
     const auto onOff = [](QLabel* label) {
         return [label](std::int64_t value) { label->setText(value != 0 ? tr("ON") : tr("OFF")); };
     };
-    const auto level = [](QLabel* label) { return [label](std::int64_t value) { label->setText(volts(value)); }; };
+    const auto level = [](QLabel* label) {
+        return [label](std::int64_t value) { label->setText(volts(label, value)); };
+    };
     const auto row = [this](const char* name, std::function<void(std::int64_t)> show) {
         m_summaryRows.push_back({params::Param(name), std::move(show)});
     };
@@ -228,7 +234,7 @@ void qMainPage::showBatteryVoltage()
 {
     const std::int64_t millivolts = m_battery.param.integer().value_or(0);
     if (m_battery.shown != millivolts) {
-        m_battery.label->setText(volts(millivolts));
+        m_battery.label->setText(volts(m_battery.label, millivolts));
         m_battery.shown = millivolts;
     }
 }

@@ -163,6 +163,12 @@ private slots:
              [](qVoltage& p) { typeAndEnter(level2(p), "11.2"); },
              {},
              order},
+            // The second level shows as 10.6 V: the first typed as 10.6 V would go out below its 10649 mV.
+            {"first below second as written, not as shown",
+             {{kLevel1, 11100}, {kLevel2, 10649}},
+             [](qVoltage& p) { typeAndEnter(level1(p), "10.6"); },
+             {},
+             order},
             // The level 1 the pilot typed is refused: the order is not judged on the number the box held before.
             {"level 1 refused, Enter in level 2",
              levels,

@@ -52,8 +52,8 @@ private slots:
 
     // First: no offset has been read on this link yet. While the controller answers no read, Enter in an offset is
     // refused and the read it asks for is given up: the hint says so and that Enter tries again, and the number typed
-    // stays, marked. With the reads back, Enter reads the offsets; the typed one keeps its number, marked, over the
-    // controller's value until Enter writes it.
+    // stays, marked. With the reads back, one Enter reads the offsets and, once they are in, writes them with the
+    // typed one, then restarts the IMU.
     void mountingTypedOffsetOutlivesReadLoss()
     {
         const std::string gpsX = "g_config.imu_gps.gps_offset_x_0";
@@ -84,23 +84,18 @@ private slots:
 
         QVERIFY(session.command("fault read off").rfind("ok", 0) == 0);
         settle();
-        QTest::keyClick(box, Qt::Key_Enter);
-        QTRY_VERIFY_WITH_TIMEOUT(params::Param(gpsY).hasFreshValue(), kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(hint->text(), resources.text(res::HintText), kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(page.findChild<ZudDoubleSpinBox*>("DSB_GPSx")->value(), 3.0, kWaitMs);
-        QCOMPARE(box->value(), 5.0);
-        QCOMPARE(box->styleSheet(), differs);
-        QVERIFY(!hint->isHidden());
-        QCOMPARE(simValue(gpsY), -7.0);
-
-        QTest::qWait(350); // the box's lock after the commit
+        QTRY_VERIFY_WITH_TIMEOUT(box->acceptsEnter(), kWaitMs);
         QTest::keyClick(box, Qt::Key_Enter);
         QTRY_COMPARE_WITH_TIMEOUT(simValue(gpsY), 5.0, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(hint->isHidden(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(box->styleSheet() != differs, kWaitMs);
+        QCOMPARE(hint->text(), resources.text(res::HintText));
         QCOMPARE(simValue(gpsX), 3.0);
         page.leavePage();
-        settle();
+        const std::vector<Frame> wire = settle();
+        QCOMPARE(valuesWritten(wire, gpsY), std::vector<long long>{5});
+        QCOMPARE(valuesWritten(wire, gpsX), std::vector<long long>{3});
+        QCOMPARE(valuesWritten(wire, "g_real.config_status.need_send_imu_start_flag_0"), std::vector<long long>{1});
     }
 
     // Entering reads the frame type and the mixer; "Customize" writes type 10 and the 32 values shown; "Default"
