@@ -153,7 +153,8 @@ private slots:
             for (const char* name :
                  {"lineEdit_author", "label_product", "label_fw_version", "label_software_version", "label_status"}) {
                 auto* part = dialog.findChild<QWidget*>(QLatin1String(name));
-                const QRect area(part->mapTo(&dialog, QPoint(0, 0)), part->size());
+                // Inside the part's edges: its text on its field, not the field against the background.
+                const QRect area = QRect(part->mapTo(&dialog, QPoint(0, 0)), part->size()).adjusted(3, 3, -3, -3);
                 measured << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(testkit::areaContrast(image, area));
             }
             dialog.reject();
