@@ -4,10 +4,6 @@
 <context>
     <name>ChannelList</name>
     <message>
-        <source>Please select a Channel for </source>
-        <translation>请为以下功能选择通道 </translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>确定</translation>
     </message>
@@ -40,10 +36,6 @@
         <translation>取消映射</translation>
     </message>
     <message>
-        <source>Select a channel for </source>
-        <translation>为以下功能选择通道 </translation>
-    </message>
-    <message>
         <source>Occupied</source>
         <translation>已占用</translation>
     </message>
@@ -66,6 +58,10 @@
     <message>
         <source>U channel not mapped!</source>
         <translation>U 通道未映射！</translation>
+    </message>
+    <message>
+        <source>Select a channel for %1</source>
+        <translation>为“%1”选择通道</translation>
     </message>
 </context>
 <context>
@@ -232,7 +228,7 @@
     </message>
     <message>
         <source>Please click Finish button ...</source>
-        <translation>请点击“完成”按钮...</translation>
+        <translation>请点击“完成”按钮……</translation>
     </message>
     <message>
         <source>Finish</source>
@@ -240,7 +236,7 @@
     </message>
     <message>
         <source>Please move the stick to center and click the start Button...</source>
-        <translation>请将摇杆回中，然后点击“开始”按钮...</translation>
+        <translation>请将摇杆回中，然后点击“开始”按钮……</translation>
     </message>
     <message>
         <source>Start</source>
@@ -248,7 +244,7 @@
     </message>
     <message>
         <source>Move all TX sticks throughout their complete travel range several times...</source>
-        <translation>请将遥控器所有摇杆在全行程内反复推动数次...</translation>
+        <translation>请将遥控器所有摇杆在全行程内反复推动数次……</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -268,7 +264,7 @@
     </message>
     <message>
         <source>Waitting for device responding...</source>
-        <translation>正在等待设备响应...</translation>
+        <translation>正在等待设备响应……</translation>
     </message>
 </context>
 <context>
@@ -483,7 +479,7 @@
     <name>PageBindings</name>
     <message>
         <source>Reading the controller&apos;s values...</source>
-        <translation>正在读取飞控的参数值...</translation>
+        <translation>正在读取飞控的参数值……</translation>
     </message>
     <message>
         <source>The controller&apos;s values could not be read. Press Enter to try again.</source>
@@ -539,14 +535,14 @@
     <name>ZudSpinBox</name>
     <message>
         <source>Allowed: %1 - %2</source>
-        <translation>允许范围：%1 - %2</translation>
+        <translation>允许范围：%1 至 %2</translation>
     </message>
 </context>
 <context>
     <name>newsletter</name>
     <message>
         <source>Refreshing, please wait...</source>
-        <translation>正在刷新，请稍候...</translation>
+        <translation>正在刷新，请稍候……</translation>
     </message>
     <message>
         <source>newsletter</source>
@@ -780,7 +776,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Config file load OK,press Import button to start...</source>
-        <translation>配置文件已加载，请点击“导入”按钮开始...</translation>
+        <translation>配置文件已加载，请点击“导入”按钮开始……</translation>
     </message>
     <message>
         <source>Description text too long!!!</source>
@@ -796,7 +792,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Processing,please wait...</source>
-        <translation>正在处理，请稍候...</translation>
+        <translation>正在处理，请稍候……</translation>
     </message>
     <message>
         <source>finished</source>
@@ -812,7 +808,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>... and %1 more</source>
-        <translation>... 另有 %1 项</translation>
+        <translation>……另有 %1 项</translation>
     </message>
     <message>
         <source>Skipped, not known to this controller (%1):</source>
@@ -1498,6 +1494,10 @@ Export anyway?</source>
         <source>Error:</source>
         <translation>错误：</translation>
     </message>
+    <message>
+        <source>You are logged in, but the login will not be remembered: the settings file %1 could not be written.</source>
+        <translation>已登录，但无法记住登录信息：无法写入设置文件 %1。</translation>
+    </message>
 </context>
 <context>
     <name>qMainFrame</name>
@@ -1730,7 +1730,7 @@ Export anyway?</source>
     </message>
     <message>
         <source> cm</source>
-        <translation> 厘米</translation>
+        <translation> cm</translation>
     </message>
     <message>
         <source>ON</source>
@@ -1834,7 +1834,7 @@ Export anyway?</source>
     </message>
     <message>
         <source> cm</source>
-        <translation> 厘米</translation>
+        <translation> cm</translation>
     </message>
     <message>
         <source>IMU Orientation</source>
@@ -2008,11 +2008,11 @@ Export anyway?</source>
     </message>
     <message>
         <source>Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work apart orderly and rotate in directions as Fig. shown. If not, please click </source>
-        <translation>请依次点击 M1、M2、M3... 按钮，检查电机 M1、M2、M3... 是否依次单独转动，且转向与图示一致。如果不是，请点击 </translation>
+        <translation>请依次点击 M1、M2、M3……按钮，检查电机 M1、M2、M3……是否依次单独转动，且转向与图示一致。如果不是，请点击 </translation>
     </message>
     <message>
         <source>Please click buttons M1, M2, M3... orderly to test whether motors M1, M2, M3... work apart orderly and rotate in directions as customized. If not, please click </source>
-        <translation>请依次点击 M1、M2、M3... 按钮，检查电机 M1、M2、M3... 是否依次单独转动，且转向与自定义设置一致。如果不是，请点击 </translation>
+        <translation>请依次点击 M1、M2、M3……按钮，检查电机 M1、M2、M3……是否依次单独转动，且转向与自定义设置一致。如果不是，请点击 </translation>
     </message>
     <message>
         <source>Failed to obtain device information, please confirm that the connection is correct.</source>
@@ -2020,7 +2020,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>The configuration was reset by the upgrading program, and your device is locked now. Please reconfigue your device before fly, and press the &quot;Confirm&quot; button to unlock your device.</source>
-        <translation>升级程序已重置配置，设备现已锁定。飞行前请重新配置设备，然后点击“确认”按钮解锁设备。</translation>
+        <translation>升级程序已重置配置，设备现已锁定。飞行前请重新配置设备，然后点击“⁠确⁠认⁠”按钮解锁设备。</translation>
     </message>
     <message>
         <source>We strongly DO NOT recommend using PPM receivers. Please make sure your receiver has fail-safe function, in case, you have to use it eventually.</source>
@@ -2063,7 +2063,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Checking for software updates...</source>
-        <translation>正在检查软件更新...</translation>
+        <translation>正在检查软件更新……</translation>
     </message>
 </context>
 <context>
@@ -2168,7 +2168,7 @@ Export anyway?</source>
     </message>
     <message>
         <source> firmware updates, please wait...</source>
-        <translation> 的固件更新，请稍候...</translation>
+        <translation> 的固件更新，请稍候……</translation>
     </message>
     <message>
         <source>Network error! Please</source>
@@ -2180,11 +2180,11 @@ Export anyway?</source>
     </message>
     <message>
         <source>Downloading, please wait...</source>
-        <translation>正在下载，请稍候...</translation>
+        <translation>正在下载，请稍候……</translation>
     </message>
     <message>
         <source>Downloading ... %1%</source>
-        <translation>正在下载... %1%</translation>
+        <translation>正在下载…… %1%</translation>
     </message>
     <message>
         <source>Download successfully!</source>
@@ -2224,7 +2224,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Upgrading ,please wait...</source>
-        <translation>正在升级，请稍候...</translation>
+        <translation>正在升级，请稍候……</translation>
     </message>
     <message>
         <source>Upgrade timeout! Please power cycle device and try again!</source>
@@ -2252,7 +2252,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Verifying the data, Please wait...</source>
-        <translation>正在校验数据，请稍候...</translation>
+        <translation>正在校验数据，请稍候……</translation>
     </message>
     <message>
         <source>Verify Success!</source>
@@ -2475,7 +2475,7 @@ Export anyway?</source>
     </message>
     <message>
         <source>Reset OK! </source>
-        <translation>重置成功！ </translation>
+        <translation>已恢复默认设置！</translation>
     </message>
     <message>
         <source>Are you sure want to reset the bluetooth LED information ?</source>

@@ -3,6 +3,7 @@
 #include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "core/global_cfg.h"
+#include "core/settings_write.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +37,18 @@ void loadQtCatalogue(QTranslator& qtTranslator, const QString& shortName)
     say("%s\n", folder);
 }
 
+// The system's locale stays when it speaks the language (the C locale counts as English), so a pilot keeps the
+// system's own format of that language.
+void followLanguage(const QLocale& language)
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == language.language())
+        return;
+    if (language.language() == QLocale::English && system.language() == QLocale::C)
+        return;
+    QLocale::setDefault(language);
+}
+
 } // namespace
 
 bool isEnglishLanguage(int code)
@@ -61,11 +74,14 @@ void loadLanguagePack(QTranslator& translator, QTranslator& qtTranslator)
         currentLanguageName = system.name();
         settings.setValue(QStringLiteral("language"), languageCode(system));
         say("Default language : %s\n", QLocale::languageToString(system.language()));
+        // Unsaved, the choice is made again from the system at the next start, which is no loss beyond the line.
+        writeSettingsOrSay(settings, "the language is not saved");
     }
     const int code = settings.value(QStringLiteral("language")).toInt();
     if (isEnglishLanguage(code)) {
         currentLanguageName = QStringLiteral("en_US"); // the program's own English, whatever the system's variant
         say("Language :English \n");
+        followLanguage(QLocale(QLocale::English, QLocale::UnitedStates));
         return;
     }
     if (!QFile::exists(languageListPath)) {
@@ -101,6 +117,7 @@ void loadLanguagePack(QTranslator& translator, QTranslator& qtTranslator)
             model->value("language") = currentLanguageName;
             say("App set language : %s\n", name);
             loadQtCatalogue(qtTranslator, entry.shortName);
+            followLanguage(locale);
         }
         return;
     }

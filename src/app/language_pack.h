@@ -23,5 +23,7 @@ int languageCode(const QLocale& locale);
 // translator and installs it; stays English when the language is English, the list is missing or unreadable, or the
 // file is missing. With the program's translation it loads Qt's own (qtbase_<language>.qm from Qt's translations
 // folder: the file dialogs' and the context menus' texts) into qtTranslator and installs it; without that file those
-// texts stay English. Prints what it did on standard output.
+// texts stay English. The default locale (Qt's own words, numbers and dates, such as the file dialog's) follows the
+// language loaded: the system's locale when it speaks that language, else the language's own. Prints what it did on
+// standard output.
 void loadLanguagePack(QTranslator& translator, QTranslator& qtTranslator);

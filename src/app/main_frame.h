@@ -67,6 +67,7 @@ public:
     void showTipText(const QString& text, int, int) override;
     void checkFirmwareVersion() override;
     void _loadAllParameters() override;
+    void restoreDefaultSettings() override;
     qLogin* loginDialog() const override { return login; }
     qSoftwareUpdater* softwareUpdaterDialog() const override { return softwareUpdater; }
 
@@ -138,6 +139,8 @@ protected:
 private:
     void applySkin();
     void buildParts();
+    // After a read-all: the status push and the shown page's streams.
+    void armPushes();
     void closeChannelMapDialog();
     // The parameters onUpdateUI shows: the flight mode, the motor state and the status word, in this order.
     static params::ArrivalWatch shownArrivals();

@@ -97,6 +97,19 @@ void qMainFrame::_loadAllParameters()
     }
     if (!params::readAll())
         return;
+    armPushes();
+}
+
+void qMainFrame::restoreDefaultSettings()
+{
+    params::resetAllAndReadAll();
+    // The reset stops every push channel of the controller: the window's own and the shown page's go out again,
+    // after the read-all, as at link-up.
+    armPushes();
+}
+
+void qMainFrame::armPushes()
+{
     // The status push names its three parameters; without them it would stream an invalid index.
     if (params::Param(kMode).exists() && params::Param(kMotor).exists() && params::Param(StatusWord::kName).exists())
         params::setStatusPush(true);

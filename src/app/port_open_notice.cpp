@@ -20,6 +20,7 @@ void PortOpenNotice::watch(const qConnector* connector)
 {
     connect(connector, &qConnector::portOpenFailed, this, &PortOpenNotice::portOpenFailed, Qt::QueuedConnection);
     connect(connector, &qConnector::portOpened, this, &PortOpenNotice::portOpened, Qt::QueuedConnection);
+    connect(connector, &qConnector::portGone, this, &PortOpenNotice::portGone, Qt::QueuedConnection);
 }
 
 QString PortOpenNotice::text(const QString& port, int error, bool ruleInstalled)
@@ -52,5 +53,11 @@ void PortOpenNotice::portOpenFailed(const QString& port, int error)
 
 void PortOpenNotice::portOpened()
 {
+    prompt::dismiss(std::exchange(m_notice, 0));
+}
+
+void PortOpenNotice::portGone()
+{
+    // What the box says is about a port that is no more.
     prompt::dismiss(std::exchange(m_notice, 0));
 }

@@ -8,8 +8,9 @@ class QWidget;
 class qConnector;
 
 // Tells the pilot why the controller's port cannot be opened and what to do about it, in a box that does not wait for
-// an answer (prompt::notify): the box closes itself once the port opens, whoever mended the cause. The link tells a
-// failure only when it lasts (see SimpleDevIo), so a port that udev gives the user a moment late raises no box.
+// an answer (prompt::notify): the box closes itself once the port opens, whoever mended the cause, or once the port is
+// unplugged. The link tells a failure only when it lasts (see SimpleDevIo), so a port that udev gives the user a moment
+// late raises no box.
 class PortOpenNotice : public QObject
 {
     Q_OBJECT
@@ -17,7 +18,7 @@ public:
     // ruleFiles: where the udev rule lies once installed (udevrule::installedPaths()); the remedy told depends on it.
     PortOpenNotice(QWidget* window, QStringList ruleFiles);
 
-    // Follows the connector's failed and opened ports (queued: they come from the link's threads).
+    // Follows the connector's failed, opened and unplugged ports (queued: they come from the link's threads).
     void watch(const qConnector* connector);
 
     // What the box says about a port refused with that error; empty for the errors that are not the pilot's to mend.
@@ -27,6 +28,7 @@ public:
 public slots:
     void portOpenFailed(const QString& port, int error);
     void portOpened();
+    void portGone();
 
 private:
     QWidget* m_window;

@@ -1,35 +1,33 @@
 #include "app/udev_rule.h"
 
-#include "app/install_paths.h"
-#include "core/app_dirs.h"
+#include <QFile>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace udevrule {
 
-QStringList installedPaths()
+QStringList installedPaths(const QString& root)
 {
     const QString name = QString::fromLatin1(kFileName);
     QStringList paths;
-    for (const char* folder : {"/usr/lib/udev/rules.d", "/lib/udev/rules.d", "/etc/udev/rules.d"})
-        paths << QString::fromLatin1(folder) + QLatin1Char('/') + name;
-    const QString rulesDir = QString::fromUtf8(installpaths::kUdevRulesDir);
-    const QString relative = rulesDir + QLatin1Char('/') + name;
-    paths << QDir::cleanPath(QString::fromUtf8(installpaths::kPrefix) + QLatin1Char('/') + relative);
-    // Installed under another prefix than configured (cmake --install --prefix): the executable's own.
-    if (QCoreApplication::instance() != nullptr && appdirs::current().installed)
-        paths << QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + relative);
-    paths.removeDuplicates();
+    for (const char* folder : {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"})
+        paths << root + QString::fromLatin1(folder) + QLatin1Char('/') + name;
     return paths;
 }
 
 bool isInstalled(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        if (QFileInfo(path).isFile())
-            return true;
+        struct stat info
+        {};
+        // Through a link, as udev reads it: a masking link shows as the null device.
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        if (S_ISCHR(info.st_mode))
+            return false;
+        if (S_ISREG(info.st_mode))
+            return info.st_size > 0;
+        // A folder by the rule's name is no rule; udev passes over it.
     }
     return false;
 }

@@ -3,14 +3,16 @@
 #include <QString>
 #include <QStringList>
 
-// Where the controller's udev rule lies once installed: the folders the system's udev reads rules from, and this
-// build's own install folder (the prefix it was configured with, and the one an installed program runs from).
+// Where the controller's udev rule takes effect once installed: the folders udev reads rules from.
 namespace udevrule {
 
 inline constexpr const char* kFileName = "60-veltro.rules";
 
-QStringList installedPaths();
-// Whether any of the paths is a file.
+// The rule's path in each folder udev reads, first the one whose file of a name wins over the others: /etc, /run,
+// /usr/lib, /lib (root: another root for tests; the system's by default).
+QStringList installedPaths(const QString& root = QString());
+// Whether the rule takes effect from the paths, in that order: the first one that is a file decides. A link to
+// /dev/null (udev's mask) or an empty file there leaves no rule in effect; a rule of that name further on is not read.
 bool isInstalled(const QStringList& paths);
 
 } // namespace udevrule

@@ -2,6 +2,7 @@
 
 #include "core/global_cfg.h"
 #include "core/prompt.h"
+#include "core/settings_write.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -56,10 +57,12 @@ bool qAppModel::isSoftwareEnabled()
     return false;
 }
 
-void qAppModel::setSoftwareDisabled(const QString& /*version*/, bool disabled)
+bool qAppModel::setSoftwareDisabled(const QString& /*version*/, bool disabled)
 {
     QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
     settings.setValue(value("software"), disabled ? 1 : 0);
+    return writeSettingsOrSay(settings, disabled ? "the next start does not know this version is disabled"
+                                                 : "the version's mark is not changed");
 }
 
 bool qAppModel::saveXml(const QString& fileName)

@@ -31,7 +31,9 @@ public:
 
     // False (after the warning box) when the settings mark the running software version as disabled.
     bool isSoftwareEnabled();
-    void setSoftwareDisabled(const QString& version, bool disabled);
+    // Marks the running version disabled (or not) in the settings; false, with a line on standard output, when the
+    // settings file could not take it.
+    bool setSoftwareDisabled(const QString& version, bool disabled);
 
     // Writes the named strings as <Veltro><key>value</key>...</Veltro>.
     bool saveXml(const QString& fileName);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSettings>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 namespace {
@@ -53,4 +55,23 @@ SettingsWrite writeSettings(QSettings& settings)
         break;
     }
     return SettingsWrite::NotWritten;
+}
+
+bool writeSettingsOrSay(QSettings& settings, const char* lost)
+{
+    const QByteArray file = QFile::encodeName(settings.fileName());
+    switch (writeSettings(settings)) {
+    case SettingsWrite::NotWritten:
+        std::printf("Error:could not write the settings file %s: %s\n", file.constData(), lost);
+        std::fflush(stdout);
+        return false;
+    case SettingsWrite::WrittenOverDamage:
+        std::printf("The settings file %s held lines that could not be read; it was written anew without them\n",
+                    file.constData());
+        std::fflush(stdout);
+        break;
+    case SettingsWrite::Written:
+        break;
+    }
+    return true;
 }

@@ -155,11 +155,17 @@ void ChannelList::prepare(bool basic, const QString& functionName)
     if (basic) {
         ui->BTN_OK->setText(tr("OK"));
         ui->label_Title->setText(tr("Basic channel map"));
+        ui->label_TitleEnd->clear();
         freeText = tr("Vacancy");
     } else {
+        // One sentence with the name in it, so that a language may put the name where it belongs; the name keeps a
+        // label of its own for its colour.
+        const QString sentence = tr("Select a channel for %1");
+        const qsizetype at = sentence.indexOf(QStringLiteral("%1"));
+        ui->label_Title->setText(at < 0 ? sentence : sentence.left(at));
         ui->label_Func->setText(functionName);
+        ui->label_TitleEnd->setText(at < 0 ? QString() : sentence.mid(at + 2));
         ui->BTN_OK->setText(tr("Unmap"));
-        ui->label_Title->setText(tr("Select a channel for "));
         freeText = tr("Select");
     }
     for (int f = 0; f < kMainFunctions; ++f)

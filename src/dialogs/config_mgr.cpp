@@ -3,6 +3,7 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
 #include "core/prompt.h"
+#include "core/settings_write.h"
 #include "params/param_access.h"
 #include "ui/app_style.h"
 #include "ui/resource_slots.h"
@@ -10,6 +11,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -20,11 +22,22 @@ constexpr int kListedAtMost = 10;
 // Characters of a listed name or line shown before it is cut.
 constexpr int kShownChars = 80;
 
+// The suffix of the filter's first pattern ("Config(*.t6.cfg)" gives "t6.cfg"); empty for a pattern such as "*.*".
+QString filterSuffix(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^ ;)]+)"));
+    const QString suffix = pattern.match(filter).captured(1);
+    return suffix.contains(QLatin1Char('*')) ? QString() : suffix;
+}
+
 QString platformFileDialog(QWidget* parent, const QString& title, const QString& dir, const QString& filter, bool save)
 {
     QFileDialog dialog(parent, title, dir, filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name saved without the filter's suffix would be hidden from the filter when the file is opened again.
+    if (save)
+        dialog.setDefaultSuffix(filterSuffix(filter));
     dialog.setStyleSheet(fileDialogSheet());
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
@@ -100,7 +113,8 @@ qConfigMgr::~qConfigMgr()
 
 QString qConfigMgr::coloured(const QString& text, bool ok) const
 {
-    return (ok ? QStringLiteral("<font color=green>") : QStringLiteral("<font color=red>")) + text +
+    // The skin's green, and a red as light, on the dialog's dark background: both 5:1 and more.
+    return (ok ? QStringLiteral("<font color=#37b26c>") : QStringLiteral("<font color=#ff7b72>")) + text +
            QStringLiteral("</font>");
 }
 
@@ -134,7 +148,10 @@ void qConfigMgr::showImport(QString)
 {
     ui->BTN_BROWSER->setEnabled(true);
     ui->BTN_OK->setEnabled(true);
-    ui->lineEdit_author->setStyleSheet(QStringLiteral("QLineEdit {padding: 0px;border: 0px solid gray;}"));
+    // The file's author, shown as the other values are: the skin's text on the dialog's background, not the greyed
+    // text of a disabled field on a light one.
+    ui->lineEdit_author->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:disabled {padding: 0px; border: 0px solid "
+                                                      "gray; background: transparent; color: #e6edf3;}"));
     ui->lineEdit_author->setEnabled(false);
     ui->lineEdit_path->clear();
     ui->label_fw_version->clear();
@@ -164,6 +181,8 @@ bool qConfigMgr::on_BTN_BROWSER_clicked()
     if (chosen.isEmpty())
         return false;
     settings.setValue(QStringLiteral("path/config"), QFileInfo(chosen).absolutePath());
+    // Where the next choice starts; a settings file that cannot take it costs only that.
+    writeSettingsOrSay(settings, "the configuration folder is not remembered");
     m_filePath = chosen;
     ui->lineEdit_path->setText(chosen);
     if (m_exportMode)

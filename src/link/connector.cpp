@@ -88,6 +88,9 @@ void qConnector::onEvent(DevEvent* event)
         if (const auto* failure = static_cast<const DevOpenFailure*>(event->data))
             emit portOpenFailed(QString::fromStdWString(failure->port), failure->error);
         break;
+    case DevEventPortGone:
+        emit portGone();
+        break;
     default:
         break;
     }

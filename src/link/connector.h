@@ -65,6 +65,8 @@ signals:
     void portOpenFailed(const QString& port, int error);
     // The port opened (before the controller answers).
     void portOpened();
+    // The port that could not be opened was unplugged.
+    void portGone();
 
 private:
     void onPortOpened();

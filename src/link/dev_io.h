@@ -12,8 +12,9 @@ enum DevEventType {
     DevEventFrame = 1, // data: the received body, from its length field
     DevEventOpened = 2,
     DevEventClosed = 3,
-    DevEventTraffic = 4,      // no link sends it
-    DevEventConnectFailed = 5 // data: the DevOpenFailure of a port that was found but cannot be opened
+    DevEventTraffic = 4,       // no link sends it
+    DevEventConnectFailed = 5, // data: the DevOpenFailure of a port that was found but cannot be opened
+    DevEventPortGone = 6       // the port whose last open failed was unplugged (an open one sends DevEventClosed)
 };
 
 // Passed by pointer to listeners; the body it points to is overwritten by the next frame, so a listener copies

@@ -132,15 +132,19 @@ void SimpleDevIo::onCommDeviceRemoval(const std::wstring& port)
     }
     m_broken = true;
     m_reopenDue = false;
-    m_openFailed = false;
+    const bool refused = m_openFailed.exchange(false);
     m_openFailureSent = false;
     const bool wasOpen = isOpen();
     closePort();
     debugPrint(1, "DevIo", "Device Remove Completed : %s", toGbkString(port).c_str());
     m_receive.clear();
-    // A port that was not open (a failed open, or a recovery that closed it) was reported closed already.
-    if (!wasOpen)
+    // A port that was not open (a failed open, or a recovery that closed it) was reported closed already; one whose
+    // open failed is told gone, so that no word of why it cannot be opened outlives it.
+    if (!wasOpen) {
+        if (refused)
+            sendEvent(DevEventPortGone);
         return;
+    }
     debugPrint(1, "Device", "disconnect");
     sendEvent(DevEventClosed);
 }

@@ -28,8 +28,9 @@ namespace opu {
 // event tells the listeners the truth) and opened again through reconnect, at most once per kRecoveryIntervalMs
 // while the link stays broken. An open that fails is tried again whenever the finder sees the port still present.
 // The first failure per plug-in that the pilot can remove (no permission, another holder) goes to the listeners as a
-// DevEventConnectFailed event, so that the window can say what is wrong; every failure goes to the log. A refusal for
-// permission within kPermissionGraceMs of the port's arrival is not yet told: the rescans try again meanwhile.
+// DevEventConnectFailed event, so that the window can say what is wrong, and the unplugging of a port whose open failed
+// as DevEventPortGone; every failure goes to the log. A refusal for permission within kPermissionGraceMs of the port's
+// arrival is not yet told: the rescans try again meanwhile.
 //
 // The port itself is reached only through the link, so its operations are not public.
 class SimpleDevIo : public DevIo, protected CSerialEx

@@ -64,8 +64,20 @@ void applyPanelPalette(QWidget* widget)
     widget->setPalette(palette);
 }
 
+QString comboArrowSheet(const QString& picture, const QString& disabledPicture)
+{
+    QString sheet = QStringLiteral(" QComboBox::down-arrow { width: 10px; height: 6px;"
+                                   " background: url(:/Utility/res/%1) no-repeat center; }")
+                        .arg(picture);
+    if (!disabledPicture.isEmpty())
+        sheet += QStringLiteral(" QComboBox::down-arrow:disabled { background-image: url(:/Utility/res/%1); }")
+                     .arg(disabledPicture);
+    return sheet;
+}
+
 QString fileDialogSheet()
 {
     return QStringLiteral("QComboBox { color: %1; } QComboBox:disabled { color: %2; }")
-        .arg(QLatin1String(kText), QLatin1String(kSecondary));
+               .arg(QLatin1String(kText), QLatin1String(kSecondary)) +
+           comboArrowSheet(QStringLiteral("combo_arrow_light.png"), QStringLiteral("combo_arrow_disabled.png"));
 }

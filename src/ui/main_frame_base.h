@@ -40,6 +40,9 @@ public:
     virtual void quitApplication(int) = 0;
     // Reads all parameters unless a boot loader or an upload stands in the way.
     virtual void _loadAllParameters() = 0;
+    // Restores every parameter of the controller to its default and reads them all again; then arms again what the
+    // link's coming up armed (the status push, the shown page's streams), which the controller forgot with the rest.
+    virtual void restoreDefaultSettings() = 0;
     // The window's member login and application update dialogs, for the info and upgrade pages; none without a
     // window that holds them.
     virtual qLogin* loginDialog() const { return nullptr; }

@@ -1,6 +1,7 @@
 #include "ui/resources_table.h"
 
 #include "core/global_cfg.h"
+#include "ui/app_style.h"
 #include "ui/slider_style.h"
 
 namespace {
@@ -54,37 +55,22 @@ QString moduleSheet(const QString& normal, const QString& hover)
            QStringLiteral("QToolTip {border-image:url();}");
 }
 
-// The drop-down arrow of a combo box styled by a sheet. A sheet that sets a combo box's background, or colours that
-// differ by state, hands the base style a new palette at every paint, and Qt 6.4's arrow is cached in the pixmap cache
-// under a key made from that palette: about 1 kB more at every paint, kept even after QPixmapCache::clear(). With an
-// image of its own the sheet draws the arrow itself; no sheet may style a combo box without one. The picture is the
-// element's background, not its "image": a sheet set again (a switch item lit and put out) makes its icons anew, and
-// each new icon caches its picture under a key of its own, which stays too; a background is cached by its name.
-QString comboArrow(const QString& picture, const QString& disabledPicture = QString())
-{
-    QString sheet = QStringLiteral(" QComboBox::down-arrow { width: 10px; height: 6px;"
-                                   " background: url(:/Utility/res/%1) no-repeat center; }")
-                        .arg(picture);
-    if (!disabledPicture.isEmpty())
-        sheet += QStringLiteral(" QComboBox::down-arrow:disabled { background-image: url(:/Utility/res/%1); }")
-                     .arg(disabledPicture);
-    return sheet;
-}
-
 // Sheet of a value box from the declarations of its look (its colour by its agreement with the device). The look holds
 // while the box can be edited, on a white field (a combo box is drawn as a button, on the dark panel, unless it is
 // given one); a disabled box takes the dark skin's panel and secondary text instead, so that a pilot sees at a glance
-// what cannot be edited. A look that is already a whole sheet (one with selectors) is kept as it is.
+// what cannot be edited. The selectors name the boxes and their text fields: the context menu a box opens is its
+// child, and a look that reached it would write black on the menu's dark panel. A look that is already a whole sheet
+// (one with selectors) is kept as it is.
 QString valueLook(const QString& declarations)
 {
     if (declarations.contains(QLatin1Char('{')))
         return declarations;
-    return QStringLiteral("* { ") + declarations +
-           QStringLiteral(" } *:disabled { color: #9fb0bf; }"
+    return QStringLiteral("QAbstractSpinBox, QLineEdit, QComboBox { ") + declarations +
+           QStringLiteral(" } QAbstractSpinBox:disabled, QLineEdit:disabled, QComboBox:disabled { color: #9fb0bf; }"
                           " QComboBox { background-color: #f4f7fa; }"
                           " QAbstractSpinBox:disabled, QLineEdit:disabled, QComboBox:disabled"
                           " { background-color: #27343f; }") +
-           comboArrow(QStringLiteral("combo_arrow_dark.png"), QStringLiteral("combo_arrow_disabled.png"));
+           comboArrowSheet(QStringLiteral("combo_arrow_dark.png"), QStringLiteral("combo_arrow_disabled.png"));
 }
 
 QString utilityTriple(const QString& stem, int state)
@@ -174,11 +160,11 @@ void qResources::loadResources()
     set(res::ComboPlainStyle,
         QStringLiteral("QComboBox {border: 1px solid rgb(95, 95, 95);border-radius: 3px;color: rgb(51, 51, 51);"
                        "   background-color: rgb(183,183,183);height:20px;padding-left:3px;}") +
-            comboArrow(QStringLiteral("combo_arrow_dark.png")));
+            comboArrowSheet(QStringLiteral("combo_arrow_dark.png")));
     set(res::ComboLitStyle,
         QStringLiteral("QComboBox {border: 1px solid rgb(95, 95, 95);border-radius: 3px;color: rgb(255, 255, "
                        "255);background-color: rgb(0, 85, 255);    height:20px;padding-left:3px;}") +
-            comboArrow(QStringLiteral("combo_arrow_light.png")));
+            comboArrowSheet(QStringLiteral("combo_arrow_light.png")));
 
     set(res::ModuleDiagramStyles, moduleSheet(QStringLiteral("mc_sel_0.png"), QStringLiteral("mc_focus_0.png")));
     set(res::ModuleDiagramStyles + 1, moduleSheet(QStringLiteral("imu_sel.png"), QStringLiteral("imu_focus.png")));

@@ -254,7 +254,10 @@ void qUpgradePage::onResetButtonClicked()
         {tr("Yes"), tr("No")}, 1, 1);
     if (answer != 0)
         return;
-    params::resetAllAndReadAll();
+    if (mainFrame != nullptr)
+        mainFrame->restoreDefaultSettings();
+    else
+        params::resetAllAndReadAll();
     showTip(tr("Reset OK! "), kTipMs);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_model.h"
 #include "core/global_cfg.h"
+#include "core/prompt.h"
 #include "params/md5.h"
 #include "web/frameless_window.h"
 #include "web/http_link.h"
@@ -10,6 +11,7 @@
 #include "web/web_client/reply_documents.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDomDocument>
 #include <QFrame>
 #include <QGridLayout>
@@ -327,7 +329,11 @@ void qLogin::saveLogin()
         settings.remove(QStringLiteral("E-mail"));
         settings.remove(QStringLiteral("Password"));
     }
-    syncOwnerOnly(settings);
+    if (syncOwnerOnly(settings) == OwnerOnlySync::NotWritten && m_keep->isChecked())
+        prompt::notify(prompt::Icon::Warning, parentWidget(), tr("Remember Me"),
+                       tr("You are logged in, but the login will not be remembered: the settings file %1 could not be "
+                          "written.")
+                           .arg(QDir::toNativeSeparators(settings.fileName())));
     if (m_keep->isChecked() && !isVisible())
         accept();
 }

@@ -28,7 +28,7 @@ bool makeOwnerOnly(const QString& path)
 
 } // namespace
 
-bool syncOwnerOnly(QSettings& settings)
+OwnerOnlySync syncOwnerOnly(QSettings& settings)
 {
     const QString path = settings.fileName();
     const QByteArray name = QFile::encodeName(path);
@@ -36,7 +36,7 @@ bool syncOwnerOnly(QSettings& settings)
     switch (writeSettings(settings)) {
     case SettingsWrite::NotWritten:
         debugPrint(3, "Login", "Could not write the settings file %s", name.constData());
-        return false;
+        return OwnerOnlySync::NotWritten;
     case SettingsWrite::WrittenOverDamage:
         debugPrint(2, "Login",
                    "The settings file %s held lines that could not be read; it was written anew without them",
@@ -46,11 +46,11 @@ bool syncOwnerOnly(QSettings& settings)
         break;
     }
     if (!(QFileInfo(path).permissions() & kOthers))
-        return true;
+        return OwnerOnlySync::OwnerOnly;
     // Only when the file could not be made owner-only before (another user's file, replaced by the write).
     const bool changed = QFile::setPermissions(path, kOwnerOnly);
     debugPrint(3, "Login", "The settings file %s was written readable by others%s; %s", name.constData(),
                ownerOnlyFirst ? "" : " (its mode could not be changed before)",
                changed ? "it is owner-only now" : "it could not be made owner-only");
-    return changed;
+    return changed ? OwnerOnlySync::OwnerOnly : OwnerOnlySync::ReadableByOthers;
 }

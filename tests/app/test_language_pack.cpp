@@ -2,6 +2,7 @@
 #include "app/language_menu.h"
 #include "app/language_pack.h"
 #include "core/app_model.h"
+#include "tests/kit/blocked_settings_file.h"
 #include "tests/kit/stdout_capture.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ private slots:
         QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).clear();
         currentLanguageName = QStringLiteral("en_US");
         qAppModel::instance()->value("language").clear();
+        QLocale::setDefault(QLocale::c());
     }
 
     void load_data()
@@ -142,6 +144,9 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy") != QStringLiteral("&Copy"), installed);
         QCOMPARE(currentLanguageName, current);
         QCOMPARE(qAppModel::instance()->value("language"), model);
+        // Qt's own words, numbers and dates (the file dialog's sizes and dates) in the language shown; the C locale
+        // is English enough to stay.
+        QCOMPARE(QLocale().name(), installed ? QStringLiteral("zh_CN") : QStringLiteral("C"));
         QCOMPARE(languageListPath, listPath());
         if (setting < 0)
             QVERIFY(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).contains(QStringLiteral("language")));
@@ -151,6 +156,25 @@ private slots:
             QCoreApplication::removeTranslator(&translator);
             QCoreApplication::removeTranslator(&qtTranslator);
         }
+    }
+
+    // The first start stores the system's language for the next; a settings file that cannot take it is said so.
+    void aFirstStartThatCannotSaveTheLanguageSaysSo()
+    {
+        QString out;
+        {
+            const testkit::BlockedSettingsFile blocked;
+            QVERIFY(blocked.isBlocked());
+            QTranslator translator;
+            QTranslator qtTranslator;
+            testkit::StdoutCapture capture;
+            loadLanguagePack(translator, qtTranslator);
+            out = capture.finish();
+        }
+        QVERIFY2(out.contains(QStringLiteral("Error:could not write the settings file ")) &&
+                     out.contains(QStringLiteral(": the language is not saved\n")),
+                 qPrintable(out));
+        QVERIFY2(out.endsWith(QStringLiteral("Language :English \n")), qPrintable(out));
     }
 
     // A list that is there but cannot be opened is logged with its reason, at start-up and by the language menu.

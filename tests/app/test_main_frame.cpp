@@ -32,6 +32,7 @@
 #include "widgets/page_button.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -46,6 +47,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTranslator>
 
@@ -686,7 +688,11 @@ private slots:
         QTranslator chinese;
         QVERIFY(chinese.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
         QCoreApplication::installTranslator(&chinese);
-        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&chinese); });
+        m_world.resources.loadResources(); // the prompt's text is a resource, read in the language of the moment
+        const auto english = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&chinese);
+            m_world.resources.loadResources();
+        });
         Window w;
         testkit::PromptRecorder prompts;
         w.frame->onUnlockButtonClicked();
@@ -694,6 +700,23 @@ private slots:
         const prompt::Request& request = prompts.requests().at(0);
         QCOMPARE(request.title, QStringLiteral("警告"));
         QCOMPARE(request.buttons, (QStringList{QStringLiteral("确认"), QStringLiteral("否")}));
+        // The text names the button in quotes: however wide the box, no line break cuts the name.
+        const QString& text = request.text;
+        QVERIFY2(text.startsWith(QStringLiteral("升级程序已重置配置")), qPrintable(text));
+        const qsizetype open = text.indexOf(QChar(0x201C));
+        const qsizetype close = text.indexOf(QChar(0x201D), open);
+        QVERIFY2(open >= 0 && close > open, qPrintable(text));
+        for (int width = 40; width <= 640; width += 2) {
+            QTextLayout layout(text, QApplication::font());
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                const int next = line.textStart() + line.textLength();
+                QVERIFY2(next <= open || next > close,
+                         qPrintable(QStringLiteral("%1 px: %2 | %3").arg(width).arg(text.left(next), text.mid(next))));
+            }
+            layout.endLayout();
+        }
     }
 
     void namesMissingFromTheTableAreNeverWritten()

@@ -1,9 +1,12 @@
-// The box that tells the pilot why the controller's port cannot be opened: its remedy with and without the installed
-// udev rule, and, against the simulated controller found by the real device finder, that a node udev gives the pilot a
-// moment late raises no box while one that stays root-only raises one, once, which closes itself when the port opens.
+// The box that tells the pilot why the controller's port cannot be opened: its remedy with and without the udev rule
+// in effect where udev reads it, and, against the simulated controller found by the real device finder, that a node
+// udev gives the pilot a moment late raises no box while one that stays root-only raises one, once, which closes
+// itself when the port opens or when the controller is unplugged.
 #include "app/port_open_notice.h"
+#include "app/udev_rule.h"
 #include "link/connector.h"
 #include "link/device_finder.h"
+#include "link/serial_port.h"
 #include "link/simple_dev_io.h"
 #include "sim/simulator.h"
 #include "tests/kit/fake_usb_tree.h"
@@ -20,6 +23,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 
 class TestPortOpenNotice : public QObject
@@ -58,6 +62,7 @@ private slots:
         if (present == QStringLiteral("file")) {
             QFile rule(rules.at(1));
             QVERIFY(rule.open(QIODevice::WriteOnly));
+            rule.write("SUBSYSTEM==\"tty\", TAG+=\"uaccess\"\n");
         } else if (present == QStringLiteral("folder")) {
             QVERIFY(QDir().mkpath(rules.at(1)));
         }
@@ -73,6 +78,50 @@ private slots:
         for (const QString& part : notTold)
             QVERIFY2(!text.contains(part), qPrintable(text));
         QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Warning);
+    }
+
+    // udev reads rules from /etc, /run, /usr/lib and /lib, a file in the first of them hiding those of its name in
+    // the others; a link to /dev/null is udev's mask. A rule anywhere else (the build's own prefix) takes no effect.
+    void theRuleCountsOnlyWhereUdevReadsIt_data()
+    {
+        QTest::addColumn<QStringList>("present"); // "folder:kind", kind: rule, mask, empty or dir
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("nowhere") << QStringList{} << false;
+        QTest::newRow("in /usr/lib") << QStringList{"usr/lib:rule"} << true;
+        QTest::newRow("in /lib") << QStringList{"lib:rule"} << true;
+        QTest::newRow("in /etc") << QStringList{"etc:rule"} << true;
+        QTest::newRow("in /run") << QStringList{"run:rule"} << true;
+        QTest::newRow("masked in /etc") << QStringList{"etc:mask", "usr/lib:rule"} << false;
+        QTest::newRow("masked in /run") << QStringList{"run:mask", "lib:rule"} << false;
+        QTest::newRow("an empty file in /etc") << QStringList{"etc:empty", "usr/lib:rule"} << false;
+        QTest::newRow("in /etc over a mask in /run") << QStringList{"etc:rule", "run:mask"} << true;
+        QTest::newRow("a folder by its name in /etc") << QStringList{"etc:dir", "usr/lib:rule"} << true;
+        QTest::newRow("under /usr/local") << QStringList{"usr/local/lib:rule"} << false;
+        QTest::newRow("under /opt/veltro") << QStringList{"opt/veltro/lib:rule"} << false;
+    }
+    void theRuleCountsOnlyWhereUdevReadsIt()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(bool, installed);
+        QTemporaryDir root;
+        for (const QString& entry : present) {
+            const QString folder = root.filePath(entry.section(QLatin1Char(':'), 0, 0) +
+                                                 QStringLiteral("/udev/rules.d"));
+            const QString kind = entry.section(QLatin1Char(':'), 1);
+            const QString path = folder + QStringLiteral("/60-veltro.rules");
+            QVERIFY(QDir().mkpath(folder));
+            if (kind == QStringLiteral("mask")) {
+                QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+            } else if (kind == QStringLiteral("dir")) {
+                QVERIFY(QDir().mkpath(path));
+            } else {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                if (kind == QStringLiteral("rule"))
+                    file.write("SUBSYSTEM==\"tty\", TAG+=\"uaccess\"\n");
+            }
+        }
+        QCOMPARE(udevrule::isInstalled(udevrule::installedPaths(root.path())), installed);
     }
 
     // udev gives the node to the user at the seat 50 to 300 ms after the kernel made it root-only; a node that stays
@@ -145,6 +194,45 @@ private slots:
         QVERIFY(connected);
         QVERIFY(closed);
         QCOMPARE(prompts.texts(), whileRefused);
+    }
+
+    // A controller whose port another program holds is unplugged while the box says so: the box goes with the port,
+    // and a port that opens later raises nothing more.
+    void theBoxClosesWhenTheControllerIsUnplugged()
+    {
+        testkit::PromptRecorder prompts;
+        testkit::SimSession::Options options;
+        options.openAtStart = false;
+        testkit::SimSession session(options);
+        QCOMPARE(session.start(), QString());
+        const std::string pty = session.simulator().ptyPath();
+        auto holder = std::make_unique<CSerial>();
+        QCOMPARE(holder->open(std::wstring(pty.begin(), pty.end())), 0);
+        PortOpenNotice notice(nullptr, {});
+        notice.watch(session.connector());
+        QTemporaryDir dir;
+        testkit::FakeUsbTree tree(dir.path().toStdString());
+        DeviceFinder finder(tree.sysroot(), tree.devroot());
+        finder.setListener(&session.link());
+        testkit::StdoutCapture capture;
+        finder.start();
+        testkit::FakeUsbTree::Device usb;
+        usb.target = pty;
+        tree.plug(usb);
+
+        const bool shown = QTest::qWaitFor([&] { return !prompts.shownNotices().isEmpty(); }, 5000);
+        const QStringList told = prompts.texts();
+        tree.unplug(usb.tty);
+        const bool closed = QTest::qWaitFor([&] { return prompts.shownNotices().isEmpty(); }, 5000);
+        finder.stop();
+        holder.reset();
+        capture.finish();
+
+        QVERIFY(shown);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.at(0).contains(QStringLiteral("in use by another program")), qPrintable(told.at(0)));
+        QVERIFY(closed);
+        QVERIFY(!notice.isShown());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "params/command_manager.h"
 #include "params/command_write_thread.h"
 #include "params/param_access.h"
+#include "params/value_cache.h"
 #include "sim/simulator.h"
 #include "tests/kit/link_recorder.h"
 #include "tests/kit/prompt_recorder.h"
@@ -210,6 +211,37 @@ private slots:
         }
         const qint64 mean = (beats.last() - beats.first()) / (beats.size() - 1);
         QVERIFY2(mean >= 350 && mean <= 700, qPrintable(QStringLiteral("mean beat gap %1 ms").arg(mean)));
+    }
+
+    // "Restore Default Settings" on the Tools page: the controller forgets its push channels with its values, and the
+    // window arms the status push again after the reset's read-all, so an error raised once that is answered still
+    // reaches the error list.
+    void theStatusKeepsComingAfterRestoringTheDefaults()
+    {
+        DemoRun run;
+        QVERIFY2(run.ready, qPrintable(run.error));
+        AppShell shell(run.shellOptions());
+        QCOMPARE(shell.start(), AppShell::kRun);
+        qMainFrame* window = shell.mainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(window->modeLabel()->text() != QStringLiteral("--"), kTimeoutMs);
+        auto* upgrade = static_cast<qUpgradePageBase*>(shell.container(upgradePageIndex));
+        testkit::PromptRecorder prompts;
+        prompts.answer(QStringLiteral("Yes"));
+        upgrade->page()->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        QCOMPARE(prompts.requests().size(), 1);
+        // The reset reached the controller and every request after it is answered: the status word read with them
+        // is in, and only the push can bring a later change.
+        const auto resetSeen = [&] {
+            const QList<QJsonObject> frames = frameLog(run.log);
+            return std::any_of(frames.begin(), frames.end(), [](const QJsonObject& f) {
+                return f.value(QStringLiteral("dir")).toString() == QStringLiteral("in") &&
+                       f.value(QStringLiteral("kind")).toString() == QStringLiteral("reset");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(resetSeen() && opu::GlobalDataCache::instance()->pendingCount() == 0, kTimeoutMs);
+        QCOMPARE(run.session->command("status 2 on").substr(0, 2), std::string("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(window->errorText().contains(QStringLiteral("IMU not connected")), kTimeoutMs);
+        shell.stop();
     }
 
     // "quit" on the demo's console while a motor-test button is held: the dialog lets the motor go, its stop reaches

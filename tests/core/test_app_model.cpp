@@ -1,6 +1,8 @@
 #include "core/app_model.h"
 #include "core/global_cfg.h"
+#include "tests/kit/blocked_settings_file.h"
 #include "tests/kit/prompt_recorder.h"
+#include "tests/kit/stdout_capture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -65,6 +67,27 @@ private slots:
             QStringLiteral("Current version of application has been disabled,Please download the latest version!"));
         QSettings settings(QStringLiteral("ZUD"), QStringLiteral("T6"));
         QCOMPARE(settings.value(QStringLiteral("1.0.4.0")).toInt(), 1);
+    }
+
+    // A mark the settings file cannot take is not kept quiet.
+    void aDisabledMarkThatCannotBeSavedIsSaid()
+    {
+        qAppModel* model = qAppModel::instance();
+        model->value("software") = formatVersion(GlobalCfg::instance()->version);
+        bool saved = true;
+        QString out;
+        {
+            const testkit::BlockedSettingsFile blocked;
+            QVERIFY(blocked.isBlocked());
+            testkit::StdoutCapture capture;
+            saved = model->setSoftwareDisabled(model->value("software"), true);
+            out = capture.finish();
+        }
+        QVERIFY(!saved);
+        QVERIFY2(out.startsWith(QStringLiteral("Error:could not write the settings file ")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("the next start does not know this version is disabled")),
+                 qPrintable(out));
+        QVERIFY(model->setSoftwareDisabled(model->value("software"), false));
     }
 
     void saveXml()

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
+#include <QTranslator>
 
 #include <climits>
 #include <map>
@@ -175,7 +177,8 @@ private slots:
         QString title;
         whenModal([&](QWidget*) {
             single = snapshot();
-            title = list.findChild<QLabel*>("label_Title")->text() + list.findChild<QLabel*>("label_Func")->text();
+            title = list.findChild<QLabel*>("label_Title")->text() + list.findChild<QLabel*>("label_Func")->text() +
+                    list.findChild<QLabel*>("label_TitleEnd")->text();
             list.reject();
         });
         list.setup(false, "IOC");
@@ -184,6 +187,36 @@ private slots:
         QCOMPARE(single.mid(8), QStringList(8, "Select"));
         QCOMPARE(title, QString("Select a channel for IOC"));
         QCOMPARE(list.findChild<QPushButton*>("BTN_OK")->text(), QString("Unmap"));
+    }
+
+    void theTitleNamesTheFunctionWhereTheLanguagePutsIt_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << false << "Select a channel for IOC";
+        QTest::newRow("Chinese") << true << "为“IOC”选择通道";
+    }
+    void theTitleNamesTheFunctionWhereTheLanguagePutsIt()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, title);
+        QTranslator translator;
+        if (chinese) {
+            QVERIFY(
+                translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        storeMapping({});
+        ChannelList list;
+        QString shown;
+        whenModal([&](QWidget*) {
+            for (const char* part : {"label_Title", "label_Func", "label_TitleEnd"})
+                shown += list.findChild<QLabel*>(QLatin1String(part))->text();
+            list.reject();
+        });
+        list.setup(false, QStringLiteral("IOC"));
+        QCOMPARE(shown, title);
     }
 
     void singleModeWritesOnPressAndClosesOnRelease()

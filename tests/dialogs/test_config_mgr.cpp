@@ -7,10 +7,13 @@
 #include "params/config_file.h"
 #include "params/md5.h"
 #include "params/value_cache.h"
+#include "tests/kit/blocked_settings_file.h"
 #include "tests/kit/fake_link_state.h"
 #include "tests/kit/prompt_recorder.h"
+#include "tests/kit/stdout_capture.h"
 #include "tests/params/config_kit.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -111,6 +114,27 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
+    // The chosen file's folder is where the next choice starts; a settings file that cannot take it costs only that,
+    // and the log says so.
+    void aFolderThatCannotBeRememberedIsLogged()
+    {
+        cacheEveryExportedValue();
+        qConfigMgr dialog;
+        m_chosen = path("unremembered.t6.cfg");
+        QString out;
+        {
+            const testkit::BlockedSettingsFile blocked;
+            QVERIFY(blocked.isBlocked());
+            testkit::StdoutCapture capture;
+            whileOpen(dialog, [&] { child<QPushButton>(dialog, "BTN_OK")->click(); });
+            dialog.showExport();
+            out = capture.finish();
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(QFile::exists(m_chosen));
+        QVERIFY2(out.contains(QStringLiteral(": the configuration folder is not remembered")), qPrintable(out));
+    }
+
     void exportRefusals()
     {
         cacheEveryExportedValue();
@@ -123,18 +147,18 @@ private slots:
             auto* description = child<QPlainTextEdit>(dialog, "textEdit_descript");
             description->setPlainText(QString(513, QChar(0x4E2D)));
             ok->click();
-            QCOMPARE(status->text(), QStringLiteral("<font color=red>Description text too long!!!</font>"));
+            QCOMPARE(status->text(), QStringLiteral("<font color=#ff7b72>Description text too long!!!</font>"));
             QVERIFY(!QFile::exists(m_chosen));
 
             description->setPlainText(QString(512, QChar(0x4E2D)));
             child<QLineEdit>(dialog, "lineEdit_path")->clear();
             ok->click();
-            QCOMPARE(status->text(), QStringLiteral("<font color=red>Please set save location first!!!</font>"));
+            QCOMPARE(status->text(), QStringLiteral("<font color=#ff7b72>Please set save location first!!!</font>"));
             QVERIFY(child<QPushButton>(dialog, "BTN_BROWSER")->isDefault());
 
             child<QLineEdit>(dialog, "lineEdit_path")->setText(path("no/such/folder/x.t6.cfg"));
             ok->click();
-            QCOMPARE(status->text(), QStringLiteral("<font color=red>File save failed!</font>"));
+            QCOMPARE(status->text(), QStringLiteral("<font color=#ff7b72>File save failed!</font>"));
             QCOMPARE(prompts.texts(), QStringList{QStringLiteral("File save failed!")});
             QCOMPARE(prompts.requests().at(0).title, QStringLiteral("Error"));
             QVERIFY(dialog.isVisible()); // the user may choose another place
@@ -169,8 +193,8 @@ private slots:
         m_cache->setValue("g_config.engine.idle_level_0", &other);
         whileOpen(dialog, [&] {
             QCOMPARE(child<QLabel>(dialog, "label_status")->text(),
-                     QStringLiteral("<font color=green>Config file load OK,press Import button to start...</font>"));
-            QCOMPARE(child<QLabel>(dialog, "label_product")->text(), QStringLiteral("<font color=green>t6</font>"));
+                     QStringLiteral("<font color=#37b26c>Config file load OK,press Import button to start...</font>"));
+            QCOMPARE(child<QLabel>(dialog, "label_product")->text(), QStringLiteral("<font color=#37b26c>t6</font>"));
             QCOMPARE(child<QPushButton>(dialog, "BTN_OK")->text(), QStringLiteral("Import"));
             child<QPushButton>(dialog, "BTN_OK")->click();
             QVERIFY(!child<QPushButton>(dialog, "BTN_OK")->isEnabled());
@@ -489,7 +513,7 @@ private slots:
         dialog.showImport(); // returns at once: nothing to run
         QCOMPARE(dialog.result(), 0);
         QCOMPARE(child<QLabel>(dialog, "label_status")->text(),
-                 QStringLiteral("<font color=red>File verify failed!</font>"));
+                 QStringLiteral("<font color=#ff7b72>File verify failed!</font>"));
         QVERIFY(!child<QPushButton>(dialog, "BTN_OK")->isEnabled());
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("File verify failed!")});
         QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Critical);
@@ -504,10 +528,11 @@ private slots:
         m_chosen = path("other.t6.cfg");
         whileOpen(dialog, [&] {
             QCOMPARE(child<QLabel>(dialog, "label_product")->text(),
-                     QStringLiteral("<font color=red>Error Product</font>"));
+                     QStringLiteral("<font color=#ff7b72>Error Product</font>"));
             QCOMPARE(child<QLabel>(dialog, "label_software_version")->text(),
-                     QStringLiteral("<font color=green>1.0</font>"));
-            QCOMPARE(child<QLabel>(dialog, "label_fw_version")->text(), QStringLiteral("<font color=green>0.0</font>"));
+                     QStringLiteral("<font color=#37b26c>1.0</font>"));
+            QCOMPARE(child<QLabel>(dialog, "label_fw_version")->text(),
+                     QStringLiteral("<font color=#37b26c>0.0</font>"));
             QVERIFY(child<QPushButton>(dialog, "BTN_OK")->isEnabled());
         });
         dialog.showImport();

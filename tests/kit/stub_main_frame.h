@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/param_access.h"
 #include "ui/main_frame_base.h"
 
 #include <functional>
@@ -37,6 +38,7 @@ public:
     void showTipText(const QString& text, int, int) override { emit signal_showTipText(text); }
     void quitApplication(int) override {}
     void _loadAllParameters() override {}
+    void restoreDefaultSettings() override { params::resetAllAndReadAll(); }
     void focusPage(int) override {}
     void onShowNewsLetter() override {}
 

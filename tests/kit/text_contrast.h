@@ -23,16 +23,14 @@ inline double contrastRatio(QColor a, QColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The contrast of the text a value box shows against its field, from the pixels of the area its text is in (the box
-// without its frame and without the buttons on its right): the field is the commonest colour there, the text the
-// colour that stands out most from it (the stem of a glyph covers whole pixels).
-inline double textContrast(QWidget& box)
+// The contrast of the text in an area of a picture: the field is the area's commonest colour, the text the colour
+// that stands out most from it (the stem of a glyph covers whole pixels).
+inline double areaContrast(const QImage& image, const QRect& area)
 {
-    const QImage image = box.grab().toImage();
-    const QRect area = QRect(QPoint(0, 0), box.size()).adjusted(3, 3, -25, -3);
     std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
             ++counts[image.pixel(x, y)];
     const auto field = std::max_element(counts.begin(), counts.end(),
                                         [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -42,6 +40,13 @@ inline double textContrast(QWidget& box)
     for (const auto& entry : counts)
         best = std::max(best, contrastRatio(QColor(entry.first), QColor(field->first)));
     return best;
+}
+
+// The contrast of the text a value box shows against its field, from the pixels of the area its text is in (the box
+// without its frame and without the buttons on its right).
+inline double textContrast(QWidget& box)
+{
+    return areaContrast(box.grab().toImage(), QRect(QPoint(0, 0), box.size()).adjusted(3, 3, -25, -3));
 }
 
 } // namespace testkit

@@ -116,8 +116,9 @@ private slots:
             holder.reset();
         else
             ::chmod(pty.slavePath().c_str(), 0600);
-        const bool opened = QTest::qWaitFor([&] { return recorder.types().size() > 2; },
-                                            4 * DeviceFinder::kRescanIntervalMs);
+        const bool opened = QTest::qWaitFor(
+            [&] { return !recorder.types().empty() && recorder.types().back() == DevEventOpened; },
+            4 * DeviceFinder::kRescanIntervalMs);
         finder.stop();
         const QString log = capture->finish();
         capture.reset();
@@ -130,7 +131,9 @@ private slots:
         const QString port = QString::fromStdString(tree.portPath("ttyACM0"));
         QVERIFY2(log.contains(QStringLiteral("] Cannot open %1: %2").arg(port, reason)), qPrintable(log));
         QVERIFY(opened);
-        QCOMPARE(recorder.types(), (std::vector<int>{DevEventConnectFailed, DevEventConnectFailed, DevEventOpened}));
+        // The refused port's unplugging is told, so that no word of the refusal outlives the port.
+        QCOMPARE(recorder.types(),
+                 (std::vector<int>{DevEventConnectFailed, DevEventPortGone, DevEventConnectFailed, DevEventOpened}));
         QVERIFY(!link.openFailed());
         RequestFrame request(0xA205);
         QVERIFY(link.write(request.data(), request.size()));

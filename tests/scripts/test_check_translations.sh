@@ -37,9 +37,10 @@ expect "a translation left empty still counts as missing" 1 '1 text(s) without a
 sed -i 's|<translation></translation>|<translation>第一行</translation>|' "$fixture/appdir/language/fx_zh_CN.ts"
 expect "a translated tree passes" 0 "Translations complete"
 
-# Chinese punctuation: an ASCII colon or "&" in a Chinese text fails; a menu's mnemonic "(&X)" and a web address pass.
+# Chinese punctuation: an ASCII colon, "..." or "&" in a Chinese text fails; a menu's mnemonic "(&X)" and a web address
+# pass.
 ts=$fixture/appdir/language/fx_zh_CN.ts
-for wrong in "输出频率:" "输出 &amp;&amp; 频率" "输出频率 : %1"; do
+for wrong in "输出频率:" "输出 &amp;&amp; 频率" "输出频率 : %1" "输出频率..."; do
   sed -i "s|<translation>输出频率：</translation>|<translation>${wrong//&/\\&}</translation>|" "$ts"
   expect "\"$wrong\" is listed" 1 'qP: "Output Frequency:"'
   sed -i "s|<translation>$wrong</translation>|<translation>输出频率：</translation>|" "$ts"

@@ -1,17 +1,21 @@
-// The looks the pages give their combo boxes (the switch items' plain and lit looks, the bound-value looks), painted
-// with the program's style and palette: painting them again and again holds no more memory, and a bound value is
-// legible while it can be edited.
+// The looks the pages give their combo boxes (the switch items' plain and lit looks, the bound-value looks) and the file
+// dialog's sheet, painted with the program's style and palette: painting them again and again holds no more memory, a
+// bound value is legible while it can be edited, and the context menu of a value box looks as every other menu.
 #include "tests/kit/event_counter.h"
 #include "tests/kit/text_contrast.h"
 #include "ui/app_style.h"
 #include "ui/resource_slots.h"
 #include "ui/resources_table.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -39,6 +43,51 @@ long liveHeapBytes()
 #endif
 }
 
+// The context menu a value box with that look opens (Qt's own: Undo ... Select All, Step up, Step down), as painted,
+// and the contrast of the text of an enabled and of a disabled entry on it.
+struct MenuPicture
+{
+    QImage image;
+    double enabled = 0;
+    double disabled = 0;
+};
+
+MenuPicture contextMenuOf(const QString& look)
+{
+    QWidget page;
+    auto* box = new QSpinBox(&page);
+    box->setRange(0, 1000);
+    box->setValue(400);
+    box->setStyleSheet(look);
+    box->setGeometry(10, 10, 100, 24);
+    page.resize(200, 60);
+    page.show();
+    MenuPicture picture;
+    if (!QTest::qWaitForWindowExposed(&page))
+        return picture;
+    // The menu runs its own loop: it is looked at and closed from there.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        poll.stop();
+        picture.image = menu->grab().toImage();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            double& contrast = action->isEnabled() ? picture.enabled : picture.disabled;
+            if (contrast == 0)
+                contrast = testkit::areaContrast(picture.image, menu->actionGeometry(action).adjusted(2, 1, -2, -1));
+        }
+        menu->close();
+    });
+    poll.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(20, 12), box->mapToGlobal(QPoint(20, 12)));
+    QApplication::sendEvent(box, &event);
+    return picture;
+}
+
 } // namespace
 
 class TestComboLooks : public QObject
@@ -57,15 +106,16 @@ private slots:
 
     void paintingHoldsNoMoreMemory_data()
     {
-        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("sheet");
         QTest::addColumn<bool>("enabled");
-        const std::pair<const char*, int> looks[] = {{"switch item", res::ComboPlainStyle},
-                                                     {"lit switch item", res::ComboLitStyle},
-                                                     {"value differs", res::ValueLooks},
-                                                     {"value agrees", res::ValueLooks + 1}};
-        for (const auto& [name, slot] : looks) {
-            QTest::addRow("%s", name) << slot << true;
-            QTest::addRow("%s, disabled", name) << slot << false;
+        const std::pair<const char*, QString> looks[] = {{"switch item", resources->text(res::ComboPlainStyle)},
+                                                         {"lit switch item", resources->text(res::ComboLitStyle)},
+                                                         {"value differs", resources->text(res::ValueLooks)},
+                                                         {"value agrees", resources->text(res::ValueLooks + 1)},
+                                                         {"file dialog", fileDialogSheet()}};
+        for (const auto& [name, sheet] : looks) {
+            QTest::addRow("%s", name) << sheet << true;
+            QTest::addRow("%s, disabled", name) << sheet << false;
         }
     }
 
@@ -74,11 +124,11 @@ private slots:
     // unless the sheet draws the arrow itself.
     void paintingHoldsNoMoreMemory()
     {
-        QFETCH(int, slot);
+        QFETCH(QString, sheet);
         QFETCH(bool, enabled);
         QComboBox box;
         box.addItems({QStringLiteral("Manual"), QStringLiteral("Attitude"), QStringLiteral("GPS")});
-        box.setStyleSheet(resources->text(slot));
+        box.setStyleSheet(sheet);
         box.setEnabled(enabled);
         box.resize(100, 24);
         box.show();
@@ -150,6 +200,28 @@ private slots:
         QVERIFY2(enabled >= 4.5, qPrintable(QString::number(enabled)));
         QVERIFY2(enabled > disabled * 1.5,
                  qPrintable(QStringLiteral("enabled %1, disabled %2").arg(enabled).arg(disabled)));
+    }
+
+    void aValueBoxsMenuLooksAsEveryOtherMenu_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::newRow("value differs") << res::ValueLooks;
+        QTest::newRow("value agrees") << res::ValueLooks + 1;
+    }
+
+    // The look's colours are the box's, not its menu's: the menu keeps the program's palette, light entries on the
+    // dark panel and the unusable ones dimmer.
+    void aValueBoxsMenuLooksAsEveryOtherMenu()
+    {
+        QFETCH(int, slot);
+        const MenuPicture plain = contextMenuOf(QString());
+        const MenuPicture styled = contextMenuOf(resources->text(slot));
+        QVERIFY(!plain.image.isNull());
+        QVERIFY(!styled.image.isNull());
+        QVERIFY2(styled.enabled >= 4.5, qPrintable(QString::number(styled.enabled)));
+        QVERIFY2(styled.enabled > styled.disabled * 1.5,
+                 qPrintable(QStringLiteral("enabled %1, disabled %2").arg(styled.enabled).arg(styled.disabled)));
+        QVERIFY(styled.image == plain.image);
     }
 };
 

@@ -1,7 +1,9 @@
 // The member login against the local web service: outcomes of a typed login, what is remembered and how (owner-only
 // settings, the MD5 text, nothing when unticked), the automatic login of the next start, and the links.
 #include "core/app_model.h"
+#include "tests/kit/file_mode_watch.h"
 #include "tests/kit/local_web_service.h"
+#include "tests/kit/prompt_recorder.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/url_catcher.h"
 #include "tests/web/canned_http_server.h"
@@ -265,7 +267,7 @@ private slots:
 
     // Remember Me writes the login into a file that is owner-only before the login reaches the disk, whole, and the log
     // says what became of the file: a damaged one is written anew without its unreadable lines, a settings path that
-    // cannot be written (a folder in its place) keeps nothing.
+    // cannot be written (a folder in its place) keeps nothing, and the pilot hears that the login is not remembered.
     void theRememberedLoginIsOwnerOnlyWhateverTheFile_data()
     {
         QTest::addColumn<QByteArray>("before"); // the file's text; empty: no file
@@ -295,6 +297,12 @@ private slots:
             QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         }
 
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        // Every file the settings folder gets, looked at whenever it is made, written, moved in or changes mode.
+        testkit::FileModeWatch modes(QFileInfo(path).path());
+        QCOMPARE(modes.failure(), QString());
+
+        testkit::PromptRecorder prompts;
         testkit::StdoutCapture capture;
         {
             qLogin login;
@@ -303,16 +311,33 @@ private slots:
             QVERIFY(ok.wait(10000));
         }
         const QString out = capture.finish();
+        modes.stop();
         if (folder)
             QVERIFY(QDir(path).removeRecursively());
         if (!log.isEmpty())
             QVERIFY2(out.contains(log), qPrintable(out));
-        // The mode is looked at right after the write: never readable by others, not even for a moment.
         QVERIFY2(!out.contains(QStringLiteral("readable by others")), qPrintable(out));
+        // Never readable by others, not even for a moment: at no look at the settings file, or at the file it is
+        // written into first (QSettings' lock file holds no login).
+        int looked = 0;
+        for (const testkit::FileModeWatch::Look& look : modes.looks()) {
+            if (look.name == QFileInfo(path).fileName().toStdString() + ".lock")
+                continue;
+            ++looked;
+            QVERIFY2((look.mode & 077) == 0, qPrintable(QStringLiteral("%1 had mode %2")
+                                                            .arg(QString::fromStdString(look.name))
+                                                            .arg(look.mode, 4, 8, QLatin1Char('0'))));
+        }
         if (folder) {
             QVERIFY(!QFile::exists(path));
+            QCOMPARE(prompts.shownNotices().size(), 1);
+            QVERIFY2(prompts.shownNotices().at(0).startsWith(
+                         QStringLiteral("You are logged in, but the login will not be remembered: the settings file ")),
+                     qPrintable(prompts.shownNotices().at(0)));
             return;
         }
+        QVERIFY2(looked > 0, "no write of the settings file was seen");
+        QCOMPARE(prompts.texts(), QStringList());
         QVERIFY2(!out.contains(QStringLiteral("Could not")), qPrintable(out));
         struct stat info
         {};

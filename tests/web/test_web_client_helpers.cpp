@@ -112,7 +112,7 @@ void TestWebClientHelpers::moduleNames_data()
                          << "GPS"
                          << "t6_gps";
     QTest::newRow("receiver 2.4G") << 9 << "2.4G"
-                                   << "Receiver2.4G"
+                                   << "Receiver 2.4G"
                                    << "t6_receiver24G";
     QTest::newRow("receiver unknown") << 9 << ""
                                       << "Receiver"

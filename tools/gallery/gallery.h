@@ -29,8 +29,8 @@ bool shootLimitsGearAdapter(const QString& out);
 bool shootGainTabs(QWidget* window, qPageTemplate* basic, const QString& out);
 // The basic container's frame-type page (both tabs) and mounting page, in the main window.
 bool shootFrameAndMountingPages(QWidget* window, qPageTemplate* basic, const QString& out);
-// Windows over the main window, in the program's language: the unlock prompt, the export's file dialog and a gain's
-// context menu on the summary page.
+// Windows over the main window, in the program's language: the unlock prompt, the export's file dialog with a name typed
+// without its suffix, the import dialog with a backup chosen and a gain's context menu on the summary page.
 bool shootOverWindow(qMainFrame* window, const QString& out);
 // A page container built on the page template with a page of a few widgets.
 bool shootPageTemplate(const QString& out);

@@ -1,12 +1,17 @@
-// veltro-gallery: renders one set of pictures of the program to PNG files (scripts/screenshot).
+// veltro-gallery: renders one set of pictures of the program to PNG files (scripts/screenshot), or sets the language
+// the settings name for the sets that follow.
 //
 //   veltro-gallery main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|updater-flow|devtools OUT_DIR
+//   veltro-gallery language en|zh
 #include "app/language_pack.h"
+#include "core/global_cfg.h"
 #include "gallery.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 #include <cstdio>
@@ -52,9 +57,33 @@ void pump(int ms)
 
 } // namespace gallery
 
+namespace {
+
+// Stores the language as the program's language menu does: Qt's code of it in the settings.
+int setLanguage(const char* language)
+{
+    int code = -1;
+    if (std::strcmp(language, "en") == 0)
+        code = int(QLocale::English);
+    else if (std::strcmp(language, "zh") == 0)
+        code = int(QLocale::Chinese);
+    if (code < 0) {
+        std::fprintf(stderr, "unknown language '%s' (en or zh)\n", language);
+        return 2;
+    }
+    QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
+    settings.setValue(QStringLiteral("language"), code);
+    settings.sync();
+    return settings.status() == QSettings::NoError ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "language") == 0)
+        return setLanguage(argv[2]);
     QTranslator translator;
     QTranslator qtTranslator;
     for (const Set& set : kSets) {
@@ -70,7 +99,7 @@ int main(int argc, char** argv)
     std::fprintf(
         stderr,
         "usage: %s main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|updater-flow|devtools "
-        "OUT_DIR\n",
-        argv[0]);
+        "OUT_DIR\n       %s language en|zh\n",
+        argv[0], argv[0]);
     return 2;
 }

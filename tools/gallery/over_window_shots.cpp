@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "core/global_cfg.h"
 #include "pages/framework/tab_page.h"
+#include "params/config_transfer.h"
 #include "ui/message_box_prompt.h"
 
 #include <QAbstractSpinBox>
@@ -10,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScopeGuard>
@@ -83,18 +85,48 @@ bool shootOverWindow(qMainFrame* window, const QString& out)
     }
     QSettings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp)
         .setValue(QStringLiteral("path/config"), folder.path());
+    // A name typed without the suffix, which the dialog adds.
     ok &= shootWhileOpen(
         window, out + QStringLiteral("/export-file-dialog.png"),
         [] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr)
-                name->setText(QStringLiteral("backup") + QStringLiteral(".") + GlobalCfg::instance()->series +
-                              QStringLiteral(".cfg"));
+                name->setText(QStringLiteral("backup"));
             pump(100);
             return dialog;
         },
         [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); },
         [window] { window->showConfigManager(true); });
+
+    // The import dialog with a backup of this controller chosen: its author and the green checks of product,
+    // firmware and program.
+    const QString backup = folder.filePath(QStringLiteral("summer") + suffix);
+    opu::ConfigTransfer transfer;
+    ok &= transfer.exportFile(backup, QStringLiteral("pilot@example.org"), QStringLiteral("Summer set-up, 4S."));
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, window, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        choose.stop();
+        dialog->selectFile(backup);
+        dialog->accept();
+    });
+    choose.start(100);
+    ok &= shootWhileOpen(
+        window, out + QStringLiteral("/import-dialog.png"),
+        [] {
+            // Once the file is chosen, read and checked.
+            QWidget* dialog = QApplication::activeModalWidget();
+            for (int i = 0; i < 50 && (dialog == nullptr || qobject_cast<QFileDialog*>(dialog) != nullptr); ++i) {
+                pump(100);
+                dialog = QApplication::activeModalWidget();
+            }
+            pump(100);
+            return dialog;
+        },
+        [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); },
+        [window] { window->showConfigManager(false); });
 
     // A gain's context menu on the summary page.
     window->focusPage(0);

@@ -49,8 +49,9 @@ QString moduleDisplayName(int id)
     if (module == nullptr || *module->display == '\0')
         return {};
     QString name = QCoreApplication::translate("qUpdater", module->display);
-    if (id == kReceiver)
-        name += qAppModel::instance()->value("receiver_freq");
+    // The band is a word of its own after the name, in either language.
+    if (const QString band = qAppModel::instance()->value("receiver_freq"); id == kReceiver && !band.isEmpty())
+        name += QLatin1Char(' ') + band;
     return name;
 }
 

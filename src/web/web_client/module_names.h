@@ -4,7 +4,7 @@
 
 // The names of a bus module for the pilot and for the web service.
 
-// The translated name ("Main Controller", "GPS", "Receiver2.4G", ...); "" for an id that names no module.
+// The translated name ("Main Controller", "GPS", "Receiver 2.4G", ...); "" for an id that names no module.
 QString moduleDisplayName(int id);
 
 // The series text naming the module's firmware on the web service: the application model's "series" with the

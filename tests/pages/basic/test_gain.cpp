@@ -8,6 +8,7 @@
 #include "params/value_cache.h"
 #include "tests/kit/binding_contract.h"
 #include "tests/kit/dialog_steps.h"
+#include "tests/kit/label_text.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
@@ -18,9 +19,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include <map>
 
@@ -489,6 +492,49 @@ private slots:
                                                    {"fix_send[0].send_start_index_0", 0},
                                                    {"fix_send[0].send_size_0", 0}})},
                                            enterFrames()}));
+    }
+
+    void everyHintFitsItsLabel_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    // The hint of either tab says how to write the gains, that the values are read, or how to try reading again:
+    // each whole, in either language.
+    void everyHintFitsItsLabel()
+    {
+        QFETCH(bool, chinese);
+        QTranslator translator;
+        if (chinese) {
+            QVERIFY(
+                translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        Rig r;
+        QWidget* window = r.page().window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (int tab = 0; tab < 2; ++tab) {
+            if (r.tab() != tab)
+                r.page().ChangeTabPage();
+            auto* hint = r.child<QLabel>(tab == 0 ? "label_tip1" : "label_tip2");
+            QVERIFY(hint != nullptr);
+            for (const QString& text :
+                 {qResources::instance()->text(res::HintText),
+                  QCoreApplication::translate("PageBindings", "Reading the controller's values..."),
+                  QCoreApplication::translate(
+                      "PageBindings", "The controller's values could not be read. Press Enter to try again.")}) {
+                hint->setText(text);
+                hint->show();
+                QVERIFY2(showsWholeText(*hint), qPrintable(QStringLiteral("tab %1: %2 in %3x%4")
+                                                               .arg(tab)
+                                                               .arg(text)
+                                                               .arg(hint->width())
+                                                               .arg(hint->height())));
+            }
+        }
     }
 };
 

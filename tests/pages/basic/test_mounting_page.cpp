@@ -2,16 +2,20 @@
 // directions, the marking and hint cycle of the offsets, and the offsets that wait for every value.
 #include "pages/basic/mounting.h"
 #include "tests/kit/binding_contract.h"
+#include "tests/kit/label_text.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
 #include "widgets/page_bindings.h"
 #include "widgets/zud_spin_box.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTranslator>
 
 using namespace testkit;
 
@@ -253,6 +257,43 @@ private slots:
             QVERIFY2(!caption->geometry().intersects(picture), name);
             QVERIFY2(r->rect().contains(caption->geometry()), name);
             QVERIFY(caption->isVisibleTo(r));
+        }
+    }
+
+    void everyHintFitsItsLabel_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    // The hint beside the offsets says how to write them, that the values are read, or how to try reading again:
+    // each whole, in either language.
+    void everyHintFitsItsLabel()
+    {
+        QFETCH(bool, chinese);
+        QTranslator translator;
+        if (chinese) {
+            QVERIFY(
+                translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        PageRig<qMounting> rig;
+        QWidget* window = rig.page().window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* hint = rig.page().findChild<QLabel*>(QStringLiteral("label_tip"));
+        QVERIFY(hint != nullptr);
+        for (const QString& text :
+             {qResources::instance()->text(res::HintText),
+              QCoreApplication::translate("PageBindings", "Reading the controller's values..."),
+              QCoreApplication::translate("PageBindings",
+                                          "The controller's values could not be read. Press Enter to try again.")}) {
+            hint->setText(text);
+            hint->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QVERIFY2(showsWholeText(*hint),
+                     qPrintable(QStringLiteral("%1 in %2x%3").arg(text).arg(hint->width()).arg(hint->height())));
         }
     }
 };
