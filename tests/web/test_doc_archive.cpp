@@ -285,11 +285,14 @@ void TestDocArchive::theWindowAnswersWhileAnArchiveIsUnpacked()
     timer.start();
     testkit::StdoutCapture out;
     client.saveDoc(zip);
-    QVERIFY(client.isUnpacking()); // not done on this thread
-    QVERIFY(!client.isReplyFinishedFor(DataUploader::kDocDownload));
-    QTRY_VERIFY_WITH_TIMEOUT(client.isReplyFinishedFor(DataUploader::kDocDownload), 60000);
-    QVERIFY(!client.isUnpacking());
+    const bool unpackingAfterSave = client.isUnpacking(); // not done on this thread
+    const bool finishedAfterSave = client.isReplyFinishedFor(DataUploader::kDocDownload);
+    const bool finished = QTest::qWaitFor([&] { return client.isReplyFinishedFor(DataUploader::kDocDownload); }, 60000);
     const QString log = out.finish();
+    QVERIFY(unpackingAfterSave);
+    QVERIFY(!finishedAfterSave);
+    QVERIFY(finished);
+    QVERIFY(!client.isUnpacking());
     if (lasting)
         QVERIFY2(ticksWhileUnpacking > 0, qPrintable(QString::number(ticksWhileUnpacking)));
     if (printed.isEmpty()) {
