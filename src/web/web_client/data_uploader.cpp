@@ -42,6 +42,23 @@ void printPlain(const char* text)
     std::fflush(stdout);
 }
 
+// What unpackDone hears when doc.zip could not be written (logged already).
+constexpr int kArchiveNotSaved = -1;
+
+// Writes the archive as doc.zip into target (made when missing); false, logged, when it cannot.
+bool saveArchive(const QByteArray& data, const QString& archive, const QString& target)
+{
+    QSaveFile file(archive);
+    // The user's data folder of an installed program may not exist yet.
+    if (!QDir().mkpath(target) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
+        !file.commit()) {
+        debugPrint(3, "Network", "[Update Doc]Could not write %s: %s", qPrintable(archive),
+                   qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DataUploader::DataUploader(QObject* parent)
@@ -396,22 +413,16 @@ void DataUploader::saveDoc(const QByteArray& data)
     }
     std::printf("Download Doc Successfully!,DOC ver = %d\n", pendingDocVersion);
     std::fflush(stdout);
-    const QString target = documentTarget();
-    const QString archive = QDir(target).filePath(QStringLiteral("doc.zip"));
-    QSaveFile file(archive);
-    // The user's data folder of an installed program may not exist yet.
-    if (!QDir().mkpath(target) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
-        !file.commit()) {
-        debugPrint(3, "Network", "[Update Doc]Could not write %s: %s", qPrintable(archive),
-                   qPrintable(file.errorString()));
-        return;
-    }
-    // Unpacking writes up to thousands of files: not on the thread that draws the window.
+    // Saving up to 64 MiB and unpacking up to thousands of files: not on the thread that draws the window.
     isReplyFinished[slot(kDocDownload)] = false;
     m_stopUnpacking = false;
+    const QString target = documentTarget();
+    const QString archive = QDir(target).filePath(QStringLiteral("doc.zip"));
     const int version = pendingDocVersion;
-    m_unpacker.reset(QThread::create([this, archive, target, version] {
-        const int result = web::extractZipArchive(archive, target, &m_stopUnpacking);
+    m_unpacker.reset(QThread::create([this, data, archive, target, version] {
+        const int result = saveArchive(data, archive, target)
+                               ? web::extractZipArchive(archive, target, &m_stopUnpacking)
+                               : kArchiveNotSaved;
         QMetaObject::invokeMethod(
             this, [this, archive, version, result] { unpackDone(archive, version, result); }, Qt::QueuedConnection);
     }));
@@ -423,6 +434,8 @@ void DataUploader::unpackDone(const QString& archive, int version, int result)
     m_unpacker->wait();
     m_unpacker.reset();
     isReplyFinished[slot(kDocDownload)] = true;
+    if (result == kArchiveNotSaved)
+        return;
     if (result != web::UnpackOk) {
         // doc.zip stays and no version is stored: the next check offers the archive again.
         debugPrint(3, "Network", "[Update Doc]Archive not unpacked (%d); the documents stay as they were", result);

@@ -86,9 +86,10 @@ public:
     // Where doc.zip is saved and doc/ unpacked: the program's folder unless set.
     void setDocumentTarget(const QString& folder) { m_documentTarget = folder; }
     QString documentTarget() const;
-    // Saves one downloaded archive and unpacks it on a thread of its own (web/web_client/doc_archive.h: all or
-    // nothing); back on this thread a good one's file is removed and its version stored, and kDocDownload counts as
-    // finished. An archive that arrives while another is unpacked is dropped (logged).
+    // Saves one downloaded archive as doc.zip and unpacks it, both on a thread of its own
+    // (web/web_client/doc_archive.h: all or nothing); back on this thread a good one's file is removed and its version
+    // stored, and kDocDownload counts as finished. An archive that arrives while another is unpacked is dropped
+    // (logged).
     void saveDoc(const QByteArray& data);
     bool isUnpacking() const { return m_unpacker != nullptr; }
 
