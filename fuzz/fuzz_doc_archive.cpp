@@ -1,7 +1,7 @@
 // Bytes as a document archive, unpacked into a fresh application folder. Whatever the archive holds: nothing is
-// created or changed outside <app>/doc, nothing through a link out of it, a refused archive writes nothing, and every
-// file written is one whole entry (its size and CRC as the central directory states them), so a failed unpacking
-// leaves no half-written file. The raw bytes are also an entry name: accepted only when it stays inside doc/.
+// created or changed outside <app>/doc (no unpacking folder is left beside it), nothing through a link out of it, an
+// archive that is refused or fails anywhere changes nothing at all, and every file written is one whole entry (its
+// size and CRC as the central directory states them). The raw bytes are also an entry name: accepted only when it stays inside doc/.
 //
 // The first byte sets up the folder: bit 0 puts a link doc/out pointing outside the application folder, bit 1 an
 // older doc/old.txt.
@@ -140,22 +140,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int result = web::extractZipArchive(zipPath, app);
     const Tree after = snapshot(base.path());
 
-    require(result >= web::UnpackOk && result <= web::UnpackBadTarget, "unknown result");
+    require(result >= web::UnpackOk && result <= web::UnpackCancelled, "unknown result");
     require(result != web::UnpackBadTarget, "a good target folder was refused");
+    require(result != web::UnpackCancelled, "an unpacking nobody stopped was cancelled");
     QMultiMap<QString, EntryFacts> entries;
     bool allNamesSafe = true;
-    const bool readable = readCentralDirectory(QFile::encodeName(zipPath), entries, allNamesSafe);
-    const bool mayWrite = readable && allNamesSafe && result != web::UnpackRefused && result != web::UnpackTooLarge &&
-                          result != web::UnpackCannotOpen;
-    if (result == web::UnpackOk)
+    readCentralDirectory(QFile::encodeName(zipPath), entries, allNamesSafe);
+    // All or nothing: only a whole unpacking changes anything.
+    const bool mayWrite = result == web::UnpackOk;
+    if (result == web::UnpackOk) {
         require(allNamesSafe, "an archive with an unsafe name was unpacked");
+        require(entries.size() <= web::kMaxEntries, "an archive of more entries than the limit was unpacked");
+    }
 
     for (auto it = before.begin(); it != before.end(); ++it) {
         require(after.contains(it.key()), "unpacking removed a path");
         const Node& now = after[it.key()];
         require(now.kind == it->kind, "unpacking changed a path's kind");
-        if (now.content != it->content)
+        if (now.content != it->content) {
+            require(mayWrite, "a refused, unreadable or failed archive changed a file");
             require(it.key().startsWith(QLatin1String("app/doc/")), "a file outside doc/ was changed");
+        }
     }
     qint64 written = 0;
     for (auto it = after.begin(); it != after.end(); ++it) {
@@ -163,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool changed = !isNew && before[it.key()].content != it->content;
         if (!isNew && !changed)
             continue;
-        require(mayWrite, "a refused or unreadable archive wrote something");
+        require(mayWrite, "a refused, unreadable or failed archive wrote something");
         require(it.key().startsWith(QLatin1String("app/doc/")), "something was made outside doc/");
         require(it->kind != 'l', "unpacking made a link");
         if (it->kind != 'f')

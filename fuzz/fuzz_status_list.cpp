@@ -1,5 +1,6 @@
-// The status list (status.xml, replaceable by the user): text in, items out. A document that does not parse gives
-// a message and no items; one that parses gives no more items than it has start tags.
+// The status list (status.xml, replaceable by the user): text in, items out. A document that does not parse, nests
+// deeper than any list or names too many items gives a message and no items; one that parses gives no more items
+// than it has start tags, and at most the limit.
 #include "invariant.h"
 #include "pages/info/status_list.h"
 
@@ -14,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(items.size() <= std::size_t(text.count(QLatin1Char('<'))), "more items than start tags");
+    require(items.size() <= std::size_t(kMaxStatusItems), "more items than the limit");
     return 0;
 }

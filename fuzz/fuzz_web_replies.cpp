@@ -1,8 +1,9 @@
-// The web service's reply bodies as the web client reads them: percent-decoded, parsed as XML, then read by the
-// reader of one reply kind (the first byte picks it). Each reader must keep its promises: addresses only http or
+// The web service's reply bodies as the web client reads them: percent-decoded, parsed as XML (no tree deeper than
+// the limit is built), then read by the reader of one reply kind (the first byte picks it). Each reader must keep its promises: addresses only http or
 // https (or empty), nothing stored from a configuration without a login address, empty results where the reply
 // offers nothing, texts no longer than the body they came from.
 #include "core/app_model.h"
+#include "core/outside_xml.h"
 #include "web/web_client/percent_decoding.h"
 #include "web/web_client/reply_documents.h"
 #include "web/web_client/server_config.h"
@@ -11,6 +12,7 @@
 
 #include <QDomDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -169,6 +171,35 @@ void checkTexts(const QByteArray& raw, const QByteArray& decoded)
     require(kept.isEmpty() || (kept == address && web::isWebAddress(kept)), "web address check let through a text");
 }
 
+// The deepest element of the tree, walked without recursion.
+int treeDepth(const QDomDocument& document)
+{
+    int deepest = 0;
+    int depth = 1;
+    QDomElement element = document.documentElement();
+    while (!element.isNull()) {
+        deepest = std::max(deepest, depth);
+        const QDomElement child = element.firstChildElement();
+        if (!child.isNull()) {
+            element = child;
+            ++depth;
+            continue;
+        }
+        while (depth > 0) {
+            const QDomElement next = element.nextSiblingElement();
+            if (!next.isNull()) {
+                element = next;
+                break;
+            }
+            element = element.parentNode().toElement();
+            --depth;
+        }
+        if (depth == 0)
+            break;
+    }
+    return deepest;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -186,8 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qAppModel::instance()->value("query_info_url") = kInfoBase;
     qAppModel::instance()->value("language") = kLanguage;
     QDomDocument document;
-    if (!document.setContent(body))
+    if (!outsidexml::parse(body, document))
         return 0;
+    require(treeDepth(document) <= outsidexml::kMaxDepth, "a tree deeper than the limit was built");
     const QDomElement root = document.documentElement();
     QString message;
     if (web::isLoginExpired(root, &message)) {

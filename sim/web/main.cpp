@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -34,9 +35,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption answer(QStringLiteral("answer"),
                                     QStringLiteral("Route answers otherwise: /route=kind[:amount], kinds normal, "
                                                    "percent, expired, empty, not-xml, oversized, late, http-error, "
-                                                   "hang-up, silent."),
+                                                   "hang-up, silent, nested."),
                                     QStringLiteral("script"));
-    parser.addOptions({port, account, software, answer});
+    const QCommandLineOption documents(QStringLiteral("documents"),
+                                       QStringLiteral("Offer the document archive in this file as a newer version."),
+                                       QStringLiteral("archive"));
+    parser.addOptions({port, account, software, answer, documents});
     parser.process(app);
 
     websim::WebService service;
@@ -61,6 +65,14 @@ int main(int argc, char* argv[])
             return 2;
         }
         service.setAnswer(script.left(equals), kind, amount);
+    }
+    if (parser.isSet(documents)) {
+        QFile archive(parser.value(documents));
+        if (!archive.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "veltro-websim: cannot read %s\n", qPrintable(parser.value(documents)));
+            return 2;
+        }
+        service.setDocumentOffer(99, archive.readAll());
     }
     if (!service.listen(static_cast<quint16>(parser.value(port).toUInt()))) {
         std::fprintf(stderr, "veltro-websim: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));

@@ -31,7 +31,7 @@ bool parseAnswer(const QString& text, Answer& answer, qint64& amount)
         {"normal", Answer::Normal}, {"percent", Answer::PercentEncoded}, {"expired", Answer::ExpiredLogin},
         {"empty", Answer::Empty},   {"not-xml", Answer::NotXml},         {"oversized", Answer::Oversized},
         {"late", Answer::Late},     {"http-error", Answer::HttpError},   {"hang-up", Answer::HangUp},
-        {"silent", Answer::Silent},
+        {"silent", Answer::Silent}, {"nested", Answer::Nested},
     };
     const QString name = text.section(QLatin1Char(':'), 0, 0);
     const QString number = text.section(QLatin1Char(':'), 1);

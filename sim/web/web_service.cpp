@@ -296,6 +296,9 @@ void WebService::send(QTcpSocket* socket, const Reply& reply, const Script& scri
     case Answer::NotXml:
         body = "this is not a document <<<";
         break;
+    case Answer::Nested:
+        body = QByteArray("<a>").repeated(script.amount) + QByteArray("</a>").repeated(script.amount);
+        break;
     case Answer::Oversized:
         if (body.size() < script.amount)
             body.append(QByteArray(script.amount - body.size(), ' '));

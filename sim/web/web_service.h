@@ -27,6 +27,7 @@ enum class Answer {
     HttpError,      // status `amount` (500 when 0) with a short body
     HangUp,         // the connection closed without an answer
     Silent,         // no answer, the connection held open
+    Nested,         // status 200, a document of elements nested `amount` deep in place of the normal one
 };
 
 // One request as the service received it.

@@ -30,7 +30,7 @@ bool addEntry(zipFile zip, const ZipEntry& entry)
     // A bad checksum or size needs the raw form: the data is stored as is, checksum and size given by hand.
     const bool byHand = entry.badCrc || entry.cutShort;
     const int raw = byHand ? 1 : 0;
-    const int method = byHand ? 0 : Z_DEFLATED;
+    const int method = byHand || entry.stored ? 0 : Z_DEFLATED;
     if (zipOpenNewFileInZip2(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, method,
                              Z_DEFAULT_COMPRESSION, raw) != ZIP_OK)
         return false;

@@ -15,6 +15,7 @@ struct ZipEntry
     QDateTime modified = QDateTime(QDate(2021, 6, 5), QTime(14, 30, 10)); // local time, kept to even seconds
     bool badCrc = false;   // stored with a checksum that does not match its data
     bool cutShort = false; // stored with its checksum but announcing one byte more than it holds
+    bool stored = false;   // kept as is, not deflated (quicker to make by the thousand)
 };
 
 // A ZIP archive of the entries, in order (written with minizip); empty when it cannot be made.

@@ -1,95 +1,39 @@
 #include "ui/doc_file.h"
 
 #include "core/app_dirs.h"
+#include "core/contained_file.h"
 #include "link/console_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace docfile {
 
 namespace {
 
-QString sizeText(qint64 bytes)
+// The documentation folder that holds path as written (or as its canonical form), else the file's own folder.
+QString folderOf(const QString& path)
 {
-    if (bytes % (1024 * 1024) == 0)
-        return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
-    return bytes % 1024 == 0 ? QStringLiteral("%1 KiB").arg(bytes / 1024) : QStringLiteral("%1 bytes").arg(bytes);
-}
-
-// The program's own resources lie in memory and are no device; their size is known before reading.
-bool readResource(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& why)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("missing");
-        return false;
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const appdirs::Folders dirs = appdirs::current();
+    for (const QString& root : {dirs.writable, dirs.application}) {
+        const QString doc = QDir::cleanPath(root + QStringLiteral("/doc"));
+        for (const QString& form : {doc, QFileInfo(doc).canonicalFilePath()}) {
+            if (!form.isEmpty() && file.startsWith(form + QLatin1Char('/')))
+                return form;
+        }
     }
-    if (file.size() > maxBytes) {
-        why = QStringLiteral("over ") + sizeText(maxBytes);
-        return false;
-    }
-    bytes = file.read(maxBytes);
-    return true;
+    return QFileInfo(file).absolutePath();
 }
 
 } // namespace
 
 bool read(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& why)
 {
-    bytes.clear();
     if (path.startsWith(QLatin1Char(':')))
-        return readResource(path, maxBytes, bytes, why);
-    // Non-blocking, so that opening a fifo does not wait for a writer; the kind of file is checked on what was
-    // opened, not on a name that may change in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        why = QStringLiteral("missing or unreadable");
-        return false;
-    }
-    struct stat info = {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (!ok || !S_ISREG(info.st_mode)) {
-        why = QStringLiteral("not a regular file");
-        ok = false;
-    } else if (info.st_size > maxBytes) {
-        why = QStringLiteral("over ") + sizeText(maxBytes);
-        ok = false;
-    } else {
-        // At most one byte more than allowed: a file that grows while it is read (or, like those under /proc,
-        // gives a size of 0) is found too large without reading it all.
-        const qint64 limit = maxBytes + 1;
-        bytes.resize(qMin<qint64>(info.st_size + 1, limit));
-        qint64 total = 0;
-        while (total < limit) {
-            if (total == bytes.size())
-                bytes.resize(qMin<qint64>(bytes.size() * 2, limit));
-            const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                ok = got == 0;
-                break;
-            }
-            total += got;
-        }
-        bytes.resize(total);
-        if (!ok) {
-            why = QStringLiteral("unreadable");
-        } else if (total > maxBytes) {
-            why = QStringLiteral("over ") + sizeText(maxBytes);
-            ok = false;
-        }
-    }
-    ::close(fd);
-    if (!ok)
-        bytes.clear();
-    return ok;
+        return containedfile::read(QString(), path, maxBytes, bytes, why);
+    return containedfile::read(folderOf(path), path, maxBytes, bytes, why);
 }
 
 bool readOrLog(const QString& path, qint64 maxBytes, const char* what, QByteArray& bytes)

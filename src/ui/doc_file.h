@@ -14,8 +14,11 @@ namespace docfile {
 inline constexpr qint64 kMaxBytes = 64 * 1024;
 
 // The bytes of the regular file at path (a local path, or ":/..." for the program's own resources) when it holds at
-// most maxBytes; otherwise false, with why saying what it is (missing, not a regular file, too large). A device or a
-// fifo is never read, nor more than maxBytes + 1 bytes of a file that grows while it is read.
+// most maxBytes; otherwise false, with why saying what it is (missing, a symbolic link, not a regular file, too
+// large). The file is opened from the documentation folder that holds path as written (else from its own folder)
+// without following a symbolic link below it (core/contained_file.h): a page that is a link, or lies in a folder
+// that is one, is not read wherever the link points. A device or a fifo is never read, nor more than maxBytes + 1
+// bytes of a file that grows while it is read.
 bool read(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& why);
 
 // read(), logging a refusal as "<what> not shown (<why>): <path>".

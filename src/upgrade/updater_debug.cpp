@@ -1,6 +1,7 @@
 // The update dialog's debug-firmware road: the hidden key sequence, the prompt and the check request. A result goes
 // into the regular check-result path.
 #include "core/app_model.h"
+#include "core/outside_xml.h"
 #include "link/console_log.h"
 #include "ui_updater.h"
 #include "upgrade/debug_key_sequence.h"
@@ -101,8 +102,9 @@ void qUpdater::onReplayFinish()
         return;
     }
     QDomDocument document;
-    if (!document.setContent(body)) {
-        debugPrint(3, "Test Reply", "XML parse error!");
+    outsidexml::Error refused;
+    if (!outsidexml::parse(body, document, &refused)) {
+        debugPrint(3, "Test Reply", "XML parse error! %s", qPrintable(outsidexml::describe(refused)));
         debugState_ = DebugNone;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/app_model.h"
 #include "core/global_cfg.h"
+#include "core/outside_xml.h"
 #include "core/prompt.h"
 #include "params/md5.h"
 #include "web/frameless_window.h"
@@ -295,9 +296,12 @@ void qLogin::replyFinished()
         return;
     }
     QDomDocument document;
-    if (!document.setContent(body)) {
+    outsidexml::Error refused;
+    if (!outsidexml::parse(body, document, &refused)) {
         // Logged only: no signal, and the dialog stays closed.
-        logLine("qLogin::XML parse error\n");
+        logLine(("qLogin::XML parse error: " + outsidexml::describe(refused) + QLatin1Char('\n'))
+                    .toLocal8Bit()
+                    .constData());
         return;
     }
     const web::LoginReply result = web::readLoginReply(document.documentElement());

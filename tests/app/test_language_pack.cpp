@@ -11,8 +11,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -177,29 +180,75 @@ private slots:
         QVERIFY2(out.endsWith(QStringLiteral("Language :English \n")), qPrintable(out));
     }
 
-    // A list that is there but cannot be opened is logged with its reason, at start-up and by the language menu.
-    void aListThatCannotBeOpenedIsLogged()
+    // A list that is there but is no plain list is logged with its reason, at start-up and by the language menu,
+    // and sets no language: one that cannot be opened (a folder, a link wherever it points, a fifo) and one that
+    // names more languages or nests deeper than any list.
+    void aListThatIsNoPlainListIsLogged_data()
     {
+        QTest::addColumn<QString>("kind");   // "folder", "fifo", "link" (to target) or "text" (the list)
+        QTest::addColumn<QString>("target"); // %OUT% a folder outside, holding a good list and a fifo
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("printed"); // at start-up, after the list's path where it is named
+        QTest::addColumn<QString>("byMenu");  // by the menu
+        const auto row = [](const char* name, const char* kind, const char* target, const QByteArray& text,
+                            const QString& printed, const QString& byMenu) {
+            QTest::newRow(name) << QString(kind) << QString(target) << text << printed << byMenu;
+        };
+        const QString opened = QStringLiteral("Error:Language config file could not be opened: %1: ");
+        const QString notPlain = opened + QStringLiteral("not a regular file");
+        const QString link = opened + QStringLiteral("a symbolic link");
+        const QString parse = QStringLiteral("Error:config file parse error,language set failed!");
+        row("a folder in its place", "folder", "", {}, notPlain, notPlain);
+        row("a fifo", "fifo", "", {}, notPlain, notPlain);
+        row("a link to a fifo", "link", "%OUT%/pipe", {}, link, link);
+        row("a link to a device", "link", "/dev/zero", {}, link, link);
+        row("a link to a list outside", "link", "%OUT%/config.xml", {}, link, link);
+        const QByteArray entry = "<language MenuText=\"X\" shortName=\"zh_CN\" file=\"veltro_zh_CN.qm\"/>";
+        row("more languages than a list holds", "text", "",
+            "<languages count=\"1\">" + entry.repeated(kMaxLanguages + 1) + "</languages>",
+            "[language]config file parse error:more than 64 languages", parse);
+        const QByteArray deep = QByteArray("<a>").repeated(40) + QByteArray("</a>").repeated(40);
+        row("nested deeper than any list", "text", "", "<languages count=\"1\">" + deep + entry + "</languages>",
+            "[language]config file parse error:elements nested deeper than 32 levels", parse);
+    }
+
+    void aListThatIsNoPlainListIsLogged()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, printed);
+        QFETCH(QString, byMenu);
         QSettings(QStringLiteral("ZUD"), QStringLiteral("T6"))
             .setValue(QStringLiteral("language"), int(QLocale::Chinese));
-        writeList(QByteArray());
-        QVERIFY(QDir().mkpath(listPath())); // a folder in its place
-        const QString printed = QStringLiteral("Error:Language config file could not be opened: ") + listPath() +
-                                QStringLiteral(": ");
+        QTemporaryDir outside;
+        QVERIFY(::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("pipe"))).constData(), 0600) == 0);
+        QFile good(outside.filePath(QStringLiteral("config.xml")));
+        QVERIFY(good.open(QIODevice::WriteOnly) && good.write(m_original) == m_original.size());
+        good.close();
+        writeList(text);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(listPath()));
+        else if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(QFile::encodeName(listPath()).constData(), 0600) == 0);
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(target.replace(QStringLiteral("%OUT%"), outside.path()), listPath()));
         QTranslator translator;
         QTranslator qtTranslator;
         testkit::StdoutCapture capture;
         loadLanguagePack(translator, qtTranslator);
         QString out = capture.finish();
-        QVERIFY2(out.startsWith(printed), qPrintable(out));
+        const auto withPath = [](QString line) { return line.replace(QStringLiteral("%1"), listPath()); };
+        QVERIFY2(out.startsWith(withPath(printed)), qPrintable(out));
         QVERIFY(translator.isEmpty());
+        QCOMPARE(currentLanguageName, QStringLiteral("en_US"));
 
         QWidget menus;
         testkit::StdoutCapture menuCapture;
         const LanguageMenu menu(&menus);
         out = menuCapture.finish();
         writeList(QByteArray());
-        QVERIFY2(out.startsWith(printed), qPrintable(out));
+        QVERIFY2(out.startsWith(withPath(byMenu)), qPrintable(out));
         QVERIFY(menu.button()->isHidden());
     }
 

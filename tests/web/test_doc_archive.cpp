@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -37,12 +39,12 @@ QVariant storedDocVersion()
     return settings.value("AppConfig_t6_1.0.4.0/doc_version");
 }
 
-// Every file below a folder, relative, sorted.
+// Every file below a folder (hidden ones too), relative, sorted.
 QStringList filesBelow(const QString& root)
 {
     QStringList files;
     const QDir dir(root);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (info.isDir()) {
             for (const QString& inner : filesBelow(info.filePath()))
                 files << info.fileName() + '/' + inner;
@@ -54,6 +56,24 @@ QStringList filesBelow(const QString& root)
     }
     files.sort();
     return files;
+}
+
+// Every file below a folder with its content.
+QMap<QString, QByteArray> treeOf(const QString& root)
+{
+    QMap<QString, QByteArray> tree;
+    for (const QString& file : filesBelow(root))
+        tree.insert(file, file.endsWith('/') ? QByteArray() : readFile(root + '/' + file));
+    return tree;
+}
+
+// count one-byte entries in doc/many/, then those given.
+QList<websim::ZipEntry> manyEntries(int count, const QList<websim::ZipEntry>& after = {})
+{
+    QList<websim::ZipEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.append({.name = "doc/many/" + QByteArray::number(i) + ".txt", .data = "x", .stored = true});
+    return entries + after;
 }
 
 // Offers the archive as version 5, runs the document check, and waits until the archive reply was handled.
@@ -82,6 +102,9 @@ private slots:
     void unpacking();
     void refusedArchivesWriteNothing_data();
     void refusedArchivesWriteNothing();
+    void theWindowAnswersWhileAnArchiveIsUnpacked_data();
+    void theWindowAnswersWhileAnArchiveIsUnpacked();
+    void aClientGoneWhileUnpackingLeavesNoHalfFolder();
 };
 
 void TestDocArchive::init()
@@ -161,11 +184,14 @@ void TestDocArchive::unpacking_data()
                                     << QStringList{"doc/new/", "doc/old.txt"} << QByteArray("old");
     QTest::newRow("no entries") << QList<websim::ZipEntry>{} << int(web::UnpackOk) << QStringList{"doc/old.txt"}
                                 << QByteArray("old");
-    QTest::newRow("bad CRC keeps the old file")
+    // All or nothing: the entries before a bad one do not replace the documents either.
+    QTest::newRow("bad CRC changes nothing")
         << QList<websim::ZipEntry>{{"doc/first.txt", "1", kEntryTime},
                                    {"doc/old.txt", "broken", kEntryTime, true},
                                    {"doc/later.txt", "3", kEntryTime}}
-        << int(web::UnpackEntryFailed) << QStringList{"doc/first.txt", "doc/old.txt"} << QByteArray("old");
+        << int(web::UnpackEntryFailed) << QStringList{"doc/old.txt"} << QByteArray("old");
+    QTest::newRow("more entries than the limit") << manyEntries(web::kMaxEntries + 1) << int(web::UnpackTooManyEntries)
+                                                 << QStringList{"doc/old.txt"} << QByteArray("old");
     // The checksum is only checked on a whole entry: a cut-off one must fail by its size.
     QTest::newRow("entry shorter than announced keeps the old file")
         << QList<websim::ZipEntry>{{"doc/old.txt", "cut off", kEntryTime, false, true}} << int(web::UnpackEntryFailed)
@@ -219,6 +245,88 @@ void TestDocArchive::refusedArchivesWriteNothing()
     QCOMPARE(filesBelow(target), QStringList{"doc.zip"});
     QCOMPARE(storedDocVersion(), QVariant());
     QVERIFY(!QFile::exists(QDir(target).filePath("../x")));
+}
+
+// The archive is unpacked on a thread of its own: saving it returns at once and the GUI thread's timer keeps ticking
+// while it runs (100,000 one-byte entries held the window 49 s). A refused archive, or one with a bad entry after
+// hundreds of good ones, leaves the help as it was and no unpacking folder behind; doc.zip stays for the next check.
+void TestDocArchive::theWindowAnswersWhileAnArchiveIsUnpacked_data()
+{
+    QTest::addColumn<int>("count");       // one-byte entries
+    QTest::addColumn<bool>("badEntry");   // then one with a bad checksum
+    QTest::addColumn<QString>("printed"); // why it was refused; empty: installed
+    QTest::addColumn<bool>("lasting");    // long enough that the timer must tick meanwhile
+    QTest::newRow("100,000 entries") << 100000 << false << "entries, more than 4096" << false;
+    QTest::newRow("a bad entry after 300 good ones")
+        << 300 << true << "error -105 with zipfile in unzCloseCurrentFile" << true;
+    QTest::newRow("300 good entries") << 300 << false << QString() << true;
+}
+
+void TestDocArchive::theWindowAnswersWhileAnArchiveIsUnpacked()
+{
+    QFETCH(int, count);
+    QFETCH(bool, badEntry);
+    QFETCH(QString, printed);
+    QFETCH(bool, lasting);
+    QList<websim::ZipEntry> bad;
+    if (badEntry)
+        bad.append({"doc/en_US/Help.html", "broken", kEntryTime, true});
+    const QByteArray zip = websim::makeZip(manyEntries(count, bad));
+    QVERIFY(!zip.isEmpty());
+    QTemporaryDir target;
+    writeFile(target.filePath("doc/en_US/Help.html"), "<p>The help as it was</p>");
+    const QMap<QString, QByteArray> before = treeOf(target.path());
+    DataUploader client;
+    client.setDocumentTarget(target.path());
+    int ticksWhileUnpacking = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticksWhileUnpacking += client.isUnpacking() ? 1 : 0; });
+    timer.start();
+    testkit::StdoutCapture out;
+    client.saveDoc(zip);
+    const bool unpackingAfterSave = client.isUnpacking(); // not done on this thread
+    const bool finishedAfterSave = client.isReplyFinishedFor(DataUploader::kDocDownload);
+    const bool finished = QTest::qWaitFor([&] { return client.isReplyFinishedFor(DataUploader::kDocDownload); }, 60000);
+    const QString log = out.finish();
+    QVERIFY(unpackingAfterSave);
+    QVERIFY(!finishedAfterSave);
+    QVERIFY(finished);
+    QVERIFY(!client.isUnpacking());
+    if (lasting)
+        QVERIFY2(ticksWhileUnpacking > 0, qPrintable(QString::number(ticksWhileUnpacking)));
+    if (printed.isEmpty()) {
+        QVERIFY2(log.contains("Unpack file OK!"), qPrintable(log.right(2000)));
+        QCOMPARE(readFile(target.filePath("doc/en_US/Help.html")), QByteArray("<p>The help as it was</p>"));
+        QCOMPARE(readFile(target.filePath("doc/many/299.txt")), QByteArray("x"));
+        QCOMPARE(filesBelow(target.path()).size(), before.size() + 300); // no doc.zip
+        return;
+    }
+    QVERIFY2(log.contains(printed), qPrintable(log.right(2000)));
+    QVERIFY2(log.contains("the documents stay as they were"), qPrintable(log.right(2000)));
+    QMap<QString, QByteArray> expected = before;
+    expected.insert("doc.zip", zip);
+    QCOMPARE(treeOf(target.path()), expected);
+}
+
+// A client destroyed while it unpacks stops the unpacking: the help is as it was or wholly the new one, never a mix,
+// and no unpacking folder is left.
+void TestDocArchive::aClientGoneWhileUnpackingLeavesNoHalfFolder()
+{
+    const QByteArray zip = websim::makeZip(manyEntries(300));
+    QTemporaryDir target;
+    writeFile(target.filePath("doc/en_US/Help.html"), "old");
+    {
+        DataUploader client;
+        client.setDocumentTarget(target.path());
+        client.saveDoc(zip);
+        QVERIFY(client.isUnpacking());
+    }
+    const QStringList files = filesBelow(target.path());
+    const int written = int(files.filter("doc/many/").size());
+    QVERIFY2(written == 0 || written == 300, qPrintable(files.join(' ')));
+    QCOMPARE(files.filter(QRegularExpression("^\\.")), QStringList());
+    QCOMPARE(readFile(target.filePath("doc/en_US/Help.html")), QByteArray("old"));
 }
 
 QTEST_GUILESS_MAIN(TestDocArchive)

@@ -157,19 +157,24 @@ private slots:
         QVERIFY(!out.contains(kMd5));
     }
 
-    // A reply that does not parse is logged and nothing else: no login, no message, the dialog stays closed, the
-    // token stays.
+    // A reply that does not parse, or nests deeper than any reply (140,000 deep held the window for minutes, then
+    // ended the stack), is logged and nothing else: no login, no message, the dialog stays closed, the token stays.
     void aReplyThatIsNotXmlIsOnlyLogged_data()
     {
         QTest::addColumn<bool>("typed");
-        QTest::newRow("typed login") << true;
-        QTest::newRow("automatic login") << false;
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<qint64>("amount");
+        QTest::newRow("typed login") << true << int(Answer::NotXml) << 0ll;
+        QTest::newRow("automatic login") << false << int(Answer::NotXml) << 0ll;
+        QTest::newRow("nested 140,000 deep") << true << int(Answer::Nested) << 140000ll;
     }
 
     void aReplyThatIsNotXmlIsOnlyLogged()
     {
         QFETCH(bool, typed);
-        m_web->setAnswer(QStringLiteral("/login"), Answer::NotXml);
+        QFETCH(int, answer);
+        QFETCH(qint64, amount);
+        m_web->setAnswer(QStringLiteral("/login"), Answer(answer), amount);
         settings()->setValue(QStringLiteral("remember"), 1);
         settings()->setValue(QStringLiteral("E-mail"), QString::fromLatin1(testkit::LocalWebService::kEmail));
         settings()->setValue(QStringLiteral("Password"), kMd5);
@@ -184,7 +189,8 @@ private slots:
             typeAndLogin(login, QString::fromLatin1(testkit::LocalWebService::kEmail), QStringLiteral("veltro"));
         else
             login.doAutoLogin(0);
-        QTRY_VERIFY_WITH_TIMEOUT(capture.text().contains(QStringLiteral("qLogin::XML parse error\n")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(capture.text().contains(QStringLiteral("qLogin::XML parse error: line 1, column ")),
+                                 10000);
         QTest::qWait(100); // no second request, no message
         capture.finish();
         QCOMPARE(m_web->requests().size(), 1);

@@ -5,6 +5,7 @@
 
 #include "core/app_model.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -71,6 +72,7 @@ class TestWebClientReplies : public QObject
 private slots:
     void eachKind_data();
     void eachKind();
+    void aDeeplyNestedConfigurationIsRefusedAtOnce();
     void documentWithoutLoginChangesNothing();
     void addressesThatAreNotWebAddresses();
     void disabledVersion();
@@ -120,6 +122,7 @@ void TestWebClientReplies::eachKind_data()
         row("hung up", Answer::HangUp, 0, k.empty);
         row("no answer in time", Answer::Silent, 0, k.empty);
         row("late but in time", Answer::Late, 300, k.normal);
+        row("nested 140,000 deep", Answer::Nested, 140000, k.notXml);
     }
 }
 
@@ -154,6 +157,28 @@ void TestWebClientReplies::eachKind()
     QTest::qWait(50); // nothing more follows
     QCOMPARE(summary(rig, login), expected);
     QVERIFY(rig.client.isReplyFinishedFor(kind));
+}
+
+// A configuration nested 140,000 deep (980 KB, under the reply limit; fetched before any login) held the window
+// for minutes and then ended the stack when its tree was torn down: it is refused before a tree is built.
+void TestWebClientReplies::aDeeplyNestedConfigurationIsRefusedAtOnce()
+{
+    WebClientRig rig;
+    rig.web->setAnswer("/config.xml", websim::Answer::Nested, 140000);
+    testkit::StdoutCapture out;
+    QElapsedTimer timer;
+    rig.client.requestServerConfig();
+    QTRY_VERIFY(rig.web->requestPaths().contains("/config.xml"));
+    timer.start();
+    QVERIFY(rig.waitForResults(1));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(rig.statuses, QList<int>{1});
+    const QString printed = out.finish();
+    QVERIFY2(printed.contains("[0] reply refused: line 1, column 99: elements nested deeper than 32 levels"),
+             qPrintable(printed));
+    // Alive and reading the next configuration.
+    rig.web->setAnswer("/config.xml", websim::Answer::Normal);
+    QVERIFY(rig.loadConfig());
 }
 
 void TestWebClientReplies::documentWithoutLoginChangesNothing()

@@ -1,5 +1,8 @@
 #include "pages/info/status_list.h"
 
+#include "core/contained_file.h"
+#include "core/outside_xml.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
@@ -24,13 +27,14 @@ QString statusListPath(const QString& appDir)
 
 bool readStatusList(const QString& path, std::vector<StatusItem>& items, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString why;
+    if (!containedfile::readInOwnFolder(path, kMaxStatusListBytes, bytes, why)) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return false;
     }
-    QTextStream in(&file);
+    QTextStream in(bytes);
     const QString text = in.readAll();
     if (!parseStatusList(text, items, error))
         return false;
@@ -46,15 +50,19 @@ bool readStatusList(const QString& path, std::vector<StatusItem>& items, QString
 bool parseStatusList(const QString& text, std::vector<StatusItem>& items, QString* error)
 {
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(text, false, &message, &line, &column)) {
+    outsidexml::Error refused;
+    if (!outsidexml::parse(text, document, &refused)) {
         if (error)
-            *error = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
+            *error = outsidexml::describe(refused);
         return false;
     }
+    std::vector<StatusItem> found;
     for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (found.size() == std::size_t(kMaxStatusItems)) {
+            if (error)
+                *error = QStringLiteral("more than %1 items").arg(kMaxStatusItems);
+            return false;
+        }
         StatusItem item;
         item.name = e.attribute(QStringLiteral("name"));
         item.type = e.attribute(QStringLiteral("type"));
@@ -62,7 +70,8 @@ bool parseStatusList(const QString& text, std::vector<StatusItem>& items, QStrin
         const unsigned offset = e.attribute(QStringLiteral("offset")).toUInt(&ok, 10);
         item.offset = ok ? offset : 0;
         item.hidden = e.attribute(QStringLiteral("hide")) == QLatin1String("true");
-        items.push_back(item);
+        found.push_back(item);
     }
+    items.insert(items.end(), found.begin(), found.end());
     return true;
 }

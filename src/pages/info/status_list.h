@@ -17,13 +17,20 @@ struct StatusItem
 // The list compiled into the program.
 inline constexpr const char* kBuiltInStatusList = ":/Config/status.xml";
 
+// The largest list read, and the most items it may hold. The built-in list is under 4 KiB and names 58 bits of a
+// 64-bit word; a list of 100,000 items would build as many rows at start-up.
+inline constexpr qint64 kMaxStatusListBytes = 64 * 1024;
+inline constexpr int kMaxStatusItems = 256;
+
 // "status.xml" in the application directory when present, else the built-in list.
 QString statusListPath(const QString& appDir);
 
 // Reads and parses the list at path. False, with a message (the parser's, with its line and column), when the file
-// cannot be read, does not parse or holds no item of type "error" or "status".
+// is not a regular file of at most kMaxStatusListBytes opened without following a symbolic link (a link, a fifo, a
+// device: core/contained_file.h), does not parse or holds no item of type "error" or "status".
 bool readStatusList(const QString& path, std::vector<StatusItem>& items, QString* error);
 
-// Every element child of the document element, in document order. False with the parser's message (line and column
-// first) when the text is not XML.
+// Every element child of the document element, in document order. False with a message (line and column first)
+// when the text is not XML, nests deeper than any list (core/outside_xml.h) or holds more than kMaxStatusItems
+// items.
 bool parseStatusList(const QString& text, std::vector<StatusItem>& items, QString* error);

@@ -2,6 +2,7 @@
 
 #include "core/app_dirs.h"
 #include "core/app_model.h"
+#include "core/outside_xml.h"
 #include "link/console_log.h"
 #include "web/web_client/app_config.h"
 #include "web/web_client/console_text.h"
@@ -41,6 +42,23 @@ void printPlain(const char* text)
     std::fflush(stdout);
 }
 
+// What unpackDone hears when doc.zip could not be written (logged already).
+constexpr int kArchiveNotSaved = -1;
+
+// Writes the archive as doc.zip into target (made when missing); false, logged, when it cannot.
+bool saveArchive(const QByteArray& data, const QString& archive, const QString& target)
+{
+    QSaveFile file(archive);
+    // The user's data folder of an installed program may not exist yet.
+    if (!QDir().mkpath(target) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
+        !file.commit()) {
+        debugPrint(3, "Network", "[Update Doc]Could not write %s: %s", qPrintable(archive),
+                   qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DataUploader::DataUploader(QObject* parent)
@@ -57,6 +75,11 @@ DataUploader::~DataUploader()
 {
     // Replies still running are the manager's children; they must not report to a half-destroyed client.
     disconnect(&networkManager, nullptr, this, nullptr);
+    // An unpacking stopped half-way changes nothing; its report to this object goes with it.
+    if (m_unpacker) {
+        m_stopUnpacking = true;
+        m_unpacker->wait();
+    }
 }
 
 void DataUploader::resetReplyFlags()
@@ -185,7 +208,8 @@ void DataUploader::downloadDoc(const QString& url)
         debugPrint(3, "Network", "[Update Doc]No usable archive address");
         return;
     }
-    send(kDocDownload, url, nullptr);
+    if (send(kDocDownload, url, nullptr))
+        isReplyFinished[slot(kDocDownload)] = false;
 }
 
 QString DataUploader::docVersion()
@@ -230,7 +254,7 @@ void DataUploader::onReplyFinished(QNetworkReply* reply)
     }
     if (kind == kDocDownload) {
         onDownloadFinished();
-        isReplyFinished[slot(kind)] = true;
+        isReplyFinished[slot(kind)] = !isUnpacking();
         return;
     }
     const bool usable = web::replySucceeded(reply, "Web request");
@@ -267,9 +291,11 @@ void DataUploader::handleDocument(int kind, const QByteArray& body)
 {
     debugPrint(6, "Network", "[%d] ---- Network Reply OK!", kind);
     QDomDocument document;
-    if (!document.setContent(body)) {
+    outsidexml::Error refused;
+    if (!outsidexml::parse(body, document, &refused)) {
         std::printf("replay = %d ::XML parse error!\n", kind);
         std::fflush(stdout);
+        debugPrint(3, "Network", "[%d] reply refused: %s", kind, qPrintable(outsidexml::describe(refused)));
         if (kind == kServerConfig) {
             emit serverAddressStatus(1);
         } else if (isFirmwareKind(kind)) {
@@ -381,25 +407,41 @@ void DataUploader::saveDoc(const QByteArray& data)
 {
     if (data.isEmpty())
         return;
-    std::printf("Download Doc Successfully!,DOC ver = %d\n", pendingDocVersion);
-    std::fflush(stdout);
-    const QString archive = QDir(documentTarget()).filePath(QStringLiteral("doc.zip"));
-    QSaveFile file(archive);
-    // The user's data folder of an installed program may not exist yet.
-    if (!QDir().mkpath(documentTarget()) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
-        !file.commit()) {
-        debugPrint(3, "Network", "[Update Doc]Could not write %s: %s", qPrintable(archive),
-                   qPrintable(file.errorString()));
+    if (isUnpacking()) {
+        debugPrint(3, "Network", "[Update Doc]An archive is still being unpacked; this one is dropped");
         return;
     }
-    if (unpackDoc(archive) != web::UnpackOk)
-        return; // doc.zip stays and no version is stored: the next check offers the archive again
-    printPlain("Unpack file OK!\n");
-    QFile::remove(archive);
-    saveDocVersion(pendingDocVersion);
+    std::printf("Download Doc Successfully!,DOC ver = %d\n", pendingDocVersion);
+    std::fflush(stdout);
+    // Saving up to 64 MiB and unpacking up to thousands of files: not on the thread that draws the window.
+    isReplyFinished[slot(kDocDownload)] = false;
+    m_stopUnpacking = false;
+    const QString target = documentTarget();
+    const QString archive = QDir(target).filePath(QStringLiteral("doc.zip"));
+    const int version = pendingDocVersion;
+    m_unpacker.reset(QThread::create([this, data, archive, target, version] {
+        const int result = saveArchive(data, archive, target)
+                               ? web::extractZipArchive(archive, target, &m_stopUnpacking)
+                               : kArchiveNotSaved;
+        QMetaObject::invokeMethod(
+            this, [this, archive, version, result] { unpackDone(archive, version, result); }, Qt::QueuedConnection);
+    }));
+    m_unpacker->start();
 }
 
-int DataUploader::unpackDoc(const QString& archive)
+void DataUploader::unpackDone(const QString& archive, int version, int result)
 {
-    return web::extractZipArchive(archive, documentTarget());
+    m_unpacker->wait();
+    m_unpacker.reset();
+    isReplyFinished[slot(kDocDownload)] = true;
+    if (result == kArchiveNotSaved)
+        return;
+    if (result != web::UnpackOk) {
+        // doc.zip stays and no version is stored: the next check offers the archive again.
+        debugPrint(3, "Network", "[Update Doc]Archive not unpacked (%d); the documents stay as they were", result);
+        return;
+    }
+    printPlain("Unpack file OK!\n");
+    QFile::remove(archive);
+    saveDocVersion(version);
 }

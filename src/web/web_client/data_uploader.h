@@ -10,9 +10,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 // The web client: one network manager for every request to the web service, one reply slot and one finished flag
 // per request kind, and every result as a signal on the GUI thread. Links no Qt Widgets: the member login is reached
@@ -53,6 +56,7 @@ public:
     void requestDocInfo();
     void requestNewsLetter();
     // GET of the document archive; a good one is saved beside the program, unpacked into doc/ and its version stored.
+    // The download counts as finished (isReplyFinishedFor) once its archive was unpacked or refused.
     void downloadDoc(const QString& url);
 
     // The installed document version: the one stored in "app.conf" for this program version, else the build's.
@@ -82,9 +86,12 @@ public:
     // Where doc.zip is saved and doc/ unpacked: the program's folder unless set.
     void setDocumentTarget(const QString& folder) { m_documentTarget = folder; }
     QString documentTarget() const;
-    // Saves, unpacks and records one downloaded archive; unpackDoc gives the unpacking's result (0 success).
+    // Saves one downloaded archive as doc.zip and unpacks it, both on a thread of its own
+    // (web/web_client/doc_archive.h: all or nothing); back on this thread a good one's file is removed and its version
+    // stored, and kDocDownload counts as finished. An archive that arrives while another is unpacked is dropped
+    // (logged).
     void saveDoc(const QByteArray& data);
-    int unpackDoc(const QString& archive);
+    bool isUnpacking() const { return m_unpacker != nullptr; }
 
     // The transfer time-out of later requests (30 s; tests shorten it).
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
@@ -118,6 +125,7 @@ private:
     void handleFirmware(int kind, const QDomElement& root);
     void handleSoftware(const QDomElement& root);
     LoginRenewal* loginDialog() const;
+    void unpackDone(const QString& archive, int version, int result);
 
     QNetworkAccessManager networkManager;
     std::array<QNetworkReply*, kRequestKinds> replySlots{};
@@ -130,4 +138,6 @@ private:
     bool m_loginIsObject = false;
     QString m_documentTarget;
     std::chrono::milliseconds m_timeout;
+    std::unique_ptr<QThread> m_unpacker;
+    std::atomic<bool> m_stopUnpacking{false};
 };

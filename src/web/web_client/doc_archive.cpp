@@ -4,10 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryDir>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdio> // renameat2
+#include <filesystem>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <unzip.h>
 
@@ -44,6 +49,15 @@ struct Entry
 {
     QByteArray name; // "/" between parts
     unz_file_info64 info{};
+};
+
+// How far the unpacking came, and whether the caller stopped it.
+struct Progress
+{
+    const std::atomic<bool>* cancel = nullptr;
+    qint64 unpacked = 0;
+
+    bool cancelled() const { return cancel != nullptr && cancel->load(); }
 };
 
 // The current entry's name and information; false (with the error line) when they cannot be read or the name does
@@ -87,14 +101,20 @@ bool liesBelow(const QString& root, const QString& path)
     return !resolved.isEmpty() && resolved.startsWith(root + QLatin1Char('/'));
 }
 
-// Every entry's name is checked, and the sizes summed, before anything is written.
-int checkEntries(unzFile archive, const QString& root)
+// Every entry's name is checked, and the entries counted and their sizes summed, before anything is written.
+int checkEntries(unzFile archive)
 {
     unz_global_info64 global{};
     int error = unzGetGlobalInfo64(archive, &global);
     if (error != UNZ_OK) {
         printCode("error %d with zipfile in unzGetGlobalInfo \n", error);
         return UnpackEntryFailed;
+    }
+    if (global.number_entry > ZPOS64_T(kMaxEntries)) {
+        std::printf("archive holds %llu entries, more than %d\n", static_cast<unsigned long long>(global.number_entry),
+                    kMaxEntries);
+        std::fflush(stdout);
+        return UnpackTooManyEntries;
     }
     qint64 total = 0;
     for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
@@ -106,8 +126,7 @@ int checkEntries(unzFile archive, const QString& root)
         Entry entry;
         if (!readEntry(archive, entry))
             return UnpackRefused;
-        if (!isAcceptedEntryName(entry.name) ||
-            !liesBelow(root, root + QLatin1Char('/') + QString::fromLocal8Bit(entry.name))) {
+        if (!isAcceptedEntryName(entry.name)) {
             print("refused archive entry: %s\n", entry.name.toPercentEncoding("/._-"));
             return UnpackRefused;
         }
@@ -141,14 +160,16 @@ void setFileDate(const QString& path, unsigned long dos)
         print("could not set the time of %s\n", QFile::encodeName(path));
 }
 
-// Copies the open entry into the save file; the error code of the copy (0 on success). The entry must give exactly
+// Copies the open entry into the file; the error code of the copy (0 on success). The entry must give exactly
 // its announced size: minizip checks the CRC only once that many bytes were read, so a stream that ends early would
 // otherwise pass as whole.
-int copyEntry(unzFile archive, const Entry& entry, QSaveFile& out, qint64& unpacked)
+int copyEntry(unzFile archive, const Entry& entry, QFile& out, Progress& progress)
 {
     char buffer[kCopyBufferBytes];
     ZPOS64_T copied = 0;
     for (;;) {
+        if (progress.cancelled())
+            return UNZ_INTERNALERROR;
         const int read = unzReadCurrentFile(archive, buffer, sizeof buffer);
         if (read < 0) {
             printCode("error %d with zipfile in unzReadCurrentFile\n", read);
@@ -161,8 +182,8 @@ int copyEntry(unzFile archive, const Entry& entry, QSaveFile& out, qint64& unpac
             return UNZ_BADZIPFILE;
         }
         copied += static_cast<ZPOS64_T>(read);
-        unpacked += read;
-        if (unpacked > kMaxUnpackedBytes) {
+        progress.unpacked += read;
+        if (progress.unpacked > kMaxUnpackedBytes) {
             std::printf("archive unpacks to more than %lld bytes\n", kMaxUnpackedBytes);
             std::fflush(stdout);
             return UNZ_INTERNALERROR;
@@ -175,7 +196,7 @@ int copyEntry(unzFile archive, const Entry& entry, QSaveFile& out, qint64& unpac
     }
 }
 
-int extractFile(unzFile archive, const Entry& entry, const QString& path, qint64& unpacked)
+int extractFile(unzFile archive, const Entry& entry, const QString& path, Progress& progress)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         print("couldn't create directory %s\n", QFile::encodeName(QFileInfo(path).absolutePath()));
@@ -186,39 +207,43 @@ int extractFile(unzFile archive, const Entry& entry, const QString& path, qint64
         printCode("error %d with zipfile in unzOpenCurrentFilePassword\n", error);
         return error;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Written in the new folder, which goes whole when anything fails: no file of its own to commit, and one sync
+    // for all of them before the swap. What the copy of "doc" holds at the path (its own copy of a file, or a link)
+    // is replaced, never written through.
+    ::unlink(QFile::encodeName(path).constData());
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         print("error opening %s\n", QFile::encodeName(path));
         unzCloseCurrentFile(archive);
         return UNZ_ERRNO;
     }
-    print(" extracting: %s\n", QFile::encodeName(path));
-    error = copyEntry(archive, entry, out, unpacked);
-    // The close checks the CRC: only a clean close lets the file replace its target.
+    print(" extracting: %s\n", entry.name);
+    error = copyEntry(archive, entry, out, progress);
+    // The close checks the CRC.
     const int closed = unzCloseCurrentFile(archive);
     if (error == UNZ_OK && closed != UNZ_OK) {
         printCode("error %d with zipfile in unzCloseCurrentFile\n", closed);
         error = closed;
     }
-    if (error != UNZ_OK) {
-        out.cancelWriting();
+    if (error != UNZ_OK)
         return error;
-    }
-    if (!out.commit()) {
+    if (!out.flush()) {
         print("error in writing extracted file %s\n", QFile::encodeName(path));
         return UNZ_ERRNO;
     }
+    out.close();
     setFileDate(path, entry.info.dosDate);
     return UNZ_OK;
 }
 
-int extractEntries(unzFile archive, const QString& root)
+int extractEntries(unzFile archive, const QString& root, Progress& progress)
 {
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
         return UnpackEntryFailed;
-    qint64 unpacked = 0;
     for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
+        if (progress.cancelled())
+            return UnpackCancelled;
         const int moved = i == 0 ? unzGoToFirstFile(archive) : unzGoToNextFile(archive);
         Entry entry;
         if (moved != UNZ_OK || !readEntry(archive, entry))
@@ -232,14 +257,80 @@ int extractEntries(unzFile archive, const QString& root)
             }
             continue;
         }
-        // The check again, now that earlier entries made folders (a folder cannot be a link, but the tree may have
-        // changed under us).
-        if (!liesBelow(root, path))
+        // The new folder holds no link the archive made, but the copy of "doc" keeps those that were there: an
+        // entry through one is refused.
+        if (!liesBelow(root, path)) {
+            print("refused archive entry: %s\n", entry.name.toPercentEncoding("/._-"));
             return UnpackRefused;
-        if (extractFile(archive, entry, path, unpacked) != UNZ_OK)
-            return unpacked > kMaxUnpackedBytes ? UnpackTooLarge : UnpackEntryFailed;
+        }
+        if (extractFile(archive, entry, path, progress) != UNZ_OK) {
+            if (progress.cancelled())
+                return UnpackCancelled;
+            return progress.unpacked > kMaxUnpackedBytes ? UnpackTooLarge : UnpackEntryFailed;
+        }
     }
     return UnpackOk;
+}
+
+// Copies the folder from into to (made here), as it is: folders, files with their times and links as links. Whatever
+// else lies there (a fifo, a socket) is left out, with a line.
+bool copyTree(const QString& from, const QString& to)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path source(QFile::encodeName(from).toStdString());
+    const fs::path target(QFile::encodeName(to).toStdString());
+    fs::create_directory(target, source, error);
+    for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
+        const fs::path copy = target / it->path().lexically_relative(source);
+        const fs::file_status status = it->symlink_status(error);
+        if (error)
+            break;
+        if (fs::is_symlink(status)) {
+            fs::copy_symlink(it->path(), copy, error);
+        } else if (fs::is_directory(status)) {
+            fs::create_directory(copy, it->path(), error);
+        } else if (fs::is_regular_file(status)) {
+            fs::copy_file(it->path(), copy, error);
+            const fs::file_time_type modified = error ? fs::file_time_type() : fs::last_write_time(it->path(), error);
+            if (!error)
+                fs::last_write_time(copy, modified, error);
+        } else {
+            print("left out of the new documents (not a file): %s\n", QByteArray::fromStdString(it->path().string()));
+        }
+    }
+    if (error) {
+        std::printf("cannot copy the documents: %s\n", error.message().c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    return true;
+}
+
+// Puts the folder fresh in the place of current (which may not exist): exchanged in one step where the file system
+// can, so that current never goes missing; what was there ends up beside fresh, to go with it.
+bool swapIn(const QString& fresh, const QString& current)
+{
+    const QByteArray from = QFile::encodeName(fresh);
+    const QByteArray to = QFile::encodeName(current);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    const int error = errno;
+    if (error == ENOENT && !QFileInfo::exists(current) && !QFileInfo(current).isSymLink()) {
+        if (::rename(from.constData(), to.constData()) == 0)
+            return true;
+    } else if (error == EINVAL || error == ENOSYS) {
+        // No exchange on this file system: two renames, the old folder moved aside (beside fresh, and removed with
+        // it) first, and back when the second fails.
+        const QByteArray aside = from + ".old";
+        if (::rename(to.constData(), aside.constData()) == 0) {
+            if (::rename(from.constData(), to.constData()) == 0)
+                return true;
+            ::rename(aside.constData(), to.constData());
+        }
+    }
+    print("cannot put the new documents in place of %s\n", to);
+    return false;
 }
 
 // An archive of no entries is only its end record; minizip 1.1 refuses to open it.
@@ -272,7 +363,7 @@ bool isAcceptedEntryName(const QByteArray& stored)
     return true;
 }
 
-int extractZipArchive(const QString& archivePath, const QString& targetDirectory)
+int extractZipArchive(const QString& archivePath, const QString& targetDirectory, const std::atomic<bool>* cancel)
 {
     const QString root = QFileInfo(targetDirectory.isEmpty() ? QDir::currentPath() : targetDirectory)
                              .canonicalFilePath();
@@ -297,10 +388,34 @@ int extractZipArchive(const QString& archivePath, const QString& targetDirectory
         return UnpackCannotOpen;
     }
     print("%s opened\n", opened);
-    const int checked = checkEntries(archive.get(), root);
+    const int checked = checkEntries(archive.get());
     if (checked != UnpackOk)
         return checked;
-    return extractEntries(archive.get(), root);
+
+    // The new folder lies beside "doc", on its file system, and goes with everything in it whatever happens.
+    QTemporaryDir stage(root + QStringLiteral("/.doc-unpacking-XXXXXX"));
+    const QString current = root + QStringLiteral("/doc");
+    const QString fresh = stage.path() + QStringLiteral("/doc");
+    const QFileInfo existing(current);
+    if (!stage.isValid() || ((existing.exists() || existing.isSymLink()) && !copyTree(current, fresh))) {
+        print("cannot unpack into %s\n", QFile::encodeName(root));
+        return UnpackBadTarget;
+    }
+    Progress progress{cancel};
+    const int result = extractEntries(archive.get(), QFileInfo(stage.path()).canonicalFilePath(), progress);
+    if (result != UnpackOk)
+        return result;
+    if (progress.cancelled())
+        return UnpackCancelled;
+    if (!QFileInfo::exists(fresh))
+        return UnpackOk; // nothing came out, nothing was there
+    // On disk before it takes the place of the old documents.
+    const int stageFolder = ::open(QFile::encodeName(stage.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (stageFolder >= 0) {
+        ::syncfs(stageFolder);
+        ::close(stageFolder);
+    }
+    return swapIn(fresh, current) ? UnpackOk : UnpackBadTarget;
 }
 
 } // namespace web

@@ -2,6 +2,7 @@
 // main window, its rows and their refresh from "global.status".
 #include "core/protocol/command_info.h"
 #include "pages/info/global_status.h"
+#include "pages/info/status_list.h"
 #include "params/value_cache.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
@@ -11,7 +12,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -146,6 +150,16 @@ private slots:
         QTest::newRow("no known type") << QByteArray("<globalstatus><item name=\"X\" type=\"Error\" offset=\"2\"/>"
                                                      "<item name=\"Y\" offset=\"3\"/></globalstatus>")
                                        << noItem;
+        const QByteArray item = "<item name=\"E\" type=\"error\" offset=\"2\"/>";
+        QTest::newRow("over the size limit") << "<globalstatus>" + item.repeated(2000) + "</globalstatus>"
+                                             << "over 64 KiB";
+        // 100,000 items would build as many rows at start-up, for minutes.
+        QTest::newRow("more items than a list holds")
+            << "<globalstatus>" + item.repeated(kMaxStatusItems + 1) + "</globalstatus>"
+            << "more than 256 items";
+        const QByteArray deep = QByteArray("<a>").repeated(40) + item + QByteArray("</a>").repeated(40);
+        QTest::newRow("nested deeper than any list") << "<globalstatus>" + deep + "</globalstatus>"
+                                                     << "line 1, column 110: elements nested deeper than 32 levels";
     }
 
     void aBrokenListBesideTheProgramLeavesTheBuiltInOne()
@@ -153,6 +167,44 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, why);
         writeOwnList(text);
+        expectTheBuiltInListFor(why);
+    }
+
+    // A list beside the program that is a link (wherever it points) or a fifo is not read: start-up neither waits for
+    // a writer nor reads a device without end.
+    void aListThatIsNoPlainFileLeavesTheBuiltInOne_data()
+    {
+        QTest::addColumn<QString>("target"); // the list is a link to it; empty: the list is a fifo
+        QTest::addColumn<QString>("why");
+        const QString link = QStringLiteral("a symbolic link");
+        QTest::newRow("a link to a fifo") << "%OUT%/pipe" << link;
+        QTest::newRow("a link to a device") << "/dev/zero" << link;
+        QTest::newRow("a link to a list outside") << "%OUT%/status.xml" << link;
+        QTest::newRow("a fifo") << ""
+                                << "not a regular file";
+    }
+
+    void aListThatIsNoPlainFileLeavesTheBuiltInOne()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, why);
+        QTemporaryDir outside;
+        QVERIFY(::mkfifo(QFile::encodeName(outside.filePath(QStringLiteral("pipe"))).constData(), 0600) == 0);
+        QFile list(outside.filePath(QStringLiteral("status.xml")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("<globalstatus><item name=\"OUTSIDE\" type=\"error\" offset=\"2\"/></globalstatus>");
+        list.close();
+        if (target.isEmpty())
+            QVERIFY(::mkfifo(QFile::encodeName(ownListPath()).constData(), 0600) == 0);
+        else
+            QVERIFY(QFile::link(target.replace(QStringLiteral("%OUT%"), outside.path()), ownListPath()));
+        expectTheBuiltInListFor(why);
+    }
+
+private:
+    // The page is built with the built-in list, the one beside the program refused in the log for why.
+    void expectTheBuiltInListFor(const QString& why)
+    {
         testkit::StdoutCapture capture;
         qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
         const QString log = capture.finish();
@@ -165,7 +217,6 @@ private slots:
         QCOMPARE(page.rows().size(), 56);
     }
 
-private:
     // The page reads "global.status" through the parameter table, as every page does.
     testkit::World m_world;
     testkit::StubMainFrame m_frame;
