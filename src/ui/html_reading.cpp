@@ -82,27 +82,35 @@ qsizetype findTag(const QString& text, qsizetype from, QLatin1StringView name, b
     return -1;
 }
 
-// Without its style elements, from each opening tag to the end of its closing one (or of the text). Any opening tag
-// removed is enough: without one Qt reads no rules, and what stays of a style element is text. Each is replaced by
-// an invisible word joiner, which no tag name holds, so what stood before and after it never joins into a new tag.
-QString withoutStyleElements(const QString& text)
+// text without its style elements, each from its opening tag to the end of its closing one (or of the text), put in
+// its place: nothing, or with joiner an invisible word joiner. Any opening tag removed is enough: without one Qt
+// reads no rules, and what stays of a style element is text.
+QString withoutStyleElements(const QString& text, const QString& joiner)
 {
     const QLatin1StringView style("style");
-    qsizetype start = findTag(text, 0, style, false);
-    if (start < 0)
-        return text;
     QString out;
-    out.reserve(text.size());
     qsizetype from = 0;
-    for (; start >= 0; start = findTag(text, from, style, false)) {
+    for (qsizetype start = findTag(text, 0, style, false); start >= 0; start = findTag(text, from, style, false)) {
         out += QStringView(text).mid(from, start - from);
-        out += QChar(0x2060);
+        out += joiner;
         const qsizetype close = findTag(text, start + 1, style, true);
         const qsizetype end = close < 0 ? -1 : text.indexOf(u'>', close);
         from = end < 0 ? text.size() : end + 1;
     }
+    if (from == 0)
+        return text;
     out += QStringView(text).mid(from);
     return out;
+}
+
+QString withoutStyleElements(const QString& text)
+{
+    const QString out = withoutStyleElements(text, QString());
+    // What stood before and after an element removed may join into a new opening tag ("<" and "style>" around
+    // one); a word joiner, which no tag name holds, keeps them apart.
+    if (findTag(out, 0, QLatin1StringView("style"), false) < 0)
+        return out;
+    return withoutStyleElements(text, QString(QChar(0x2060)));
 }
 
 // The columns a span written at pos (just after its attribute's name) adds to its row, as many as Qt's reader could
