@@ -18,8 +18,10 @@
 #include "tests/kit/event_counter.h"
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
+#include "tests/kit/page_probe.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/kit/url_catcher.h"
 #include "tests/kit/world.h"
 #include "tests/kit/written_values.h"
 #include "ui/doc_file.h"
@@ -47,6 +49,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QTranslator>
 
 #include <cerrno>
@@ -815,8 +818,9 @@ private slots:
     }
 
     // Error texts come from outside (newer ones from the web service): one beyond an error text's size is not shown
-    // (its number is, logged once however often the list is built); what a shown one names loads in the pop-up only
-    // from the documentation folders, never from a device or a system file.
+    // (its number is, logged once however often the list is built); a shown one shows in the pop-up only as the
+    // allow-list keeps it: no picture from a device, a system file or anywhere outside the documentation folders, no
+    // tool tip where the mouse rests, and a link leads only to the web.
     void errorTextsFromOutsideAreBounded_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -824,6 +828,10 @@ private slots:
         QTest::newRow("over the limit") << QByteArray("Huge\n" + QByteArray(docfile::kMaxBytes, ' ')) << "over 64 KiB";
         QTest::newRow("names a device and a system file")
             << QByteArray("Named\n<img src=\"file:///dev/zero\"><img src=\"/etc/hostname\">") << QString();
+        QTest::newRow("a tool tip and links")
+            << QByteArray("Named\n<span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">hover here</span> "
+                          "<a href=\"file:///usr/bin/env\">run this</a> <a href=\"https://www.example.org/e\">read this</a>")
+            << QString();
     }
 
     void errorTextsFromOutsideAreBounded()
@@ -854,17 +862,23 @@ private slots:
             return;
         }
         QVERIFY(html.startsWith(QStringLiteral("<p><font color=red><b>1.  Named</b>")));
+        testkit::UrlCatcher catcher;
         qMessageWin* popup = w.frame->messageWindow();
         popup->setMessage(html);
-        popup->grab(); // lays the text out: every image is asked for
-        for (const char* name : {"file:///dev/zero", "/etc/hostname"}) {
-            const QVariant held = popup->textView()->document()->resource(QTextDocument::ImageResource,
-                                                                          QUrl(QString::fromLatin1(name)));
-            QCOMPARE(held.typeId(), QMetaType::QImage);
-            QCOMPARE(held.value<QImage>().size(), QSize(1, 1));
+        popup->grab(); // lays the text out
+        QCOMPARE(testkit::shownPictures(popup->textView()->document()), QList<QImage>());
+        QTextBrowser* browser = popup->textView();
+        if (browser->toPlainText().contains(QStringLiteral("hover here"))) {
+            QVERIFY(testkit::hoverOver(browser, QStringLiteral("hover here")));
+            QVERIFY(!QToolTip::isVisible());
+            QVERIFY(testkit::clickOn(browser, QStringLiteral("run this")));
+            QCOMPARE(catcher.opened(), QList<QUrl>());
+            QVERIFY(testkit::clickOn(browser, QStringLiteral("read this")));
+            QCOMPARE(catcher.opened(), QList<QUrl>{QUrl(QStringLiteral("https://www.example.org/e"))});
+            return;
         }
         const QString log = capture.finish();
-        QCOMPARE(log.count(QStringLiteral("Page resource not loaded (outside the documentation folder)")), 2);
+        QCOMPARE(log.count(QStringLiteral("Page picture not shown (outside the documentation folder)")), 2);
     }
 
     void thePopUpAlwaysShowsTheCurrentList()
