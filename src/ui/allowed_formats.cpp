@@ -1,6 +1,7 @@
 #include "ui/allowed_formats.h"
 
 #include <QBrush>
+#include <QStringList>
 #include <QTextLength>
 
 #include <cmath>
@@ -65,6 +66,21 @@ void keepHorizontalAlignment(const QTextFormat& from, QTextFormat& to)
                        from.intProperty(QTextFormat::BlockAlignment) & int(Qt::AlignHorizontal_Mask));
 }
 
+// The fixed-pitch families Qt's reader gives preformatted text and code; a page names no other font.
+void keepFixedPitchFamily(const QTextFormat& from, QTextFormat& to)
+{
+    if (!from.hasProperty(QTextFormat::FontFamilies))
+        return;
+    const QStringList families = from.property(QTextFormat::FontFamilies).toStringList();
+    for (const QString& family : families) {
+        const QString name = family.toLower();
+        if (name != QLatin1String("monospace") && name != QLatin1String("courier new,courier") &&
+            name != QLatin1String("courier new") && name != QLatin1String("courier"))
+            return;
+    }
+    to.setProperty(QTextFormat::FontFamilies, families);
+}
+
 } // namespace
 
 QTextCharFormat character(const QTextCharFormat& from)
@@ -78,6 +94,7 @@ QTextCharFormat character(const QTextCharFormat& from)
     keepBool(from, to, QTextFormat::FontOverline);
     keepBool(from, to, QTextFormat::FontStrikeOut);
     keepBool(from, to, QTextFormat::FontFixedPitch);
+    keepFixedPitchFamily(from, to);
     keepReal(from, to, QTextFormat::FontPointSize, kMinPointSize, kMaxPointSize);
     keepInt(from, to, QTextFormat::FontPixelSize, kMinPixelSize, kMaxPixelSize);
     keepInt(from, to, QTextFormat::FontSizeAdjustment, -2, 4);

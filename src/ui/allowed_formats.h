@@ -4,7 +4,8 @@
 
 // The formats an outside page keeps: each is made anew from the page's own with only the properties below, numbers
 // held within sane bounds. What is not named here does not survive: tool tips, pictures behind text or frames, font
-// families, outlines, line heights, floats, the borders of single cells. Brushes keep only a plain colour.
+// families (but the fixed-pitch ones of preformatted text), outlines, spacing, line heights, floats, the borders of
+// single cells. Brushes keep only a plain colour.
 namespace allowedformats {
 
 // The largest and smallest font sizes kept, in points and in pixels.
@@ -13,7 +14,7 @@ inline constexpr double kMaxPointSize = 48;
 inline constexpr int kMinPixelSize = 5;
 inline constexpr int kMaxPixelSize = 64;
 
-// Weight, slant, underline, overline, strike-out, fixed pitch, size (clamped), vertical alignment, plain text and
+// Weight, slant, underline, overline, strike-out, fixed pitch (and its family), size (clamped), vertical alignment, plain text and
 // background colours. Neither anchor nor picture: the page's builder checks and adds those.
 QTextCharFormat character(const QTextCharFormat& from);
 // Alignment, margins and indents (clamped), heading level, unbroken lines, a horizontal rule, the layout direction,

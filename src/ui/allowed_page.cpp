@@ -160,8 +160,10 @@ void Builder::copyBlock(const QTextBlock& block)
     const QTextBlockFormat format = allowedformats::block(block.blockFormat());
     const QTextCharFormat charFormat = allowedformats::character(block.charFormat());
     if (m_atContainerStart) {
+        // Merged, not set: the first block of a table cell carries the cell's own format (its spans) as its
+        // character format.
         m_cursor.setBlockFormat(format);
-        m_cursor.setBlockCharFormat(charFormat);
+        m_cursor.mergeBlockCharFormat(charFormat);
         m_atContainerStart = false;
     } else {
         m_cursor.insertBlock(format, charFormat);
@@ -241,7 +243,7 @@ QString Builder::decodedPicture(const QString& written, const QUrl& name, QStrin
     // Qt's picture handler takes ":/..." for the program's own resources.
     if (written.startsWith(QLatin1Char(':')) || isScheme(name, "qrc"))
         return QStringLiteral("a resource of the program");
-    if (!name.isValid())
+    if (!name.isValid() || written.contains(QChar(0)))
         return QStringLiteral("malformed name");
     bool web = false;
     if (isScheme(name, "data")) {

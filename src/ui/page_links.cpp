@@ -18,7 +18,7 @@ bool isWebLink(const QUrl& url)
 
 QString helpPage(const QUrl& url, const QStringList& folders)
 {
-    if (!url.isLocalFile())
+    if (!url.isLocalFile() || url.toLocalFile().contains(QChar(0)))
         return QString();
     const QFileInfo page(QFileInfo(url.toLocalFile()).canonicalFilePath());
     const QString suffix = page.suffix().toLower();

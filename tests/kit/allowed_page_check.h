@@ -18,7 +18,7 @@ namespace detail {
 inline QString formatBreach(const QTextFormat& format)
 {
     for (int property : {int(QTextFormat::TextToolTip), int(QTextFormat::BackgroundImageUrl),
-                         int(QTextFormat::ImageTitle), int(QTextFormat::FontFamilies), int(QTextFormat::FontFamily),
+                         int(QTextFormat::ImageTitle), int(QTextFormat::FontFamily),
                          int(QTextFormat::CssFloat), int(QTextFormat::TextOutline), int(QTextFormat::LineHeight),
                          int(QTextFormat::FontLetterSpacing), int(QTextFormat::FontWordSpacing)}) {
         if (format.hasProperty(property))
@@ -28,6 +28,10 @@ inline QString formatBreach(const QTextFormat& format)
                          int(QTextFormat::FrameBorderBrush)}) {
         if (format.hasProperty(property) && format.brushProperty(property).style() != Qt::SolidPattern)
             return QStringLiteral("a brush that is no plain colour");
+    }
+    for (const QString& family : format.property(QTextFormat::FontFamilies).toStringList()) {
+        if (!family.toLower().contains(QLatin1String("mono")) && !family.toLower().contains(QLatin1String("courier")))
+            return QStringLiteral("a font family kept: ") + family;
     }
     if (format.doubleProperty(QTextFormat::FontPointSize) > allowedformats::kMaxPointSize ||
         format.intProperty(QTextFormat::FontPixelSize) > allowedformats::kMaxPixelSize ||

@@ -88,27 +88,37 @@ class TestAllowedPage : public QObject
     Q_OBJECT
 
 private slots:
-    // Every shipped help page, in both languages, paints exactly as Qt paints the page read as it is.
-    void theShippedHelpLooksAsQtShowsIt_data()
+    // Every shipped help page, in both languages, paints exactly as Qt paints the page read as it is; so do pages
+    // that use no more than the allow-list keeps (tables with spans, lists, headings, links, colours).
+    void allowedPagesLookAsQtShowsThem_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("html");
         const QDir doc(QStringLiteral(VELTRO_SHIPPED_DOC));
+        QVERIFY(doc.exists());
         for (const QString& language : doc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QDir pages(doc.filePath(language));
             for (const QString& page : pages.entryList({QStringLiteral("*.html")}, QDir::Files))
-                QTest::newRow(qPrintable(language + QLatin1Char('/') + page)) << pages.filePath(page);
+                QTest::newRow(qPrintable(language + QLatin1Char('/') + page))
+                    << QString::fromUtf8(readAll(pages.filePath(page)));
         }
-        QVERIFY(doc.exists());
+        QTest::newRow("a table with spans") << "<table border=1 cellpadding=3 cellspacing=0 width=\"90%\">"
+                                               "<tr><th colspan=2>Head</th><td rowspan=2 bgcolor=yellow>Side</td></tr>"
+                                               "<tr><td align=right>a</td><td valign=top><b>b</b></td></tr>"
+                                               "<tr><td colspan=3><table border=1><tr><td>inner</td></tr></table>"
+                                               "</td></tr></table><p>After</p>";
+        QTest::newRow("lists and headings") << "<h1>One</h1><h3>Three</h3><ol><li>first<ul><li>inner</li></ul></li>"
+                                               "<li>second</li></ol><p align=center><i>centred</i> <u>under</u> "
+                                               "<s>struck</s> x<sup>2</sup> <font color=red>red</font> "
+                                               "<a href=\"https://www.example.org/\">web</a></p><hr><pre>a  b</pre>";
     }
 
-    void theShippedHelpLooksAsQtShowsIt()
+    void allowedPagesLookAsQtShowsThem()
     {
-        QFETCH(QString, path);
-        const QString html = QString::fromUtf8(readAll(path));
+        QFETCH(QString, html);
         QVERIFY(!html.isEmpty());
         QTextDocument asRead;
         asRead.setHtml(html);
-        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {QUrl::fromLocalFile(path), {}}));
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
         QCOMPARE(refusals(*shown), QString());
         QCOMPARE(shown->toPlainText(), asRead.toPlainText());
         QCOMPARE(painted(*shown), painted(asRead));
