@@ -881,6 +881,29 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Page picture not shown (outside the documentation folder)")), 2);
     }
 
+    // A link the pop-up is asked to follow opens in the desktop's browser only when it is a web address.
+    void thePopUpOpensOnlyWebLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://www.example.org/e" << true;
+        QTest::newRow("http") << "http://127.0.0.1:9/e" << true;
+        QTest::newRow("a program") << "file:///usr/bin/env" << false;
+        QTest::newRow("a help page") << "file://" + QCoreApplication::applicationDirPath() + "/doc/en_US/Gain.html"
+                                     << false;
+        QTest::newRow("a script") << "javascript:alert(1)" << false;
+    }
+
+    void thePopUpOpensOnlyWebLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        testkit::UrlCatcher catcher;
+        qMessageWin popup;
+        popup.onOpenUrl(QUrl(link));
+        QCOMPARE(catcher.opened(), opens ? QList<QUrl>{QUrl(link)} : QList<QUrl>());
+    }
+
     void thePopUpAlwaysShowsTheCurrentList()
     {
         Window w;
