@@ -98,8 +98,7 @@ QTextCharFormat character(const QTextCharFormat& from)
     keepReal(from, to, QTextFormat::FontPointSize, kMinPointSize, kMaxPointSize);
     keepInt(from, to, QTextFormat::FontPixelSize, kMinPixelSize, kMaxPixelSize);
     keepInt(from, to, QTextFormat::FontSizeAdjustment, -2, 4);
-    keepInt(from, to, QTextFormat::TextVerticalAlignment, QTextCharFormat::AlignNormal,
-            QTextCharFormat::AlignBaseline);
+    keepInt(from, to, QTextFormat::TextVerticalAlignment, QTextCharFormat::AlignNormal, QTextCharFormat::AlignBaseline);
     keepColour(from, to, QTextFormat::ForegroundBrush);
     keepColour(from, to, QTextFormat::BackgroundBrush);
     if (from.hasProperty(QTextFormat::TextUnderlineColor))
@@ -168,8 +167,7 @@ QTextTableCellFormat cell(const QTextTableCellFormat& from)
                         QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding})
         keepReal(from, to, padding, 0, 20);
     keepColour(from, to, QTextFormat::BackgroundBrush);
-    keepInt(from, to, QTextFormat::TextVerticalAlignment, QTextCharFormat::AlignNormal,
-            QTextCharFormat::AlignBaseline);
+    keepInt(from, to, QTextFormat::TextVerticalAlignment, QTextCharFormat::AlignNormal, QTextCharFormat::AlignBaseline);
     return to;
 }
 

@@ -250,7 +250,8 @@ QString Builder::decodedPicture(const QString& written, const QUrl& name, QStrin
         key = written;
     } else {
         // Without a page (a text of no file) a path is taken from the root, never from the working folder.
-        const QUrl address = (m_origin.page.isEmpty() ? QUrl(QStringLiteral("file:///")) : m_origin.page).resolved(name);
+        const QUrl address = (m_origin.page.isEmpty() ? QUrl(QStringLiteral("file:///")) : m_origin.page)
+                                 .resolved(name);
         if (pagelinks::isWebLink(address)) {
             if (!m_origin.webPictures)
                 return QStringLiteral("a web address");

@@ -12,8 +12,8 @@
 // Where an outside page's names lead.
 struct PageOrigin
 {
-    QUrl page;           // the page's address (a local file or a web address); empty for a text of no file
-    QStringList folders; // the documentation folders its pictures and help-page links may lie in (resolved anew)
+    QUrl page;                // the page's address (a local file or a web address); empty for a text of no file
+    QStringList folders;      // the documentation folders its pictures and help-page links may lie in (resolved anew)
     bool webPictures = false; // whether http and https pictures are fetched (by the remote pane) later
 };
 

@@ -65,7 +65,8 @@ void qRemoteWebView::showPage(const QString& html)
         if (fetched++ < kMaxImages)
             fetchPicture(picture.name, picture.address);
         else
-            m_browser->logRefusal({QStringLiteral("picture"), QStringLiteral("more than %1 pictures from the web").arg(kMaxImages),
+            m_browser->logRefusal({QStringLiteral("picture"),
+                                   QStringLiteral("more than %1 pictures from the web").arg(kMaxImages),
                                    picture.address.toString()});
     }
 }

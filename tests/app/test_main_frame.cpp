@@ -829,8 +829,9 @@ private slots:
         QTest::newRow("names a device and a system file")
             << QByteArray("Named\n<img src=\"file:///dev/zero\"><img src=\"/etc/hostname\">") << QString();
         QTest::newRow("a tool tip and links")
-            << QByteArray("Named\n<span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">hover here</span> "
-                          "<a href=\"file:///usr/bin/env\">run this</a> <a href=\"https://www.example.org/e\">read this</a>")
+            << QByteArray(
+                   "Named\n<span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">hover here</span> "
+                   "<a href=\"file:///usr/bin/env\">run this</a> <a href=\"https://www.example.org/e\">read this</a>")
             << QString();
     }
 

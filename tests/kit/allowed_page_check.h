@@ -17,15 +17,15 @@ namespace detail {
 
 inline QString formatBreach(const QTextFormat& format)
 {
-    for (int property : {int(QTextFormat::TextToolTip), int(QTextFormat::BackgroundImageUrl),
-                         int(QTextFormat::ImageTitle), int(QTextFormat::FontFamily),
-                         int(QTextFormat::CssFloat), int(QTextFormat::TextOutline), int(QTextFormat::LineHeight),
-                         int(QTextFormat::FontLetterSpacing), int(QTextFormat::FontWordSpacing)}) {
+    for (int property :
+         {int(QTextFormat::TextToolTip), int(QTextFormat::BackgroundImageUrl), int(QTextFormat::ImageTitle),
+          int(QTextFormat::FontFamily), int(QTextFormat::CssFloat), int(QTextFormat::TextOutline),
+          int(QTextFormat::LineHeight), int(QTextFormat::FontLetterSpacing), int(QTextFormat::FontWordSpacing)}) {
         if (format.hasProperty(property))
             return QStringLiteral("property 0x%1 kept").arg(property, 0, 16);
     }
-    for (int property : {int(QTextFormat::BackgroundBrush), int(QTextFormat::ForegroundBrush),
-                         int(QTextFormat::FrameBorderBrush)}) {
+    for (int property :
+         {int(QTextFormat::BackgroundBrush), int(QTextFormat::ForegroundBrush), int(QTextFormat::FrameBorderBrush)}) {
         if (format.hasProperty(property) && format.brushProperty(property).style() != Qt::SolidPattern)
             return QStringLiteral("a brush that is no plain colour");
     }

@@ -52,8 +52,7 @@ QList<QImage> shownPictures(const QTextDocument* document)
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.isImageFormat())
                 continue;
-            const QVariant held =
-                document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+            const QVariant held = document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
             for (qsizetype i = it.fragment().text().count(QChar::ObjectReplacementCharacter); i > 0; --i)
                 pictures.append(held.value<QImage>());
         }

@@ -55,9 +55,12 @@ inline QByteArray gzipped(const QByteArray& bytes)
 // picture is.
 inline QByteArray icoHolding(const QByteArray& png, int claimedSide)
 {
-    QByteArray ico = QByteArray::fromHex("000001000100"); // reserved, type 1 (icon), one picture
+    QByteArray ico = QByteArray::fromHex("000001000100");         // reserved, type 1 (icon), one picture
     const char side = char(claimedSide >= 256 ? 0 : claimedSide); // 0 stands for 256
-    ico += QByteArray(1, side) + QByteArray(1, side) + QByteArray::fromHex("0000" "0100" "2000");
+    ico += QByteArray(1, side) + QByteArray(1, side) +
+           QByteArray::fromHex("0000"
+                               "0100"
+                               "2000");
     char sizes[8];
     qToLittleEndian<quint32>(quint32(png.size()), sizes);
     qToLittleEndian<quint32>(22, sizes + 4); // the picture follows the header and the one entry

@@ -129,8 +129,9 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("words"); // the document's plain text
-        QTest::newRow("title tooltip") << "<p><span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">Gear</span></p>"
-                                       << "Gear";
+        QTest::newRow("title tooltip")
+            << "<p><span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">Gear</span></p>"
+            << "Gear";
         QTest::newRow("picture title") << "<p>A<img title=\"x\" src=\"data:,none\">B</p>"
                                        << "AB";
         QTest::newRow("backgrounds") << "<body background=\"/etc/x.png\" bgcolor=red><table background=\"t.png\">"
@@ -145,8 +146,9 @@ private slots:
         QTest::newRow("fonts, outlines, spacing")
             << "<p style=\"font-family:x; letter-spacing:900px; word-spacing:900px; line-height:9000%\">d</p>"
             << "d";
-        QTest::newRow("floats") << "<p><img style=\"float:left\" src=\"data:,x\">e</p><div style=\"float:right\">f</div>"
-                                << "e f";
+        QTest::newRow("floats")
+            << "<p><img style=\"float:left\" src=\"data:,x\">e</p><div style=\"float:right\">f</div>"
+            << "e f";
         QTest::newRow("links") << "<a href=\"file:///usr/bin/env\">1</a><a href=\"javascript:x()\">2</a>"
                                   "<a href=\"mailto:a@b\">3</a><a href=\"https://www.example.org/\">4</a>"
                                   "<a href=\"page.html\">5</a>"
@@ -184,7 +186,7 @@ private slots:
     void linksLeadOnlyToTheWebOrHelpPages_data()
     {
         QTest::addColumn<QString>("href");
-        QTest::addColumn<bool>("fromPage"); // false: a text of no file (an error text)
+        QTest::addColumn<bool>("fromPage");  // false: a text of no file (an error text)
         QTest::addColumn<QString>("target"); // %DOC%: the documentation folder; empty: no link
         QTest::newRow("https") << "https://www.example.org/t6" << true << "https://www.example.org/t6";
         QTest::newRow("http, capitals") << "HTTP://www.example.org/" << true << "http://www.example.org/";
@@ -208,7 +210,8 @@ private slots:
         QFETCH(bool, fromPage);
         QFETCH(QString, target);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("doc/en_US")) && QDir(dir.path()).mkpath(QStringLiteral("outside")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("doc/en_US")) &&
+                QDir(dir.path()).mkpath(QStringLiteral("outside")));
         const QString doc = QFileInfo(dir.filePath(QStringLiteral("doc"))).canonicalFilePath();
         const QString outside = QFileInfo(dir.filePath(QStringLiteral("outside"))).canonicalFilePath();
         QVERIFY(writeFile(doc + QStringLiteral("/en_US/Gain.html"), "<p>Gains</p>"));
@@ -310,16 +313,16 @@ private slots:
                    repeated(QStringLiteral("<tr><td>y"), 500)
             << false << QString();
         QTest::newRow("wide column spans")
-            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td colspan=20000>x"), 20)
-            << false << QString();
+            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td colspan=20000>x"), 20) << false
+            << QString();
         QTest::newRow("a span spelt with references")
-            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td col&#115;pan=\"&#50;0000\">x"), 20)
-            << false << QString();
+            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td col&#115;pan=\"&#50;0000\">x"), 20) << false
+            << QString();
         QTest::newRow("a span's name quoted")
-            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td \"colspan\"='20000'>x"), 20)
-            << false << QString();
-        QTest::newRow("a span in any other form") << QStringLiteral("<table><tr><td colspan=\" +4\">x</table>")
-                                                  << false << QString();
+            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td \"colspan\"='20000'>x"), 20) << false
+            << QString();
+        QTest::newRow("a span in any other form")
+            << QStringLiteral("<table><tr><td colspan=\" +4\">x</table>") << false << QString();
         // The most a page within the bound gives Qt to read, and the most it gives the layout.
         QTest::newRow("a grid at the bound")
             << QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td>x%1"), 499) +
@@ -335,8 +338,8 @@ private slots:
             << true << "w";
         QTest::newRow("a style element spelt with references")
             << QStringLiteral("<&#115;tyle>p{font-size:90pt}</style><p>words</p>") << true << "words";
-        QTest::newRow("a style element without its end") << QStringLiteral("<p>before</p>< STYLE>p{}<p>after")
-                                                         << true << "before";
+        QTest::newRow("a style element without its end")
+            << QStringLiteral("<p>before</p>< STYLE>p{}<p>after") << true << "before";
         QTest::newRow("a style element split by another")
             << QStringLiteral("<<style>x</style>style>p{}</style><p>words") << true << "words";
     }
@@ -364,9 +367,12 @@ private slots:
     {
         QTest::addColumn<QString>("text"); // %OUT%: a folder the text must not reach
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "Turns the landing gear on." << "Turns the landing gear on.";
-        QTest::newRow("plain with a tag-like word") << "Gear <on> now" << "Gear <on> now";
-        QTest::newRow("rich") << "<b>Turns</b> the gear on." << "Turns the gear on.";
+        QTest::newRow("plain") << "Turns the landing gear on."
+                               << "Turns the landing gear on.";
+        QTest::newRow("plain with a tag-like word") << "Gear <on> now"
+                                                    << "Gear <on> now";
+        QTest::newRow("rich") << "<b>Turns</b> the gear on."
+                              << "Turns the gear on.";
         QTest::newRow("a big red order") << "<p style=\"font-size:30000px; color:red\"><b>DISARM NOW</b></p>"
                                          << "DISARM NOW";
         QTest::newRow("pictures and a style sheet")

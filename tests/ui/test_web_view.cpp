@@ -58,7 +58,8 @@ struct DocTree
         writeFile(pages + QStringLiteral("pic.svgz"), testkit::gzipped(testkit::svgNaming(red)));
         writeFile(pages + QStringLiteral("icon.png"), testkit::icoHolding(pngOf(Qt::green, QSize(600, 600)), 16));
         writeFile(pages + QStringLiteral("square.png"), pngOf(Qt::green, QSize(2048, 2048)));
-        svgData = QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(testkit::svgNaming(red).toBase64());
+        svgData = QStringLiteral("data:image/svg+xml;base64,") +
+                  QString::fromLatin1(testkit::svgNaming(red).toBase64());
     }
 
     QString expand(QString text) const
@@ -138,11 +139,15 @@ private slots:
                                            << "picture not shown (a resource of the program)";
         QTest::newRow("program's picture, bare") << img << ":/res/dlg_bg.png"
                                                  << "picture not shown (a resource of the program)";
-        QTest::newRow("web picture") << img << "http://127.0.0.1:9/x.png" << "picture not shown (a web address)";
-        QTest::newRow("fifo in the folder") << img << "pipe.png" << "picture not shown (not a regular file)";
-        QTest::newRow("picture over 4 MiB") << img << "big.png" << "picture not shown (over 4 MiB)";
+        QTest::newRow("web picture") << img << "http://127.0.0.1:9/x.png"
+                                     << "picture not shown (a web address)";
+        QTest::newRow("fifo in the folder") << img << "pipe.png"
+                                            << "picture not shown (not a regular file)";
+        QTest::newRow("picture over 4 MiB") << img << "big.png"
+                                            << "picture not shown (over 4 MiB)";
         QTest::newRow("style sheet") << "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />"
-                                     << "file:///etc/hostname" << "style sheet not shown (not kept)";
+                                     << "file:///etc/hostname"
+                                     << "style sheet not shown (not kept)";
     }
 
     void aHelpPageShowsPicturesOnlyFromItsFolder()
@@ -196,12 +201,12 @@ private slots:
             << "<p><img src=\"svg.png\"></p>" << QString() << QString() << QUrl() << notPicture + ": svg.png";
         QTest::newRow("SVG by data naming an outside picture")
             << "<p><img src=\"%SVGDATA%\"></p>" << QString() << QString() << QUrl() << notPicture + ": data:";
-        QTest::newRow("SVG naming itself") << "<p><img src=\"self.png\"></p>" << QString() << QString() << QUrl()
-                                           << notPicture + ": self.png";
+        QTest::newRow("SVG naming itself")
+            << "<p><img src=\"self.png\"></p>" << QString() << QString() << QUrl() << notPicture + ": self.png";
         QTest::newRow("compressed SVG") << "<p><img src=\"pic.svgz\"></p>" << QString() << QString() << QUrl()
                                         << notPicture + ": pic.svgz";
-        QTest::newRow("ICO lying about its size") << "<p><img src=\"icon.png\"></p>" << QString() << QString()
-                                                  << QUrl() << notPicture + ": icon.png";
+        QTest::newRow("ICO lying about its size")
+            << "<p><img src=\"icon.png\"></p>" << QString() << QString() << QUrl() << notPicture + ": icon.png";
         QTest::newRow("400 query names of one 2048x2048 picture")
             << repeated(QStringLiteral("<img src=\"square.png?%1\">"), 400) << QString() << QString() << QUrl()
             << QString();

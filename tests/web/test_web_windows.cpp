@@ -142,8 +142,8 @@ private slots:
         // Resolved against the page, a path names the service's file, which it does not have.
         QTest::newRow("local path") << img << "%TMP%/red.png" << image << "%TMP%/red.png"
                                     << "picture not shown (transfer failed)";
-        QTest::newRow("image over 2 MiB") << img << "/big.png" << image << QString()
-                                          << "picture not shown (over 2 MiB)";
+        QTest::newRow("image over 2 MiB")
+            << img << "/big.png" << image << QString() << "picture not shown (over 2 MiB)";
         QTest::newRow("style sheet file")
             << "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />"
             << "file:///etc/hostname" << int(QTextDocument::StyleSheetResource) << "/etc/hostname"
@@ -231,11 +231,12 @@ private slots:
             << pictures << QString() << QString() << 4 << 0 << "picture not shown (over the page's 16 megapixels)";
         QTest::newRow("20 web pictures") << web << QString() << QString() << 16 << 16
                                          << "picture not shown (more than 16 pictures from the web)";
-        QTest::newRow("30 nested tables") << tables.replace(QStringLiteral("<td></td>"), QStringLiteral("<td>deep</td>"))
-                                          << "deep" << QString() << 0 << 0 << QString();
-        QTest::newRow("a file link clicked") << "<p><a href=\"file:///usr/bin/env\">click here</a></p>" << QString()
-                                             << "click here" << 0 << 0
-                                             << "link not shown (neither a web address nor a help page)";
+        QTest::newRow("30 nested tables")
+            << tables.replace(QStringLiteral("<td></td>"), QStringLiteral("<td>deep</td>")) << "deep" << QString() << 0
+            << 0 << QString();
+        QTest::newRow("a file link clicked")
+            << "<p><a href=\"file:///usr/bin/env\">click here</a></p>" << QString() << "click here" << 0 << 0
+            << "link not shown (neither a web address nor a help page)";
     }
 
     void aRemotePageStaysHarmless()
@@ -247,7 +248,8 @@ private slots:
         QFETCH(int, fetched);
         QFETCH(QString, logged);
         body.replace(QStringLiteral("%PNG%"), QString::fromLatin1(pngOf(Qt::green, QSize(2048, 2048)).toBase64()));
-        QMap<QByteArray, QByteArray> bodies{{"/page.html", "<html><body><p>News</p>" + body.toUtf8() + "</body></html>"}};
+        QMap<QByteArray, QByteArray> bodies{
+            {"/page.html", "<html><body><p>News</p>" + body.toUtf8() + "</body></html>"}};
         for (int i = 0; i < 20; ++i)
             bodies.insert("/p" + QByteArray::number(i) + ".png", pngOf(Qt::green));
         CannedHttpServer server(bodies);

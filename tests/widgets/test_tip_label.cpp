@@ -73,7 +73,8 @@ private slots:
         QVERIFY(red.open(QIODevice::WriteOnly) && red.write(testkit::pngOf(Qt::red)) > 0);
         red.close();
         testkit::OpenWatch watch(outside.path());
-        const QString text = QStringLiteral("<p style=\"font-size:300px\"><img src=\"%1\">Gear</p>").arg(red.fileName());
+        const QString text = QStringLiteral("<p style=\"font-size:300px\"><img src=\"%1\">Gear</p>")
+                                 .arg(red.fileName());
         QTipLabel::showTip(QPoint(100, 100), text, nullptr);
         QTipLabel* label = QTipLabel::active();
         label->grab();

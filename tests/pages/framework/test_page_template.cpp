@@ -26,8 +26,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,8 +294,9 @@ private slots:
         QTest::addColumn<QString>("shown"); // empty: not shown
         QTest::newRow("over the limit") << QByteArray("Huge" + QByteArray(docfile::kMaxBytes, ' ')) << QString();
         QTest::newRow("names a device") << QByteArray("<p>Gear <img src=\"file:///dev/zero\"> on.</p>") << "Gear  on.";
-        QTest::newRow("a big red order")
-            << QByteArray("<p style=\"font-size:30000px; color:red\"><b>DISARM NOW</b></p>") << "DISARM NOW";
+        QTest::newRow("a big red order") << QByteArray(
+                                                "<p style=\"font-size:30000px; color:red\"><b>DISARM NOW</b></p>")
+                                         << "DISARM NOW";
     }
 
     void tipsFromOutsideAreBounded()
@@ -326,8 +327,10 @@ private slots:
         QTest::addColumn<QString>("link");   // %DOC%: the documentation folder, %OUT%: a folder beside it
         QTest::addColumn<QString>("opened"); // what the desktop is asked to open (empty: nothing)
         QTest::addColumn<QString>("pane");   // the page the pane shows then (empty: the one before)
-        QTest::newRow("https") << "https://www.example.org/t6" << "https://www.example.org/t6" << QString();
-        QTest::newRow("http") << "http://127.0.0.1:9/help" << "http://127.0.0.1:9/help" << QString();
+        QTest::newRow("https") << "https://www.example.org/t6"
+                               << "https://www.example.org/t6" << QString();
+        QTest::newRow("http") << "http://127.0.0.1:9/help"
+                              << "http://127.0.0.1:9/help" << QString();
         QTest::newRow("another help page") << "file://%DOC%/en_US/Gain.html" << QString() << "%DOC%/en_US/Gain.html";
         QTest::newRow("a program") << "file:///usr/bin/env" << QString() << QString();
         QTest::newRow("a file elsewhere") << "file:///etc/hostname" << QString() << QString();
@@ -345,7 +348,8 @@ private slots:
         QFile out(outside.filePath(QStringLiteral("Out.html")));
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write("<p>Out</p>") > 0);
         out.close();
-        const QString doc = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/doc")).canonicalFilePath();
+        const QString doc = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"))
+                                .canonicalFilePath();
         const auto expand = [&](QString text) {
             return text.replace(QStringLiteral("%DOC%"), doc).replace(QStringLiteral("%OUT%"), outside.path());
         };
@@ -366,14 +370,16 @@ private slots:
     // A help page's relative link to another help page arrives resolved, and the pane shows that page.
     void aRelativeLinkOpensTheHelpPageInThePane()
     {
-        const EnglishOnlyFile linking(QStringLiteral("Linking.html"), "<p>See <a href=\"Gain.html\">the gains</a>.</p>");
+        const EnglishOnlyFile linking(QStringLiteral("Linking.html"),
+                                      "<p>See <a href=\"Gain.html\">the gains</a>.</p>");
         Container c;
         c.frame.resize(800, 500);
         c.frame.show();
         c.frame.helpPane()->load(QUrl::fromLocalFile(linking.path));
         auto* browser = c.frame.helpPane()->findChild<QTextBrowser*>();
         QVERIFY(testkit::clickOn(browser, QStringLiteral("the gains")));
-        const QString doc = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/doc")).canonicalFilePath();
+        const QString doc = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"))
+                                .canonicalFilePath();
         QCOMPARE(c.frame.helpPane()->url(), QUrl::fromLocalFile(doc + QStringLiteral("/en_US/Gain.html")));
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Gains")));
     }
@@ -400,8 +406,8 @@ private slots:
             picture.close();
             const EnglishOnlyFile page(QStringLiteral("Picture.html"), "<p>A picture: <img src=\"colour.png\"></p>");
             c.frame.helpPane()->load(QUrl::fromLocalFile(page.path));
-            const QList<QImage> shown =
-                testkit::shownPictures(c.frame.helpPane()->findChild<QTextBrowser*>()->document());
+            const QList<QImage> shown = testkit::shownPictures(
+                c.frame.helpPane()->findChild<QTextBrowser*>()->document());
             QFile::remove(picture.fileName());
             return shown.size() == 1 && shown.first().pixelColor(0, 0) == colour;
         };
