@@ -1,10 +1,10 @@
 #include "app/message_win.h"
 
 #include "ui/doc_file.h"
+#include "ui/page_links.h"
 #include "ui/resources_table.h"
 #include "ui/widget_background.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -68,7 +68,7 @@ qMessageWin::qMessageWin(QWidget* parent)
     titleRow->addWidget(pushButton);
     grid->addLayout(titleRow, 0, 0);
 
-    // The error texts come from the documentation folders: what they name loads from there only.
+    // The error texts come from the documentation folders: pictures they name load from there only.
     textBrowser_Info = new qPageBrowser("Error", widget);
     textBrowser_Info->setObjectName(QStringLiteral("textBrowser_Info"));
     grid->addWidget(textBrowser_Info, 1, 0);
@@ -101,9 +101,7 @@ QRect qMessageWin::closedRect()
 
 void qMessageWin::setMessage(const QString& html)
 {
-    textBrowser_Info->clear();
-    textBrowser_Info->resources().newPage(QUrl(), docfile::folders());
-    textBrowser_Info->setHtml(html);
+    textBrowser_Info->showPage(html, {QUrl(), docfile::folders()});
 }
 
 QString qMessageWin::message() const
@@ -154,7 +152,7 @@ void qMessageWin::onAnimationFinished()
 
 void qMessageWin::onOpenUrl(QUrl url)
 {
-    QDesktopServices::openUrl(url);
+    pagelinks::openInBrowser(url);
 }
 
 void qMessageWin::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/page_resources.h"
+#include "ui/page_browser.h"
 
 #include <QParallelAnimationGroup>
 #include <QPoint>
@@ -13,7 +13,8 @@ class QPropertyAnimation;
 class QPushButton;
 
 // The error-list pop-up: a small frameless window that slides up at the bottom right of the desktop with the
-// controller's current errors as rich text. show() and hide() slide it in and out; links open in the web browser.
+// controller's current errors as rich text (error texts come from outside: shown as the allow-list keeps them).
+// show() and hide() slide it in and out; web links open in the desktop's browser, no other link leads anywhere.
 class qMessageWin : public QWidget
 {
     Q_OBJECT

@@ -2,15 +2,14 @@
 
 #include "ui/app_style.h"
 #include "ui/doc_file.h"
-#include "ui/page_resources.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
 qTextWebView::qTextWebView(QWidget* parent)
     : qWebView(parent)
     , m_browser(new qPageBrowser("Help", this))
-    , m_folders(docfile::folders())
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +30,6 @@ qTextWebView::qTextWebView(QWidget* parent)
 void qTextWebView::load(const QUrl& url)
 {
     m_url = url;
-    m_browser->resources().newPage(url, {});
     QString path;
     if (url.isLocalFile())
         path = url.toLocalFile();
@@ -40,22 +38,23 @@ void qTextWebView::load(const QUrl& url)
     QByteArray page;
     // A text browser reads no remote pages.
     if (path.isEmpty() || !docfile::readOrLog(path, docfile::kMaxBytes, "Help page", page)) {
-        m_browser->clear();
+        m_browser->showPage(QString(), PageOrigin());
         return;
     }
-    const QString folder = docfile::folderHolding(m_folders, path);
-    m_browser->resources().newPage(url, folder.isEmpty() ? QStringList() : QStringList{folder});
+    QStringList folders;
+    for (const QString& folder : m_folders.isEmpty() ? docfile::folders() : m_folders)
+        folders.append(QFileInfo(folder).canonicalFilePath());
+    const QString folder = docfile::folderHolding(folders, path);
     QStringDecoder decoder = QStringDecoder::decoderForHtml(page);
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
-    // Set as text, not as the browser's source: the browser keeps no history of pages for a back button the pane
-    // does not have, and reads no file itself.
-    m_browser->setHtml(decoder.decode(page));
+    // Set as a document, not as the browser's source: the browser keeps no history of pages for a back button the
+    // pane does not have, and reads no file itself.
+    m_browser->showPage(decoder.decode(page), {url, folder.isEmpty() ? QStringList() : QStringList{folder}});
 }
 
 void qTextWebView::setHtml(const QString& html)
 {
     m_url = QUrl();
-    m_browser->resources().newPage(QUrl(), {});
-    m_browser->setHtml(html);
+    m_browser->showPage(html, PageOrigin());
 }

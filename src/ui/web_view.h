@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/page_resources.h"
+#include "ui/page_browser.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -29,15 +29,16 @@ signals:
 };
 
 // The help pane: local HTML files in a text browser, without scroll bars, focus or link following. A page larger
-// than docfile::kMaxBytes, or that is no regular file, is not shown (logged); what a page names loads only from the
-// documentation folder it was read from (qPageResources).
+// than docfile::kMaxBytes, or that is no regular file, is not shown (logged); a page shows only what the allow-list
+// keeps of it (qPageBrowser), with pictures and help-page links only from the documentation folder it was read from.
 class qTextWebView : public qWebView
 {
     Q_OBJECT
 public:
     explicit qTextWebView(QWidget* parent = nullptr);
 
-    // The documentation folders (canonical) a page may lie in; by default those of this process (docfile::folders).
+    // The documentation folders a page may lie in, resolved at each load; by default those of this process as they
+    // are at the time (docfile::folders), so a folder that appears or is replaced while the program runs counts.
     void setDocumentFolders(const QStringList& folders) { m_folders = folders; }
 
     void load(const QUrl& url) override;
@@ -45,7 +46,7 @@ public:
     void stop() override {}
     QUrl url() const override { return m_url; }
 
-    QTextBrowser* browser() const { return m_browser; }
+    qPageBrowser* browser() const { return m_browser; }
 
 private:
     qPageBrowser* m_browser;

@@ -1,9 +1,8 @@
 #include "web/http_link.h"
 
 #include "link/console_log.h"
+#include "ui/page_links.h"
 #include "web/web_client/web_address.h"
-
-#include <QDesktopServices>
 
 namespace weblink {
 
@@ -23,8 +22,8 @@ bool acceptOrLog(const QUrl& url, const char* what)
 
 void openInBrowser(const QUrl& url)
 {
-    if (acceptOrLog(url, "link"))
-        QDesktopServices::openUrl(url);
+    // One rule for every link the program hands to the desktop, the help pane's and the pop-up's included.
+    pagelinks::openInBrowser(url);
 }
 
 QString anchor(const QString& address, const QString& text)

@@ -16,7 +16,6 @@ qRemoteWebView::qRemoteWebView(QWidget* parent)
     : qWebView(parent)
     , m_browser(new qPageBrowser("Web", this))
 {
-    m_browser->setLoader([this](int type, const QUrl& name) { return pageResource(type, name); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
@@ -43,76 +42,70 @@ void qRemoteWebView::stop()
         reply->abort();
         reply->deleteLater();
     }
-    dropPageResources();
+    dropPictureFetches();
 }
 
-void qRemoteWebView::dropPageResources()
+void qRemoteWebView::dropPictureFetches()
 {
-    for (const QPointer<QNetworkReply>& reply : std::as_const(m_imageReplies)) {
+    for (const QPointer<QNetworkReply>& reply : std::as_const(m_pictureReplies)) {
         if (reply) {
             disconnect(reply, nullptr, this, nullptr);
             reply->abort();
             reply->deleteLater();
         }
     }
-    m_imageReplies.clear();
-    m_askedImages.clear();
-    m_browser->resources().newPage(QUrl(), {});
+    m_pictureReplies.clear();
 }
 
-QVariant qRemoteWebView::pageResource(int type, const QUrl& name)
+void qRemoteWebView::showPage(const QString& html)
 {
-    qPageResources& resources = m_browser->resources();
-    // Whatever is not an image (a style sheet, a page) is not loaded.
-    if (type != QTextDocument::ImageResource)
-        return resources.refuse(type, name, "not an image");
-    const QUrl address = m_url.resolved(name);
-    if (!weblink::isHttp(address))
-        return resources.load(type, name);
-    fetchImage(name, address);
-    // An http image arrives later (or never); until then the page shows an empty placeholder.
-    return qPageResources::placeholder(type);
-}
-
-void qRemoteWebView::fetchImage(const QUrl& name, const QUrl& address)
-{
-    if (m_askedImages.contains(name))
-        return;
-    if (m_askedImages.size() >= kMaxImages) {
-        m_browser->resources().refuse(QTextDocument::ImageResource, name, "more than 16 images");
-        return;
+    const qAllowedDocument* page = m_browser->showPage(html, {m_url, {}, true});
+    int fetched = 0;
+    for (const qAllowedDocument::WebPicture& picture : page->webPictures()) {
+        if (fetched++ < kMaxImages)
+            fetchPicture(picture.name, picture.address);
+        else
+            m_browser->logRefusal({QStringLiteral("picture"),
+                                   QStringLiteral("more than %1 pictures from the web").arg(kMaxImages),
+                                   picture.address.toString()});
     }
-    m_askedImages.insert(name);
+}
+
+void qRemoteWebView::fetchPicture(const QString& name, const QUrl& address)
+{
     QNetworkRequest request(address);
     request.setTransferTimeout(m_timeoutMs);
     QNetworkReply* reply = m_network.get(request);
-    m_imageReplies.append(reply);
+    m_pictureReplies.append(reply);
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
         if (received > kMaxPageBytes || total > kMaxPageBytes) {
             reply->setProperty("tooLarge", true);
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, name] { onImageFinished(reply, name); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, name, address] { onPictureFinished(reply, name, address); });
 }
 
-void qRemoteWebView::onImageFinished(QNetworkReply* reply, const QUrl& name)
+void qRemoteWebView::onPictureFinished(QNetworkReply* reply, const QString& name, const QUrl& address)
 {
-    m_imageReplies.removeAll(reply);
+    m_pictureReplies.removeAll(reply);
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->property("tooLarge").toBool() || reply->error() != QNetworkReply::NoError || status < 200 ||
-        status > 299) {
-        m_browser->resources().refuse(QTextDocument::ImageResource, name,
-                                      reply->property("tooLarge").toBool() ? "over 2 MiB" : "transfer failed");
+    const bool tooLarge = reply->property("tooLarge").toBool();
+    QString why;
+    QImage image;
+    if (tooLarge || reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+        why = tooLarge ? QStringLiteral("over 2 MiB") : QStringLiteral("transfer failed");
+    else
+        image = m_browser->page()->pictures().decode(reply->readAll(), why);
+    if (image.isNull()) {
+        m_browser->logRefusal({QStringLiteral("picture"), why, address.toString()});
         return;
     }
-    const QImage image = m_browser->resources().decodeImage(name, reply->readAll());
-    if (image.isNull())
-        return;
-    QTextDocument* document = m_browser->document();
-    document->addResource(QTextDocument::ImageResource, name, image);
-    // The placeholder's size is laid out already: lay the page out again around the image.
+    QTextDocument* document = m_browser->page();
+    document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    // The placeholder's size is laid out already: lay the page out again around the picture.
     document->markContentsDirty(0, document->characterCount());
 }
 
@@ -121,7 +114,7 @@ void qRemoteWebView::load(const QUrl& url)
     stop();
     m_url = url;
     if (url == QUrl(QStringLiteral("about:blank"))) {
-        m_browser->clear();
+        showPage(QString());
         return;
     }
     if (!weblink::acceptOrLog(url, "page")) {
@@ -141,7 +134,7 @@ void qRemoteWebView::setHtml(const QString& html)
 {
     stop();
     m_url = QUrl();
-    m_browser->setHtml(html);
+    showPage(html);
 }
 
 void qRemoteWebView::onProgress(qint64 received, qint64 total)
@@ -171,12 +164,12 @@ void qRemoteWebView::onReplyFinished()
     QStringDecoder decoder = QStringDecoder::decoderForHtml(body);
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
-    m_browser->setHtml(decoder.decode(body));
+    showPage(decoder.decode(body));
     emit loadFinished(true);
 }
 
 void qRemoteWebView::showFailure()
 {
-    m_browser->setHtml(QStringLiteral("<p>") + tr("The page could not be loaded.") + QStringLiteral("</p><p>") +
-                       m_url.toDisplayString().toHtmlEscaped() + QStringLiteral("</p>"));
+    showPage(QStringLiteral("<p>") + tr("The page could not be loaded.") + QStringLiteral("</p><p>") +
+             m_url.toDisplayString().toHtmlEscaped() + QStringLiteral("</p>"));
 }

@@ -1,31 +1,28 @@
 #pragma once
 
-#include "ui/page_resources.h"
+#include "ui/page_browser.h"
 #include "ui/web_view.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QSet>
 
 class QNetworkReply;
 
 // The pane for pages of the web service (release notes, announcements): it fetches an http or https address itself,
-// within a size and a time limit, and shows the page in a text browser, which runs no script. Of what the page refers
-// to, only images load: an http or https image (resolved against the page) through the same network access and
-// limits; every other name goes by the rule of the help pane (qPageResources), under which a page of the web service,
-// read from no documentation folder, loads a data: image but no local file nor resource compiled into the program.
-// What does not load is logged once per page and shows an empty placeholder, so the browser never opens a file
-// itself; a style sheet never loads.
+// within a size and a time limit, and shows what the allow-list keeps of the page (qPageBrowser), which runs no
+// script and loads nothing by name. Its http and https pictures (resolved against the page) are fetched through the
+// same network access and limits and decoded within the page's picture budget (PagePictures), data: pictures
+// included; no local file nor resource compiled into the program loads for it. What does not load is logged.
 // Clicked links, resolved against the page, go to linkClicked; the owner decides where they lead.
 //
-// GUI thread only. A load abandons the one before it, with the images it was fetching.
+// GUI thread only. A load abandons the one before it, with the pictures it was fetching.
 class qRemoteWebView : public qWebView
 {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxPageBytes = 2 * 1024 * 1024;
     static constexpr int kTimeoutMs = 30000;
-    // Images a page may fetch from the web (each decoded within qPageResources::kMaxImagePixels).
+    // Pictures a page may fetch from the web.
     static constexpr int kMaxImages = 16;
 
     explicit qRemoteWebView(QWidget* parent = nullptr);
@@ -39,10 +36,7 @@ public:
 
     // Tests shorten the transfer limit.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
-    QTextBrowser* browser() const { return m_browser; }
-
-    // What the browser gets for a name the shown page refers to (the browser asks while it lays the page out).
-    QVariant pageResource(int type, const QUrl& name);
+    qPageBrowser* browser() const { return m_browser; }
 
 signals:
     void loadFinished(bool ok);
@@ -51,14 +45,14 @@ private:
     void onReplyFinished();
     void onProgress(qint64 received, qint64 total);
     void showFailure();
-    void dropPageResources();
-    void fetchImage(const QUrl& name, const QUrl& address);
-    void onImageFinished(QNetworkReply* reply, const QUrl& name);
+    void dropPictureFetches();
+    void showPage(const QString& html);
+    void fetchPicture(const QString& name, const QUrl& address);
+    void onPictureFinished(QNetworkReply* reply, const QString& name, const QUrl& address);
 
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
-    QList<QPointer<QNetworkReply>> m_imageReplies;
-    QSet<QUrl> m_askedImages; // the images of the shown page already fetched or being fetched
+    QList<QPointer<QNetworkReply>> m_pictureReplies;
     qPageBrowser* m_browser;
     QUrl m_url;
     int m_timeoutMs = kTimeoutMs;

@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QStyleOption>
 #include <QStylePainter>
-#include <QTextDocument>
 
 QTipLabel* QTipLabel::activeTip = nullptr;
 
@@ -37,6 +36,7 @@ QTipLabel::QTipLabel(const QString& text, QWidget* parent)
     setFrameStyle(QFrame::NoFrame);
     setAlignment(Qt::AlignLeft);
     setIndent(1);
+    setTextFormat(Qt::PlainText);
     qApp->installEventFilter(this);
     setWindowOpacity(style()->styleHint(QStyle::SH_ToolTipLabel_Opacity, nullptr, this) / 255.0);
     setMouseTracking(true);
@@ -115,7 +115,6 @@ void QTipLabel::setTipFont(const QFont& font)
 
 void QTipLabel::setTipText(const QString& text)
 {
-    setWordWrap(Qt::mightBeRichText(text));
     setText(text);
     const QFontMetrics metrics(font());
     QSize extra(1, 0);

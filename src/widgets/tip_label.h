@@ -5,7 +5,8 @@
 #include <QPointer>
 
 // The hover tips of the pages: one frameless label per process, shown at once and without a time limit. It stays up
-// until an input event anywhere in the application, leaving a widget, or an explicit request hides it.
+// until an input event anywhere in the application, leaving a widget, or an explicit request hides it. Tips come
+// from outside the program: the label shows plain text only, never rich text (which would load what it names).
 class QTipLabel : public QLabel
 {
     Q_OBJECT

@@ -18,8 +18,10 @@
 #include "tests/kit/event_counter.h"
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
+#include "tests/kit/page_probe.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/kit/url_catcher.h"
 #include "tests/kit/world.h"
 #include "tests/kit/written_values.h"
 #include "ui/doc_file.h"
@@ -49,6 +51,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QTranslator>
 
 #include <cerrno>
@@ -838,8 +841,9 @@ private slots:
     }
 
     // Error texts come from outside (newer ones from the web service): one beyond an error text's size is not shown
-    // (its number is, logged once however often the list is built); what a shown one names loads in the pop-up only
-    // from the documentation folders, never from a device or a system file.
+    // (its number is, logged once however often the list is built); a shown one shows in the pop-up only as the
+    // allow-list keeps it: no picture from a device, a system file or anywhere outside the documentation folders, no
+    // tool tip where the mouse rests, and a link leads only to the web.
     void errorTextsFromOutsideAreBounded_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -847,6 +851,11 @@ private slots:
         QTest::newRow("over the limit") << QByteArray("Huge\n" + QByteArray(docfile::kMaxBytes, ' ')) << "over 64 KiB";
         QTest::newRow("names a device and a system file")
             << QByteArray("Named\n<img src=\"file:///dev/zero\"><img src=\"/etc/hostname\">") << QString();
+        QTest::newRow("a tool tip and links")
+            << QByteArray(
+                   "Named\n<span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">hover here</span> "
+                   "<a href=\"file:///usr/bin/env\">run this</a> <a href=\"https://www.example.org/e\">read this</a>")
+            << QString();
     }
 
     void errorTextsFromOutsideAreBounded()
@@ -877,17 +886,46 @@ private slots:
             return;
         }
         QVERIFY(html.startsWith(QStringLiteral("<p><font color=red><b>1.  Named</b>")));
+        testkit::UrlCatcher catcher;
         qMessageWin* popup = w.frame->messageWindow();
         popup->setMessage(html);
-        popup->grab(); // lays the text out: every image is asked for
-        for (const char* name : {"file:///dev/zero", "/etc/hostname"}) {
-            const QVariant held = popup->textView()->document()->resource(QTextDocument::ImageResource,
-                                                                          QUrl(QString::fromLatin1(name)));
-            QCOMPARE(held.typeId(), QMetaType::QImage);
-            QCOMPARE(held.value<QImage>().size(), QSize(1, 1));
+        popup->grab(); // lays the text out
+        QCOMPARE(testkit::shownPictures(popup->textView()->document()), QList<QImage>());
+        QTextBrowser* browser = popup->textView();
+        if (browser->toPlainText().contains(QStringLiteral("hover here"))) {
+            QVERIFY(testkit::hoverOver(browser, QStringLiteral("hover here")));
+            QVERIFY(!QToolTip::isVisible());
+            QVERIFY(testkit::clickOn(browser, QStringLiteral("run this")));
+            QCOMPARE(catcher.opened(), QList<QUrl>());
+            QVERIFY(testkit::clickOn(browser, QStringLiteral("read this")));
+            QCOMPARE(catcher.opened(), QList<QUrl>{QUrl(QStringLiteral("https://www.example.org/e"))});
+            return;
         }
         const QString log = capture.finish();
-        QCOMPARE(log.count(QStringLiteral("Page resource not loaded (outside the documentation folder)")), 2);
+        QCOMPARE(log.count(QStringLiteral("Page picture not shown (outside the documentation folder)")), 2);
+    }
+
+    // A link the pop-up is asked to follow opens in the desktop's browser only when it is a web address.
+    void thePopUpOpensOnlyWebLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://www.example.org/e" << true;
+        QTest::newRow("http") << "http://127.0.0.1:9/e" << true;
+        QTest::newRow("a program") << "file:///usr/bin/env" << false;
+        QTest::newRow("a help page") << "file://" + QCoreApplication::applicationDirPath() + "/doc/en_US/Gain.html"
+                                     << false;
+        QTest::newRow("a script") << "javascript:alert(1)" << false;
+    }
+
+    void thePopUpOpensOnlyWebLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        testkit::UrlCatcher catcher;
+        qMessageWin popup;
+        popup.onOpenUrl(QUrl(link));
+        QCOMPARE(catcher.opened(), opens ? QList<QUrl>{QUrl(link)} : QList<QUrl>());
     }
 
     void thePopUpAlwaysShowsTheCurrentList()

@@ -3,7 +3,9 @@
 // the browser.
 #include "core/app_model.h"
 #include "tests/kit/local_web_service.h"
-#include "tests/kit/png_image.h"
+#include "tests/kit/open_watch.h"
+#include "tests/kit/page_probe.h"
+#include "tests/kit/picture_payloads.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/url_catcher.h"
@@ -16,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 using websim::Answer;
 
@@ -116,7 +120,7 @@ private slots:
         m_web->setAnswer(QStringLiteral("/notes.html"), Answer::Normal);
     }
 
-    // A page names a resource beside an http image: the http image loads through the network, the named resource
+    // A page names a resource beside an http picture: the http picture loads through the network, the named resource
     // neither from a local file nor from the program's own resources; it is logged once and shows nothing.
     void aRemotePageLoadsNothingLocal_data()
     {
@@ -127,9 +131,9 @@ private slots:
         QTest::addColumn<QString>("why");
         const QString img = QStringLiteral("<img src=\"%1\">");
         const int image = QTextDocument::ImageResource;
-        // A page of the web service lies in no documentation folder: the help pages' rule loads no local file for it.
-        const QString local = QStringLiteral("outside the documentation folder");
-        const QString own = QStringLiteral("a resource of the program");
+        // A page of the web service lies in no documentation folder: no local file loads for it.
+        const QString local = QStringLiteral("picture not shown (outside the documentation folder)");
+        const QString own = QStringLiteral("picture not shown (a resource of the program)");
         QTest::newRow("endless device") << img << "file:///dev/zero" << image << QString() << local;
         QTest::newRow("system file") << img << "file:///etc/hostname" << image << "/etc/hostname" << local;
         QTest::newRow("local image") << img << "file://%TMP%/red.png" << image << "%TMP%/red.png" << local;
@@ -137,12 +141,13 @@ private slots:
         QTest::newRow("program's image, bare") << img << ":/res/dlg_bg.png" << image << ":/res/dlg_bg.png" << own;
         // Resolved against the page, a path names the service's file, which it does not have.
         QTest::newRow("local path") << img << "%TMP%/red.png" << image << "%TMP%/red.png"
-                                    << "transfer failed";
-        QTest::newRow("image over 2 MiB") << img << "/big.png" << image << QString() << "over 2 MiB";
+                                    << "picture not shown (transfer failed)";
+        QTest::newRow("image over 2 MiB")
+            << img << "/big.png" << image << QString() << "picture not shown (over 2 MiB)";
         QTest::newRow("style sheet file")
             << "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />"
             << "file:///etc/hostname" << int(QTextDocument::StyleSheetResource) << "/etc/hostname"
-            << "not an image";
+            << "style sheet not shown (not kept)";
     }
 
     void aRemotePageLoadsNothingLocal()
@@ -193,12 +198,91 @@ private slots:
             QVERIFY(fromFile.isNull() || held.value<QImage>() != fromFile);
         }
         const QString log = capture.finish();
-        const QString line = QStringLiteral("Page resource not loaded (%1): ").arg(why);
+        const QString line = QStringLiteral("Page %1: ").arg(why);
         QVERIFY2(log.contains(line), qPrintable(log));
-        QCOMPARE(log.count(QStringLiteral("Page resource not loaded")), 1);
+        QCOMPARE(log.count(QStringLiteral(" not shown (")), 1);
     }
 
     // The update dialog from an offered version through a user action to its end.
+    // What the review of outside pages brought, as a page of the web service (an announcement): the pane shows it at
+    // once and stays usable, shows no tool tip, decodes no more pictures than a page's budget and fetches no more
+    // than 16 from the web, and no link but a web address leads anywhere.
+    void aRemotePageStaysHarmless_data()
+    {
+        QTest::addColumn<QString>("body"); // %PNG%: a 2048 x 2048 picture's data
+        QTest::addColumn<QString>("hover");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<int>("decoded");
+        QTest::addColumn<int>("fetched");
+        QTest::addColumn<QString>("logged");
+        QString pictures;
+        for (int i = 0; i < 90; ++i)
+            pictures += QStringLiteral("<img src=\"data:image/png;n=%1;base64,%PNG%\">").arg(i);
+        QString web;
+        for (int i = 0; i < 20; ++i)
+            web += QStringLiteral("<img src=\"/p%1.png\">").arg(i);
+        QString tables;
+        for (int i = 0; i < 30; ++i)
+            tables = QStringLiteral("<table border=1><tr><td>") + tables + QStringLiteral("</td></tr></table>");
+        QTest::newRow("title tooltip naming a device")
+            << "<p><span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">hover here</span></p>"
+            << "hover here" << QString() << 0 << 0 << QString();
+        QTest::newRow("90 distinct 2048x2048 data pictures")
+            << pictures << QString() << QString() << 4 << 0 << "picture not shown (over the page's 16 megapixels)";
+        QTest::newRow("20 web pictures") << web << QString() << QString() << 16 << 16
+                                         << "picture not shown (more than 16 pictures from the web)";
+        QTest::newRow("30 nested tables")
+            << tables.replace(QStringLiteral("<td></td>"), QStringLiteral("<td>deep</td>")) << "deep" << QString() << 0
+            << 0 << QString();
+        QTest::newRow("a file link clicked")
+            << "<p><a href=\"file:///usr/bin/env\">click here</a></p>" << QString() << "click here" << 0 << 0
+            << "link not shown (neither a web address nor a help page)";
+    }
+
+    void aRemotePageStaysHarmless()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, hover);
+        QFETCH(QString, click);
+        QFETCH(int, decoded);
+        QFETCH(int, fetched);
+        QFETCH(QString, logged);
+        body.replace(QStringLiteral("%PNG%"), QString::fromLatin1(pngOf(Qt::green, QSize(2048, 2048)).toBase64()));
+        QMap<QByteArray, QByteArray> bodies{
+            {"/page.html", "<html><body><p>News</p>" + body.toUtf8() + "</body></html>"}};
+        for (int i = 0; i < 20; ++i)
+            bodies.insert("/p" + QByteArray::number(i) + ".png", pngOf(Qt::green));
+        CannedHttpServer server(bodies);
+        const long peakBefore = testkit::peakResidentKilobytes();
+        testkit::StdoutCapture capture;
+        QElapsedTimer time;
+        time.start();
+        qRemoteWebView view;
+        view.resize(400, 300);
+        view.show();
+        QSignalSpy finished(&view, &qRemoteWebView::loadFinished);
+        QSignalSpy links(&view, &qWebView::linkClicked);
+        view.load(QUrl(server.base() + QStringLiteral("/page.html")));
+        QVERIFY(finished.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(view.browser()->page()->pictures().count(), decoded, 10000);
+        view.grab();
+        if (!hover.isEmpty())
+            QVERIFY(testkit::hoverOver(view.browser(), hover));
+        if (!click.isEmpty())
+            QVERIFY(testkit::clickOn(view.browser(), click));
+        const qint64 elapsed = time.elapsed();
+        const QString log = capture.finish();
+        QVERIFY(shown(&view).startsWith(QStringLiteral("News")));
+        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY(!QToolTip::isVisible());
+        QCOMPARE(links.size(), 0);
+        QCOMPARE(server.paths().size() - 1, fetched);
+        if (!logged.isEmpty())
+            QVERIFY2(log.contains(QStringLiteral("Page ") + logged), qPrintable(log));
+        const long grown = testkit::peakResidentKilobytes() - peakBefore;
+        QVERIFY2(grown < 300 * 1024, qPrintable(QString::number(grown)));
+    }
+
     void theUpdateDialog_data()
     {
         QTest::addColumn<bool>("mandatory");

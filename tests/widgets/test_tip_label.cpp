@@ -1,8 +1,13 @@
-// The tip label: its life cycle, never two at once, its place near the screen's edges and its tip rectangle.
+// The tip label: its life cycle, never two at once, its place near the screen's edges, its tip rectangle and the
+// plain text it shows whatever it is given.
+#include "tests/kit/open_watch.h"
+#include "tests/kit/png_image.h"
 #include "widgets/tip_label.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -58,6 +63,25 @@ private slots:
         QWidget other;
         QTest::mousePress(&other, Qt::LeftButton);
         QVERIFY(!QTipLabel::isShown());
+    }
+
+    // Tips come from outside: rich text shows as written, and nothing it names is read.
+    void richTextShowsAsWritten()
+    {
+        QTemporaryDir outside;
+        QFile red(outside.filePath(QStringLiteral("red.png")));
+        QVERIFY(red.open(QIODevice::WriteOnly) && red.write(testkit::pngOf(Qt::red)) > 0);
+        red.close();
+        testkit::OpenWatch watch(outside.path());
+        const QString text = QStringLiteral("<p style=\"font-size:300px\"><img src=\"%1\">Gear</p>")
+                                 .arg(red.fileName());
+        QTipLabel::showTip(QPoint(100, 100), text, nullptr);
+        QTipLabel* label = QTipLabel::active();
+        label->grab();
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(QTipLabel::currentText(), text);
+        QVERIFY(label->height() < 100);
+        QCOMPARE(watch.opened(), QStringList());
     }
 
     // A tip shown while the previous one is closed but not yet deleted leaves exactly one label behind.

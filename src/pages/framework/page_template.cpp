@@ -6,10 +6,11 @@
 #include "link/console_log.h"
 #include "pages/framework/frame_widget.h"
 #include "params/param_access.h"
+#include "ui/allowed_page.h"
 #include "ui/doc_file.h"
 #include "ui/html_helper.h"
 #include "ui/main_frame_base.h"
-#include "ui/page_resources.h"
+#include "ui/page_links.h"
 #include "ui/resources_table.h"
 #include "ui/web_view.h"
 #include "ui/widget_background.h"
@@ -21,7 +22,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,9 +46,9 @@ bool hasBorder(int pageId)
     return pageId == PageId::BasicPageBase || pageId == PageId::AdvancedPageBase;
 }
 
-// The text of a tip file as the tip label may show it, or nothing when it is no regular file of a tip's size. The
-// label reads what rich text names itself, from any file: a tip that names a picture or a style sheet shows its words
-// alone. Each refused file is logged once, not at every hover.
+// The text of a tip file as the tip label shows it, or nothing when it is no regular file of a tip's size. The tip
+// label shows plain text only: a tip written as rich text shows its words (nothing it names is read). Each refused
+// or rich file is logged once, not at every hover.
 QString readTip(const QString& path)
 {
     static QSet<QString> logged;
@@ -62,14 +62,12 @@ QString readTip(const QString& path)
         return QString();
     }
     QTextStream in(bytes, QIODevice::ReadOnly | QIODevice::Text);
-    bool stripped = false;
-    const QString text = pageresources::textForLabel(in.readAll(), stripped);
-    if (stripped && !logged.contains(path)) {
+    const QString text = in.readAll();
+    if (Qt::mightBeRichText(text) && !logged.contains(path)) {
         logged.insert(path);
-        debugPrint(3, "Help", "Tip shown without what it names (pictures, style sheets): %s",
-                   path.toLocal8Bit().constData());
+        debugPrint(3, "Help", "Tip shown as plain text (it is rich text): %s", path.toLocal8Bit().constData());
     }
-    return text;
+    return allowedpage::plainText(text);
 }
 
 } // namespace
@@ -401,7 +399,19 @@ void qPageTemplate::checkHelpFiles()
 
 void qPageTemplate::onOpenUrl(QUrl url)
 {
-    QDesktopServices::openUrl(url);
+    // A help page's link: a web address opens in the desktop's browser, another help page in the pane; nothing else.
+    if (pagelinks::isWebLink(url)) {
+        pagelinks::openInBrowser(url);
+        return;
+    }
+    const QString page = pagelinks::helpPage(url, docfile::folders());
+    if (page.isEmpty()) {
+        debugPrint(3, "Help", "Link not followed (neither a web address nor a help page): %s",
+                   url.toEncoded().left(200).constData());
+        return;
+    }
+    helpView->stop();
+    helpView->load(QUrl::fromLocalFile(page));
 }
 
 void qPageTemplate::setTipLabel(QLabel* label)

@@ -4,6 +4,7 @@
 #include "link/connector.h"
 #include "pages/framework/status_word.h"
 #include "pages/info/status_list.h"
+#include "ui/allowed_page.h"
 #include "ui/main_frame_base.h"
 #include "ui/resources_table.h"
 
@@ -179,14 +180,18 @@ void qGlobalStatus::addStatusRow(const QString& name, const QString& type, unsig
 
     grid->removeItem(spacer);
     const int r = rowCount;
-    auto* label = new QLabel(name, parent);
+    // The names come from a replaceable status list: shown as written, never as rich text that would load what it
+    // names.
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(name);
     grid->addWidget(label, r, 0);
     grid->addItem(new QSpacerItem(5, 5, QSizePolicy::Expanding, QSizePolicy::Minimum), r, 1);
     auto* field = new QLineEdit(parent);
     field->setEnabled(false);
     field->setReadOnly(true);
     field->setFixedWidth(30);
-    field->setToolTip(name);
+    field->setToolTip(allowedpage::plainToolTip(name));
     grid->addWidget(field, r, 2);
 
     auto* row = new StatusRow;

@@ -3,7 +3,11 @@
 #include "core/app_model.h"
 #include "pages/framework/page_template.h"
 #include "params/command_manager.h"
+#include "tests/kit/page_probe.h"
+#include "tests/kit/png_image.h"
+#include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
+#include "tests/kit/url_catcher.h"
 #include "tests/kit/world.h"
 #include "tests/kit/written_values.h"
 #include "ui/doc_file.h"
@@ -16,14 +20,18 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTextDocument>
 
 namespace {
 
@@ -277,14 +285,18 @@ private slots:
         QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_QuadRotorX")), QString());
     }
 
-    // Tips come from outside too: one beyond a tip's size is not shown; one that names what the tip label would read
-    // from a file (a device, here) shows its words alone.
+    // Tips come from outside too: one beyond a tip's size is not shown; one written as rich text shows as plain
+    // text, its words alone, in the tip's own font (the tip label reads nothing a text names and takes no size or
+    // colour from it).
     void tipsFromOutsideAreBounded_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("shown"); // empty: not shown
         QTest::newRow("over the limit") << QByteArray("Huge" + QByteArray(docfile::kMaxBytes, ' ')) << QString();
         QTest::newRow("names a device") << QByteArray("<p>Gear <img src=\"file:///dev/zero\"> on.</p>") << "Gear  on.";
+        QTest::newRow("a big red order") << QByteArray(
+                                                "<p style=\"font-size:30000px; color:red\"><b>DISARM NOW</b></p>")
+                                         << "DISARM NOW";
     }
 
     void tipsFromOutsideAreBounded()
@@ -296,19 +308,116 @@ private slots:
         c.frame.focusPage(0);
         const EnglishOnlyFile tip(QStringLiteral("tips/Aircraft/Aircraft_Outside.tips"), text);
         QVERIFY(QFile::exists(tip.path));
-        const QString got = c.frame.tipText(QStringLiteral("Aircraft_Outside"));
-        if (shown.isEmpty()) {
-            QCOMPARE(got, QString());
+        QCOMPARE(c.frame.tipText(QStringLiteral("Aircraft_Outside")), shown);
+        if (shown.isEmpty())
             return;
-        }
-        QVERIFY2(!got.contains(QStringLiteral("/dev/zero")), qPrintable(got));
-        QTextDocument document;
-        document.setHtml(got);
-        QCOMPARE(document.toPlainText(), shown);
-        c.frame.showToolTip(QStringLiteral("Aircraft_Outside")); // the tip label reads nothing itself
+        c.frame.showToolTip(QStringLiteral("Aircraft_Outside"));
         QTRY_VERIFY(QTipLabel::isShown());
-        QTipLabel::active()->grab();
-        QVERIFY(QTipLabel::currentText().contains(QStringLiteral("Gear")));
+        QTipLabel* label = QTipLabel::active();
+        label->grab();
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(QTipLabel::currentText(), shown);
+        QVERIFY(label->height() <= 4 * QFontMetrics(label->font()).height());
+    }
+
+    // A link in a help page: a web address opens in the desktop's browser, another help page in the pane; nothing
+    // else leads anywhere (a program, a file or page elsewhere, another scheme), and says so.
+    void helpLinksLeadToTheWebOrTheHelpPane_data()
+    {
+        QTest::addColumn<QString>("link");   // %DOC%: the documentation folder, %OUT%: a folder beside it
+        QTest::addColumn<QString>("opened"); // what the desktop is asked to open (empty: nothing)
+        QTest::addColumn<QString>("pane");   // the page the pane shows then (empty: the one before)
+        QTest::newRow("https") << "https://www.example.org/t6"
+                               << "https://www.example.org/t6" << QString();
+        QTest::newRow("http") << "http://127.0.0.1:9/help"
+                              << "http://127.0.0.1:9/help" << QString();
+        QTest::newRow("another help page") << "file://%DOC%/en_US/Gain.html" << QString() << "%DOC%/en_US/Gain.html";
+        QTest::newRow("a program") << "file:///usr/bin/env" << QString() << QString();
+        QTest::newRow("a file elsewhere") << "file:///etc/hostname" << QString() << QString();
+        QTest::newRow("a help page elsewhere") << "file://%OUT%/Out.html" << QString() << QString();
+        QTest::newRow("a script") << "javascript:alert(1)" << QString() << QString();
+        QTest::newRow("a name unresolved") << "Gain.html" << QString() << QString();
+    }
+
+    void helpLinksLeadToTheWebOrTheHelpPane()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, opened);
+        QFETCH(QString, pane);
+        QTemporaryDir outside;
+        QFile out(outside.filePath(QStringLiteral("Out.html")));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write("<p>Out</p>") > 0);
+        out.close();
+        const QString doc = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"))
+                                .canonicalFilePath();
+        const auto expand = [&](QString text) {
+            return text.replace(QStringLiteral("%DOC%"), doc).replace(QStringLiteral("%OUT%"), outside.path());
+        };
+        testkit::UrlCatcher catcher;
+        Container c;
+        const QUrl before = QUrl::fromLocalFile(doc + QStringLiteral("/en_US/Aircraft.html"));
+        c.frame.helpPane()->load(before);
+        testkit::StdoutCapture capture;
+        c.frame.onOpenUrl(QUrl(expand(link)));
+        const QString log = capture.finish();
+        QCOMPARE(catcher.opened(), opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+        QCOMPARE(c.frame.helpPane()->url(), pane.isEmpty() ? before : QUrl::fromLocalFile(expand(pane)));
+        if (opened.isEmpty() && pane.isEmpty())
+            QVERIFY2(log.contains(QStringLiteral("Link not followed (neither a web address nor a help page): ")),
+                     qPrintable(log));
+    }
+
+    // A help page's relative link to another help page arrives resolved, and the pane shows that page.
+    void aRelativeLinkOpensTheHelpPageInThePane()
+    {
+        const EnglishOnlyFile linking(QStringLiteral("Linking.html"),
+                                      "<p>See <a href=\"Gain.html\">the gains</a>.</p>");
+        Container c;
+        c.frame.resize(800, 500);
+        c.frame.show();
+        c.frame.helpPane()->load(QUrl::fromLocalFile(linking.path));
+        auto* browser = c.frame.helpPane()->findChild<QTextBrowser*>();
+        QVERIFY(testkit::clickOn(browser, QStringLiteral("the gains")));
+        const QString doc = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"))
+                                .canonicalFilePath();
+        QCOMPARE(c.frame.helpPane()->url(), QUrl::fromLocalFile(doc + QStringLiteral("/en_US/Gain.html")));
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("Gains")));
+    }
+
+    // The documentation folder may appear (the first download) or be replaced while the program runs: a help page
+    // shown from it afterwards shows its pictures, rather than refusing them as outside until a restart.
+    void aDocumentationFolderThatAppearsOrIsReplacedCounts()
+    {
+        const QString doc = QCoreApplication::applicationDirPath() + QStringLiteral("/doc");
+        const QString away = doc + QStringLiteral(".away");
+        QVERIFY(QDir().rename(doc, away));
+        const auto restore = qScopeGuard([&] {
+            if (QFileInfo::exists(away)) {
+                QDir(doc).removeRecursively();
+                QDir().rename(away, doc);
+            }
+        });
+        Container c; // its pane made while there is no documentation folder
+        QVERIFY(QDir().rename(away, doc));
+        const auto showsItsPicture = [&](QColor colour) {
+            QFile picture(doc + QStringLiteral("/en_US/colour.png"));
+            if (!picture.open(QIODevice::WriteOnly) || picture.write(testkit::pngOf(colour)) <= 0)
+                return false;
+            picture.close();
+            const EnglishOnlyFile page(QStringLiteral("Picture.html"), "<p>A picture: <img src=\"colour.png\"></p>");
+            c.frame.helpPane()->load(QUrl::fromLocalFile(page.path));
+            const QList<QImage> shown = testkit::shownPictures(
+                c.frame.helpPane()->findChild<QTextBrowser*>()->document());
+            QFile::remove(picture.fileName());
+            return shown.size() == 1 && shown.first().pixelColor(0, 0) == colour;
+        };
+        QVERIFY(showsItsPicture(Qt::green));
+        // Replaced by a new folder of the same name, as a new archive is swapped in.
+        QVERIFY(QDir().rename(doc, away));
+        QVERIFY(QDir().mkpath(doc + QStringLiteral("/en_US")));
+        QVERIFY(showsItsPicture(Qt::blue));
+        QVERIFY(QDir(doc).removeRecursively());
+        QVERIFY(QDir().rename(away, doc));
     }
 
     void aSecondTipRestartsTheTime()

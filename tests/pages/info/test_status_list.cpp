@@ -4,16 +4,21 @@
 #include "pages/info/global_status.h"
 #include "pages/info/status_list.h"
 #include "params/value_cache.h"
+#include "tests/kit/open_watch.h"
+#include "tests/kit/png_image.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/world.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <sys/stat.h>
 
@@ -120,6 +125,36 @@ private slots:
         QCOMPARE(rowNamed(page, QStringLiteral("LATER"))->valueField->text(), QStringLiteral("1"));
         QCOMPARE(rowNamed(page, QStringLiteral("FAR"))->valueField->text(), QString());
         QCOMPARE(rowNamed(page, QStringLiteral("AFTER_FAR"))->valueField->text(), QString());
+    }
+
+    // A name from a list beside the program shows as written, in its row's label and in its field's tool tip,
+    // and nothing it names is read.
+    void namesShowAsWritten()
+    {
+        QTemporaryDir outside;
+        QFile red(outside.filePath(QStringLiteral("red.png")));
+        QVERIFY(red.open(QIODevice::WriteOnly) && red.write(testkit::pngOf(Qt::red)) > 0);
+        red.close();
+        const QString name = QStringLiteral("<img src=\"%1\"><b>LOUD</b>").arg(red.fileName());
+        writeOwnList("<?xml version=\"1.0\"?>\n<list><item name=\"" + name.toHtmlEscaped().toUtf8() +
+                     "\" type=\"error\" offset=\"3\"/></list>\n");
+        testkit::OpenWatch watch(outside.path());
+        qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
+        page.grab();
+        const StatusRow* row = rowNamed(page, name);
+        QVERIFY(row != nullptr);
+        QCOMPARE(row->label->textFormat(), Qt::PlainText);
+        QToolTip::showText(QPoint(100, 100), row->valueField->toolTip(), row->valueField);
+        QVERIFY(QToolTip::isVisible());
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel"))
+                widget->grab();
+        }
+        QTextDocument tip;
+        tip.setHtml(QToolTip::text());
+        QCOMPARE(tip.toPlainText(), name);
+        QToolTip::hideText();
+        QCOMPARE(watch.opened(), QStringList());
     }
 
     void aShortStatusValueEndsThePassAtItsEnd()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTextFormat>
+
+// The formats an outside page keeps: each is made anew from the page's own with only the properties below, numbers
+// held within sane bounds. What is not named here does not survive: tool tips, pictures behind text or frames, font
+// families (but the fixed-pitch ones of preformatted text), outlines, spacing, line heights, floats, the borders of
+// single cells. Brushes keep only a plain colour.
+namespace allowedformats {
+
+// The largest and smallest font sizes kept, in points and in pixels.
+inline constexpr double kMinPointSize = 4;
+inline constexpr double kMaxPointSize = 48;
+inline constexpr int kMinPixelSize = 5;
+inline constexpr int kMaxPixelSize = 64;
+
+// Weight, slant, underline, overline, strike-out, fixed pitch (and its family), size (clamped), vertical alignment, plain text and
+// background colours. Neither anchor nor picture: the page's builder checks and adds those.
+QTextCharFormat character(const QTextCharFormat& from);
+// Alignment, margins and indents (clamped), heading level, unbroken lines, a horizontal rule, the layout direction,
+// a background colour.
+QTextBlockFormat block(const QTextBlockFormat& from);
+// The numbering style and indent.
+QTextListFormat list(const QTextListFormat& from);
+// Border, spacing, padding and margins (clamped), width and column widths, alignment, header rows, a background
+// colour; columns is the table's column count (width constraints for another count are dropped).
+QTextTableFormat table(const QTextTableFormat& from, int columns, int rows);
+// Padding (clamped), a background colour and the vertical alignment.
+QTextTableCellFormat cell(const QTextTableCellFormat& from);
+
+} // namespace allowedformats

@@ -1,0 +1,406 @@
+// The allow-list every outside rich text passes: the shipped help shows as Qt shows it; whatever else a page holds,
+// the document shown keeps only text, lists, tables nested a few levels deep, web and help-page links and pictures of
+// PNG, JPEG, GIF or BMP bytes within a page's budget; and Qt is given only what it reads in a short time.
+#include "tests/kit/allowed_page_check.h"
+#include "tests/kit/open_watch.h"
+#include "tests/kit/picture_payloads.h"
+#include "ui/allowed_page.h"
+#include "ui/html_reading.h"
+#include "ui/page_pictures.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <memory>
+
+namespace {
+
+using testkit::pngOf;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The document as the help pane paints it, at its width.
+QImage painted(QTextDocument& document)
+{
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    document.setTextWidth(240);
+    const QSize size = document.documentLayout()->documentSize().toSize();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.drawContents(&painter);
+    return image;
+}
+
+QString repeated(const QString& pattern, int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QString(pattern).replace(QStringLiteral("%1"), QString::number(i));
+    return text;
+}
+
+// The refusals of a document, one "what (why): name" a line.
+QString refusals(const qAllowedDocument& document)
+{
+    QStringList lines;
+    for (const qAllowedDocument::Refusal& refusal : document.refusals())
+        lines << QStringLiteral("%1 (%2): %3").arg(refusal.what, refusal.why, refusal.name.left(80));
+    return lines.join(u'\n');
+}
+
+// A one-pixel GIF (Qt writes none).
+const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b");
+
+QByteArray encoded(const char* format, QSize size = QSize(40, 40))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+class TestAllowedPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every shipped help page, in both languages, paints exactly as Qt paints the page read as it is; so do pages
+    // that use no more than the allow-list keeps (tables with spans, lists, headings, links, colours).
+    void allowedPagesLookAsQtShowsThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        const QDir doc(QStringLiteral(VELTRO_SHIPPED_DOC));
+        QVERIFY(doc.exists());
+        for (const QString& language : doc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir pages(doc.filePath(language));
+            for (const QString& page : pages.entryList({QStringLiteral("*.html")}, QDir::Files))
+                QTest::newRow(qPrintable(language + QLatin1Char('/') + page))
+                    << QString::fromUtf8(readAll(pages.filePath(page)));
+        }
+        QTest::newRow("a table with spans") << "<table border=1 cellpadding=3 cellspacing=0 width=\"90%\">"
+                                               "<tr><th colspan=2>Head</th><td rowspan=2 bgcolor=yellow>Side</td></tr>"
+                                               "<tr><td align=right>a</td><td valign=top><b>b</b></td></tr>"
+                                               "<tr><td colspan=3><table border=1><tr><td>inner</td></tr></table>"
+                                               "</td></tr></table><p>After</p>";
+        QTest::newRow("lists and headings") << "<h1>One</h1><h3>Three</h3><ol><li>first<ul><li>inner</li></ul></li>"
+                                               "<li>second</li></ol><p align=center><i>centred</i> <u>under</u> "
+                                               "<s>struck</s> x<sup>2</sup> <font color=red>red</font> "
+                                               "<a href=\"https://www.example.org/\">web</a></p><hr><pre>a  b</pre>";
+    }
+
+    void allowedPagesLookAsQtShowsThem()
+    {
+        QFETCH(QString, html);
+        QVERIFY(!html.isEmpty());
+        QTextDocument asRead;
+        asRead.setHtml(html);
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
+        QCOMPARE(refusals(*shown), QString());
+        QCOMPARE(shown->toPlainText(), asRead.toPlainText());
+        QCOMPARE(painted(*shown), painted(asRead));
+    }
+
+    // Whatever a page holds, nothing but what the allow-list keeps reaches the document shown; the words stay.
+    void onlyWhatIsAllowedIsKept_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("words"); // the document's plain text
+        QTest::newRow("title tooltip")
+            << "<p><span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">Gear</span></p>"
+            << "Gear";
+        QTest::newRow("picture title") << "<p>A<img title=\"x\" src=\"data:,none\">B</p>"
+                                       << "AB";
+        QTest::newRow("backgrounds") << "<body background=\"/etc/x.png\" bgcolor=red><table background=\"t.png\">"
+                                        "<tr><td background=\"c.png\">cell</td></tr></table>"
+                                        "<p style=\"background-image:url(/etc/y.png)\">p</p></body>"
+                                     << "cell p";
+        QTest::newRow("style sheet") << "<style>p{font-family:Courier; font-size:300pt}</style><p>styled</p>"
+                                     << "styled";
+        QTest::newRow("huge fonts") << "<p style=\"font-size:30000px\">a</p><p style=\"font-size:900pt\">b</p>"
+                                       "<font size=\"+99\">c</font>"
+                                    << "a b c";
+        QTest::newRow("fonts, outlines, spacing")
+            << "<p style=\"font-family:x; letter-spacing:900px; word-spacing:900px; line-height:9000%\">d</p>"
+            << "d";
+        QTest::newRow("floats")
+            << "<p><img style=\"float:left\" src=\"data:,x\">e</p><div style=\"float:right\">f</div>"
+            << "e f";
+        QTest::newRow("links") << "<a href=\"file:///usr/bin/env\">1</a><a href=\"javascript:x()\">2</a>"
+                                  "<a href=\"mailto:a@b\">3</a><a href=\"https://www.example.org/\">4</a>"
+                                  "<a href=\"page.html\">5</a>"
+                               << "12345";
+        QTest::newRow("30 nested tables")
+            << repeated(QStringLiteral("<table><tr><td>%1 "), 30) + QStringLiteral("deep") +
+                   repeated(QStringLiteral("</td></tr></table>"), 30)
+            << QString();
+        QTest::newRow("a table of too many cells")
+            << QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td>%1</td>"), 40) + QStringLiteral("</tr>") +
+                   repeated(QStringLiteral("<tr><td>r%1</td></tr>"), 30) + QStringLiteral("</table>")
+            << QString();
+    }
+
+    void onlyWhatIsAllowedIsKept()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, words);
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
+        const QString breach = testkit::allowedPageBreach(*shown);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        if (!words.isEmpty())
+            QCOMPARE(shown->toPlainText().simplified(), words);
+        // Whatever was dropped, the words Qt read are all there (tables flattened keep theirs).
+        QTextDocument asRead;
+        asRead.setHtml(html);
+        QString read = asRead.toPlainText();
+        read.remove(QChar::ObjectReplacementCharacter);
+        for (const QString& word : read.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            QVERIFY2(shown->toPlainText().contains(word), qPrintable(word));
+        painted(*shown); // and it lays out
+    }
+
+    // A link stays a link only to a web address or to a help page in the page's folder (then to its canonical file).
+    void linksLeadOnlyToTheWebOrHelpPages_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("fromPage");  // false: a text of no file (an error text)
+        QTest::addColumn<QString>("target"); // %DOC%: the documentation folder; empty: no link
+        QTest::newRow("https") << "https://www.example.org/t6" << true << "https://www.example.org/t6";
+        QTest::newRow("http, capitals") << "HTTP://www.example.org/" << true << "http://www.example.org/";
+        QTest::newRow("web without host") << "http:///x" << true << QString();
+        QTest::newRow("help page beside") << "Gain.html" << true << "file://%DOC%/en_US/Gain.html";
+        QTest::newRow("help page with anchor") << "Gain.html#knob" << true << "file://%DOC%/en_US/Gain.html#knob";
+        QTest::newRow("help page through a link") << "Linked.html" << true << "file://%DOC%/en_US/Gain.html";
+        QTest::newRow("help page, from a text") << "Gain.html" << false << QString();
+        QTest::newRow("up out of the folder") << "../../outside/Out.html" << true << QString();
+        QTest::newRow("link out of the folder") << "Out.html" << true << QString();
+        QTest::newRow("no help page") << "notes.txt" << true << QString();
+        QTest::newRow("missing") << "None.html" << true << QString();
+        QTest::newRow("program") << "file:///usr/bin/env" << true << QString();
+        QTest::newRow("script") << "javascript:alert(1)" << true << QString();
+        QTest::newRow("mail") << "mailto:pilot@example.org" << true << QString();
+    }
+
+    void linksLeadOnlyToTheWebOrHelpPages()
+    {
+        QFETCH(QString, href);
+        QFETCH(bool, fromPage);
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("doc/en_US")) &&
+                QDir(dir.path()).mkpath(QStringLiteral("outside")));
+        const QString doc = QFileInfo(dir.filePath(QStringLiteral("doc"))).canonicalFilePath();
+        const QString outside = QFileInfo(dir.filePath(QStringLiteral("outside"))).canonicalFilePath();
+        QVERIFY(writeFile(doc + QStringLiteral("/en_US/Gain.html"), "<p>Gains</p>"));
+        QVERIFY(writeFile(doc + QStringLiteral("/en_US/notes.txt"), "notes"));
+        QVERIFY(writeFile(outside + QStringLiteral("/Out.html"), "<p>Out</p>"));
+        QVERIFY(QFile::link(doc + QStringLiteral("/en_US/Gain.html"), doc + QStringLiteral("/en_US/Linked.html")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/Out.html"), doc + QStringLiteral("/en_US/Out.html")));
+
+        const QUrl page = fromPage ? QUrl::fromLocalFile(doc + QStringLiteral("/en_US/View.html")) : QUrl();
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(
+            QStringLiteral("<p><a href=\"%1\">the link</a></p>").arg(href.toHtmlEscaped()), {page, {doc}}));
+        const QTextCursor words = shown->find(QStringLiteral("the link"));
+        QVERIFY(!words.isNull());
+        const QTextCharFormat format = words.charFormat();
+        QCOMPARE(format.anchorHref(), target.replace(QStringLiteral("%DOC%"), doc));
+        QCOMPARE(format.isAnchor(), !target.isEmpty());
+        QCOMPARE(refusals(*shown).startsWith(QStringLiteral("link (neither a web address nor a help page): ")),
+                 target.isEmpty());
+    }
+
+    // Pictures are told by their bytes, never by their names, and judged by their header before they are decoded.
+    void picturesAreToldByTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why"); // empty: decoded
+        const QString notPicture = QStringLiteral("not a PNG, JPEG, GIF or BMP picture");
+        QTest::newRow("PNG") << encoded("PNG") << QString();
+        QTest::newRow("JPEG") << encoded("JPEG") << QString();
+        QTest::newRow("GIF") << kGif << QString();
+        QTest::newRow("BMP") << encoded("BMP") << QString();
+        QTest::newRow("SVG") << testkit::svgNaming(QStringLiteral("file:///etc/x.png")) << notPicture;
+        QTest::newRow("SVG, compressed") << testkit::gzipped(testkit::svgNaming(QStringLiteral("x.png"))) << notPicture;
+        QTest::newRow("ICO") << testkit::icoHolding(encoded("PNG"), 16) << notPicture;
+        QTest::newRow("XPM") << encoded("XPM") << notPicture;
+        QTest::newRow("text") << QByteArray("hello") << notPicture;
+        QTest::newRow("PNG wider than allowed") << encoded("PNG", QSize(2049, 1)) << "larger than 2048 x 2048";
+        QTest::newRow("PNG higher than allowed") << encoded("PNG", QSize(1, 4096)) << "larger than 2048 x 2048";
+        QTest::newRow("PNG of its largest size") << encoded("PNG", QSize(2048, 2048)) << QString();
+    }
+
+    void picturesAreToldByTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        PagePictures pictures;
+        QString refused;
+        const QImage image = pictures.decode(bytes, refused);
+        QCOMPARE(refused, why);
+        QCOMPARE(image.isNull(), !why.isEmpty());
+    }
+
+    // A page decodes at most 64 pictures and 16 megapixels, data: pictures included, one file once however many
+    // names lead to it.
+    void aPageDecodesWithinItsBudget_data()
+    {
+        QTest::addColumn<QString>("html"); // %PNG%: a 2048 x 2048 picture as data, %SMALL%: a small one
+        QTest::addColumn<int>("decoded");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("why");
+        const QString big = QStringLiteral("<img src=\"data:image/png;n=%1;base64,%PNG%\">");
+        const QString small = QStringLiteral("<img src=\"data:image/png;n=%1;base64,%SMALL%\">");
+        QTest::newRow("90 distinct large data pictures")
+            << repeated(big, 90) << 4 << 86 << "picture (over the page's 16 megapixels): data:";
+        QTest::newRow("70 small data pictures")
+            << repeated(small, 70) << 64 << 6 << "picture (more than 64 pictures on the page): data:";
+        QTest::newRow("one data picture named 70 times")
+            << repeated(QStringLiteral("<img src=\"data:image/png;base64,%SMALL%\">"), 70) << 1 << 0 << QString();
+    }
+
+    void aPageDecodesWithinItsBudget()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, decoded);
+        QFETCH(int, refused);
+        QFETCH(QString, why);
+        html.replace(QStringLiteral("%PNG%"), QString::fromLatin1(pngOf(Qt::green, QSize(2048, 2048)).toBase64()));
+        html.replace(QStringLiteral("%SMALL%"), QString::fromLatin1(pngOf(Qt::green).toBase64()));
+        const long peakBefore = testkit::peakResidentKilobytes();
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
+        QCOMPARE(shown->pictures().count(), decoded);
+        QVERIFY(shown->pictures().pixels() <= PagePictures::kMaxPagePixels);
+        QCOMPARE(shown->refusals().size(), refused);
+        QVERIFY2(refusals(*shown).startsWith(why), qPrintable(refusals(*shown).left(300)));
+        const long grown = testkit::peakResidentKilobytes() - peakBefore;
+        QVERIFY2(grown < 300 * 1024, qPrintable(QString::number(grown)));
+    }
+
+    // Qt reads only what it reads in a short time: a page it would take minutes over is refused at once, one whose
+    // style sheet it would match against every element is read without it.
+    void qtReadsOnlyWhatItReadsQuickly_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("words"); // in the document shown
+        QTest::newRow("2000 nested tables")
+            << repeated(QStringLiteral("<table><tr><td>"), 2000) + QStringLiteral("deep") << false << QString();
+        QTest::newRow("a grid of 500 rows by 500 columns")
+            << QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td>x"), 500) +
+                   repeated(QStringLiteral("<tr><td>y"), 500)
+            << false << QString();
+        QTest::newRow("wide column spans")
+            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td colspan=20000>x"), 20) << false
+            << QString();
+        QTest::newRow("a span spelt with references")
+            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td col&#115;pan=\"&#50;0000\">x"), 20) << false
+            << QString();
+        QTest::newRow("a span's name quoted")
+            << QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td \"colspan\"='20000'>x"), 20) << false
+            << QString();
+        QTest::newRow("a span in any other form")
+            << QStringLiteral("<table><tr><td colspan=\" +4\">x</table>") << false << QString();
+        // The most a page within the bound gives Qt to read, and the most it gives the layout.
+        QTest::newRow("a grid at the bound")
+            << QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td>x%1"), 499) +
+                   repeated(QStringLiteral("<tr><td>y%1"), 249)
+            << true << "x499";
+        QTest::newRow("tables nested at the bound")
+            << repeated(QStringLiteral("<table border=1><tr><td>%1 "), 333) + QStringLiteral("deep") << true << "deep";
+        QTest::newRow("small spans") << QStringLiteral("<table><tr><td colspan=2>a<tr><td>b<td>c</table>") << true
+                                     << "a";
+        QTest::newRow("3000 style rules on 900 elements")
+            << QStringLiteral("<style>") + repeated(QStringLiteral("p.c%1 {color:red}"), 3000) +
+                   QStringLiteral("</style>") + repeated(QStringLiteral("<p class=c%1>w"), 900)
+            << true << "w";
+        QTest::newRow("a style element spelt with references")
+            << QStringLiteral("<&#115;tyle>p{font-size:90pt}</style><p>words</p>") << true << "words";
+        QTest::newRow("a style element without its end")
+            << QStringLiteral("<p>before</p>< STYLE>p{}<p>after") << true << "before";
+        QTest::newRow("a style element split by another")
+            << QStringLiteral("<<style>x</style>style>p{}</style><p>words") << true << "words";
+    }
+
+    void qtReadsOnlyWhatItReadsQuickly()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, read);
+        QFETCH(QString, words);
+        QElapsedTimer time;
+        time.start();
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
+        painted(*shown);
+        const qint64 elapsed = time.elapsed();
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(refusals(*shown).startsWith(QStringLiteral("page (more than 1000 possible tags")), !read);
+        if (read)
+            QVERIFY(shown->toPlainText().contains(words));
+        const QString breach = testkit::allowedPageBreach(*shown);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+    }
+
+    // Labels and tool tips show outside text as plain text: its words, without anything it names being read.
+    void labelsGetWordsAlone_data()
+    {
+        QTest::addColumn<QString>("text"); // %OUT%: a folder the text must not reach
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Turns the landing gear on."
+                               << "Turns the landing gear on.";
+        QTest::newRow("plain with a tag-like word") << "Gear <on> now"
+                                                    << "Gear <on> now";
+        QTest::newRow("rich") << "<b>Turns</b> the gear on."
+                              << "Turns the gear on.";
+        QTest::newRow("a big red order") << "<p style=\"font-size:30000px; color:red\"><b>DISARM NOW</b></p>"
+                                         << "DISARM NOW";
+        QTest::newRow("pictures and a style sheet")
+            << "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%OUT%/x.css\"></head>"
+               "<body background=\"%OUT%/bg.png\"><p>Gear <img src=\"file:///dev/zero\"><img src=\"%OUT%/red.png\"> "
+               "on.</p></body></html>"
+            << "Gear  on.";
+        QTest::newRow("nested too deep to read") << repeated(QStringLiteral("<table><tr><td>"), 2000) << QString();
+    }
+
+    void labelsGetWordsAlone()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QTemporaryDir outside;
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("red.png")), pngOf(Qt::red)));
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("bg.png")), pngOf(Qt::red)));
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("x.css")), "p{color:red}"));
+        testkit::OpenWatch watch(outside.path());
+        QCOMPARE(allowedpage::plainText(text.replace(QStringLiteral("%OUT%"), outside.path())), shown);
+        QCOMPARE(watch.opened(), QStringList());
+        // A tool tip holds the text as written, escaped: its rich text is the words alone.
+        QTextDocument tip;
+        tip.setHtml(allowedpage::plainToolTip(text));
+        QCOMPARE(tip.toPlainText(), text);
+        QVERIFY(!allowedpage::plainToolTip(text).contains(QStringLiteral("<img")));
+    }
+};
+
+QTEST_MAIN(TestAllowedPage)
+#include "test_allowed_page.moc"
