@@ -82,7 +82,7 @@ void CommandWriteThread::sendPending()
                 }
             }
         } catch (const std::exception&) {
-            consoleOut("Exception catched!\n");
+            consoleOut("Exception caught!\n");
         }
     }
     // Reported after the lock is released.

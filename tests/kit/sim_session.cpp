@@ -1,6 +1,7 @@
 #include "tests/kit/sim_session.h"
 
 #include "core/protocol/table_text.h"
+#include "core/thread_inbox.h"
 #include "link/connector.h"
 #include "link/device_finder.h"
 #include "link/frame_codec.h"
@@ -9,6 +10,7 @@
 #include "params/value_cache.h"
 #include "tests/kit/frame_builder.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,16 +24,22 @@
 
 namespace testkit {
 
-// Counts the link's open events (on the thread that sends them).
-class SimSession::OpenCounter : public opu::DevListener
+// The link's last listener: counts its open events (on the thread that sends them), and follows every event to the
+// session's thread, where it arrives after the work the listeners before it handed there for the same event.
+class SimSession::LastListener : public opu::DevListener
 {
 public:
     void onEvent(DevEvent* event) override
     {
         if (event->type == DevEventOpened)
             ++opened;
+        ++heard;
+        inbox::post(&here, [this] { ++arrived; });
     }
     std::atomic<int> opened{0};
+    std::atomic<long long> heard{0};
+    long long arrived = 0; // on the session's thread
+    QObject here;
 };
 
 bool wireMatches(const std::vector<Frame>& wire, const std::vector<Frame>& queued)
@@ -133,8 +141,8 @@ SimSession::~SimSession()
     m_connector.reset();
     opu::setCurrentDevIo(nullptr);
     m_simulator->stop();
-    if (m_opens)
-        m_link.removeListener(m_opens.get());
+    if (m_last)
+        m_link.removeListener(m_last.get());
     opu::GlobalDataCache::instance()->clearCommands();
 }
 
@@ -170,8 +178,8 @@ QString SimSession::start()
         opu::setLinkState(m_linkState.get());
         m_manager = std::make_unique<qCmdManager>();
         m_link.addListener(m_manager.get());
-        m_opens = std::make_unique<OpenCounter>();
-        m_link.addListener(m_opens.get());
+        m_last = std::make_unique<LastListener>();
+        m_link.addListener(m_last.get());
     }
 
     if (!m_options.openAtStart)
@@ -195,7 +203,25 @@ QString SimSession::start()
 
 bool SimSession::waitIdle()
 {
-    return QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; }, kWaitMs);
+    const QDeadlineTimer deadline(kWaitMs);
+    const auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
+    const auto idle = [] { return opu::GlobalDataCache::instance()->pendingCount() == 0; };
+    for (;;) {
+        if (!QTest::qWaitFor(idle, left()))
+            return false;
+        if (!m_last)
+            return true;
+        // The answer that emptied the list leaves it before its values are handed to this thread. The link holds its
+        // listener set while it delivers a frame, so adding a listener again waits until that delivery is over; what
+        // it handed here then arrives no later than the last listener's note of it.
+        m_link.addListener(m_last.get());
+        const long long heard = m_last->heard;
+        if (!QTest::qWaitFor([&] { return m_last->arrived >= heard; }, left()))
+            return false;
+        // What those values set off may have asked the controller again.
+        if (idle())
+            return true;
+    }
 }
 
 std::vector<Frame> SimSession::takeRequests()
@@ -275,7 +301,7 @@ qResources& SimSession::resources()
 
 int SimSession::opened() const
 {
-    return m_opens ? m_opens->opened.load() : 0;
+    return m_last ? m_last->opened.load() : 0;
 }
 
 double SimSession::value(const std::string& name)

@@ -97,7 +97,7 @@ public:
     // openAtStart: empty when the simulator runs.
     QString start();
 
-    // Whether every request was answered in time.
+    // Whether every request was answered in time; the values answered have reached this thread by then.
     bool waitIdle();
     // The requests that reached the controller since the last call, each once however often it was sent, in the
     // order they first reached it.
@@ -135,7 +135,7 @@ public:
     int opened() const;
 
 private:
-    class OpenCounter;
+    class LastListener;
 
     QString logPath() const;
     void readLog();
@@ -149,7 +149,7 @@ private:
     std::unique_ptr<qConnector> m_connector;
     std::unique_ptr<opu::ConnectorLinkState> m_linkState;
     std::unique_ptr<DeviceFinder> m_finder;
-    std::unique_ptr<OpenCounter> m_opens;
+    std::unique_ptr<LastListener> m_last;
     std::unique_ptr<qCmdManager> m_manager;
     qResources m_resources;
     bool m_resourcesLoaded = false;

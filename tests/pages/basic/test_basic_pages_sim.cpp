@@ -93,7 +93,7 @@ private slots:
         QVERIFY(!hint->isHidden());
         QCOMPARE(simValue(gpsY), -7.0);
 
-        QTest::qWait(350); // the box's lock after the commit
+        QTRY_VERIFY(box->acceptsEnter()); // the box's lock after the commit
         QTest::keyClick(box, Qt::Key_Enter);
         QTRY_COMPARE_WITH_TIMEOUT(simValue(gpsY), 5.0, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(hint->isHidden(), kWaitMs);
