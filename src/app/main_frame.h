@@ -90,6 +90,7 @@ public:
     QPushButton* errorIndicator() const { return statusBar->errorButton(); }
     QLabel* linkIndicator() const { return statusBar->linkIcon(); }
     IndicatorLight* trafficIndicator() const { return statusBar->trafficIcon(); }
+    QTimer* trafficFlashTimer() const { return statusBar->trafficTimer(); }
     QLabel* modeLabel() const { return statusBar->modeLabel(); }
     QLabel* outputLabel() const { return statusBar->outputLabel(); }
     QLabel* versionWarningLabel() const { return statusBar->versionWarningLabel(); }

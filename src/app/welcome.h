@@ -17,6 +17,7 @@ public:
     explicit qWelcome(QWidget* parent = nullptr);
 
     QPushButton* skipButton() const { return skip; }
+    const QTimer* skipTimer() const { return &timer; }
 
 public slots:
     void onConnectionTimeout();

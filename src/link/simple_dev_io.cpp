@@ -224,12 +224,12 @@ bool SimpleDevIo::write(const void* frame, int length)
             breakLink();
             return false;
         }
-        debugPrint(3, "Device", "Exception catched when write Serial port");
+        debugPrint(3, "Device", "Exception caught when write Serial port");
         if (isHangUp(result))
             breakLink();
         return false;
     } catch (...) {
-        debugPrint(3, "Device", "Exception catched when write Serial port");
+        debugPrint(3, "Device", "Exception caught when write Serial port");
         return false;
     }
 }
@@ -390,14 +390,14 @@ void SimpleDevIo::onSerialEvent(unsigned events, unsigned /*errors*/)
             notifyListeners(&event);
         });
     } catch (...) {
-        debugPrint(3, "Device", "Exception catched when Read Serial port");
+        debugPrint(3, "Device", "Exception caught when Read Serial port");
         breakLink();
     }
 }
 
 void SimpleDevIo::onReadFailure(int)
 {
-    debugPrint(3, "Device", "Exception catched when Read Serial port");
+    debugPrint(3, "Device", "Exception caught when Read Serial port");
     breakLink();
 }
 

@@ -88,7 +88,7 @@ void CommandWriteThread::sendPending()
             pause(kFrameGapMs);
         }
     } catch (const std::exception&) {
-        consoleOut("Exception catched!\n");
+        consoleOut("Exception caught!\n");
     }
     for (int seq : givenUp)
         emit cmdWriteError(seq);

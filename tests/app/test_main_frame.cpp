@@ -463,9 +463,16 @@ private slots:
         QCOMPARE(shown(), idle);
         w.frame->_dataTransfer(false);
         QCOMPARE(shown(), flash);
-        QTest::qWait(20);              // part of the flash gone
+        // The flash's length is its timer's; the timer is judged by its state, as no loaded machine keeps 40 ms.
+        const QTimer* timer = w.frame->trafficFlashTimer();
+        QVERIFY(timer->isActive() && timer->isSingleShot());
+        QCOMPARE(timer->interval(), qMainFrame::kTrafficFlashMs);
+        QTest::qSleep(30);             // part of the flash gone; no event runs meanwhile, so the flash is still on
         w.frame->_dataTransfer(false); // does not extend the flash
-        QTRY_COMPARE_WITH_TIMEOUT(shown(), idle, 35);
+        QCOMPARE(shown(), flash);
+        QVERIFY2(timer->remainingTime() < qMainFrame::kTrafficFlashMs / 2, qPrintable(QString::number(timer->remainingTime())));
+        QTRY_COMPARE(shown(), idle);
+        QVERIFY(!timer->isActive());
     }
 
     // A frame taken on the listener thread touches no widget there: its flash and its values' announcement reach the

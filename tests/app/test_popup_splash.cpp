@@ -81,9 +81,12 @@ private slots:
         QCOMPARE(splash.skipButton()->styleSheet(), m_resources.text(100));
         QTest::mouseClick(&splash, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
         QVERIFY(splash.isVisible()); // a click elsewhere does nothing
-        QTest::qWait(700);           // not yet shown
-        QVERIFY(splash.skipButton()->isHidden());
+        // The second is the timer's, judged by its state: a loaded machine keeps no wall-clock window.
+        const QTimer* timer = splash.skipTimer();
+        QVERIFY(timer->isActive() && timer->isSingleShot());
+        QCOMPARE(timer->interval(), qWelcome::kSkipDelayMs);
         QTRY_VERIFY(!splash.skipButton()->isHidden());
+        QVERIFY(!timer->isActive());
         QTest::mouseClick(splash.skipButton(), Qt::LeftButton);
         QVERIFY(!splash.isVisible());
     }

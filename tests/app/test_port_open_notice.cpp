@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cerrno>
 #include <memory>
@@ -128,13 +127,13 @@ private slots:
     // root-only (another user's seat, or no rule) is worth a box once the grace has passed.
     void aNodeGivenLateRaisesNoBoxOneKeptRootOnlyRaisesOne_data()
     {
-        QTest::addColumn<int>("givenAfterMs"); // -1: only once the box is shown
-        QTest::newRow("given 300 ms after it appeared") << 300;
-        QTest::newRow("kept root-only") << -1;
+        QTest::addColumn<bool>("givenEarly"); // at the first refused open; else only once the box is shown
+        QTest::newRow("given after the first refused open") << true;
+        QTest::newRow("kept root-only") << false;
     }
     void aNodeGivenLateRaisesNoBoxOneKeptRootOnlyRaisesOne()
     {
-        QFETCH(int, givenAfterMs);
+        QFETCH(bool, givenEarly);
         const testkit::FileModesHold modes; // before the simulator's, the finder's and the link's threads start
         if (!modes.failure().isEmpty())
             QSKIP(qPrintable(QStringLiteral("file modes cannot refuse this process: ") + modes.failure()));
@@ -164,13 +163,16 @@ private slots:
         sincePlug.start();
         tree.plug(usb);
 
-        if (givenAfterMs >= 0) {
-            QTimer::singleShot(givenAfterMs, give);
+        if (givenEarly) {
+            // As udev does, moments after the port appeared: the whole grace is left for the rescans.
+            const bool refused = QTest::qWaitFor([&] { return session.link().openFailed(); }, 5000);
+            give();
             const bool connected = QTest::qWaitFor([&] { return session.connector()->isConnected(); }, 5000);
             // Past the grace and a rescan: a box for the early refusal would be here by now.
             QTest::qWait(opu::SimpleDevIo::kPermissionGraceMs + DeviceFinder::kRescanIntervalMs);
             finder.stop();
             capture.finish();
+            QVERIFY(refused);
             QVERIFY(connected);
             QCOMPARE(prompts.texts(), QStringList());
             return;
@@ -181,7 +183,7 @@ private slots:
         const QStringList whileRefused = prompts.texts();
         give();
         const bool connected = QTest::qWaitFor([&] { return session.connector()->isConnected(); }, 5000);
-        const bool closed = QTest::qWaitFor([&] { return prompts.shownNotices().isEmpty(); }, 1000);
+        const bool closed = QTest::qWaitFor([&] { return prompts.shownNotices().isEmpty(); }, 5000);
         finder.stop();
         capture.finish();
 

@@ -1,6 +1,7 @@
 #include "tests/kit/sim_session.h"
 
 #include "core/protocol/table_text.h"
+#include "core/thread_inbox.h"
 #include "link/connector.h"
 #include "link/device_finder.h"
 #include "link/frame_codec.h"
@@ -9,6 +10,7 @@
 #include "params/value_cache.h"
 #include "tests/kit/frame_builder.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,8 +25,9 @@
 
 namespace testkit {
 
-// Counts the link's open events and notes the parameters of the write replies it received (on the thread that
-// delivers them).
+// The link's last listener: counts its open events and notes the parameters of the write replies it received (on the
+// thread that delivers them), and follows every event to the session's thread, where it arrives after the work the
+// listeners before it handed there for the same event.
 class SimSession::LinkWatch : public opu::DevListener
 {
 public:
@@ -36,6 +39,8 @@ public:
     {
         if (event->type == DevEventOpened)
             ++opened;
+        ++heard;
+        inbox::post(&here, [this] { ++arrived; });
         if (event->type != DevEventFrame)
             return;
         const auto* body = static_cast<const std::uint8_t*>(event->data);
@@ -60,6 +65,9 @@ public:
         return out;
     }
     std::atomic<int> opened{0};
+    std::atomic<long long> heard{0};
+    long long arrived = 0; // on the session's thread
+    QObject here;
 
 private:
     opu::QCommandTable& m_table;
@@ -228,7 +236,25 @@ QString SimSession::start()
 
 bool SimSession::waitIdle()
 {
-    return QTest::qWaitFor([] { return opu::GlobalDataCache::instance()->pendingCount() == 0; }, kWaitMs);
+    const QDeadlineTimer deadline(kWaitMs);
+    const auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
+    const auto idle = [] { return opu::GlobalDataCache::instance()->pendingCount() == 0; };
+    for (;;) {
+        if (!QTest::qWaitFor(idle, left()))
+            return false;
+        if (!m_watch)
+            return true;
+        // The answer that emptied the list leaves it before its values are handed to this thread. The link holds its
+        // listener set while it delivers a frame, so adding a listener again waits until that delivery is over; what
+        // it handed here then arrives no later than the last listener's note of it.
+        m_link.addListener(m_watch.get());
+        const long long heard = m_watch->heard;
+        if (!QTest::qWaitFor([&] { return m_watch->arrived >= heard; }, left()))
+            return false;
+        // What those values set off may have asked the controller again.
+        if (idle())
+            return true;
+    }
 }
 
 std::vector<Frame> SimSession::takeRequests()

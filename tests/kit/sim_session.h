@@ -97,7 +97,7 @@ public:
     // openAtStart: empty when the simulator runs.
     QString start();
 
-    // Whether every request was answered in time.
+    // Whether every request was answered in time; the values answered have reached this thread by then.
     bool waitIdle();
     // The requests that reached the controller since the last call, each once however often it was sent, in the
     // order they first reached it.

@@ -18,7 +18,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -118,7 +117,7 @@ private slots:
             ::chmod(pty.slavePath().c_str(), 0600);
         const bool opened = QTest::qWaitFor(
             [&] { return !recorder.types().empty() && recorder.types().back() == DevEventOpened; },
-            4 * DeviceFinder::kRescanIntervalMs);
+            5000);
         finder.stop();
         const QString log = capture->finish();
         capture.reset();
@@ -152,15 +151,15 @@ private slots:
     void aRefusalRightAfterArrivalIsToldOnlyWhenItLasts_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::addColumn<int>("clearsAfterMs"); // -1: only after the refusal was told
-        QTest::newRow("node given 300 ms after it appeared") << "mode" << 300;
-        QTest::newRow("node stays root-only") << "mode" << -1;
-        QTest::newRow("held by another program") << "held" << -1;
+        QTest::addColumn<bool>("clearsEarly"); // at the first refused open; else only after the refusal was told
+        QTest::newRow("node given after the first refused open") << "mode" << true;
+        QTest::newRow("node stays root-only") << "mode" << false;
+        QTest::newRow("held by another program") << "held" << false;
     }
     void aRefusalRightAfterArrivalIsToldOnlyWhenItLasts()
     {
         QFETCH(QString, obstacle);
-        QFETCH(int, clearsAfterMs);
+        QFETCH(bool, clearsEarly);
         const testkit::FileModesHold modes; // before the finder's and the link's threads start: they inherit it
         if (!modes.failure().isEmpty())
             QSKIP(qPrintable(QStringLiteral("file modes cannot refuse this process: ") + modes.failure()));
@@ -193,13 +192,16 @@ private slots:
         usb.target = pty.slavePath();
         const auto plugged = std::chrono::steady_clock::now();
         tree.plug(usb);
-        if (clearsAfterMs >= 0) {
-            QTimer::singleShot(clearsAfterMs, clear);
+        if (clearsEarly) {
+            // As udev does, moments after the port appeared: the whole grace is left for the rescans.
+            const bool refused = QTest::qWaitFor([&] { return link.openFailed(); }, 5000);
+            clear();
             const bool opened = QTest::qWaitFor([&] { return link.isOpen(); }, 5000);
             // Past the grace: no late word of the refusal.
             QTest::qWait(opu::SimpleDevIo::kPermissionGraceMs + DeviceFinder::kRescanIntervalMs);
             finder.stop();
             capture.finish();
+            QVERIFY(refused);
             QVERIFY(opened);
             QCOMPARE(recorder.types(), std::vector<int>{DevEventOpened});
             link.close();
@@ -209,7 +211,7 @@ private slots:
         QTest::qWait(2 * DeviceFinder::kRescanIntervalMs); // rescans that meet the refusal again stay quiet
         const std::vector<int> whileRefused = recorder.types();
         clear();
-        const bool opened = QTest::qWaitFor([&] { return link.isOpen(); }, 4 * DeviceFinder::kRescanIntervalMs);
+        const bool opened = QTest::qWaitFor([&] { return link.isOpen(); }, 5000);
         finder.stop();
         capture.finish();
 

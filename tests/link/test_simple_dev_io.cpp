@@ -261,7 +261,7 @@ private slots:
                                                  << "] Write Timeout !\n"
                                                  << true;
         QTest::newRow("device hung up") << "hang-up"
-                                        << "] Exception catched when write Serial port\n"
+                                        << "] Exception caught when write Serial port\n"
                                         << true;
         QTest::newRow("port closed") << "close"
                                      << "" << false;
@@ -320,7 +320,8 @@ private slots:
         QTRY_COMPARE(recorder.types(), (Types{O, C, O, C}));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.types(), (Types{O, C, O, C, O}), 5000);
         const auto times = recorder.times();
-        QVERIFY(times[3] - failed < milliseconds(300));
+        // At once, not with the reopen: that one waits for the interval, some 1.5 s after this write's 500 ms failed.
+        QVERIFY(times[3] - failed < milliseconds(opu::SimpleDevIo::kRecoveryIntervalMs / 2));
         const auto gap = duration_cast<milliseconds>(times[4] - times[2]).count();
         QVERIFY2(gap >= opu::SimpleDevIo::kRecoveryIntervalMs - 50, qPrintable(QString::number(gap)));
 
@@ -339,7 +340,7 @@ private slots:
         auto& [pty, recorder, link] = open;
         testkit::StdoutCapture capture;
         pty.hangUp();
-        QTRY_VERIFY(capture.text().contains(QStringLiteral("] Exception catched when Read Serial port\n")));
+        QTRY_VERIFY(capture.text().contains(QStringLiteral("] Exception caught when Read Serial port\n")));
         QTRY_COMPARE(recorder.types(), (Types{O, C}));
         QVERIFY(!link.isOpen());
         QVERIFY(link.isBroken());

@@ -142,7 +142,7 @@ private slots:
         page.tickPage();
         QVERIFY(!page.hint->isHidden());
         QCOMPARE(page.hint->text(), waiting);
-        QTest::qWait(350); // the box's lock after the commit
+        QTRY_VERIFY(page.level1->acceptsEnter()); // the box's lock after the commit
         QTest::keyClick(page.level1, Qt::Key_Enter);
         queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({read({kLevel2})}), qPrintable(describe(queued)));
@@ -217,7 +217,7 @@ private slots:
         rig.store({{kLevel1, 12500}});
         QCOMPARE(page.level1->value(), volts);
 
-        QTest::qWait(350); // the box's lock after the commit
+        QTRY_VERIFY(page.level1->acceptsEnter()); // the box's lock after the commit
         rig.takeQueued();
         QTest::keyClick(page.level1, Qt::Key_Enter);
         const std::vector<Frame> queued = rig.takeQueued();

@@ -98,7 +98,11 @@ private slots:
         // Off: the stream stops.
         s.manager()->setFixSend(raw, false, 12, 0);
         QTRY_COMPARE_WITH_TIMEOUT(s.value("fix_send[0].send_frequency_0"), 0.0, kTimeoutMs);
-        QTest::qWait(300); // pushes already under way arrive
+        // Pushes already under way arrive before the answer to a read sent now.
+        const std::uint16_t probe = s.table().indexOf("g_config.receiver.type_0");
+        news.seen.erase(probe);
+        s.manager()->readCmd(probe);
+        QTRY_VERIFY_WITH_TIMEOUT(news.seen.count(probe), kTimeoutMs);
         const int settled = news.count;
         QTest::qWait(400); // and then no more
         QCOMPARE(news.count, settled);

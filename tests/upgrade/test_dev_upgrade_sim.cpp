@@ -9,9 +9,10 @@
 #include "tests/sim/sim_test_support.h"
 #include "upgrade/engine/dev_upgrade.h"
 
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -218,11 +219,10 @@ private slots:
         const Bytes image = image4099();
         QVERIFY(rig.start(led, opu::forwarded, image));
         QVERIFY(QTest::qWaitFor([&] { return !rig.simulator->isPlugged(); }, kUploadMs));
-        QElapsedTimer sinceUnplug;
-        sinceUnplug.start();
-        // Well inside one re-send tick: the closed port ends it, not the tick limits.
-        QVERIFY(rig.finished(2000));
-        QVERIFY(sinceUnplug.elapsed() < opu::DevUpgrade::kTickMs);
+        QSignalSpy ticks(rig.engine.tickTimer(), &QTimer::timeout);
+        // The closed port ends it, not the tick limits: in fewer ticks than the re-sends of one command take.
+        QVERIFY(rig.finished(kUploadMs));
+        QVERIFY2(ticks.count() < opu::DevUpgrade::kResendLimit, qPrintable(QString::number(ticks.count())));
         QCOMPARE(rig.engine.result(), std::uint8_t(0));
         QVERIFY(rig.inLoader(led));
 

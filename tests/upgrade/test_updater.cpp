@@ -111,7 +111,8 @@ private slots:
         QNetworkReply* abandoned = m_rig->dialog->pendingReply();
         QVERIFY(abandoned != nullptr);
         m_rig->dialog->cmdExit();
-        m_rig->web->setAnswer(QStringLiteral("/download"), Answer::Late, 1500);
+        // Seconds later than the first, so that no stall of this thread lets it in before the check below.
+        m_rig->web->setAnswer(QStringLiteral("/download"), Answer::Late, 4000);
         m_rig->client.resetReplyFlags();
         m_rig->open();
         QTRY_VERIFY(m_rig->dialog->pendingReply() != nullptr && m_rig->dialog->pendingReply() != abandoned);

@@ -8,9 +8,10 @@
 #include "web/web_client/module_names.h"
 #include "widgets/page_button.h"
 
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QHash>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -102,12 +103,10 @@ private slots:
         rig.clickUpgrade();
 
         QVERIFY(QTest::qWaitFor([&] { return !rig.simulator->isPlugged(); }, kUploadMs));
-        QElapsedTimer sinceUnplug;
-        sinceUnplug.start();
+        QSignalSpy ticks(rig.engine->tickTimer(), &QTimer::timeout);
         QVERIFY(uploadEnded(rig));
-        // The closed port ends it, not the re-send limits: well inside one re-send tick and the dialog's poll.
-        QVERIFY2(sinceUnplug.elapsed() < opu::DevUpgrade::kTickMs + qUpdater::kPollMs,
-                 qPrintable(QString::number(sinceUnplug.elapsed())));
+        // The closed port ends it, not the re-send limits: in fewer ticks than the re-sends of one command take.
+        QVERIFY2(ticks.count() < opu::DevUpgrade::kResendLimit, qPrintable(QString::number(ticks.count())));
         QCOMPARE(rig.prompts.texts().value(rig.prompts.texts().size() - 1), kFailure);
         QVERIFY(rig.inLoader(led));
 

@@ -271,7 +271,7 @@ private slots:
         rig.page.onConnectionChanged(true);
         rig.page.enterPage();
         rig.params.store({{"global.status", static_cast<long long>(status)}});
-        QTest::qWait(250); // a page tick: some rows show the look the page starts with
+        rig.page.tickPage(); // some rows show the look the page starts with until a tick
         const Ui::qUpgradePage& ui = rig.page.form();
         QCOMPARE(ui.widget_pmu_line_can->styleSheet(), can);
         QCOMPARE(ui.widget_pmu_line_bec->styleSheet(), bec);

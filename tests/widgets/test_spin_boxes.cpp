@@ -46,7 +46,7 @@ class TestSpinBoxes : public QObject
         QCOMPARE(int(box.value()), 43);
 
         // After the lock, Enter commits again.
-        QTest::qWait(350);
+        QTRY_VERIFY(box.acceptsEnter());
         box.setFocus();
         QTest::keyClick(&box, Qt::Key(key));
         QCOMPARE(edited.count(), 2);
@@ -74,7 +74,7 @@ class TestSpinBoxes : public QObject
             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(&box, &repeat);
         }
-        QTest::qWait(350); // still held past the lock: no second commit
+        QTRY_VERIFY(box.acceptsEnter()); // still held past the lock: no second commit
         for (int i = 0; i < 3; ++i) {
             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(&box, &repeat);

@@ -36,7 +36,6 @@ class TestAdvancedPagesSim : public QObject
     bool settle()
     {
         const bool answered = session.waitIdle();
-        QTest::qWait(50); // the last echo reaches the pages queued, with nothing to tell it by
         for (Frame& frame : session.takeRequests())
             wire.push_back(std::move(frame));
         return answered;
