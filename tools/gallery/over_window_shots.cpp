@@ -110,7 +110,7 @@ bool shootOverWindow(qMainFrame* window, const QString& out)
             return;
         choose.stop();
         dialog->selectFile(backup);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept(); // QDialog's accept() is public
     });
     choose.start(100);
     ok &= shootWhileOpen(
