@@ -181,7 +181,7 @@ int GlobalDataCache::slotLocked(const std::string& name)
 {
     const auto [it, made] = m_slotOfName.try_emplace(name, static_cast<int>(m_slots.size()));
     if (made)
-        m_slots.push_back(Slot{name, {}, false, 0, std::nullopt});
+        m_slots.push_back(Slot{name, {}, false, 0, std::nullopt, 0});
     return it->second;
 }
 
@@ -313,7 +313,9 @@ void GlobalDataCache::setWriteAnswer(int slot, int type, int size, const void* d
     s.value = std::move(value);
     s.stored = true;
     s.opening = m_linkOpenings;
-    s.confirmedWrite = std::max(s.confirmedWrite.value_or(request), request);
+    const bool sameOpening = s.confirmedWrite && s.confirmedIn == m_linkOpenings;
+    s.confirmedWrite = sameOpening ? std::max(*s.confirmedWrite, request) : request;
+    s.confirmedIn = m_linkOpenings;
 }
 
 bool GlobalDataCache::setReadAnswer(int slot, int type, int size, const void* data, std::uint64_t request)
@@ -323,7 +325,7 @@ bool GlobalDataCache::setReadAnswer(int slot, int type, int size, const void* da
     if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size())
         return false;
     Slot& s = m_slots[std::size_t(slot)];
-    if (s.confirmedWrite && request < *s.confirmedWrite)
+    if (s.confirmedWrite && s.confirmedIn == m_linkOpenings && request < *s.confirmedWrite)
         return false;
     s.value = std::move(value);
     s.stored = true;

@@ -106,7 +106,8 @@ public:
     void setValue(int slot, int type, int size, const void* data);
     // The answers to requests, numbered in the order they were asked (the command manager's count): a write's answer
     // stores the value the controller kept and confirms that write; a read's answer is stored unless a write of the
-    // slot asked after the read has been confirmed (the answer tells the value from before it). False when not stored.
+    // slot asked after the read has been confirmed since the link opened (the answer tells the value from before it).
+    // False when not stored.
     void setWriteAnswer(int slot, int type, int size, const void* data, std::uint64_t request);
     bool setReadAnswer(int slot, int type, int size, const void* data, std::uint64_t request);
 
@@ -148,8 +149,10 @@ private:
         DevValue value;
         bool stored = false;
         std::uint64_t opening = 0;
-        // The last write of the slot the controller confirmed, by its request's number.
+        // The last write of the slot the controller confirmed, by its request's number, in the link opening
+        // confirmedIn: numbers count the requests of one command manager, and a later opening may have another.
         std::optional<std::uint64_t> confirmedWrite;
+        std::uint64_t confirmedIn = 0;
     };
     // The slot of a name, or -1 (m_valueLock held).
     int findSlotLocked(const std::string& name) const;

@@ -470,7 +470,8 @@ private slots:
         QTest::qSleep(30);             // part of the flash gone; no event runs meanwhile, so the flash is still on
         w.frame->_dataTransfer(false); // does not extend the flash
         QCOMPARE(shown(), flash);
-        QVERIFY2(timer->remainingTime() < qMainFrame::kTrafficFlashMs / 2, qPrintable(QString::number(timer->remainingTime())));
+        QVERIFY2(timer->remainingTime() < qMainFrame::kTrafficFlashMs / 2,
+                 qPrintable(QString::number(timer->remainingTime())));
         QTRY_COMPARE(shown(), idle);
         QVERIFY(!timer->isActive());
     }

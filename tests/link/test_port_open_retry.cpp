@@ -116,8 +116,7 @@ private slots:
         else
             ::chmod(pty.slavePath().c_str(), 0600);
         const bool opened = QTest::qWaitFor(
-            [&] { return !recorder.types().empty() && recorder.types().back() == DevEventOpened; },
-            5000);
+            [&] { return !recorder.types().empty() && recorder.types().back() == DevEventOpened; }, 5000);
         finder.stop();
         const QString log = capture->finish();
         capture.reset();

@@ -165,14 +165,18 @@ private slots:
         for (int i = 0; i < 38; ++i)
             row(59 + i, utility(QLatin1String(frame[i])));
         const QString disabled = QStringLiteral(
-            " *:disabled { color: #9fb0bf; } QComboBox { background-color: #f4f7fa; } QAbstractSpinBox:disabled, "
+            " QAbstractSpinBox:disabled, QLineEdit:disabled, QComboBox:disabled { color: #9fb0bf; } "
+            "QComboBox { background-color: #f4f7fa; } QAbstractSpinBox:disabled, "
             "QLineEdit:disabled, QComboBox:disabled { background-color: #27343f; } "
             "QComboBox::down-arrow { width: 10px; height: 6px; background: url(:/Utility/res/combo_arrow_dark.png) "
             "no-repeat center; } "
             "QComboBox::down-arrow:disabled { background-image: url(:/Utility/res/combo_arrow_disabled.png); }");
-        row(97, QStringLiteral("* { font : normal  \"Arial\"; color : red; }") + disabled);
-        row(98, QStringLiteral("* { font : normal \"Arial\"; color : black; }") + disabled);
-        row(99, QStringLiteral("* { font : normal \"Arial\"; color : black; }") + disabled);
+        row(97, QStringLiteral("QAbstractSpinBox, QLineEdit, QComboBox { font : normal  \"Arial\"; color : red; }") +
+                    disabled);
+        row(98, QStringLiteral("QAbstractSpinBox, QLineEdit, QComboBox { font : normal \"Arial\"; color : black; }") +
+                    disabled);
+        row(99, QStringLiteral("QAbstractSpinBox, QLineEdit, QComboBox { font : normal \"Arial\"; color : black; }") +
+                    disabled);
         row(100,
             QStringLiteral("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
                            "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)}"

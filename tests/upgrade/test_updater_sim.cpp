@@ -8,8 +8,8 @@
 #include "web/web_client/module_names.h"
 #include "widgets/page_button.h"
 
-#include <QSignalSpy>
 #include <QHash>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 

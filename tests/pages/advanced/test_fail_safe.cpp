@@ -222,16 +222,18 @@ private slots:
         QVERIFY2(queued == expected, qPrintable(describe(queued)));
         QCOMPARE(log.count(QString::fromLatin1(kAltitude)), 1);
 
-        // Once the controller has sent it, the same action writes it.
+        // Once the controller has sent it, the number typed is written as it was meant, with no second Enter; the
+        // click writes the controller's altitude.
         rig.answerAll();
         rig.store({{kAltitude, 60}});
-        rig.takeQueued();
         QTRY_VERIFY(child<ZudSpinBox>(page, "gohomespinbox")->acceptsEnter()); // one Enter in 300 ms
-        if (action == "typed")
-            commitAltitude(page, 150);
-        else
-            child<QRadioButton>(page, "RB_GOHOME_Alt")->click();
-        QCOMPARE(valuesWritten(rig.takeQueued(), kAltitude), (std::vector<long long>{action == "typed" ? 150 : 60}));
+        if (action == "typed") {
+            QCOMPARE(valuesWritten(rig.takeQueued(), kAltitude), std::vector<long long>{150});
+            return;
+        }
+        rig.takeQueued();
+        child<QRadioButton>(page, "RB_GOHOME_Alt")->click();
+        QCOMPARE(valuesWritten(rig.takeQueued(), kAltitude), std::vector<long long>{60});
     }
 
     void reportedOptionsSetRadiosBoxAndPicture_data()
