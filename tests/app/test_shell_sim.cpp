@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <memory>
 #include <set>
 #include <unistd.h>
 
@@ -334,10 +335,20 @@ private slots:
         QFETCH(QString, tip);
         DemoRun run({command.toStdString()});
         QVERIFY2(run.ready, qPrintable(run.error));
-        AppShell shell(run.shellOptions());
+        // Heard from before the port is looked for: on a loaded machine the check can come while the start waits
+        // for the link.
+        ShellOptions options = run.shellOptions();
+        std::unique_ptr<QSignalSpy> spy;
+        AppShell* shellPtr = nullptr;
+        options.beforeFinder = [&] {
+            spy = std::make_unique<QSignalSpy>(shellPtr->mainWindow(), &qMainFrameBase::fwVersionCheck);
+        };
+        AppShell shell(options);
+        shellPtr = &shell;
         QCOMPARE(shell.start(), AppShell::kRun);
+        QVERIFY(spy);
+        QSignalSpy& checked = *spy;
         qMainFrame* window = shell.mainWindow();
-        QSignalSpy checked(window, &qMainFrameBase::fwVersionCheck);
         QTRY_COMPARE_WITH_TIMEOUT(window->currentPageIndex(), upgradePageIndex, kTimeoutMs);
         QVERIFY(!navigationEnabled);
         auto* upgrade = static_cast<qUpgradePageBase*>(shell.container(upgradePageIndex));
