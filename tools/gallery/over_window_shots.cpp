@@ -109,7 +109,10 @@ bool shootOverWindow(qMainFrame* window, const QString& out)
         if (dialog == nullptr)
             return;
         choose.stop();
-        dialog->selectFile(backup);
+        // Typed into the name field, as the export's name is: selectFile() leaves the field alone while it has the
+        // focus, which it has once the dialog is shown, and the dialog then opens nothing.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(backup);
         static_cast<QDialog*>(dialog)->accept(); // QDialog's accept() is public
     });
     choose.start(100);
@@ -123,6 +126,11 @@ bool shootOverWindow(qMainFrame* window, const QString& out)
                 dialog = QApplication::activeModalWidget();
             }
             pump(100);
+            // Still the file dialog: the backup was not opened, and a picture of the chooser is no import dialog.
+            if (auto* chooser = qobject_cast<QFileDialog*>(dialog)) {
+                chooser->reject();
+                return static_cast<QWidget*>(nullptr);
+            }
             return dialog;
         },
         [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); },
