@@ -285,7 +285,16 @@ void GlobalDataCache::setValue(const std::string& name, int type, int size, cons
 {
     DevValue value = valueFrom(type, size, data);
     std::lock_guard lock(m_valueLock);
-    Slot& slot = m_slots[std::size_t(slotLocked(name))];
+    storeLocked(m_slots[std::size_t(slotLocked(name))], std::move(value));
+}
+
+GlobalDataCache::Slot* GlobalDataCache::slotAtLocked(int slot)
+{
+    return slot >= 0 && static_cast<std::size_t>(slot) < m_slots.size() ? &m_slots[std::size_t(slot)] : nullptr;
+}
+
+void GlobalDataCache::storeLocked(Slot& slot, DevValue&& value)
+{
     slot.value = std::move(value);
     slot.stored = true;
     slot.opening = m_linkOpenings;
@@ -295,41 +304,31 @@ void GlobalDataCache::setValue(int slot, int type, int size, const void* data)
 {
     DevValue value = valueFrom(type, size, data);
     std::lock_guard lock(m_valueLock);
-    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size())
-        return;
-    Slot& s = m_slots[std::size_t(slot)];
-    s.value = std::move(value);
-    s.stored = true;
-    s.opening = m_linkOpenings;
+    if (Slot* s = slotAtLocked(slot))
+        storeLocked(*s, std::move(value));
 }
 
 void GlobalDataCache::setWriteAnswer(int slot, int type, int size, const void* data, std::uint64_t request)
 {
     DevValue value = valueFrom(type, size, data);
     std::lock_guard lock(m_valueLock);
-    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size())
+    Slot* s = slotAtLocked(slot);
+    if (s == nullptr)
         return;
-    Slot& s = m_slots[std::size_t(slot)];
-    s.value = std::move(value);
-    s.stored = true;
-    s.opening = m_linkOpenings;
-    const bool sameOpening = s.confirmedWrite && s.confirmedIn == m_linkOpenings;
-    s.confirmedWrite = sameOpening ? std::max(*s.confirmedWrite, request) : request;
-    s.confirmedIn = m_linkOpenings;
+    storeLocked(*s, std::move(value));
+    const bool sameOpening = s->confirmedWrite && s->confirmedIn == m_linkOpenings;
+    s->confirmedWrite = sameOpening ? std::max(*s->confirmedWrite, request) : request;
+    s->confirmedIn = m_linkOpenings;
 }
 
 bool GlobalDataCache::setReadAnswer(int slot, int type, int size, const void* data, std::uint64_t request)
 {
     DevValue value = valueFrom(type, size, data);
     std::lock_guard lock(m_valueLock);
-    if (slot < 0 || static_cast<std::size_t>(slot) >= m_slots.size())
+    Slot* s = slotAtLocked(slot);
+    if (s == nullptr || (s->confirmedWrite && s->confirmedIn == m_linkOpenings && request < *s->confirmedWrite))
         return false;
-    Slot& s = m_slots[std::size_t(slot)];
-    if (s.confirmedWrite && s.confirmedIn == m_linkOpenings && request < *s.confirmedWrite)
-        return false;
-    s.value = std::move(value);
-    s.stored = true;
-    s.opening = m_linkOpenings;
+    storeLocked(*s, std::move(value));
     return true;
 }
 

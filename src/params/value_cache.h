@@ -157,6 +157,9 @@ private:
     // The slot of a name, or -1 (m_valueLock held).
     int findSlotLocked(const std::string& name) const;
     int slotLocked(const std::string& name);
+    // The slot of a number, or null when there is none; a value stored in it now (m_valueLock held).
+    Slot* slotAtLocked(int slot);
+    void storeLocked(Slot& slot, DevValue&& value);
 
     mutable std::mutex m_valueLock; // leaf; guards the rest of the block
     std::deque<Slot> m_slots;       // a slot's number is its position; slots are never removed

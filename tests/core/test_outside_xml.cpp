@@ -1,6 +1,7 @@
 // XML from outside becomes a tree only when it nests no deeper than the limit, found by a streaming pass that stops
 // at the first element too deep; what is not XML is left to the parser's own message.
 #include "core/outside_xml.h"
+#include "tests/kit/time_bound.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -50,7 +51,7 @@ private slots:
         timer.start();
         QCOMPARE(outsidexml::parse(text, document, &error), parsed);
         // Without the pass a tree 140,000 deep takes minutes to build and ends the stack when it is torn down.
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < testkit::kStuckAfterMs, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(document.isNull(), !parsed);
         if (!parsed) {
             const QString described = outsidexml::describe(error);

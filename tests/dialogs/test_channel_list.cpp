@@ -1,6 +1,7 @@
 // The channel picker: the basic map of the five main functions, single-mode writes, the refusals and the live bars.
 #include "dialogs/channel_list.h"
 #include "dialogs/system_command.h"
+#include "tests/kit/chinese_translation.h"
 #include "tests/kit/dialog_steps.h"
 #include "tests/kit/param_rig.h"
 #include "tests/kit/stdout_capture.h"
@@ -9,10 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
-#include <QTranslator>
 
 #include <climits>
 #include <map>
@@ -200,13 +199,8 @@ private slots:
     {
         QFETCH(bool, chinese);
         QFETCH(QString, title);
-        QTranslator translator;
-        if (chinese) {
-            QVERIFY(
-                translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
-            QCoreApplication::installTranslator(&translator);
-        }
-        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        const testkit::ChineseTranslation translation(chinese);
+        QVERIFY(translation.ok());
         storeMapping({});
         ChannelList list;
         QString shown;

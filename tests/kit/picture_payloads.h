@@ -10,17 +10,6 @@
 // itself, the same compressed (.svgz), an ICO whose directory lies about the picture it holds.
 namespace testkit {
 
-inline QByteArray pngOf(QColor colour, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // An SVG picture showing the picture at href (a file, a data: address, itself).
 inline QByteArray svgNaming(const QString& href)
 {

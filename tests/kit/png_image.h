@@ -7,10 +7,10 @@
 
 namespace testkit {
 
-// A 40 x 40 picture of one colour as PNG bytes: an image a page can name, told apart by its colour.
-inline QByteArray pngOf(QColor colour)
+// A picture of one colour as PNG bytes (40 x 40 unless told): an image a page can name, told apart by its colour.
+inline QByteArray pngOf(QColor colour, QSize size = QSize(40, 40))
 {
-    QImage image(40, 40, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);

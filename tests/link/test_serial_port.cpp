@@ -1,5 +1,6 @@
 #include "link/serial_port_ex.h"
 #include "tests/kit/pty_pair.h"
+#include "tests/kit/time_bound.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -183,7 +184,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(port.stopListener(), 0);
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()))); // its wait has no end
+        QVERIFY2(timer.elapsed() < testkit::kStuckAfterMs,
+                 qPrintable(QString::number(timer.elapsed()))); // its wait has no end
         QVERIFY(!port.listenerHeld());
         QCOMPARE(port.close(), 0);
     }

@@ -6,6 +6,7 @@
 #include "tests/kit/page_probe.h"
 #include "tests/kit/picture_payloads.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/kit/time_bound.h"
 #include "ui/doc_file.h"
 #include "ui/web_view.h"
 
@@ -257,7 +258,7 @@ private slots:
         const QString log = capture.finish();
 
         QVERIFY(view.browser()->toPlainText().startsWith(QStringLiteral("Summary")));
-        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < testkit::kStuckAfterMs, qPrintable(QString::number(elapsed)));
         QVERIFY2(outside.opened().isEmpty(), qPrintable(outside.opened().join(u' ')));
         QVERIFY(!QToolTip::isVisible());
         QCOMPARE(links.size(), follows.isEmpty() ? 0 : 1);

@@ -1,6 +1,7 @@
 // The web client's replies from the local web service: each kind answered normally, percent-encoded, empty, not as
 // XML, with the login expired ("-1"), oversized, failed or too late; the configuration document; printed texts.
 #include "tests/kit/stdout_capture.h"
+#include "tests/kit/time_bound.h"
 #include "tests/web/web_client_rig.h"
 
 #include "core/app_model.h"
@@ -171,7 +172,7 @@ void TestWebClientReplies::aDeeplyNestedConfigurationIsRefusedAtOnce()
     QTRY_VERIFY(rig.web->requestPaths().contains("/config.xml"));
     timer.start();
     QVERIFY(rig.waitForResults(1));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < testkit::kStuckAfterMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(rig.statuses, QList<int>{1});
     const QString printed = out.finish();
     QVERIFY2(printed.contains("[0] reply refused: line 1, column 99: elements nested deeper than 32 levels"),

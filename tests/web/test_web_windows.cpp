@@ -8,6 +8,7 @@
 #include "tests/kit/picture_payloads.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
+#include "tests/kit/time_bound.h"
 #include "tests/kit/url_catcher.h"
 #include "tests/web/canned_http_server.h"
 #include "web/newsletter.h"
@@ -273,7 +274,7 @@ private slots:
         const qint64 elapsed = time.elapsed();
         const QString log = capture.finish();
         QVERIFY(shown(&view).startsWith(QStringLiteral("News")));
-        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < testkit::kStuckAfterMs, qPrintable(QString::number(elapsed)));
         QVERIFY(!QToolTip::isVisible());
         QCOMPARE(links.size(), 0);
         QCOMPARE(server.paths().size() - 1, fetched);

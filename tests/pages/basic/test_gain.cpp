@@ -7,6 +7,7 @@
 #include "pages/basic/tx_cali.h"
 #include "params/value_cache.h"
 #include "tests/kit/binding_contract.h"
+#include "tests/kit/chinese_translation.h"
 #include "tests/kit/dialog_steps.h"
 #include "tests/kit/label_text.h"
 #include "tests/kit/page_rig.h"
@@ -19,11 +20,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTranslator>
 
 #include <map>
 
@@ -505,13 +504,8 @@ private slots:
     void everyHintFitsItsLabel()
     {
         QFETCH(bool, chinese);
-        QTranslator translator;
-        if (chinese) {
-            QVERIFY(
-                translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
-            QCoreApplication::installTranslator(&translator);
-        }
-        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        const testkit::ChineseTranslation translation(chinese);
+        QVERIFY(translation.ok());
         Rig r;
         QWidget* window = r.page().window();
         window->show();

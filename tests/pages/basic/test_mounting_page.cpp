@@ -2,6 +2,7 @@
 // directions, the marking and hint cycle of the offsets, and the offsets that wait for every value.
 #include "pages/basic/mounting.h"
 #include "tests/kit/binding_contract.h"
+#include "tests/kit/chinese_translation.h"
 #include "tests/kit/label_text.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
@@ -12,10 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QTranslator>
 
 using namespace testkit;
 
@@ -271,13 +270,8 @@ private slots:
     void everyHintFitsItsLabel()
     {
         QFETCH(bool, chinese);
-        QTranslator translator;
-        if (chinese) {
-            QVERIFY(
-                translator.load(QCoreApplication::applicationDirPath() + QStringLiteral("/language/veltro_zh_CN.qm")));
-            QCoreApplication::installTranslator(&translator);
-        }
-        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        const testkit::ChineseTranslation translation(chinese);
+        QVERIFY(translation.ok());
         PageRig<qMounting> rig;
         QWidget* window = rig.page().window();
         window->show();
