@@ -222,6 +222,12 @@ QTextCharFormat Builder::textFormat(const QTextCharFormat& from)
     if (!known->isEmpty()) {
         to.setAnchor(true);
         to.setAnchorHref(*known);
+    } else {
+        // Words whose link leads nowhere read as the text around them, not as a link that does nothing when clicked:
+        // without the underline and colour Qt's reader gives every link.
+        to.clearProperty(QTextFormat::FontUnderline);
+        to.clearProperty(QTextFormat::TextUnderlineStyle);
+        to.clearForeground();
     }
     return to;
 }

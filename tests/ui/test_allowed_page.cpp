@@ -182,7 +182,8 @@ private slots:
         painted(*shown); // and it lays out
     }
 
-    // A link stays a link only to a web address or to a help page in the page's folder (then to its canonical file).
+    // A link stays a link only to a web address or to a help page in the page's folder (then to its canonical file);
+    // the words of any other keep neither its address nor its look.
     void linksLeadOnlyToTheWebOrHelpPages_data()
     {
         QTest::addColumn<QString>("href");
@@ -228,6 +229,9 @@ private slots:
         const QTextCharFormat format = words.charFormat();
         QCOMPARE(format.anchorHref(), target.replace(QStringLiteral("%DOC%"), doc));
         QCOMPARE(format.isAnchor(), !target.isEmpty());
+        // Only a link that leads somewhere looks like one.
+        QCOMPARE(format.fontUnderline(), !target.isEmpty());
+        QCOMPARE(format.hasProperty(QTextFormat::ForegroundBrush), !target.isEmpty());
         QCOMPARE(refusals(*shown).startsWith(QStringLiteral("link (neither a web address nor a help page): ")),
                  target.isEmpty());
     }
