@@ -4,6 +4,7 @@
 #include "tests/kit/allowed_page_check.h"
 #include "tests/kit/open_watch.h"
 #include "tests/kit/picture_payloads.h"
+#include "tests/kit/time_bound.h"
 #include "ui/allowed_page.h"
 #include "ui/html_reading.h"
 #include "ui/page_pictures.h"
@@ -358,7 +359,7 @@ private slots:
         const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
         painted(*shown);
         const qint64 elapsed = time.elapsed();
-        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < testkit::kStuckAfterMs, qPrintable(QString::number(elapsed)));
         QCOMPARE(refusals(*shown).startsWith(QStringLiteral("page (more than 1000 possible tags")), !read);
         if (read)
             QVERIFY(shown->toPlainText().contains(words));
