@@ -173,6 +173,9 @@ private slots:
         QCOMPARE(dlg.findChild<QPushButton*>("BTN_E")->text(), QString("CH 1"));
         QCOMPARE(dlg.findChild<QPushButton*>("BTN_U")->text(), QString("CH 7"));
         QCOMPARE(simValue(syscmd::mapperName(COMMAND_AILERON)), 1.0);
+        // The stream's start all sent before the stop is asked: a stop queued behind it takes its frequency from a
+        // frame not yet sent, which a loaded machine showed.
+        QVERIFY(session.waitIdle());
         dlg.onDialogLeave();
         dlg.hide();
 
