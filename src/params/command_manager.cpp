@@ -99,9 +99,14 @@ std::vector<std::uint8_t> qCmdManager::startFrame(std::uint16_t command, std::si
 
 std::uint64_t qCmdManager::requestOf(std::uint16_t sequence) const
 {
-    // A reply answers a request of the last 65536 built (a late one comes within seconds, some hundred frames).
+    // A reply answers a request of the last 65536 built (a late one comes within seconds, some hundred frames). A
+    // number this manager never gave (a reply meant for an earlier run) counts as the oldest request.
     const std::uint64_t next = m_sequence.load();
-    return next - static_cast<std::uint16_t>(static_cast<std::uint16_t>(next) - sequence);
+    if (next == 0)
+        return 0;
+    const std::uint64_t last = next - 1;
+    const auto back = static_cast<std::uint16_t>(static_cast<std::uint16_t>(last) - sequence);
+    return back <= last ? last - back : 0;
 }
 
 void qCmdManager::queue(std::vector<std::uint8_t>& body, std::vector<opu::WriteRecord> writes)

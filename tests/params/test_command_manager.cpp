@@ -335,6 +335,25 @@ private slots:
     // A read answer tells the value as it was when the read was asked: one asked before a write the controller has
     // since confirmed neither replaces that write's value nor is announced, also where the 16-bit sequence numbers wrap
     // between the two requests. A read asked after the write is stored as every answer is.
+    // A write answer to a number this manager never gave (a reply meant for an earlier run of the program) holds off
+    // no read: the next read's answer is stored. Before the numbers wrap below, while few requests were built.
+    void aWriteAnswerNeverAskedForHoldsOffNoRead()
+    {
+        const char* const name = "g_config.imu_gps.gps_offset_y_0";
+        const std::uint16_t index = idx(name);
+        m_manager->readCmd(index);
+        const auto readSeq = static_cast<std::uint16_t>(queuedFrames().at(0).sequence);
+        const auto record = [index](std::uint16_t value) {
+            std::vector<std::uint8_t> payload{0};
+            testkit::appendLe16(payload, index);
+            testkit::appendLe16(payload, value);
+            return payload;
+        };
+        m_dev.injectFrame(0xA205, static_cast<std::uint16_t>(readSeq + 100), record(7));
+        m_dev.injectFrame(0xA203, readSeq, record(3));
+        QCOMPARE(m_cache->value(name).toInt64(), 3);
+    }
+
     void aReadOlderThanAConfirmedWriteStoresNothing_data()
     {
         QTest::addColumn<bool>("readFirst");
