@@ -1,8 +1,10 @@
 // veltro-demo as a process: it runs the application against its simulated controller, takes commands on standard
 // input and ends with code 0 when its window closes.
+#include "tests/kit/time_bound.h"
 #include "web/web_client/reply_documents.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDomDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,9 +16,42 @@
 #include <QTest>
 #include <QUrl>
 
+#include <csignal>
+
 namespace {
 
-constexpr int kTimeoutMs = 15000;
+// Each step of the program (its start, the link, its end) is called stuck after this: under the sanitizers on a loaded
+// two-core machine a start takes up to some fifteen seconds.
+constexpr int kTimeoutMs = testkit::kStuckAfterMs;
+// QtTest cuts a failure's message at about a thousand characters: the program's output is shown within that.
+constexpr int kShownChars = 800;
+
+QString tailOf(const QString& output)
+{
+    return output.right(kShownChars);
+}
+
+// A program that does not end is made to abort; under AddressSanitizer (handle_abort) the output then shows where it
+// waited. The whole output is logged, since a failure's message holds only its end.
+void showWhereItWaits(QProcess& program, QString& output)
+{
+    ::kill(static_cast<pid_t>(program.processId()), SIGABRT);
+    program.waitForFinished(kTimeoutMs);
+    output += QString::fromLocal8Bit(program.readAll());
+    qWarning().noquote() << output;
+}
+
+// The demo program as started here: its aborts show the stack under AddressSanitizer.
+void startDemo(QProcess& demo, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan.isEmpty() ? QStringLiteral("handle_abort=1") : asan + QStringLiteral(":handle_abort=1"));
+    demo.setProcessEnvironment(environment);
+    demo.setProcessChannelMode(QProcess::MergedChannels);
+    demo.start(QStringLiteral(VELTRO_DEMO_PROGRAM), arguments);
+}
 
 // A form post to the service; the reply's body, or nothing on an error status.
 QByteArray post(QNetworkAccessManager& network, const QUrl& url, const QByteArray& form, int* status)
@@ -54,33 +89,36 @@ private slots:
         QFETCH(bool, linkFirst);
         QTemporaryDir dir;
         QProcess demo;
-        demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(VELTRO_DEMO_PROGRAM),
-                   {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot"),
-                    QStringLiteral("--exec"), QStringLiteral("fault silent=on")});
+        startDemo(demo, {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot"),
+                         QStringLiteral("--exec"), QStringLiteral("fault silent=on")});
         QVERIFY(demo.waitForStarted(kTimeoutMs));
         QString output;
         const auto seen = [&](const char* text) {
             output += QString::fromLocal8Bit(demo.readAll());
             return output.contains(QLatin1String(text));
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(seen("connect success"), qPrintable(output.right(3000)), kTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(seen("connect success"), qPrintable(tailOf(output)), kTimeoutMs);
         demo.write("state\n");
-        QTRY_VERIFY2_WITH_TIMEOUT(seen("ok plugged"), qPrintable(output.right(3000)), kTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(seen("ok plugged"), qPrintable(tailOf(output)), kTimeoutMs);
         if (linkFirst) {
             demo.write("fault off\n");
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                [&] {
-                    demo.write("link\n");
-                    return QTest::qWaitFor([&] { return seen("ok link up"); }, 200);
-                }(),
-                qPrintable(output.right(3000)), kTimeoutMs);
+            // Asked again until the program has the link: each answer tells the state when it was asked.
+            const QDeadlineTimer deadline(kTimeoutMs);
+            bool up = false;
+            while (!up && !deadline.hasExpired()) {
+                demo.write("link\n");
+                up = QTest::qWaitFor([&] { return seen("ok link up"); }, 200);
+            }
+            QVERIFY2(up, qPrintable(tailOf(output)));
         }
         demo.write("quit\n");
-        QVERIFY2(demo.waitForFinished(kTimeoutMs), qPrintable(output.right(3000)));
+        const bool ended = demo.waitForFinished(kTimeoutMs);
+        if (!ended)
+            showWhereItWaits(demo, output);
         output += QString::fromLocal8Bit(demo.readAll());
+        QVERIFY2(ended, qPrintable(tailOf(output)));
         QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(demo.exitCode() == 0, qPrintable(output.right(3000)));
+        QVERIFY2(demo.exitCode() == 0, qPrintable(tailOf(output)));
         QVERIFY(output.contains(QStringLiteral("ok closing")));
         QVERIFY(output.contains(QStringLiteral("disconnect")));
     }
@@ -91,9 +129,7 @@ private slots:
     {
         QTemporaryDir dir;
         QProcess demo;
-        demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(VELTRO_DEMO_PROGRAM),
-                   {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot")});
+        startDemo(demo, {QStringLiteral("--lock"), dir.filePath(QStringLiteral("lock")), QStringLiteral("--no-pilot")});
         QVERIFY(demo.waitForStarted(kTimeoutMs));
         QString output;
         const auto seen = [&](const char* text) {
@@ -104,7 +140,7 @@ private slots:
 
         const QRegularExpression service(QStringLiteral("web service: (http://127\\.0\\.0\\.1:\\d+)/config\\.xml"));
         const QRegularExpressionMatch address = service.match(output);
-        QVERIFY2(address.hasMatch(), qPrintable(output.left(3000)));
+        QVERIFY2(address.hasMatch(), qPrintable(output.left(kShownChars)));
         const QString base = address.captured(1);
         QMap<int, QString> seriesOf;
         const QRegularExpression offered(QStringLiteral("firmware: module (\\d+) (\\S+) (\\S+) (\\d+) bytes"));
@@ -136,9 +172,11 @@ private slots:
                      info.checksum.toLower());
         }
         demo.write("quit\n");
-        const bool finished = demo.waitForFinished(kTimeoutMs);
+        const bool ended = demo.waitForFinished(kTimeoutMs);
+        if (!ended)
+            showWhereItWaits(demo, output);
         output += QString::fromLocal8Bit(demo.readAll());
-        QVERIFY2(finished, qPrintable(output.right(3000)));
+        QVERIFY2(ended, qPrintable(tailOf(output)));
         QCOMPARE(demo.exitCode(), 0);
     }
 };

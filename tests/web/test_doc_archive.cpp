@@ -296,14 +296,14 @@ void TestDocArchive::theWindowAnswersWhileAnArchiveIsUnpacked()
     if (lasting)
         QVERIFY2(ticksWhileUnpacking > 0, qPrintable(QString::number(ticksWhileUnpacking)));
     if (printed.isEmpty()) {
-        QVERIFY2(log.contains("Unpack file OK!"), qPrintable(log.right(2000)));
+        QVERIFY2(log.contains("Unpack file OK!"), qPrintable(log.right(800)));
         QCOMPARE(readFile(target.filePath("doc/en_US/Help.html")), QByteArray("<p>The help as it was</p>"));
         QCOMPARE(readFile(target.filePath("doc/many/299.txt")), QByteArray("x"));
         QCOMPARE(filesBelow(target.path()).size(), before.size() + 300); // no doc.zip
         return;
     }
-    QVERIFY2(log.contains(printed), qPrintable(log.right(2000)));
-    QVERIFY2(log.contains("the documents stay as they were"), qPrintable(log.right(2000)));
+    QVERIFY2(log.contains(printed), qPrintable(log.right(800)));
+    QVERIFY2(log.contains("the documents stay as they were"), qPrintable(log.right(800)));
     QMap<QString, QByteArray> expected = before;
     expected.insert("doc.zip", zip);
     QCOMPARE(treeOf(target.path()), expected);
