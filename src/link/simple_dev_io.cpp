@@ -1,5 +1,6 @@
 #include "link/simple_dev_io.h"
 
+#include "core/thread_inbox.h"
 #include "link/console_log.h"
 #include "link/frame_codec.h"
 #include "link/port_name.h"
@@ -309,7 +310,7 @@ void SimpleDevIo::postRecovery(int delayMs)
     if (delayMs > 0)
         QTimer::singleShot(delayMs, app, recover); // only the GUI thread delays
     else
-        QMetaObject::invokeMethod(app, recover, Qt::QueuedConnection);
+        inbox::post(app, recover); // the writer thread breaks links: its hand-over must be seen by the thread checker
 }
 
 void SimpleDevIo::recoverBrokenLink()
