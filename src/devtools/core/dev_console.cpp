@@ -35,6 +35,7 @@ void DevConsole::stop()
         [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &byte, 1);
     }
     wait();
+    [[maybe_unused]] const bool ended = m_runEnded.load(std::memory_order_acquire);
 }
 
 bool DevConsole::addCommand(const std::wstring& name, int argumentCount, Callback callback, void* context,
@@ -124,6 +125,12 @@ void DevConsole::printCommandHelp(const std::wstring& name) const
 }
 
 void DevConsole::run()
+{
+    readAndExecute();
+    m_runEnded.store(true, std::memory_order_release);
+}
+
+void DevConsole::readAndExecute()
 {
     std::string line;
     while (!m_quit.load() && readLine(line)) {
