@@ -1,6 +1,7 @@
 #include "core/thread_inbox.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QThread>
 
@@ -33,6 +34,9 @@ public:
 
     void runOldest();
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     std::mutex m_lock;
     std::deque<std::vector<Entry>> m_batches;
@@ -51,6 +55,18 @@ std::unordered_map<QThread*, Inbox*>& inboxes()
 {
     static auto* map = new std::unordered_map<QThread*, Inbox*>;
     return *map;
+}
+
+// The queued call was made under lock() on the posting thread, and Qt's event queue guards it with locks the thread
+// checkers do not see: taking lock() before the call runs orders the two for them as it does for the batch. The
+// poster holds it only until it has posted, so the wait is a moment at most. (Other events may come while lock() is
+// held, as the move to its thread does.)
+bool Inbox::event(QEvent* e)
+{
+    if (e->type() == QEvent::MetaCall) {
+        std::lock_guard guard(lock());
+    }
+    return QObject::event(e);
 }
 
 void Inbox::runOldest()

@@ -2,6 +2,7 @@
 
 #include "core/global_cfg.h"
 #include "core/protocol/dev_value.h"
+#include "core/thread_inbox.h"
 #include "link/console_log.h"
 #include "link/dev_tools_bridge.h"
 #include "link/frame_codec.h"
@@ -106,7 +107,7 @@ void qConnector::onPortOpened()
     m_portOpen = true;
     emit portOpened();
     sendOpeningQueries();
-    QMetaObject::invokeMethod(m_silenceTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    inbox::post(m_silenceTimer, [timer = m_silenceTimer] { timer->start(); });
 }
 
 void qConnector::sendOpeningQueries()

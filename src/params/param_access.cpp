@@ -1,6 +1,7 @@
 #include "params/param_access.h"
 
 #include "core/protocol/command_ids.h"
+#include "core/thread_inbox.h"
 #include "link/console_log.h"
 #include "link/frame_codec.h"
 #include "params/command_manager.h"
@@ -408,8 +409,7 @@ private:
             if (context->thread() == here)
                 receiver.slot(index);
             else
-                QMetaObject::invokeMethod(
-                    context, [slot = receiver.slot, index] { slot(index); }, Qt::QueuedConnection);
+                inbox::post(context, [slot = receiver.slot, index] { slot(index); });
         }
         if (--m_delivering == 0 && m_gone)
             dropGone();

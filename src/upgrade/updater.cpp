@@ -1,6 +1,7 @@
 #include "upgrade/updater.h"
 
 #include "core/app_model.h"
+#include "core/thread_inbox.h"
 #include "dialogs/dialog_skin.h"
 #include "link/connector.h"
 #include "link/console_log.h"
@@ -87,7 +88,7 @@ void qUpdater::onEvent(DevEvent* event)
 {
     // The finder thread delivers port opens; the dialog's state belongs to the GUI thread.
     if (event != nullptr && event->type == DevEventOpened)
-        QMetaObject::invokeMethod(this, &qUpdater::onPortOpened, Qt::QueuedConnection);
+        inbox::post(this, [this] { onPortOpened(); });
 }
 
 void qUpdater::onPortOpened()

@@ -1,5 +1,6 @@
 #include "devtools/core/dev_console.h"
 
+#include "core/thread_inbox.h"
 #include "devtools/core/dev_text.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ bool DevConsole::openUpgradeDialog()
     if (QThread::currentThread() == app->thread())
         m_upgradeDialog();
     else
-        QMetaObject::invokeMethod(app, m_upgradeDialog, Qt::QueuedConnection);
+        inbox::post(app, m_upgradeDialog);
     return true;
 }
 

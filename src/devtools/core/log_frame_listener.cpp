@@ -1,5 +1,6 @@
 #include "devtools/core/log_frame_listener.h"
 
+#include "core/thread_inbox.h"
 #include "link/console_log.h"
 #include "link/frame_codec.h"
 
@@ -70,8 +71,7 @@ void LogFrameListener::onLogFrame(DevEvent* event)
     if (QThread::currentThread() == thread())
         show(logType, text);
     else
-        QMetaObject::invokeMethod(
-            this, [this, logType, text] { show(logType, text); }, Qt::QueuedConnection);
+        inbox::post(this, [this, logType, text] { show(logType, text); });
 }
 
 LogWindow* LogFrameListener::window(std::uint8_t logType) const

@@ -3,6 +3,7 @@
 #include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "core/outside_xml.h"
+#include "core/thread_inbox.h"
 #include "link/console_log.h"
 #include "web/web_client/app_config.h"
 #include "web/web_client/console_text.h"
@@ -423,8 +424,7 @@ void DataUploader::saveDoc(const QByteArray& data)
         const int result = saveArchive(data, archive, target)
                                ? web::extractZipArchive(archive, target, &m_stopUnpacking)
                                : kArchiveNotSaved;
-        QMetaObject::invokeMethod(
-            this, [this, archive, version, result] { unpackDone(archive, version, result); }, Qt::QueuedConnection);
+        inbox::post(this, [this, archive, version, result] { unpackDone(archive, version, result); });
     }));
     m_unpacker->start();
 }
