@@ -159,6 +159,13 @@ private slots:
         // The IMU is offered newer firmware only after the page's check of this connection.
         QTRY_VERIFY_WITH_TIMEOUT(checksSince(0).value(imuSeries) == 1, SimUploadRig::kWaitMs);
         const int opens = rig.opens();
+        // The log's length when the port last opened, taken on this thread before any answer to the opening queries
+        // can be handled. The old connection may still check a module between the result and the re-power (a loaded
+        // machine reaches the main controller's query first); only the new connection's checks count.
+        qsizetype reopenedAt = rig.web->requests().size();
+        QObject onThisThread;
+        QObject::connect(rig.connector.get(), &qConnector::portOpened, &onThisThread,
+                         [&] { reopenedAt = rig.web->requests().size(); });
 
         bool backWhileBoxOpen = false;
         bool imuAnswered = false;
@@ -166,7 +173,6 @@ private slots:
         prompt::setHandler([&](const prompt::Request& request) {
             if (request.title != QLatin1String("Success"))
                 return 0; // Yes to the confirmation
-            const qsizetype from = rig.web->requests().size();
             backWhileBoxOpen = QTest::qWaitFor([&] { return rig.opens() > opens && rig.linkConnected(); },
                                                SimUploadRig::kWaitMs);
             // The page's check of the IMU after the reconnect, answered with newer firmware; a dialog opened on it
@@ -174,8 +180,8 @@ private slots:
             imuAnswered = QTest::qWaitFor(
                 [&] { return rig.page->updateButtonText(imu).startsWith("New version available:"); },
                 SimUploadRig::kWaitMs);
-            static_cast<void>(QTest::qWaitFor([&] { return checksSince(from).value(imuSeries) > 1; }, 1000));
-            checksWhileBoxOpen = checksSince(from);
+            static_cast<void>(QTest::qWaitFor([&] { return checksSince(reopenedAt).value(imuSeries) > 1; }, 1000));
+            checksWhileBoxOpen = checksSince(reopenedAt);
             return 0; // OK
         });
         bool ended = false;
