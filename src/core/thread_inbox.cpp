@@ -57,13 +57,27 @@ std::unordered_map<QThread*, Inbox*>& inboxes()
     return *map;
 }
 
+// Whether this build runs under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadChecked = true;
+#else
+constexpr bool kThreadChecked = false;
+#endif
+#else
+constexpr bool kThreadChecked = false;
+#endif
+
 // The queued call was made under lock() on the posting thread, and Qt's event queue guards it with locks the thread
-// checkers do not see: taking lock() before the call runs orders the two for them as it does for the batch. The
-// poster holds it only until it has posted, so the wait is a moment at most. (Other events may come while lock() is
-// held, as the move to its thread does.)
+// checker does not see: taking lock() before the call runs orders the two for it as it does for the batch. Only a
+// checked build does: elsewhere Qt's locks order the call, and a receiver woken by the post often still found lock()
+// held (a tenth more wake-ups of the connected program at idle). Other events may come while lock() is held, as the
+// move to its thread does.
 bool Inbox::event(QEvent* e)
 {
-    if (e->type() == QEvent::MetaCall) {
+    if (kThreadChecked && e->type() == QEvent::MetaCall) {
         std::lock_guard guard(lock());
     }
     return QObject::event(e);
