@@ -12,7 +12,7 @@ void stopLinkThreads()
     if (qCmdManager* manager = qCmdManager::instance()) {
         if (CommandWriteThread* writer = manager->writeThread()) {
             writer->stop();
-            writer->wait();
+            writer->waitForEnd();
         }
     }
 }

@@ -82,7 +82,7 @@ qCmdManager::~qCmdManager()
     if (opu::DevIo* link = io())
         link->removeListener(this);
     m_writer->stop();
-    m_writer->wait();
+    m_writer->waitForEnd();
     delete m_writer;
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 CommandWriteThread::CommandWriteThread(QObject* parent, Sleep sleep)
-    : QThread(parent)
+    : OrderedEndThread(parent)
     , m_sleep(std::move(sleep))
 {
 }
@@ -25,7 +25,7 @@ void CommandWriteThread::pause(int ms)
         msleep(static_cast<unsigned long>(ms));
 }
 
-void CommandWriteThread::run()
+void CommandWriteThread::work()
 {
     opu::GlobalDataCache* cache = opu::GlobalDataCache::instance();
     while (m_running.load()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QThread>
+#include "core/ordered_end_thread.h"
 
 #include <atomic>
 #include <functional>
@@ -11,7 +11,7 @@
 // rebuild) waits, unsent and uncounted, until the older one is answered or given up.
 // While the link is down, or the main controller or the LED module runs its boot loader, pending frames are dropped.
 // The pending lock is taken only to pick a frame or give one up, never across a write or a pause.
-class CommandWriteThread : public QThread
+class CommandWriteThread : public OrderedEndThread
 {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
     // sleep replaces the real pause (tests); empty sleeps.
     explicit CommandWriteThread(QObject* parent = nullptr, Sleep sleep = {});
 
-    // Clears the run flag; the loop ends after the current pass (wait() for it).
+    // Clears the run flag; the loop ends after the current pass (waitForEnd() for it).
     void stop() { m_running = false; }
     // One pass over the pending list.
     void sendPending();
@@ -37,7 +37,7 @@ signals:
     void cmdWriteError(int seq);
 
 protected:
-    void run() override;
+    void work() override;
 
 private:
     void pause(int ms);

@@ -30,7 +30,7 @@ World::World(Options options)
     link.addListener(manager.get());
     if (!options.writerRuns) {
         manager->writeThread()->stop();
-        manager->writeThread()->wait();
+        manager->writeThread()->waitForEnd();
     }
 }
 

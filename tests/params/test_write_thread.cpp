@@ -320,21 +320,14 @@ private slots:
             const std::vector<std::uint8_t> body = testkit::bodyBytes(0xA202, seq, {3, 0});
             QVERIFY(m_cache->addCommand(body.data()));
         }
-        // The writer's sleeps run under a gate that the test takes once the thread is done: the sanitizer cannot
-        // see QThread::wait, and the sleeps read this frame's locals.
-        std::mutex gate;
         CommandWriteThread* writer = nullptr;
-        writer = new CommandWriteThread(nullptr, [&trail, &writer, &gate](int ms) {
-            std::lock_guard lock(gate);
+        writer = new CommandWriteThread(nullptr, [&trail, &writer](int ms) {
             trail.add("s" + std::to_string(ms));
             if (trail.count("s100") == 2)
                 writer->stop();
         });
         writer->start();
-        QVERIFY(writer->wait(5000));
-        {
-            std::lock_guard lock(gate);
-        }
+        QVERIFY(writer->waitForEnd(QDeadlineTimer(5000)));
         delete writer;
         QCOMPARE(trail.events(), (std::vector<std::string>{"w1", "s5", "w2", "s5", "s50", "w1", "s5", "w2", "s5", "s50",
                                                            "s100", "s100"}));
@@ -449,7 +442,7 @@ private slots:
         opu::setCurrentDevIo(&link);
         qCmdManager manager; // the reply path; its own writer stays out of the way
         manager.writeThread()->stop();
-        QVERIFY(manager.writeThread()->wait(5000));
+        QVERIFY(manager.writeThread()->waitForEnd(QDeadlineTimer(5000)));
         link.addListener(&manager);
         link.onCommDeviceArrival(pty.slaveName());
         QVERIFY(link.isOpen());

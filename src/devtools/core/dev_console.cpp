@@ -35,8 +35,7 @@ void DevConsole::stop()
         const char byte = 1;
         [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &byte, 1);
     }
-    wait();
-    [[maybe_unused]] const bool ended = m_runEnded.load(std::memory_order_acquire);
+    waitForEnd();
 }
 
 bool DevConsole::addCommand(const std::wstring& name, int argumentCount, Callback callback, void* context,
@@ -125,13 +124,7 @@ void DevConsole::printCommandHelp(const std::wstring& name) const
     std::printf("%s\n", devtext::toUtf8(it->second.help).c_str());
 }
 
-void DevConsole::run()
-{
-    readAndExecute();
-    m_runEnded.store(true, std::memory_order_release);
-}
-
-void DevConsole::readAndExecute()
+void DevConsole::work()
 {
     std::string line;
     while (!m_quit.load() && readLine(line)) {

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/ordered_end_thread.h"
 #include "core/singleton.h"
-
-#include <QThread>
 
 #include <atomic>
 #include <deque>
@@ -22,11 +21,8 @@ class DevScript;
 //
 // Threads: commands are registered before the thread starts (addCommand refuses them afterwards), so execute reads
 // the table without a lock. The quit flag is atomic; stop() sets it and wakes the thread out of its wait for input.
-// The thread's last act is a release of m_runEnded, which stop() acquires once the thread ended: QThread::wait()
-// orders nothing the thread checker sees when the thread ended before it was called, and the console's members are
-// destroyed after it.
 // The thread ends at end of input or a read error too, so a closed standard input costs nothing.
-class DevConsole : public QThread, public Singleton<DevConsole>
+class DevConsole : public OrderedEndThread, public Singleton<DevConsole>
 {
 public:
     using Arguments = std::deque<std::wstring>;
@@ -73,18 +69,16 @@ public:
     void stop();
 
 protected:
-    void run() override;
+    // Executes the lines of input until it ends or the console stops.
+    void work() override;
 
 private:
-    // Executes the lines of input until it ends or the console stops.
-    void readAndExecute();
     // The next line of input without its line end; false at end of input, on a read error or on a stop.
     bool readLine(std::string& line);
 
     std::map<std::wstring, ConsoleCommand> m_commands;
     std::function<void()> m_upgradeDialog;
     std::atomic<bool> m_quit{false};
-    std::atomic<bool> m_runEnded{false};
     int m_input = 0;
     int m_wake[2] = {-1, -1}; // a byte in the pipe ends the wait for input
     std::string m_pending;    // bytes read after the last line end
