@@ -207,6 +207,58 @@ void dropRangeTip(Box* box, bool& shown, const QString& tipBefore)
 
 } // namespace
 
+template <class Base>
+void RefusedTextKeeper<Base>::fixup(QString&) const
+{
+}
+
+template <class Base>
+void RefusedTextKeeper<Base>::stepBy(int steps)
+{
+    if (refusesText()) {
+        showAllowedRange();
+        return;
+    }
+    Base::stepBy(steps);
+}
+
+template <class Base>
+void RefusedTextKeeper<Base>::focusOutEvent(QFocusEvent* event)
+{
+    if (keepRefused(this, this->lineEdit(), [&] { Base::focusOutEvent(event); }))
+        showAllowedRange();
+}
+
+template <class Base>
+void RefusedTextKeeper<Base>::hideEvent(QHideEvent* event)
+{
+    if (refusesText())
+        QWidget::hideEvent(event);
+    else
+        Base::hideEvent(event);
+}
+
+template <class Base>
+void RefusedTextKeeper<Base>::showEvent(QShowEvent* event)
+{
+    if (refusesText())
+        QWidget::showEvent(event);
+    else
+        Base::showEvent(event);
+}
+
+template <class Base>
+void RefusedTextKeeper<Base>::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && refusesText())
+        QWidget::changeEvent(event);
+    else
+        Base::changeEvent(event);
+}
+
+template class RefusedTextKeeper<QSpinBox>;
+template class RefusedTextKeeper<QDoubleSpinBox>;
+
 bool refusesText(const QWidget* widget)
 {
     if (const auto* box = qobject_cast<const ZudSpinBox*>(widget))
@@ -225,7 +277,7 @@ void showAllowedRange(QWidget* widget)
 }
 
 ZudSpinBox::ZudSpinBox(QWidget* parent)
-    : QSpinBox(parent)
+    : RefusedTextKeeper<QSpinBox>(parent)
 {
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
         ++textChanges;
@@ -261,20 +313,6 @@ int ZudSpinBox::valueFromText(const QString& text) const
     return number ? static_cast<int>(*number) : value();
 }
 
-// A refused text holds no number to step from, and the base would step from the last number the typing passed
-// through ("3276" of "32768"): nothing steps, and the range is shown.
-void ZudSpinBox::stepBy(int steps)
-{
-    if (refusesText()) {
-        showAllowedRange();
-        return;
-    }
-    QSpinBox::stepBy(steps);
-}
-
-// The base takes group separators out, which would make a refused "2,5" a number of the range.
-void ZudSpinBox::fixup(QString&) const {}
-
 QString ZudSpinBox::textFromValue(int value) const
 {
     ++textChanges;
@@ -308,7 +346,7 @@ void ZudSpinBox::keyPressEvent(QKeyEvent* event)
 }
 
 ZudDoubleSpinBox::ZudDoubleSpinBox(QWidget* parent)
-    : QDoubleSpinBox(parent)
+    : RefusedTextKeeper<QDoubleSpinBox>(parent)
 {
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
         ++textChanges;
@@ -341,17 +379,6 @@ double ZudDoubleSpinBox::valueFromText(const QString& text) const
     return numberInRange(this, text).value_or(value());
 }
 
-void ZudDoubleSpinBox::stepBy(int steps)
-{
-    if (refusesText()) {
-        showAllowedRange();
-        return;
-    }
-    QDoubleSpinBox::stepBy(steps);
-}
-
-void ZudDoubleSpinBox::fixup(QString&) const {}
-
 QString ZudDoubleSpinBox::textFromValue(double value) const
 {
     ++textChanges;
@@ -374,68 +401,4 @@ void ZudDoubleSpinBox::keyPressEvent(QKeyEvent* event)
     }
     QDoubleSpinBox::keyPressEvent(event);
     commitOnEnter(this, event, ready, lockTimer);
-}
-
-void ZudSpinBox::focusOutEvent(QFocusEvent* event)
-{
-    if (keepRefused(this, lineEdit(), [&] { QSpinBox::focusOutEvent(event); }))
-        showAllowedRange();
-}
-
-// Hidden, shown, or its window losing the activation, the base puts the text of its value in place of the text, as it
-// does on leaving the box: a refused text is left as it is, without the base's turn.
-void ZudSpinBox::hideEvent(QHideEvent* event)
-{
-    if (refusesText())
-        QWidget::hideEvent(event);
-    else
-        QSpinBox::hideEvent(event);
-}
-
-void ZudSpinBox::showEvent(QShowEvent* event)
-{
-    if (refusesText())
-        QWidget::showEvent(event);
-    else
-        QSpinBox::showEvent(event);
-}
-
-void ZudSpinBox::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && refusesText())
-        QWidget::changeEvent(event);
-    else
-        QSpinBox::changeEvent(event);
-}
-
-void ZudDoubleSpinBox::focusOutEvent(QFocusEvent* event)
-{
-    if (keepRefused(this, lineEdit(), [&] { QDoubleSpinBox::focusOutEvent(event); }))
-        showAllowedRange();
-}
-
-// Hidden, shown, or its window losing the activation, the base puts the text of its value in place of the text, as it
-// does on leaving the box: a refused text is left as it is, without the base's turn.
-void ZudDoubleSpinBox::hideEvent(QHideEvent* event)
-{
-    if (refusesText())
-        QWidget::hideEvent(event);
-    else
-        QDoubleSpinBox::hideEvent(event);
-}
-
-void ZudDoubleSpinBox::showEvent(QShowEvent* event)
-{
-    if (refusesText())
-        QWidget::showEvent(event);
-    else
-        QDoubleSpinBox::showEvent(event);
-}
-
-void ZudDoubleSpinBox::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && refusesText())
-        QWidget::changeEvent(event);
-    else
-        QDoubleSpinBox::changeEvent(event);
 }

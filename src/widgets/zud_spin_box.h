@@ -22,6 +22,34 @@ struct RefusalMemo
     bool refused = false;
 };
 
+// What both spin boxes do alike with a refused text: a step does nothing but show the range (the base would step from
+// the last number the typing passed through, "3276" of "32768"), and leaving, hiding or showing the box, or its window
+// losing the activation, keeps the text where the base would put the text of its value in its place. Group separators
+// are never taken out (the base's fixup would make a refused "2,5" a number of the range).
+template <class Base>
+class RefusedTextKeeper : public Base
+{
+public:
+    using Base::Base;
+
+    // The box refuses its text (a number outside the range, or no one number it reads): value() is not what the box
+    // shows, and nothing may write it.
+    virtual bool refusesText() const = 0;
+    // Marks the box as differing and shows the range in its tip.
+    virtual void showAllowedRange() = 0;
+
+protected:
+    void fixup(QString& text) const override;
+    void stepBy(int steps) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
+
+extern template class RefusedTextKeeper<QSpinBox>;
+extern template class RefusedTextKeeper<QDoubleSpinBox>;
+
 // Spin boxes that write nothing while the user steps or types: a value is committed only by Return or Enter, which
 // emits edited(), drops the keyboard focus and refuses a second commit for 300 ms. Held keys act as one press, and
 // the base's auto-repeat of a held arrow button is suppressed, so a held button steps once.
@@ -34,7 +62,7 @@ struct RefusalMemo
 // the box (or its window losing the activation) keeps the text, and a step (key, wheel, button or menu) does nothing
 // but show the range. The tip goes back when the text is a number of the range again. The decimal mark read is the
 // box's locale's.
-class ZudSpinBox : public QSpinBox
+class ZudSpinBox : public RefusedTextKeeper<QSpinBox>
 {
     Q_OBJECT
 public:
@@ -43,11 +71,8 @@ public:
 
     // Enter commits again once the lock after the last commit has run out.
     bool acceptsEnter() const { return ready; }
-    // The box refuses its text (a number outside the range, or no one number it reads): value() is not what the box
-    // shows, and nothing may write it.
-    bool refusesText() const;
-    // Marks the box as differing and shows the range in its tip.
-    void showAllowedRange();
+    bool refusesText() const override;
+    void showAllowedRange() override;
 
 signals:
     // After every non-repeated key other than Return and Enter, and after every wheel event.
@@ -56,18 +81,12 @@ signals:
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
-    void fixup(QString& text) const override;
     int valueFromText(const QString& text) const override;
     // The base puts the text of a value in with the line edit's signals blocked, and builds it here first.
     QString textFromValue(int value) const override;
-    void stepBy(int steps) override;
     void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     bool ready = true;
@@ -81,7 +100,7 @@ private:
     mutable quint64 textChanges = 1;
 };
 
-class ZudDoubleSpinBox : public QDoubleSpinBox
+class ZudDoubleSpinBox : public RefusedTextKeeper<QDoubleSpinBox>
 {
     Q_OBJECT
 public:
@@ -89,24 +108,18 @@ public:
     ~ZudDoubleSpinBox() override;
 
     bool acceptsEnter() const { return ready; }
-    bool refusesText() const;
-    void showAllowedRange();
+    bool refusesText() const override;
+    void showAllowedRange() override;
 
 signals:
     void edited();
 
 protected:
     QValidator::State validate(QString& text, int& pos) const override;
-    void fixup(QString& text) const override;
     double valueFromText(const QString& text) const override;
     QString textFromValue(double value) const override;
-    void stepBy(int steps) override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     bool ready = true;
