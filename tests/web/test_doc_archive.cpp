@@ -239,12 +239,14 @@ void TestDocArchive::refusedArchivesWriteNothing()
     QFETCH(QByteArray, name);
     WebClientRig rig;
     QVERIFY(rig.loadConfig());
-    const QString target = rig.appDir.path();
+    // One level down in the test's own folder, so that what climbs out lands where nothing else is.
+    const QString target = rig.appDir.filePath("app");
+    QVERIFY(QDir().mkpath(target));
+    rig.client.setDocumentTarget(target);
     // A good entry first: the whole archive is refused before anything is written.
     checkDocuments(rig, websim::makeZip({{"doc/good.txt", "good", kEntryTime}, {name, "bad", kEntryTime}}));
-    QCOMPARE(filesBelow(target), QStringList{"doc.zip"});
+    QCOMPARE(filesBelow(rig.appDir.path()), QStringList{"app/doc.zip"});
     QCOMPARE(storedDocVersion(), QVariant());
-    QVERIFY(!QFile::exists(QDir(target).filePath("../x")));
 }
 
 // The archive is unpacked on a thread of its own: saving it returns at once and the GUI thread's timer keeps ticking
