@@ -6,6 +6,10 @@
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs) {
+        if (run.error_occurred) {
+            m_errors[run.benchmark_name()] = run.error_message;
+            continue;
+        }
         auto& values = m_values[run.benchmark_name()];
         values["real_time"] = run.GetAdjustedRealTime();
         for (const auto& [name, counter] : run.counters)
@@ -34,6 +38,11 @@ void RatioReporter::Finalize()
         const auto b = m_values.find(pair.baseline);
         const std::string name = shortName(pair.name);
         const std::string baseline = shortName(pair.baseline);
+        const auto error = m_errors.find(pair.name);
+        if (error != m_errors.end() && error->second.rfind("over", 0) == 0) {
+            std::printf("  %-28s %-16s %10s   %s\n", name.c_str(), pair.counter.c_str(), "over", baseline.c_str());
+            continue;
+        }
         if (a == m_values.end() || b == m_values.end() || !a->second.count(pair.counter) ||
             !b->second.count(pair.counter) || b->second.at(pair.counter) == 0.0) {
             std::printf("  %-28s %-16s %10s   %s\n", name.c_str(), pair.counter.c_str(), "-", baseline.c_str());

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-// A console reporter that, after the usual table, prints each benchmark's figure as a ratio of its baseline.
+// A console reporter that, after the usual table, prints each benchmark's figure as a ratio of its baseline. A
+// benchmark that skipped itself with an error beginning "over" (it reached a cap on its cost) has "over" for a ratio.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -30,6 +31,7 @@ public:
 private:
     std::vector<Pair> m_pairs;
     std::map<std::string, std::map<std::string, double>> m_values;
+    std::map<std::string, std::string> m_errors;
 };
 
 // Runs every registered benchmark with the reporter; use from main.
