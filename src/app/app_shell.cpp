@@ -28,6 +28,7 @@
 #include "ui/resources_table.h"
 #include "upgrade/engine/dev_upgrade.h"
 #include "web/web_client/data_uploader.h"
+#include "web/web_client/doc_archive.h"
 #include "widgets/page_button.h"
 
 #include <QApplication>
@@ -98,6 +99,9 @@ int AppShell::start()
                      m_resources->text(res::AlreadyRunningText));
         return 1;
     }
+    // No other instance can be unpacking documents now: what an unpacking killed half-way left goes.
+    if (m_lock->held())
+        web::removeStaleStages(m_web->documentTarget());
 
     // Before any listener exists: each takes the current link when it is built.
     opu::SimpleDevIo* link = opu::SimpleDevIo::instance();

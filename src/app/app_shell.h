@@ -34,10 +34,11 @@ struct ShellOptions
     std::function<void()> beforeFinder;
 };
 
-// The application's start-up and shutdown, around the event loop that the caller runs: the single-instance guard,
-// the resources and the language pack, the device link and the parameter service with their threads, the main
-// window with its page containers, the device finder and the splash wait; then, after the loop, the threads stop in
-// their order before any window or listener is destroyed.
+// The application's start-up and shutdown, around the event loop that the caller runs: the single-instance guard
+// (once it holds, the folders of unpackings that never ended are removed), the resources and the language pack, the
+// device link and the parameter service with their threads, the main window with its page containers, the device
+// finder and the splash wait; then, after the loop, the threads stop in their order before any window or listener is
+// destroyed.
 class AppShell
 {
 public:

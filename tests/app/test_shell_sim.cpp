@@ -9,6 +9,7 @@
 #include "app/message_win.h"
 #include "app/page_containers.h"
 #include "app/welcome.h"
+#include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "dialogs/channel_map_dlg.h"
 #include "dialogs/motor_test_dlg.h"
@@ -28,7 +29,9 @@
 #include "widgets/page_button.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -400,6 +403,37 @@ private slots:
         QVERIFY(qCmdManager::instance() == nullptr);
         QVERIFY(!currentDeviceFinder()->isRunning());
         shell.stop();
+    }
+
+    // The folder an unpacking killed half-way left beside "doc" goes at start-up once this instance holds the lock,
+    // not while another instance runs (which may be unpacking into it).
+    void anUnfinishedUnpackingGoesOnceTheLockIsHeld_data()
+    {
+        QTest::addColumn<bool>("anotherInstance");
+        QTest::newRow("another instance runs") << true;
+        QTest::newRow("alone") << false;
+    }
+    void anUnfinishedUnpackingGoesOnceTheLockIsHeld()
+    {
+        QFETCH(bool, anotherInstance);
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(QStringLiteral("lock"));
+        InstanceLock other(lock);
+        QVERIFY(!anotherInstance || other.acquire());
+        const QString stage = QDir(appdirs::writableFolder()).filePath(QStringLiteral(".doc-unpacking-Shell0"));
+        QVERIFY(QDir().mkpath(stage + QStringLiteral("/doc/en_US")));
+        const auto removeStage = qScopeGuard([&stage] { QDir(stage).removeRecursively(); });
+        // A disabled version ends the start-up early, with no window and no link.
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).setValue(QStringLiteral("1.0.4.0"), 1);
+        ShellOptions options;
+        options.lockPath = lock;
+        AppShell shell(options);
+        testkit::PromptRecorder prompts;
+        const int code = shell.start();
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).remove(QStringLiteral("1.0.4.0"));
+        shell.stop();
+        QCOMPARE(code, anotherInstance ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(stage), anotherInstance);
     }
 };
 

@@ -105,6 +105,7 @@ private slots:
     void theWindowAnswersWhileAnArchiveIsUnpacked_data();
     void theWindowAnswersWhileAnArchiveIsUnpacked();
     void aClientGoneWhileUnpackingLeavesNoHalfFolder();
+    void foldersOfUnpackingsThatNeverEndedAreRemoved();
 };
 
 void TestDocArchive::init()
@@ -329,6 +330,45 @@ void TestDocArchive::aClientGoneWhileUnpackingLeavesNoHalfFolder()
     QVERIFY2(written == 0 || written == 300, qPrintable(files.join(' ')));
     QCOMPARE(files.filter(QRegularExpression("^\\.")), QStringList());
     QCOMPARE(readFile(target.filePath("doc/en_US/Help.html")), QByteArray("old"));
+}
+
+// A program killed while it unpacks leaves its new folder beside "doc". Only such folders go, whole, and nothing a link
+// in them or by their name points to.
+void TestDocArchive::foldersOfUnpackingsThatNeverEndedAreRemoved()
+{
+    QTemporaryDir outside;
+    writeFile(outside.filePath("kept.txt"), "outside");
+    QTemporaryDir target;
+    const QString dir = target.path();
+    writeFile(dir + "/doc/en_US/Help.html", "help");
+    writeFile(dir + "/.doc-unpacking-a1B2c3/doc/en_US/Help.html", "half");
+    writeFile(dir + "/.doc-unpacking-Zz9900/doc.old/x.txt", "old");
+    QVERIFY(QFile::link(outside.path(), dir + "/.doc-unpacking-Zz9900/doc")); // a link inside goes as a link
+    QVERIFY(QFile::link(outside.filePath("kept.txt"), dir + "/.doc-unpacking-Zz9900/file"));
+    QVERIFY(QFile::link(outside.path(), dir + "/.doc-unpacking-Link00")); // not a folder this program made
+    writeFile(dir + "/.doc-unpacking-file00", "a file");
+    writeFile(dir + "/.doc-unpacking-1234567/x", "seven");
+    writeFile(dir + "/.doc-unpacking-12345/x", "five");
+    writeFile(dir + "/.doc-unpacking-12_345/x", "not a letter");
+    writeFile(dir + "/x.doc-unpacking-123456/x", "another name");
+    const QStringList before = filesBelow(dir);
+    const QMap<QString, QByteArray> outsideBefore = treeOf(outside.path());
+
+    testkit::StdoutCapture out;
+    const int removed = web::removeStaleStages(dir);
+    const QString printed = out.finish();
+
+    QCOMPARE(removed, 2);
+    const QRegularExpression stale("^\\.doc-unpacking-(a1B2c3|Zz9900)/");
+    QCOMPARE(before.filter(stale).size(), 4);
+    QStringList expected = before;
+    expected.removeIf([&stale](const QString& file) { return stale.match(file).hasMatch(); });
+    QCOMPARE(filesBelow(dir), expected);
+    QVERIFY(QFileInfo(dir + "/.doc-unpacking-Link00").isSymLink());
+    QCOMPARE(treeOf(outside.path()), outsideBefore);
+    QVERIFY2(printed.contains("removed the unfinished unpacking " + dir + "/.doc-unpacking-a1B2c3\n"),
+             qPrintable(printed));
+    QCOMPARE(web::removeStaleStages(dir + "/missing"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDocArchive)

@@ -10,6 +10,7 @@
 #include <cstdio> // renameat2
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +22,9 @@ namespace web {
 namespace {
 
 constexpr int kCopyBufferBytes = 8192;
+// The new folder's name beside "doc"; QTemporaryDir puts six letters or digits in place of the X's.
+const QString kStagePrefix = QStringLiteral(".doc-unpacking-");
+const QString kStageTemplate = QStringLiteral(".doc-unpacking-XXXXXX");
 
 struct ArchiveCloser
 {
@@ -344,6 +348,18 @@ bool isEmptyZip(const QString& path)
     return data.startsWith("PK\x05\x06") && le16(8) == 0 && le16(10) == 0 && data.size() == 22 + le16(20);
 }
 
+bool isStageName(const QString& name)
+{
+    if (name.size() != kStageTemplate.size() || !name.startsWith(kStagePrefix))
+        return false;
+    for (qsizetype i = kStagePrefix.size(); i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isAcceptedEntryName(const QByteArray& stored)
@@ -393,7 +409,7 @@ int extractZipArchive(const QString& archivePath, const QString& targetDirectory
         return checked;
 
     // The new folder lies beside "doc", on its file system, and goes with everything in it whatever happens.
-    QTemporaryDir stage(root + QStringLiteral("/.doc-unpacking-XXXXXX"));
+    QTemporaryDir stage(root + QLatin1Char('/') + kStageTemplate);
     const QString current = root + QStringLiteral("/doc");
     const QString fresh = stage.path() + QStringLiteral("/doc");
     const QFileInfo existing(current);
@@ -416,6 +432,36 @@ int extractZipArchive(const QString& archivePath, const QString& targetDirectory
         ::close(stageFolder);
     }
     return swapIn(fresh, current) ? UnpackOk : UnpackBadTarget;
+}
+
+int removeStaleStages(const QString& targetDirectory)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> stale;
+    const fs::path target(QFile::encodeName(targetDirectory).toStdString());
+    for (fs::directory_iterator it(target, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        // The entry itself: a link by a stage folder's name is not one this program made.
+        if (isStageName(QFile::decodeName(QByteArray::fromStdString(it->path().filename().string()))) &&
+            fs::is_directory(it->symlink_status(statusError)))
+            stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const fs::path& stage : stale) {
+        const QByteArray path = QByteArray::fromStdString(stage.string());
+        // Links inside go as links.
+        fs::remove_all(stage, error);
+        if (error) {
+            std::printf("could not remove the unfinished unpacking %s: %s\n", path.constData(),
+                        error.message().c_str());
+            std::fflush(stdout);
+            continue;
+        }
+        print("removed the unfinished unpacking %s\n", path);
+        ++removed;
+    }
+    return removed;
 }
 
 } // namespace web

@@ -41,4 +41,10 @@ bool isAcceptedEntryName(const QByteArray& name);
 int extractZipArchive(const QString& archive, const QString& targetDirectory,
                       const std::atomic<bool>* cancel = nullptr);
 
+// Removes the new folders that unpackings which never ended (the program killed or the machine off half-way) left in
+// the target folder: folders, not links, named as extractZipArchive names them (".doc-unpacking-" and six letters or
+// digits), with all they hold; a link inside is removed, never followed. Only while no unpacking can run into the
+// folder: at start-up, with the single-instance lock held. Prints a line for each; returns how many went.
+int removeStaleStages(const QString& targetDirectory);
+
 } // namespace web
