@@ -34,6 +34,12 @@ QString PortOpenNotice::text(const QString& port, int error, bool ruleInstalled)
         return tr("The controller's port %1 cannot be opened: no permission: install the udev rule, or join the "
                   "dialout group and log in again.")
             .arg(port);
+    // With the rule in effect ModemManager keeps off a controller plugged in since.
+    if (error == EBUSY && ruleInstalled)
+        return tr("The controller's port %1 cannot be opened: in use by another program (for example ModemManager, "
+                  "which the installed udev rule keeps off a controller plugged in after it). Close that program, or "
+                  "plug the controller in again.")
+            .arg(port);
     if (error == EBUSY)
         return tr("The controller's port %1 cannot be opened: in use by another program (for example ModemManager). "
                   "Close that program, or install the udev rule, which keeps ModemManager off the port.")

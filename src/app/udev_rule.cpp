@@ -10,7 +10,9 @@ QStringList installedPaths(const QString& root)
 {
     const QString name = QString::fromLatin1(kFileName);
     QStringList paths;
-    for (const char* folder : {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"})
+    // Debian 12's udev reads /usr/local/lib too, where "cmake --install" puts the rule with the default prefix.
+    for (const char* folder : {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/local/lib/udev/rules.d",
+                               "/usr/lib/udev/rules.d", "/lib/udev/rules.d"})
         paths << root + QString::fromLatin1(folder) + QLatin1Char('/') + name;
     return paths;
 }

@@ -45,8 +45,14 @@ private slots:
                                         << QStringList{"install the udev rule", "dialout"};
         QTest::newRow("rule installed, not permitted")
             << EPERM << "file" << otherSession << QStringList{"install the udev rule", "dialout"};
-        QTest::newRow("held") << EBUSY << "file" << QStringList{"in use by another program (for example ModemManager)"}
-                              << otherSession;
+        QTest::newRow("held, no rule") << EBUSY << ""
+                                       << QStringList{"in use by another program (for example ModemManager",
+                                                      "install the udev rule, which keeps ModemManager off the port"}
+                                       << otherSession;
+        QTest::newRow("held, rule installed")
+            << EBUSY << "file"
+            << QStringList{"in use by another program (for example ModemManager", "plug the controller in again"}
+            << (otherSession + QStringList{"install the udev rule"});
     }
     void theRemedyDependsOnTheInstalledRule()
     {
@@ -79,8 +85,9 @@ private slots:
         QCOMPARE(prompts.requests().at(0).icon, prompt::Icon::Warning);
     }
 
-    // udev reads rules from /etc, /run, /usr/lib and /lib, a file in the first of them hiding those of its name in
-    // the others; a link to /dev/null is udev's mask. A rule anywhere else (the build's own prefix) takes no effect.
+    // udev reads rules from /etc, /run, /usr/local/lib, /usr/lib and /lib, a file in the first of them hiding those of
+    // its name in the others; a link to /dev/null is udev's mask. A rule anywhere else (another prefix) takes no
+    // effect.
     void theRuleCountsOnlyWhereUdevReadsIt_data()
     {
         QTest::addColumn<QStringList>("present"); // "folder:kind", kind: rule, mask, empty or dir
@@ -95,7 +102,9 @@ private slots:
         QTest::newRow("an empty file in /etc") << QStringList{"etc:empty", "usr/lib:rule"} << false;
         QTest::newRow("in /etc over a mask in /run") << QStringList{"etc:rule", "run:mask"} << true;
         QTest::newRow("a folder by its name in /etc") << QStringList{"etc:dir", "usr/lib:rule"} << true;
-        QTest::newRow("under /usr/local") << QStringList{"usr/local/lib:rule"} << false;
+        QTest::newRow("in /usr/local/lib") << QStringList{"usr/local/lib:rule"} << true;
+        QTest::newRow("masked in /usr/local/lib") << QStringList{"usr/local/lib:mask", "usr/lib:rule"} << false;
+        QTest::newRow("in /run over a mask in /usr/local/lib") << QStringList{"run:rule", "usr/local/lib:mask"} << true;
         QTest::newRow("under /opt/veltro") << QStringList{"opt/veltro/lib:rule"} << false;
     }
     void theRuleCountsOnlyWhereUdevReadsIt()
