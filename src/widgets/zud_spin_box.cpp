@@ -19,39 +19,13 @@ bool isCommitKey(const QKeyEvent* event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// The commit step shared by both spin boxes; returns false when the key is not Return or Enter.
-template <class Box>
-bool commitOnEnter(Box* box, QKeyEvent* event, bool& ready, QBasicTimer& lockTimer)
-{
-    if (!isCommitKey(event))
-        return false;
-    if (ready) {
-        emit box->edited();
-        ready = false;
-        lockTimer.start(kCommitLockMs, box);
-        box->clearFocus();
-    }
-    return true;
-}
-
-template <class Box>
-void unlockOnTimer(Box* box, QTimerEvent* event, bool& ready, QBasicTimer& lockTimer)
-{
-    if (event->timerId() == lockTimer.timerId()) {
-        ready = true;
-        lockTimer.stop();
-    }
-    // Other timers (the base's step repeat) are swallowed on purpose.
-    (void)box;
-}
-
 template <class Box>
 int shownDecimals(const Box* box)
 {
-    if constexpr (std::is_same_v<Box, ZudSpinBox>)
-        return 0;
-    else
+    if constexpr (std::is_base_of_v<QDoubleSpinBox, Box>)
         return box->decimals();
+    else
+        return 0;
 }
 
 // The one number a text of the box stands for, without its prefix and suffix, read in the box's locale; none for a
@@ -78,10 +52,10 @@ std::optional<double> typedNumber(const Box* box, QString text)
         return std::nullopt;
     bool ok = false;
     double number = 0;
-    if constexpr (std::is_same_v<Box, ZudSpinBox>)
-        number = double(locale.toLongLong(text, &ok));
-    else
+    if constexpr (std::is_base_of_v<QDoubleSpinBox, Box>)
         number = locale.toDouble(text, &ok);
+    else
+        number = double(locale.toLongLong(text, &ok));
     if (!ok)
         return std::nullopt;
     return number;
@@ -168,13 +142,13 @@ QLocale tipLocale(const QAbstractSpinBox* box)
     return locale;
 }
 
-QString rangeTip(const ZudSpinBox* box)
+QString rangeTip(const QSpinBox* box)
 {
     const QLocale locale = tipLocale(box);
     return allowedRange(locale.toString(box->minimum()), locale.toString(box->maximum()));
 }
 
-QString rangeTip(const ZudDoubleSpinBox* box)
+QString rangeTip(const QDoubleSpinBox* box)
 {
     const QLocale locale = tipLocale(box);
     return allowedRange(locale.toString(box->minimum(), 'f', box->decimals()),
@@ -208,6 +182,52 @@ void dropRangeTip(Box* box, bool& shown, const QString& tipBefore)
 } // namespace
 
 template <class Base>
+RefusedTextKeeper<Base>::RefusedTextKeeper(QWidget* parent)
+    : Base(parent)
+{
+    QObject::connect(this->lineEdit(), &QLineEdit::textChanged, this, [this] {
+        ++textChanges;
+        dropRangeTip(this, rangeTipShown, tipBefore);
+    });
+}
+
+template <class Base>
+bool RefusedTextKeeper<Base>::refusesText() const
+{
+    return textRefused(
+        this, textChanges, [this] { return this->lineEdit()->text(); }, refusalMemo);
+}
+
+template <class Base>
+void RefusedTextKeeper<Base>::showAllowedRange()
+{
+    showRange(this, rangeTipShown, tipBefore);
+}
+
+// A refused text stays in the box as typed; the base drops the keystroke that makes it one.
+template <class Base>
+QValidator::State RefusedTextKeeper<Base>::validate(QString& text, int& pos) const
+{
+    ++textChanges;
+    Base::validate(text, pos); // puts the prefix and suffix back around the trimmed number
+    return keepRefusedText(this, text);
+}
+
+template <class Base>
+typename RefusedTextKeeper<Base>::Value RefusedTextKeeper<Base>::valueFromText(const QString& text) const
+{
+    const std::optional<double> number = numberInRange(this, text);
+    return number ? static_cast<Value>(*number) : this->value();
+}
+
+template <class Base>
+QString RefusedTextKeeper<Base>::textFromValue(Value value) const
+{
+    ++textChanges;
+    return Base::textFromValue(value);
+}
+
+template <class Base>
 void RefusedTextKeeper<Base>::fixup(QString&) const
 {
 }
@@ -220,6 +240,40 @@ void RefusedTextKeeper<Base>::stepBy(int steps)
         return;
     }
     Base::stepBy(steps);
+}
+
+template <class Base>
+void RefusedTextKeeper<Base>::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    // The base would put the previous value back; the pilot sees the range instead and nothing is committed.
+    if (isCommitKey(event) && refusesText()) {
+        showAllowedRange();
+        event->accept();
+        return;
+    }
+    Base::keyPressEvent(event);
+    if (!isCommitKey(event)) {
+        keyTyped();
+        return;
+    }
+    if (!ready)
+        return;
+    committed();
+    ready = false;
+    lockTimer.start(kCommitLockMs, this);
+    this->clearFocus();
+}
+
+template <class Base>
+void RefusedTextKeeper<Base>::timerEvent(QTimerEvent* event)
+{
+    // Other timers (the base's step repeat) are swallowed on purpose.
+    if (event->timerId() == lockTimer.timerId()) {
+        ready = true;
+        lockTimer.stop();
+    }
 }
 
 template <class Base>
@@ -279,49 +333,18 @@ void showAllowedRange(QWidget* widget)
 ZudSpinBox::ZudSpinBox(QWidget* parent)
     : RefusedTextKeeper<QSpinBox>(parent)
 {
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        ++textChanges;
-        dropRangeTip(this, rangeTipShown, tipBefore);
-    });
 }
 
 ZudSpinBox::~ZudSpinBox() = default;
 
-bool ZudSpinBox::refusesText() const
+void ZudSpinBox::committed()
 {
-    return textRefused(
-        this, textChanges, [this] { return lineEdit()->text(); }, refusalMemo);
+    emit edited();
 }
 
-void ZudSpinBox::showAllowedRange()
+void ZudSpinBox::keyTyped()
 {
-    showRange(this, rangeTipShown, tipBefore);
-}
-
-// A refused text stays in the box as typed; the base drops the keystroke that makes it one.
-QValidator::State ZudSpinBox::validate(QString& text, int& pos) const
-{
-    ++textChanges;
-    QSpinBox::validate(text, pos); // puts the prefix and suffix back around the trimmed number
-    return keepRefusedText(this, text);
-}
-
-// The number validate() took, so that the value committed is the one the text was taken for.
-int ZudSpinBox::valueFromText(const QString& text) const
-{
-    const std::optional<double> number = numberInRange(this, text);
-    return number ? static_cast<int>(*number) : value();
-}
-
-QString ZudSpinBox::textFromValue(int value) const
-{
-    ++textChanges;
-    return QSpinBox::textFromValue(value);
-}
-
-void ZudSpinBox::timerEvent(QTimerEvent* event)
-{
-    unlockOnTimer(this, event, ready, lockTimer);
+    emit manualModify();
 }
 
 void ZudSpinBox::wheelEvent(QWheelEvent* event)
@@ -330,75 +353,14 @@ void ZudSpinBox::wheelEvent(QWheelEvent* event)
     emit manualModify();
 }
 
-void ZudSpinBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->isAutoRepeat())
-        return;
-    // The base would put the previous value back; the pilot sees the range instead and nothing is committed.
-    if (isCommitKey(event) && refusesText()) {
-        showAllowedRange();
-        event->accept();
-        return;
-    }
-    QSpinBox::keyPressEvent(event);
-    if (!commitOnEnter(this, event, ready, lockTimer))
-        emit manualModify();
-}
-
 ZudDoubleSpinBox::ZudDoubleSpinBox(QWidget* parent)
     : RefusedTextKeeper<QDoubleSpinBox>(parent)
 {
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        ++textChanges;
-        dropRangeTip(this, rangeTipShown, tipBefore);
-    });
 }
 
 ZudDoubleSpinBox::~ZudDoubleSpinBox() = default;
 
-bool ZudDoubleSpinBox::refusesText() const
+void ZudDoubleSpinBox::committed()
 {
-    return textRefused(
-        this, textChanges, [this] { return lineEdit()->text(); }, refusalMemo);
-}
-
-void ZudDoubleSpinBox::showAllowedRange()
-{
-    showRange(this, rangeTipShown, tipBefore);
-}
-
-QValidator::State ZudDoubleSpinBox::validate(QString& text, int& pos) const
-{
-    ++textChanges;
-    QDoubleSpinBox::validate(text, pos);
-    return keepRefusedText(this, text);
-}
-
-double ZudDoubleSpinBox::valueFromText(const QString& text) const
-{
-    return numberInRange(this, text).value_or(value());
-}
-
-QString ZudDoubleSpinBox::textFromValue(double value) const
-{
-    ++textChanges;
-    return QDoubleSpinBox::textFromValue(value);
-}
-
-void ZudDoubleSpinBox::timerEvent(QTimerEvent* event)
-{
-    unlockOnTimer(this, event, ready, lockTimer);
-}
-
-void ZudDoubleSpinBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->isAutoRepeat())
-        return;
-    if (isCommitKey(event) && refusesText()) {
-        showAllowedRange();
-        event->accept();
-        return;
-    }
-    QDoubleSpinBox::keyPressEvent(event);
-    commitOnEnter(this, event, ready, lockTimer);
+    emit edited();
 }

@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QSpinBox>
 
+#include <type_traits>
+#include <utility>
+
 // Whether a spin box refuses its text, as last worked out, with what it was worked out from: the answer holds while
 // the text, its prefix and suffix, the range, the decimals and the locale that reads the number are the same.
 // The text is known the same without reading it while the box's count of text changes is the one it was read at.
@@ -22,29 +25,60 @@ struct RefusalMemo
     bool refused = false;
 };
 
-// What both spin boxes do alike with a refused text: a step does nothing but show the range (the base would step from
-// the last number the typing passed through, "3276" of "32768"), and leaving, hiding or showing the box, or its window
-// losing the activation, keeps the text where the base would put the text of its value in its place. Group separators
-// are never taken out (the base's fixup would make a refused "2,5" a number of the range).
+// What both spin boxes do alike, whatever their number: a text is read as exactly one number of the range or refused;
+// with a refused text a step does nothing but show the range (the base would step from the last number the typing
+// passed through, "3276" of "32768"), Return or Enter commits nothing, and leaving, hiding or showing the box, or its
+// window losing the activation, keeps the text where the base would put the text of its value in its place. Group
+// separators are never taken out (the base's fixup would make a refused "2,5" a number of the range). Return or Enter
+// on a number of the range commits it (committed()), drops the keyboard focus and refuses a second commit for 300 ms;
+// held keys act as one press and the base's step repeat is suppressed.
 template <class Base>
 class RefusedTextKeeper : public Base
 {
 public:
-    using Base::Base;
+    // int or double
+    using Value = std::remove_cv_t<decltype(std::declval<const Base&>().value())>;
 
+    explicit RefusedTextKeeper(QWidget* parent = nullptr);
+
+    // Enter commits again once the lock after the last commit has run out.
+    bool acceptsEnter() const { return ready; }
     // The box refuses its text (a number outside the range, or no one number it reads): value() is not what the box
     // shows, and nothing may write it.
-    virtual bool refusesText() const = 0;
+    bool refusesText() const;
     // Marks the box as differing and shows the range in its tip.
-    virtual void showAllowedRange() = 0;
+    void showAllowedRange();
 
 protected:
+    // Return or Enter committed the number shown.
+    virtual void committed() = 0;
+    // After every non-repeated key other than Return and Enter.
+    virtual void keyTyped() {}
+
+    QValidator::State validate(QString& text, int& pos) const override;
+    // The number validate() took, so that the value committed is the one the text was taken for.
+    Value valueFromText(const QString& text) const override;
+    // The base puts the text of a value in with the line edit's signals blocked, and builds it here first.
+    QString textFromValue(Value value) const override;
     void fixup(QString& text) const override;
     void stepBy(int steps) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    bool ready = true;
+    QBasicTimer lockTimer;
+    bool rangeTipShown = false;
+    QString tipBefore;
+    mutable RefusalMemo refusalMemo;
+    // Goes up at every change of the line edit's text, and at some that were none: its textChanged, each text built
+    // for a value (the base puts that in without the signal) and each text validated (the base acts on a typed text
+    // before the signal reaches this box).
+    mutable quint64 textChanges = 1;
 };
 
 extern template class RefusedTextKeeper<QSpinBox>;
@@ -69,35 +103,15 @@ public:
     explicit ZudSpinBox(QWidget* parent = nullptr);
     ~ZudSpinBox() override;
 
-    // Enter commits again once the lock after the last commit has run out.
-    bool acceptsEnter() const { return ready; }
-    bool refusesText() const override;
-    void showAllowedRange() override;
-
 signals:
     // After every non-repeated key other than Return and Enter, and after every wheel event.
     void manualModify();
     void edited();
 
 protected:
-    QValidator::State validate(QString& text, int& pos) const override;
-    int valueFromText(const QString& text) const override;
-    // The base puts the text of a value in with the line edit's signals blocked, and builds it here first.
-    QString textFromValue(int value) const override;
-    void timerEvent(QTimerEvent* event) override;
+    void committed() override;
+    void keyTyped() override;
     void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool ready = true;
-    QBasicTimer lockTimer;
-    bool rangeTipShown = false;
-    QString tipBefore;
-    mutable RefusalMemo refusalMemo;
-    // Goes up at every change of the line edit's text, and at some that were none: its textChanged, each text built
-    // for a value (the base puts that in without the signal) and each text validated (the base acts on a typed text
-    // before the signal reaches this box).
-    mutable quint64 textChanges = 1;
 };
 
 class ZudDoubleSpinBox : public RefusedTextKeeper<QDoubleSpinBox>
@@ -107,30 +121,11 @@ public:
     explicit ZudDoubleSpinBox(QWidget* parent = nullptr);
     ~ZudDoubleSpinBox() override;
 
-    bool acceptsEnter() const { return ready; }
-    bool refusesText() const override;
-    void showAllowedRange() override;
-
 signals:
     void edited();
 
 protected:
-    QValidator::State validate(QString& text, int& pos) const override;
-    double valueFromText(const QString& text) const override;
-    QString textFromValue(double value) const override;
-    void timerEvent(QTimerEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool ready = true;
-    QBasicTimer lockTimer;
-    bool rangeTipShown = false;
-    QString tipBefore;
-    mutable RefusalMemo refusalMemo;
-    // Goes up at every change of the line edit's text, and at some that were none: its textChanged, each text built
-    // for a value (the base puts that in without the signal) and each text validated (the base acts on a typed text
-    // before the signal reaches this box).
-    mutable quint64 textChanges = 1;
+    void committed() override;
 };
 
 // Either spin box, or any other widget (false, nothing shown).
