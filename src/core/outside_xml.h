@@ -2,16 +2,22 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 class QDomDocument;
 
 // XML from outside the program (the web service's replies, the status and language lists beside it) becomes a tree
-// only after a streaming pass found its elements nested no deeper than any real document. Building a tree of 140,000
+// only after passes that keep Qt's reader to work linear in the text. Qt expands the entities a document type
+// declaration defines without bounding their total size (a 1 MB reply grows to gigabytes), checks the attributes of
+// a start tag for duplicates pairwise (90,000 of them freeze the window for a minute), and building a tree of 140,000
 // levels takes minutes, and tearing it down recurses once per level until the stack ends.
 namespace outsidexml {
 
 // The deepest nesting accepted. Real documents nest four levels at most.
 inline constexpr int kMaxDepth = 32;
+
+// The most attributes a start tag may hold. Real documents give an element three at most.
+inline constexpr int kMaxAttributes = 64;
 
 // Where and why a document was refused; line and column as the parser counts them (from 1).
 struct Error
@@ -21,13 +27,25 @@ struct Error
     int column = 0;
 };
 
+// Bytes as the reader would decode them: by their byte-order mark or the encoding their XML declaration names, else
+// UTF-8. False with error filled when the encoding is unknown or the bytes are not correctly encoded in it. Parsing
+// the decoded text leaves no other encoding for the reader to choose, so the passes below judge what it reads.
+bool decode(const QByteArray& bytes, QString& text, Error* error = nullptr);
+
+// Whether text holds no document type or other markup declaration ("<!" other than a comment or a CDATA section)
+// and no start tag with more than maxAttributes attributes (counted by the '=' outside quoted values, so a tag the
+// parser would refuse may count more). One forward scan over the text, before the parser reads any of it. A text
+// that is not well-formed otherwise passes; the parser says what is wrong with it.
+bool shapeWithin(QStringView text, int maxAttributes, Error* error = nullptr);
+
 // Whether the elements of text nest at most maxDepth deep, read as a stream: no tree is built and the pass stops at
-// the first element too deep. A text that is not well-formed passes; the parser says what is wrong with it.
-bool depthWithin(const QByteArray& text, int maxDepth, Error* error = nullptr);
+// the first element too deep. A text that is not well-formed passes; the parser says what is wrong with it. Only for
+// a text shapeWithin passed: the reader expands the entities a declaration defines.
 bool depthWithin(const QString& text, int maxDepth, Error* error = nullptr);
 
-// Parses text into document (no namespace processing) when it nests at most kMaxDepth deep; otherwise, or when the
-// parser refuses it, false with error filled and document left empty.
+// Parses text into document (no namespace processing) when it decodes, has the shape above (kMaxAttributes) and
+// nests at most kMaxDepth deep; otherwise, or when the parser refuses it, false with error filled and document left
+// empty.
 bool parse(const QByteArray& text, QDomDocument& document, Error* error = nullptr);
 bool parse(const QString& text, QDomDocument& document, Error* error = nullptr);
 

@@ -1,10 +1,14 @@
-// XML from outside becomes a tree only when it nests no deeper than the limit, found by a streaming pass that stops
-// at the first element too deep; what is not XML is left to the parser's own message.
+// XML from outside becomes a tree only in a shape Qt's reader reads in time linear in its size: decoded as the reader
+// would decode it, with no document type declaration (whose entities Qt expands without a bound on their total), no
+// start tag of more attributes than any real document gives (Qt checks them pairwise) and no nesting deeper than the
+// limit (found by a streaming pass that stops at the first element too deep). What is not XML is left to the parser.
 #include "core/outside_xml.h"
 #include "tests/kit/time_bound.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
@@ -12,6 +16,45 @@ namespace {
 QByteArray nested(int depth, const QByteArray& inner = QByteArray())
 {
     return QByteArray("<a>").repeated(depth) + inner + QByteArray("</a>").repeated(depth);
+}
+
+// An element with count attributes, each holding value.
+QByteArray withAttributes(int count, const QByteArray& value = "'1'")
+{
+    QByteArray tag = "<D";
+    for (int i = 0; i < count; ++i)
+        tag += " a" + QByteArray::number(i) + "=" + value;
+    return tag + "/>";
+}
+
+// An entity of size characters referred to refs times: its expansion is size * refs characters.
+QByteArray entityBomb(int size, int refs)
+{
+    return "<!DOCTYPE D [<!ENTITY b \"" + QByteArray(size, 'A') + "\">]><D><x>" + QByteArray("&b;").repeated(refs) +
+           "</x></D>";
+}
+
+// Parses text both as the replies are (bytes) and as the lists are (decoded text), expecting the same outcome; a
+// refusal's description starts with message.
+void expectParsed(const QByteArray& text, bool parsed, const QString& message)
+{
+    QDomDocument document;
+    outsidexml::Error error;
+    QCOMPARE(outsidexml::parse(text, document, &error), parsed);
+    QCOMPARE(document.isNull(), !parsed);
+    if (!parsed) {
+        const QString described = outsidexml::describe(error);
+        QVERIFY2(described.startsWith(message), qPrintable(described));
+    }
+    QDomDocument fromText;
+    QCOMPARE(outsidexml::parse(QString::fromUtf8(text), fromText), parsed);
+}
+
+void addColumns()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<QString>("message"); // the start of the error's description
 }
 
 } // namespace
@@ -23,9 +66,7 @@ class TestOutsideXml : public QObject
 private slots:
     void onlyDocumentsWithinTheDepthBecomeTrees_data()
     {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("parsed");
-        QTest::addColumn<QString>("message"); // the start of the error's description
+        addColumns();
         const int limit = outsidexml::kMaxDepth;
         QTest::newRow("at the limit") << nested(limit - 1, "<b/>") << true << QString();
         QTest::newRow("one level too deep")
@@ -45,21 +86,135 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, parsed);
         QFETCH(QString, message);
-        QDomDocument document;
-        outsidexml::Error error;
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(outsidexml::parse(text, document, &error), parsed);
+        expectParsed(text, parsed, message);
         // Without the pass a tree 140,000 deep takes minutes to build and ends the stack when it is torn down.
         QVERIFY2(timer.elapsed() < testkit::kStuckAfterMs, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(document.isNull(), !parsed);
-        if (!parsed) {
-            const QString described = outsidexml::describe(error);
-            QVERIFY2(described.startsWith(message), qPrintable(described));
-        }
-        // The same text decoded, as the lists are read.
-        QDomDocument fromText;
-        QCOMPARE(outsidexml::parse(QString::fromUtf8(text), fromText), parsed);
+    }
+
+    // Refused by the pass's own message, so before the reader expanded an entity or compared an attribute.
+    void noDeclarationReachesTheParser_data()
+    {
+        addColumns();
+        const QString declaration = QStringLiteral("line 1, column 1: a document type declaration");
+        // 4 MB once expanded; the 1 MB reply of 340,000 references to 4,000 characters grows to gigabytes.
+        QTest::newRow("entity bomb") << entityBomb(4000, 1000) << false << declaration;
+        QTest::newRow("no entities") << QByteArray("<!DOCTYPE D><D/>") << false << declaration;
+        QTest::newRow("after the XML declaration")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE D [<!ENTITY b \"x\">]><D>&b;</D>") << false
+            << QStringLiteral("line 2, column 1: a document type declaration");
+        QTest::newRow("entity declaration alone")
+            << QByteArray("<!ENTITY b \"x\"><D/>") << false << QStringLiteral("line 1, column 1: a markup declaration");
+        QTest::newRow("inside the root") << QByteArray("<D>\n  <!DOCTYPE D></D>") << false
+                                         << QStringLiteral("line 2, column 3: a document type declaration");
+        // A tag ends at '<' as the parser ends it: a declaration does not hide in an unclosed tag.
+        QTest::newRow("after an unclosed tag")
+            << QByteArray("<D x='1' <!DOCTYPE D>") << false << QStringLiteral("line 1, column 10: a document type");
+        // Text inside a comment, a CDATA section or a processing instruction declares nothing.
+        QTest::newRow("in a comment") << QByteArray("<!-- <!DOCTYPE D> --><D/>") << true << QString();
+        QTest::newRow("in CDATA") << QByteArray("<D><![CDATA[<!DOCTYPE D> <a>]]></D>") << true << QString();
+        QTest::newRow("in a processing instruction") << QByteArray("<?p <!DOCTYPE D>?><D/>") << true << QString();
+        QTest::newRow("in a quoted value") << QByteArray("<D a=\"&lt;!DOCTYPE D>\"/>") << true << QString();
+        QTest::newRow("after a comment") << QByteArray("<!-- x --><!DOCTYPE D><D/>") << false
+                                         << QStringLiteral("line 1, column 11: a document type declaration");
+    }
+
+    void noDeclarationReachesTheParser()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, parsed);
+        QFETCH(QString, message);
+        expectParsed(text, parsed, message);
+    }
+
+    void aStartTagHoldsAtMostTheLimitOfAttributes_data()
+    {
+        addColumns();
+        const int limit = outsidexml::kMaxAttributes;
+        const QString tooMany = QStringLiteral("line 1, column 1: a tag with more than 64 attributes");
+        QTest::newRow("at the limit") << withAttributes(limit) << true << QString();
+        QTest::newRow("one over") << withAttributes(limit + 1) << false << tooMany;
+        // A tag ends at a '>' outside its quoted values, so values holding '>' or '=' do not end it or count.
+        QTest::newRow("'>' in values, one over") << withAttributes(limit + 1, "\">\"") << false << tooMany;
+        QTest::newRow("'>' in single quoted values, one over") << withAttributes(limit + 1, "'>'") << false << tooMany;
+        QTest::newRow("'=' in values, at the limit") << withAttributes(limit, "'a=b=c'") << true << QString();
+        QTest::newRow("each tag counted alone")
+            << "<r>" + withAttributes(limit).repeated(3) + "</r>" << true << QString();
+        QTest::newRow("one over in a child") << "<r>\n" + withAttributes(limit + 1) + "</r>" << false
+                                             << QStringLiteral("line 2, column 1: a tag with more than 64");
+        // 979 KB, under the reply limit: Qt's pairwise check took a minute on it.
+        QTest::newRow("90,000") << withAttributes(90000) << false << tooMany;
+    }
+
+    void aStartTagHoldsAtMostTheLimitOfAttributes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, parsed);
+        QFETCH(QString, message);
+        expectParsed(text, parsed, message);
+    }
+
+    // The passes judge the characters the parser reads: bytes in another encoding than UTF-8 are decoded first, and
+    // the parser then has no encoding left to choose.
+    void bytesAreJudgedAsTheParserDecodesThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<QString>("message");
+        const QByteArray bomb = entityBomb(10, 10);
+        const QString declaration = QStringLiteral("line 1, column 1: a document type declaration");
+        QTest::newRow("UTF-16, marked") << QByteArray(
+                                               QStringEncoder(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom)
+                                                   .encode(QString::fromLatin1(bomb)))
+                                        << false << declaration;
+        QTest::newRow("UTF-32, unmarked")
+            << QByteArray(QStringEncoder(QStringConverter::Utf32BE).encode(QString::fromLatin1(bomb))) << false
+            << declaration;
+        // UTF-7 may shift '<' and '>' into base64, leaving no byte of them for a scan of the bytes.
+        QTest::newRow("UTF-7, declared") << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" +
+                                                QByteArray(bomb).replace("<", "+ADw-").replace(">", "+AD4-")
+                                         << false << QStringLiteral("line 1, column 39: a document type declaration");
+        QTest::newRow("UTF-8, marked") << QByteArray("\xef\xbb\xbf<D a='\xc3\xa9'/>") << true << QString();
+        QTest::newRow("Latin-1, declared")
+            << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><D a='\xe9'/>") << true << QString();
+        QTest::newRow("unknown encoding") << QByteArray("<?xml version='1.0' encoding='bogus'?><D/>") << false
+                                          << QStringLiteral("line 1, column 1: encoding bogus is not supported");
+        QTest::newRow("not UTF-8") << QByteArray("<D a='\xe9'/>") << false
+                                   << QStringLiteral("line 1, column 1: the text is not correctly encoded");
+    }
+
+    void bytesAreJudgedAsTheParserDecodesThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, parsed);
+        QFETCH(QString, message);
+        QDomDocument document;
+        outsidexml::Error error;
+        QCOMPARE(outsidexml::parse(bytes, document, &error), parsed);
+        if (parsed)
+            QCOMPARE(document.documentElement().attribute(QStringLiteral("a")), QStringLiteral("é"));
+        else
+            QVERIFY2(outsidexml::describe(error).startsWith(message), qPrintable(outsidexml::describe(error)));
+    }
+
+    // The program's own lists, with their comments and byte-order marks, pass.
+    void theShippedListsParse_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("language list") << QStringLiteral(VELTRO_SOURCE_DIR "/appdir/config.xml");
+        QTest::newRow("status list") << QStringLiteral(VELTRO_SOURCE_DIR "/resources/Config/status.xml");
+    }
+
+    void theShippedListsParse()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument document;
+        outsidexml::Error error;
+        QVERIFY2(outsidexml::parse(file.readAll(), document, &error), qPrintable(outsidexml::describe(error)));
+        QVERIFY(!document.documentElement().firstChildElement().isNull());
     }
 };
 
