@@ -2,13 +2,17 @@
 #include "tests/kit/pty_pair.h"
 #include "tests/kit/time_bound.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,9 +29,12 @@ public:
         return m_received;
     }
 
+    int fd() const { return handle(); }
+
     std::atomic<int> failures{0};
     std::atomic<int> lastFailure{0};
     std::atomic<unsigned> lastEvents{0};
+    std::atomic<std::size_t> receivedAtFailure{0};
 
 protected:
     void onEvent(unsigned events, unsigned) override
@@ -41,6 +48,7 @@ protected:
     }
     void onReadFailure(int error) override
     {
+        receivedAtFailure = received().size();
         lastFailure = error;
         ++failures;
     }
@@ -171,6 +179,37 @@ private slots:
         QCOMPARE(port.write(&byte, 1, &written, 500), EIO);
         QCOMPARE(port.stopListener(), 0);
         QVERIFY(!port.listenerHeld());
+    }
+
+    // A tty's own hang-up discards its input, but a port may still hold bytes when it reports the hang-up: a pty
+    // master keeps what its slave wrote before closing. The listener hands them over before it reports the failure.
+    void bytesStillHeldAtAHangUpAreReadBeforeItIsReported()
+    {
+        ReadingPort port;
+        // Every master is opened through the one /dev/ptmx, whose lock another test process may hold for a moment.
+        int opened = EBUSY;
+        for (QDeadlineTimer patience(testkit::kStuckAfterMs); opened == EBUSY && !patience.hasExpired();) {
+            if ((opened = port.open(L"/dev/ptmx")) == EBUSY)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        QCOMPARE(opened, 0);
+        const int master = port.fd();
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        char slavePath[64] = {};
+        QCOMPARE(::ptsname_r(master, slavePath, sizeof slavePath), 0);
+        const int slave = ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(slave >= 0);
+        const std::vector<std::uint8_t> bytes = allByteValues();
+        const ssize_t sent = ::write(slave, bytes.data(), bytes.size());
+        ::close(slave);
+        QCOMPARE(sent, ssize_t(bytes.size()));
+
+        // The bytes and the hang-up are both there at the listener's first wake-up.
+        QCOMPARE(port.startListener(), 0);
+        QTRY_COMPARE(port.failures.load(), 1);
+        QCOMPARE(port.lastFailure.load(), EIO);
+        QCOMPARE(port.receivedAtFailure.load(), bytes.size());
+        QVERIFY(port.received() == bytes);
     }
 
     void stopWhileWaitingReturnsPromptly()

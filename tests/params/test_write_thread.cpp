@@ -432,9 +432,10 @@ private slots:
         QCOMPARE(m_cache->pendingCount(), 2);
     }
 
-    // On the real serial link: the controller answers both frames of a pass while the writer pauses after the second,
-    // then hangs up. Both answers are taken off the port and handled before the hang-up, however long the pause.
-    void answersBeforeAHangUpAreHandledWhileTheWriterPauses()
+    // On the real serial link: the controller answers both frames of a pass while the writer is held in its pause
+    // after the second. Each answer is taken off the port and handled then, not once the pause ends; the hang-up
+    // afterwards only ends the session (the bytes a hung-up port still holds are the listener's: test_serial_port).
+    void answersAreHandledWhileTheWriterPauses()
     {
         testkit::PtyPair pty;
         QVERIFY(pty.isValid());
