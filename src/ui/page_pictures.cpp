@@ -1,25 +1,12 @@
 #include "ui/page_pictures.h"
 
 #include "ui/doc_file.h"
+#include "ui/picture_walk.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
 namespace {
-
-// The format the first bytes name, or null: the reader of that format alone reads the picture.
-const char* formatOf(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return "png";
-    if (bytes.startsWith("\xff\xd8\xff"))
-        return "jpeg";
-    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
-        return "gif";
-    if (bytes.startsWith("BM"))
-        return "bmp";
-    return nullptr;
-}
 
 bool withinSide(const QSize& size)
 {
@@ -30,15 +17,29 @@ bool withinSide(const QSize& size)
 
 QImage PagePictures::decode(const QByteArray& bytes, QString& why)
 {
-    const char* format = formatOf(bytes);
-    if (format == nullptr) {
-        why = QStringLiteral("not a PNG, JPEG, GIF or BMP picture");
-        return {};
+    return counted(why) ? decodeCounted(bytes, why) : QImage();
+}
+
+bool PagePictures::counted(QString& why)
+{
+    // Before any of the picture is read: one that fails, even in its header, took its share of the time.
+    if (m_count >= kMaxPictures) {
+        why = QStringLiteral("more than %1 pictures on the page").arg(kMaxPictures);
+        return false;
     }
-    QByteArray data = bytes;
+    ++m_count;
+    return true;
+}
+
+QImage PagePictures::decodeCounted(const QByteArray& bytes, QString& why)
+{
+    // The reader sees only the rewritten bytes: no text, profile or other chunk it would unpack before the size.
+    QByteArray data = picturewalk::rewritten(bytes, why);
+    if (data.isEmpty())
+        return {};
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, picturewalk::formatOf(data));
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
@@ -50,18 +51,15 @@ QImage PagePictures::decode(const QByteArray& bytes, QString& why)
         why = QStringLiteral("larger than %1 x %1").arg(kMaxSide);
         return {};
     }
-    if (m_count >= kMaxPictures) {
-        why = QStringLiteral("more than %1 pictures on the page").arg(kMaxPictures);
-        return {};
-    }
     const qint64 pixels = qint64(size.width()) * size.height();
     if (m_pixels + pixels > kMaxPagePixels) {
         why = QStringLiteral("over the page's %1 megapixels").arg(kMaxPagePixels / (1024 * 1024));
         return {};
     }
-    // Counted before decoding: a picture that fails still took its share of the time.
-    ++m_count;
     m_pixels += pixels;
+    // Unpacked only once the size is accepted, and only as far as that size holds.
+    if (!picturewalk::unpacksWithin(data, kMaxSide, why))
+        return {};
     const QImage image = reader.read();
     if (image.isNull()) {
         why = QStringLiteral("not a picture");
@@ -79,13 +77,15 @@ QImage PagePictures::decode(const QByteArray& bytes, QString& why)
 QImage PagePictures::readFile(const QString& path, QString& why)
 {
     QByteArray bytes;
-    if (!docfile::read(path, kMaxBytes, bytes, why))
+    if (!counted(why) || !docfile::read(path, kMaxBytes, bytes, why))
         return {};
-    return decode(bytes, why);
+    return decodeCounted(bytes, why);
 }
 
 QImage PagePictures::readData(const QUrl& address, QString& why)
 {
+    if (!counted(why))
+        return {};
     const QByteArray text = address.toEncoded();
     // Base64 takes four characters for three bytes.
     if (text.size() > kMaxBytes / 3 * 4 + 1024) {
@@ -100,11 +100,11 @@ QImage PagePictures::readData(const QUrl& address, QString& why)
     const QByteArray header = text.mid(5, comma - 5); // after "data:"
     const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1));
     if (!header.endsWith(";base64"))
-        return decode(payload, why);
+        return decodeCounted(payload, why);
     const auto decoded = QByteArray::fromBase64Encoding(payload);
     if (!decoded) {
         why = QStringLiteral("malformed data address");
         return {};
     }
-    return decode(*decoded, why);
+    return decodeCounted(*decoded, why);
 }

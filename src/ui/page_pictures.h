@@ -6,11 +6,12 @@
 #include <QUrl>
 
 // The pictures one outside page may decode. Only PNG, JPEG, GIF and BMP, told from their first bytes before any
-// decoder sees them, and decoded by that format's reader alone (no SVG, ICO, XPM or other plugin ever runs on a
-// page's bytes). A picture whose header says it is wider or higher than kMaxSide is refused before it is decoded, and
-// the decoded picture is held to the same bound. A page decodes at most kMaxPictures pictures and kMaxPagePixels
-// pixels in all, data: pictures and pictures from the web included. The page's builder asks once per file (or data)
-// however many names lead to it.
+// decoder sees them, walked and rewritten to what a picture needs (picturewalk) and decoded from the rewritten bytes by
+// that format's reader alone (no SVG, ICO, XPM or other plugin ever runs on a page's bytes). A picture whose header
+// says it is wider or higher than kMaxSide is refused before it is decoded, and the decoded picture is held to the
+// same bound. A page decodes at most kMaxPictures pictures and kMaxPagePixels pixels in all, data: pictures and
+// pictures from the web included; each picture asked for counts before any of its bytes is read. The page's builder
+// asks once per file (or data) however many names lead to it.
 class PagePictures
 {
 public:
@@ -27,10 +28,14 @@ public:
     // The picture of a data: address.
     QImage readData(const QUrl& address, QString& why);
 
+    // The pictures asked for, refused ones included.
     int count() const { return m_count; }
     qint64 pixels() const { return m_pixels; }
 
 private:
+    bool counted(QString& why);
+    QImage decodeCounted(const QByteArray& bytes, QString& why);
+
     int m_count = 0;
     qint64 m_pixels = 0;
 };

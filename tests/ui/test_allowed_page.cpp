@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -71,15 +72,32 @@ QString refusals(const qAllowedDocument& document)
 // A one-pixel GIF (Qt writes none).
 const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b");
 
-QByteArray encoded(const char* format, QSize size = QSize(40, 40))
+QByteArray encoded(const char* format, QSize size = QSize(40, 40), bool progressive = false)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::green);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
     return bytes;
+}
+
+// A PNG whose pixel data chunk says it is longer than all the bytes.
+QByteArray pngOfLongChunk()
+{
+    QByteArray png = encoded("PNG");
+    qToBigEndian<quint32>(0x10000000u, png.data() + png.indexOf("IDAT") - 4);
+    return png;
+}
+
+// The peak resident memory starts again from what is resident now; false if the system does not let it.
+bool restartPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 } // namespace
@@ -255,6 +273,27 @@ private slots:
         QTest::newRow("PNG wider than allowed") << encoded("PNG", QSize(2049, 1)) << "larger than 2048 x 2048";
         QTest::newRow("PNG higher than allowed") << encoded("PNG", QSize(1, 4096)) << "larger than 2048 x 2048";
         QTest::newRow("PNG of its largest size") << encoded("PNG", QSize(2048, 2048)) << QString();
+        // Walked before any reader sees them: broken structure is refused by name, and so is more work for a reader
+        // than the picture's size needs.
+        QTest::newRow("PNG chunk longer than the data")
+            << pngOfLongChunk() << "a PNG chunk runs past the end of the data";
+        QTest::newRow("PNG not beginning with its header")
+            << testkit::pngWithChunks(encoded("PNG"), testkit::pngChunk("tEXt", QByteArray("a\0b", 3)), true)
+            << "a PNG that does not begin with its header";
+        QTest::newRow("PNG pixel data past its size")
+            << testkit::pngWithDataPast(QSize(8, 8), 65536) << "PNG pixel data beyond what its size holds";
+        QTest::newRow("progressive JPEG") << encoded("JPEG", QSize(40, 40), true) << QString();
+        QTest::newRow("JPEG of 64 scans") << testkit::progressiveJpegOfScans(64) << QString();
+        QTest::newRow("JPEG of 65 scans") << testkit::progressiveJpegOfScans(65) << "a JPEG of more than 64 scans";
+        QTest::newRow("JPEG cut in a scan") << encoded("JPEG").chopped(2) << "a JPEG that ends in a scan";
+        QTest::newRow("GIF codes making more pixels than it holds")
+            << testkit::gifOf(QSize(16, 16), testkit::gifPicture(QSize(16, 16), testkit::gifLongestCodes(1000)))
+            << "GIF picture data beyond what its size holds";
+        QTest::newRow("GIF cut in its picture")
+            << testkit::gifOf(QSize(2, 2), testkit::gifPicture(QSize(2, 2), {4, 1, 1, 1, 1, 5})).chopped(2)
+            << "a GIF picture that runs past the end of the data";
+        QTest::newRow("BMP cut in its pixels")
+            << encoded("BMP").chopped(100) << "a BMP whose pixels run past the end of the data";
     }
 
     void picturesAreToldByTheirBytes()
@@ -268,38 +307,93 @@ private slots:
         QCOMPARE(image.isNull(), !why.isEmpty());
     }
 
+    // A picture shows as its pixels alone: texts, profiles, comments, application data and later frames never reach
+    // a reader, so they are neither unpacked nor kept on the picture.
+    void picturesKeepOnlyWhatTheyShow_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("plain"); // the same picture without the rest
+        using namespace testkit;
+        const QByteArray png = pngOf(Qt::green, QSize(8, 8));
+        QTest::newRow("PNG with texts, a profile and a private chunk")
+            << pngWithChunks(png, pngChunk("tEXt", QByteArray("Title\0x", 7)) + zTxtChunks(1, 100) +
+                                      pngChunk("iTXt", QByteArray("Author\0\0\0\0\0y", 12)) +
+                                      pngChunk("iCCP", QByteArray("icc\0\0", 5) + qCompress("junk").mid(4)) +
+                                      pngChunk("prVt", "private"))
+            << png;
+        // Each text at most what the PNG library unpacks of one (8 MB); 40 of them held 300 MB.
+        QTest::newRow("PNG with 40 texts of 7.5 MB") << pngWithChunks(png, zTxtChunks(40, 7500000)) << png;
+        QTest::newRow("PNG with texts after its pixels") << pngEndingWith(png, zTxtChunks(3, 1000)) << png;
+        const QByteArray jpeg = encoded("JPEG");
+        QTest::newRow("JPEG with a comment and application data")
+            << jpegWithSegments(jpeg, jpegSegment(0xfe, "a comment") +
+                                          jpegSegment(0xe1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 34)) +
+                                          jpegSegment(0xe2, QByteArray("ICC_PROFILE\0\1\1junk", 18)))
+            << jpeg;
+        // Red is transparent in the first picture, as the graphic control before it says.
+        const QByteArray transparentRed = gifExtension(0xf9, QByteArray::fromHex("01000001"));
+        const QByteArray red = gifPicture(QSize(2, 2), {4, 1, 1, 1, 1, 5});
+        QTest::newRow("GIF of two pictures")
+            << gifOf(QSize(2, 2), gifExtension(0xff, "NETSCAPE2.0") + gifExtension(0xfe, "a comment") + transparentRed +
+                                      red + gifExtension(0xf9, QByteArray(4, '\0')) +
+                                      gifPicture(QSize(2, 2), {4, 3, 3, 3, 3, 5}))
+            << gifOf(QSize(2, 2), transparentRed + red);
+    }
+
+    void picturesKeepOnlyWhatTheyShow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, plain);
+        QVERIFY(restartPeakMemory());
+        const long peakBefore = testkit::peakResidentKilobytes();
+        PagePictures pictures;
+        QString refused;
+        const QImage image = pictures.decode(bytes, refused);
+        const long grown = testkit::peakResidentKilobytes() - peakBefore;
+        QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY2(!image.isNull(), qPrintable(refused));
+        QCOMPARE(image, QImage::fromData(plain));
+        QCOMPARE(image.textKeys(), QStringList());
+    }
+
     // A page decodes at most 64 pictures and 16 megapixels, data: pictures included, one file once however many
-    // names lead to it.
+    // names lead to it. A picture counts before its header is read, so one that fails counts too.
     void aPageDecodesWithinItsBudget_data()
     {
-        QTest::addColumn<QString>("html"); // %PNG%: a 2048 x 2048 picture as data, %SMALL%: a small one
-        QTest::addColumn<int>("decoded");
+        // %PNG%: a 2048 x 2048 picture as data, %SMALL%: a small one, %BAD%: one with no header
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("counted");
         QTest::addColumn<int>("refused");
         QTest::addColumn<QString>("why");
         const QString big = QStringLiteral("<img src=\"data:image/png;n=%1;base64,%PNG%\">");
         const QString small = QStringLiteral("<img src=\"data:image/png;n=%1;base64,%SMALL%\">");
         QTest::newRow("90 distinct large data pictures")
-            << repeated(big, 90) << 4 << 86 << "picture (over the page's 16 megapixels): data:";
+            << repeated(big, 90) << 64 << 86 << "picture (over the page's 16 megapixels): data:";
         QTest::newRow("70 small data pictures")
             << repeated(small, 70) << 64 << 6 << "picture (more than 64 pictures on the page): data:";
         QTest::newRow("one data picture named 70 times")
             << repeated(QStringLiteral("<img src=\"data:image/png;base64,%SMALL%\">"), 70) << 1 << 0 << QString();
+        QTest::newRow("64 pictures without a header, then one with")
+            << repeated(QStringLiteral("<img src=\"data:image/png;n=%1;base64,%BAD%\">"), 64) +
+                   QStringLiteral("<img src=\"data:image/png;n=65;base64,%SMALL%\">")
+            << 64 << 65 << "picture (more than 64 pictures on the page): data:image/png;n=65;";
     }
 
     void aPageDecodesWithinItsBudget()
     {
         QFETCH(QString, html);
-        QFETCH(int, decoded);
+        QFETCH(int, counted);
         QFETCH(int, refused);
         QFETCH(QString, why);
         html.replace(QStringLiteral("%PNG%"), QString::fromLatin1(pngOf(Qt::green, QSize(2048, 2048)).toBase64()));
         html.replace(QStringLiteral("%SMALL%"), QString::fromLatin1(pngOf(Qt::green).toBase64()));
+        html.replace(QStringLiteral("%BAD%"), QString::fromLatin1(QByteArray("\x89PNG\r\n\x1a\nno header").toBase64()));
         const long peakBefore = testkit::peakResidentKilobytes();
         const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
-        QCOMPARE(shown->pictures().count(), decoded);
+        QCOMPARE(shown->pictures().count(), counted);
         QVERIFY(shown->pictures().pixels() <= PagePictures::kMaxPagePixels);
         QCOMPARE(shown->refusals().size(), refused);
-        QVERIFY2(refusals(*shown).startsWith(why), qPrintable(refusals(*shown).left(300)));
+        QVERIFY2(refusals(*shown).contains(why), qPrintable(refusals(*shown).right(300)));
         const long grown = testkit::peakResidentKilobytes() - peakBefore;
         QVERIFY2(grown < 300 * 1024, qPrintable(QString::number(grown)));
     }

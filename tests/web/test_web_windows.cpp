@@ -213,7 +213,7 @@ private slots:
         QTest::addColumn<QString>("body"); // %PNG%: a 2048 x 2048 picture's data
         QTest::addColumn<QString>("hover");
         QTest::addColumn<QString>("click");
-        QTest::addColumn<int>("decoded");
+        QTest::addColumn<int>("counted"); // pictures the page counted, refused ones included
         QTest::addColumn<int>("fetched");
         QTest::addColumn<QString>("logged");
         QString pictures;
@@ -229,7 +229,7 @@ private slots:
             << "<p><span title=\"&lt;img src=&quot;file:///dev/zero&quot;&gt;\">hover here</span></p>"
             << "hover here" << QString() << 0 << 0 << QString();
         QTest::newRow("90 distinct 2048x2048 data pictures")
-            << pictures << QString() << QString() << 4 << 0 << "picture not shown (over the page's 16 megapixels)";
+            << pictures << QString() << QString() << 64 << 0 << "picture not shown (over the page's 16 megapixels)";
         QTest::newRow("20 web pictures") << web << QString() << QString() << 16 << 16
                                          << "picture not shown (more than 16 pictures from the web)";
         QTest::newRow("30 nested tables")
@@ -245,7 +245,7 @@ private slots:
         QFETCH(QString, body);
         QFETCH(QString, hover);
         QFETCH(QString, click);
-        QFETCH(int, decoded);
+        QFETCH(int, counted);
         QFETCH(int, fetched);
         QFETCH(QString, logged);
         body.replace(QStringLiteral("%PNG%"), QString::fromLatin1(pngOf(Qt::green, QSize(2048, 2048)).toBase64()));
@@ -265,7 +265,7 @@ private slots:
         QSignalSpy links(&view, &qWebView::linkClicked);
         view.load(QUrl(server.base() + QStringLiteral("/page.html")));
         QVERIFY(finished.wait(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(view.browser()->page()->pictures().count(), decoded, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.browser()->page()->pictures().count(), counted, 10000);
         view.grab();
         if (!hover.isEmpty())
             QVERIFY(testkit::hoverOver(view.browser(), hover));
