@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/markup_keeping_translator.h"
+
 #include <QString>
 #include <QTranslator>
 
@@ -65,7 +67,7 @@ public:
 private:
     ShellOptions m_options;
     std::unique_ptr<InstanceLock> m_lock;
-    QTranslator m_translator;
+    MarkupKeepingTranslator m_translator;
     QTranslator m_qtTranslator; // Qt's own texts (file dialogs, context menus)
     bool m_translatorInstalled = false;
     qResources* m_resources = nullptr;

@@ -1,5 +1,6 @@
 #include "app/language_pack.h"
 
+#include "app/markup_keeping_translator.h"
 #include "core/app_dirs.h"
 #include "core/app_model.h"
 #include "core/global_cfg.h"
@@ -61,7 +62,7 @@ int languageCode(const QLocale& locale)
     return int(locale.language());
 }
 
-void loadLanguagePack(QTranslator& translator, QTranslator& qtTranslator)
+void loadLanguagePack(MarkupKeepingTranslator& translator, QTranslator& qtTranslator)
 {
     qAppModel* model = qAppModel::instance();
     model->value("language") = QStringLiteral("en_US");

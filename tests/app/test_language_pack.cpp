@@ -1,19 +1,23 @@
 // The language pack at start-up: the setting, the language list beside the program and its translation files.
 #include "app/language_menu.h"
 #include "app/language_pack.h"
+#include "app/markup_keeping_translator.h"
 #include "core/app_model.h"
 #include "tests/kit/blocked_settings_file.h"
 #include "tests/kit/stdout_capture.h"
+#include "tests/kit/time_bound.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamWriter>
 
 #include <sys/stat.h>
 
@@ -36,6 +40,66 @@ QByteArray list(const QByteArray& shortName, const QByteArray& file, const QByte
            "\"/></languages>";
 }
 
+// A catalogue's messages beside what a label shows with it: the translation, or the source when the translation adds
+// markup.
+struct Message
+{
+    const char* name;
+    const char* context;
+    const char* source;
+    const char* translation;
+    bool used;
+};
+
+const Message kMessages[] = {
+    {"a picture added", "qMainFrame", "MODE:", "<img src=\"file:///dev/zero\">\u6a21\u5f0f\uff1a", false},
+    {"plain", "qMainFrame", "MC OUTPUT:", "\u8f93\u51fa\uff1a", true},
+    {"the source's tags", "Markup", "<b>Note:</b> %1", "<b>\u6ce8\u610f\uff1a</b>%1", true},
+    {"the source's tags reordered", "Markup", "<b>A</b> or <i>B</i>", "<i>\u4e59</i>\u6216<b>\u7532</b>", true},
+    {"a tag once more", "Markup", "<b>Note</b>", "<b>\u6ce8\u610f</b><b>", false},
+    {"a tag left open", "Markup", "Files", "\u6587\u4ef6<img src=x", false},
+    // An entity in the first line makes a label take its text as rich text.
+    {"an entity added", "Markup", "A and B", "\u7532 &lt; \u4e59", false},
+    {"the source's entity", "Markup", "Save &amp; exit", "\u4fdd\u5b58&amp;\u9000\u51fa", true},
+    {"a shortcut letter", "Markup", "&Copy", "\u590d\u5236(&C)", true},
+};
+
+QString markupPackPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/language/markup_zh_CN.qm");
+}
+
+// Compiles kMessages into a catalogue with Qt's own tool, as the program's catalogues are made.
+bool writeMarkupPack()
+{
+    QTemporaryDir folder;
+    const QString ts = folder.filePath(QStringLiteral("markup_zh_CN.ts"));
+    QFile file(ts);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter xml(&file);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("TS"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.1"));
+    xml.writeAttribute(QStringLiteral("language"), QStringLiteral("zh_CN"));
+    for (const Message& message : kMessages) {
+        xml.writeStartElement(QStringLiteral("context"));
+        xml.writeTextElement(QStringLiteral("name"), QString::fromUtf8(message.context));
+        xml.writeStartElement(QStringLiteral("message"));
+        xml.writeTextElement(QStringLiteral("source"), QString::fromUtf8(message.source));
+        xml.writeTextElement(QStringLiteral("translation"), QString::fromUtf8(message.translation));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    file.close();
+    QProcess lrelease;
+    lrelease.start(QStringLiteral(VELTRO_LRELEASE),
+                   {QStringLiteral("-silent"), ts, QStringLiteral("-qm"), markupPackPath()});
+    return lrelease.waitForFinished(testkit::kStuckAfterMs) && lrelease.exitStatus() == QProcess::NormalExit &&
+           lrelease.exitCode() == 0 && QFile::exists(markupPackPath());
+}
+
 } // namespace
 
 class TestLanguagePack : public QObject
@@ -52,11 +116,13 @@ private slots:
         QFile damaged(damagedPackPath());
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray(64, '\x3c'));
+        QVERIFY(writeMarkupPack());
     }
     void cleanupTestCase()
     {
         writeList(m_original);
         QFile::remove(damagedPackPath());
+        QFile::remove(markupPackPath());
     }
     void init()
     {
@@ -131,7 +197,7 @@ private slots:
             QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).setValue(QStringLiteral("language"), setting);
         writeList(list);
 
-        QTranslator translator;
+        MarkupKeepingTranslator translator;
         QTranslator qtTranslator;
         testkit::StdoutCapture capture;
         loadLanguagePack(translator, qtTranslator);
@@ -161,6 +227,37 @@ private slots:
         }
     }
 
+    // A translation may hold only the markup of its source: one that adds any is not used as the catalogue is loaded,
+    // and the source shows.
+    void aTranslationThatAddsMarkupIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        for (const Message& message : kMessages)
+            QTest::newRow(message.name) << QString::fromUtf8(message.context) << QString::fromUtf8(message.source)
+                                        << QString::fromUtf8(message.used ? message.translation : message.source);
+    }
+
+    void aTranslationThatAddsMarkupIsNotUsed()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QSettings(QStringLiteral("ZUD"), QStringLiteral("T6"))
+            .setValue(QStringLiteral("language"), int(QLocale::Chinese));
+        writeList(list("zh_CN", "markup_zh_CN.qm"));
+        MarkupKeepingTranslator translator;
+        QTranslator qtTranslator;
+        testkit::StdoutCapture capture;
+        loadLanguagePack(translator, qtTranslator);
+        const QString out = capture.finish();
+        QVERIFY2(out.startsWith(QStringLiteral("App set language : Chinese\n")), qPrintable(out));
+        QCOMPARE(QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData()), shown);
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::removeTranslator(&qtTranslator);
+    }
+
     // The first start stores the system's language for the next; a settings file that cannot take it is said so.
     void aFirstStartThatCannotSaveTheLanguageSaysSo()
     {
@@ -168,7 +265,7 @@ private slots:
         {
             const testkit::BlockedSettingsFile blocked;
             QVERIFY(blocked.isBlocked());
-            QTranslator translator;
+            MarkupKeepingTranslator translator;
             QTranslator qtTranslator;
             testkit::StdoutCapture capture;
             loadLanguagePack(translator, qtTranslator);
@@ -233,7 +330,7 @@ private slots:
             QVERIFY(::mkfifo(QFile::encodeName(listPath()).constData(), 0600) == 0);
         else if (kind == QLatin1String("link"))
             QVERIFY(QFile::link(target.replace(QStringLiteral("%OUT%"), outside.path()), listPath()));
-        QTranslator translator;
+        MarkupKeepingTranslator translator;
         QTranslator qtTranslator;
         testkit::StdoutCapture capture;
         loadLanguagePack(translator, qtTranslator);
