@@ -366,6 +366,11 @@ bool linkIsUp()
     return opu::linkState()->isConnected();
 }
 
+std::uint64_t linkOpening()
+{
+    return opu::GlobalDataCache::instance()->linkOpenings();
+}
+
 namespace {
 
 // The receivers of one command manager's arrivals, a child of the manager: one connection to updateUI for them all

@@ -111,6 +111,8 @@ bool tableLoading();
 
 // The link to the controller is up (as the connector reports it to the parameter service).
 bool linkIsUp();
+// Grows each time the link opens: what was asked in one opening may reach another controller in the next.
+std::uint64_t linkOpening();
 
 // Calls slot with the table index of every value that arrives, on context's thread (queued from the listener
 // thread), until context goes. Nothing without a command manager. The receivers of a command manager hang on one

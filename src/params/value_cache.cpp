@@ -235,6 +235,12 @@ void GlobalDataCache::markLinkOpened()
     ++m_linkOpenings;
 }
 
+std::uint64_t GlobalDataCache::linkOpenings() const
+{
+    std::lock_guard lock(m_valueLock);
+    return m_linkOpenings;
+}
+
 bool GlobalDataCache::hasFreshValue(const std::string& name) const
 {
     std::lock_guard lock(m_valueLock);

@@ -93,6 +93,8 @@ public:
     std::optional<DevValue> storedValue(const std::string& name) const;
     // The link opened (again): the values stored so far stop counting as fresh, for they may be another session's.
     void markLinkOpened();
+    // How often the link has opened: a step taken in one opening is not carried into another.
+    std::uint64_t linkOpenings() const;
     // A value was stored under name since the link last opened.
     bool hasFreshValue(const std::string& name) const;
     // A copy of every stored value, in byte order of the names.

@@ -435,7 +435,8 @@ void PageBindings::show(int row)
         return;
     switch (kind) {
     case Kind::ValueBox:
-        if (!holdsKept(row))
+        // A number the pilot is making stays: a late answer would replace it under the cursor, and Enter write it.
+        if (!holdsKept(row) && !isEdited(row))
             showValueBox(row, *value);
         break;
     case Kind::Choice:
@@ -524,15 +525,26 @@ std::optional<double> PageBindings::numberToWrite(const QWidget* box) const
     return numberToWrite(row);
 }
 
+bool PageBindings::isEdited(int row) const
+{
+    const Target& target = m_targets[static_cast<std::size_t>(row)];
+    return target.edits != target.editsShown || !target.shownOf ||
+           std::fabs(shownNumber(row) - *target.shownOf) >= target.tolerance;
+}
+
+void PageBindings::noteBoxWritten(int row)
+{
+    Target& target = m_targets[static_cast<std::size_t>(row)];
+    target.kept.reset();
+    target.shownOf = shownNumber(row);
+    target.editsShown = target.edits;
+}
+
 void PageBindings::keepTyped(int row)
 {
     // A box refusing its text holds a number the pilot never meant.
-    if (boxRefusesText(row))
-        return;
-    Target& target = m_targets[static_cast<std::size_t>(row)];
-    const double number = shownNumber(row);
-    if (target.edits != target.editsShown || !target.shownOf || std::fabs(number - *target.shownOf) >= target.tolerance)
-        target.kept = number;
+    if (!boxRefusesText(row) && isEdited(row))
+        m_targets[static_cast<std::size_t>(row)].kept = shownNumber(row);
 }
 
 std::vector<int> PageBindings::rowsOf(const std::vector<QWidget*>& boxes) const
@@ -614,7 +626,7 @@ void PageBindings::commitBox(int row)
         return;
     }
     if (m_params[static_cast<std::size_t>(row)].write(numberToWrite(row)))
-        m_targets[static_cast<std::size_t>(row)].kept.reset();
+        noteBoxWritten(row);
 }
 
 bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes, std::function<void()> again)
@@ -654,17 +666,15 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes, std::function<
             keepTyped(row);
         m_retry.reset();
         if (again)
-            m_retry = Retry{rows, editsOf(rows), std::move(again)};
+            m_retry = Retry{rows, editsOf(rows), std::move(again), params::linkOpening()};
         params::read(missing);
         awaitValues(missing, tr("The controller's values could not be read. Press Enter to try again."));
         return false;
     }
     if (!params::write(values))
         return false;
-    for (QWidget* box : boxes) {
-        if (const int row = rowOf(box); row >= 0)
-            m_targets[static_cast<std::size_t>(row)].kept.reset();
-    }
+    for (int row : rows)
+        noteBoxWritten(row);
     return true;
 }
 
@@ -760,8 +770,9 @@ void PageBindings::retryRefusedWrite()
         return;
     const Retry retry = std::move(*m_retry);
     m_retry.reset();
-    // The step as the pilot took it, or none: a box changed since waits for the pilot's next Enter.
-    if (!params::linkIsUp() || editsOf(retry.rows) != retry.edits)
+    // The step as the pilot took it, in the link opening it was taken in, or none: a box changed since, or a link that
+    // opened again (maybe to another controller), waits for the pilot's next Enter.
+    if (!params::linkIsUp() || params::linkOpening() != retry.opening || editsOf(retry.rows) != retry.edits)
         return;
     for (int row : retry.rows)
         show(row);

@@ -26,7 +26,9 @@ class ZudSpinBox;
 //   row's decimals, unless the row gives a range of its own. Enter writes it (unless the row leaves Enter to its owner); a push
 //   shows it; the tick marks it red while it differs from the controller's value and shows the hint while any box
 //   does. Enter while the link is down writes nothing: the number typed stays, marked, and the hint says it was not
-//   written until the link is back (the link coming back writes nothing by itself).
+//   written until the link is back (the link coming back writes nothing by itself). A value arriving while the pilot
+//   has changed the box (typed, stepped) and not written it goes to the cache only: the box keeps the pilot's number,
+//   marked while it differs, until it is written.
 // - QRadioButton (a row per radio, with the value it stands for), QCheckBox or a checkable QGroupBox (0/1, or one
 //   bit of a word), QComboBox
 //   (the item's number data, else its index): written at once when the user picks. Radios and check boxes show the
@@ -117,8 +119,8 @@ public:
     // marked, until it is written or changed: no arriving value replaces it. A box that agrees with the controller's
     // value writes that value as it is, not as its decimals round it.
     // again: for a write refused for missing values, what goes through once they have all arrived (the refused step
-    // once more, which calls writeBatch again), unless a box of the batch was changed meanwhile, the read was given up
-    // or the owner left; empty, the pilot writes again.
+    // once more, which calls writeBatch again), unless a box of the batch was changed meanwhile, the read was given up,
+    // the owner left or the link opened again since; empty, the pilot writes again.
     bool writeBatch(const std::vector<QWidget*>& boxes, std::function<void()> again = {});
     // The number a write of a value box sends, in the parameter's units; none for a widget of no value box row or a box
     // that refuses its text.
@@ -174,9 +176,14 @@ private:
     bool markDiffers(int row);
     // The box still holds the number a refused write kept; false (and the number let go) once the pilot changed it.
     bool holdsKept(int row);
+    // A value box the pilot changed (typed, stepped, or any change not the bindings' own) since the bindings last
+    // showed a value in it or wrote it. Only value boxes hold a number the pilot is still making: picks write at once.
+    bool isEdited(int row) const;
+    // The box's number was written: what arrives from now on is shown in it again.
+    void noteBoxWritten(int row);
     // The number a write of a value box sends.
     double numberToWrite(int row) const;
-    // Keeps the box's number over arriving values when the pilot typed it, or it is not the number last shown.
+    // Keeps the box's number, marked until the controller has it, when it is edited.
     void keepTyped(int row);
     std::vector<int> rowsOf(const std::vector<QWidget*>& boxes) const;
     // True, with the boxes' numbers kept and marked and the hint saying why, while the link is down.
@@ -218,12 +225,14 @@ private:
     std::vector<params::Param> m_awaited;
     QString m_hintText;
     bool m_hintTextSaved = false;
-    // The write refused for missing values that goes through once they arrive: its boxes' rows and their edits then.
+    // The write refused for missing values that goes through once they arrive: its boxes' rows and their edits then,
+    // and the link opening it was refused in (the values of a later one may be another controller's).
     struct Retry
     {
         std::vector<int> rows;
         std::vector<unsigned> edits;
         std::function<void()> again;
+        std::uint64_t opening = 0;
     };
     std::optional<Retry> m_retry;
     // The hint says a write was refused while the link was down.

@@ -65,16 +65,21 @@ void ParamRig::clearQueue()
     opu::GlobalDataCache::instance()->clearCommands();
 }
 
-void ParamRig::answerAll()
+void ParamRig::answerAll(const Records& reads)
 {
+    const auto readAnswer = [&reads](const std::string& name) -> long long {
+        for (const auto& [n, value] : reads) {
+            if (n == name)
+                return value;
+        }
+        return opu::GlobalDataCache::instance()->value(name).toInt64();
+    };
     for (const Frame& frame : pending()) {
         std::vector<std::uint8_t> payload{0};
         for (const auto& [name, value] : frame.records) {
             const std::uint16_t index = table.indexOf(name);
             appendLe16(payload, index);
-            const long long stored = frame.command == kRead ? opu::GlobalDataCache::instance()->value(name).toInt64()
-                                                            : value;
-            appendValue(payload, stored, table.sizeOf(index));
+            appendValue(payload, frame.command == kRead ? readAnswer(name) : value, table.sizeOf(index));
         }
         link.injectFrame(static_cast<std::uint16_t>(frame.command + 1), static_cast<std::uint16_t>(frame.sequence),
                          payload);

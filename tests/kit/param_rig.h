@@ -26,8 +26,9 @@ public:
     // Forgets every pending frame.
     void clearQueue();
     // Answers every pending frame as the controller would (the records it wrote or read, from the values given to
-    // store), which stores the values and takes the frames off the list.
-    void answerAll();
+    // store), which stores the values and takes the frames off the list. A read of a name in reads is answered with
+    // that value instead: what the controller holds when the answer was not stored here first.
+    void answerAll(const Records& reads = {});
     // Hands values to the manager as a pushed frame, as the controller streams them.
     void store(const Records& values);
 

@@ -1,10 +1,11 @@
 // Page bindings on pages: the binding contract of a fixture page with a row of every kind and of the voltage page, the
-// bit-field writes that build on a word still on its way, and the batch that waits for every value since the link
-// came up.
+// bit-field writes that build on a word still on its way, the batch that waits for every value since the link came up
+// (and no longer once the link opened again), and the number typed that no arriving value replaces.
 #include "app/page_registry.h"
 #include "dialogs/voltage_calibration_dialog.h"
 #include "pages/advanced/voltage.h"
 #include "pages/framework/page_template.h"
+#include "params/param_access.h"
 #include "tests/kit/binding_contract.h"
 #include "tests/kit/page_host.h"
 #include "tests/kit/page_rig.h"
@@ -106,29 +107,29 @@ class TestPageBindings : public QObject
     Q_OBJECT
 
 private slots:
-    // First: no value of the second level has arrived in this process yet.
     // Boxes written together wait until every one of them has shown a value of this link session: a placeholder, or
     // another session's value, never reaches the controller. The refusal reads what is missing, again at each Enter,
     // and the hint says that values are being read (not "Press Enter") until they are in; then the Enter goes through
     // with the number typed and the value read, unless the pilot changed a box meanwhile (the next Enter writes).
+    // Each row opens the link first: what earlier tests of the process stored is another session's.
     void aBatchWaitsForEveryValueSinceTheLinkCameUp_data()
     {
-        QTest::addColumn<bool>("reopened");
+        QTest::addColumn<bool>("storedBefore");
         QTest::addColumn<bool>("changedMeanwhile");
-        QTest::newRow("second box never had a value") << false << false;
+        QTest::newRow("second box has no value since the link opened") << false << false;
         QTest::newRow("second box has an older session's value") << true << false;
         QTest::newRow("first box changed while reading") << true << true;
     }
     void aBatchWaitsForEveryValueSinceTheLinkCameUp()
     {
-        QFETCH(bool, reopened);
+        QFETCH(bool, storedBefore);
         QFETCH(bool, changedMeanwhile);
         ParamRig rig;
         BoundPage page;
-        if (reopened) {
+        if (storedBefore)
             rig.store({{kLevel1, 11100}, {kLevel2, 10600}});
-            rig.link.injectOpened();
-        }
+        rig.link.injectOpened();
+        QVERIFY(!params::Param(kLevel2).hasFreshValue());
         rig.store({{kLevel1, 11100}});
         rig.takeQueued();
         page.level1->setValue(11.5);
@@ -227,6 +228,110 @@ private slots:
         QCOMPARE(page.level1->value(), 12.0);
     }
 
+    // A refused batch's write belongs to the link opening it was refused in. Once the link has closed and opened again
+    // (another controller may be plugged in), the next opening's values arriving write nothing, also when they come
+    // after the write was due but before it went; the number typed stays, marked as not written, for the pilot's next
+    // Enter, which writes it beside the values of the new opening.
+    void aRefusedBatchEndsWithItsLinkOpening_data()
+    {
+        QTest::addColumn<bool>("answeredFirst");
+        QTest::newRow("the link reopens before the read's answer") << false;
+        QTest::newRow("the link reopens between the answer and the write") << true;
+    }
+    void aRefusedBatchEndsWithItsLinkOpening()
+    {
+        QFETCH(bool, answeredFirst);
+        ParamRig rig;
+        BoundPage page;
+        rig.link.injectOpened();
+        rig.store({{kLevel1, 11100}});
+        rig.takeQueued();
+        page.level1->selectAll();
+        QTest::keyClicks(page.level1, QStringLiteral("11.5"));
+        QTest::keyClick(page.level1, Qt::Key_Enter);
+        std::vector<Frame> queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({read({kLevel2})}), qPrintable(describe(queued)));
+        if (answeredFirst)
+            rig.answerAll({{kLevel2, 10600}}); // the write goes when the event loop next runs
+        rig.linkState.connected = false;
+        rig.link.injectClosed();
+        rig.link.injectOpened();
+        rig.linkState.connected = true;
+        rig.store({{kLevel1, 8000}, {kLevel2, 7000}}); // the new opening's read-all
+        QCoreApplication::sendPostedEvents();
+        page.tickPage();
+        queued = rig.takeQueued();
+        QVERIFY2(valuesWritten(queued, kLevel1).empty() && valuesWritten(queued, kLevel2).empty(),
+                 qPrintable(describe(queued)));
+        QCOMPARE(page.level1->value(), 11.5);
+        QCOMPARE(page.level1->styleSheet(), rig.resources.text(97));
+        QCOMPARE(page.level2->value(), 7.0);
+        QVERIFY(!page.hint->isHidden());
+        QCOMPARE(page.hint->text(), QStringLiteral("Press Enter to Write. "));
+
+        QTRY_VERIFY(page.level1->acceptsEnter()); // the box's lock after the commit
+        QTest::keyClick(page.level1, Qt::Key_Enter);
+        queued = rig.takeQueued();
+        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 7000}})}),
+                 qPrintable(describe(queued)));
+    }
+
+    // A number the pilot is typing or stepping is never replaced by a value arriving meanwhile, here the late answer to
+    // the page's own read: the value reaches the cache, the box keeps the pilot's number, marked as not written, and
+    // Enter writes it (with the other box of its batch). Once it is written, arriving values show in the box again.
+    void aNumberBeingTypedOutlastsALateAnswer_data()
+    {
+        QTest::addColumn<bool>("decimal"); // the first level, written with the second; else the gain
+        QTest::addColumn<QString>("edit"); // the text typed, or "Up" for a step
+        QTest::addColumn<int>("written");
+        QTest::newRow("whole number typed") << false << "50" << 50;
+        QTest::newRow("whole number stepped") << false << "Up" << 301;
+        QTest::newRow("decimal of a batch typed") << true << "9.5" << 9500;
+    }
+    void aNumberBeingTypedOutlastsALateAnswer()
+    {
+        QFETCH(bool, decimal);
+        QFETCH(QString, edit);
+        QFETCH(int, written);
+        ParamRig rig;
+        BoundPage page;
+        rig.link.injectOpened(); // a write an earlier test had confirmed would make the cache drop the answer
+        rig.store({{kGain, 300}, {kLevel1, 11100}, {kLevel2, 10600}});
+        QAbstractSpinBox* box = decimal ? static_cast<QAbstractSpinBox*>(page.level1) : page.gain;
+        const char* name = decimal ? kLevel1 : kGain;
+        const auto shown = [box] {
+            if (const auto* whole = qobject_cast<const QSpinBox*>(box))
+                return double(whole->value());
+            return static_cast<const QDoubleSpinBox*>(box)->value();
+        };
+        rig.clearQueue();
+        page.enterPage(); // its reads are answered late
+        box->setFocus();
+        if (edit == QStringLiteral("Up")) {
+            QTest::keyClick(box, Qt::Key_Up);
+        } else {
+            box->selectAll();
+            QTest::keyClicks(box, edit);
+        }
+        const QString typed = box->text();
+        const double number = shown();
+
+        rig.answerAll({{name, 0}});
+        QCOMPARE(params::Param(name).value(), std::optional<double>(0));
+        QCOMPARE(box->text(), typed);
+        page.tickPage();
+        QCOMPARE(box->styleSheet(), rig.resources.text(97));
+        QVERIFY(!page.hint->isHidden());
+        QCOMPARE(shown(), number);
+
+        rig.takeQueued();
+        QTest::keyClick(box, Qt::Key_Enter);
+        QCOMPARE(valuesWritten(rig.takeQueued(), name), std::vector<long long>{written});
+        rig.answerAll();
+        rig.store({{name, decimal ? 9000 : 700}});
+        QCOMPARE(shown(), decimal ? 9.0 : 700.0);
+    }
+
     // A box of a batch holding a number typed past its range (the base would have kept only "10") keeps the whole
     // batch back, whichever box's Enter asks for it; corrected, the batch goes.
     void aBatchWaitsForANumberOutsideTheRange()
@@ -318,8 +423,8 @@ private slots:
     }
 
     // A box's mark and Enter follow its text, its range and the controller's value as they are at each tick, however
-    // they changed since the last one: typed, shown by a push (the box then changes its text without a signal),
-    // widened under a text the box keeps, or shown again with other decimals.
+    // they changed since the last one: typed, widened under a text the box keeps, or shown again with other decimals.
+    // A push changes none of them: the text the pilot typed stays.
     void aBoxFollowsEveryChangeBetweenTicks_data()
     {
         QTest::addColumn<bool>("decimal");
@@ -334,10 +439,10 @@ private slots:
                                                        << "type 300" << false << false << 300;
         QTest::newRow("typed past the top twice") << false << "800"
                                                   << "type 900" << true << true << -1;
-        QTest::newRow("a push of another value over the text") << false << "800"
-                                                               << "value 400" << false << false << 400;
-        QTest::newRow("a push of the same value over the text") << false << "800"
-                                                                << "value 300" << false << false << 300;
+        QTest::newRow("a push of another value under the text") << false << "800"
+                                                                << "value 400" << true << true << -1;
+        QTest::newRow("a push of the same value under the text") << false << "800"
+                                                                 << "value 300" << true << true << -1;
         QTest::newRow("the range widened under the text") << false << "800"
                                                           << "range 1000" << false << true << 800;
         QTest::newRow("the range widened short of the text") << false << "800"

@@ -350,7 +350,8 @@ private slots:
         QCOMPARE(litLabel(), -1);
     }
 
-    // Each tick marks the altitude box red and shows the tip while it differs from the controller's altitude.
+    // Each tick marks the altitude box red and shows the tip while it differs from the controller's altitude. A number
+    // typed and not written stays over the values arriving, also after the controller had it.
     void markingAndTipPerTick()
     {
         PageRig<qFailSafe> rig;
@@ -364,7 +365,7 @@ private slots:
             int stored; // -1: nothing arrives
             bool differs;
         };
-        const Step steps[] = {{-1, 100, false}, {150, -1, true}, {-1, -1, true}, {-1, 150, false}, {-1, 90, false}};
+        const Step steps[] = {{-1, 100, false}, {150, -1, true}, {-1, -1, true}, {-1, 150, false}, {-1, 90, true}};
         for (const Step& step : steps) {
             if (step.typed >= 0)
                 box->setValue(step.typed);
@@ -374,7 +375,7 @@ private slots:
             QCOMPARE(box->styleSheet(), rig.resources.text(step.differs ? 97 : 98));
             QCOMPARE(tip->isHidden(), !step.differs);
         }
-        QCOMPARE(box->value(), 90);
+        QCOMPARE(box->value(), 150);
     }
 
     void formAsTheContainerShowsIt()
