@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QVariant>
 
 #include <cstdio>
 
@@ -67,23 +68,38 @@ void LanguageMenu::fill()
         QObject::connect(languageButton, &QPushButton::clicked, languageButton, &QPushButton::showMenu);
 }
 
-void LanguageMenu::checkCurrent()
+void LanguageMenu::checkKept()
 {
+    const QVariant stored = QSettings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp)
+                                .value(QStringLiteral("language"));
+    const auto kept = [&stored](const QAction* action) {
+        if (!stored.isValid())
+            return action->whatsThis() == currentLanguageName;
+        const int code = languageCode(QLocale(action->whatsThis()));
+        return isEnglishLanguage(stored.toInt()) ? isEnglishLanguage(code) : code == stored.toInt();
+    };
     for (QAction* action : entries)
-        action->setChecked(action->whatsThis() == currentLanguageName);
+        action->setChecked(kept(action));
 }
 
 bool LanguageMenu::remember(const QAction& entry)
 {
     const QLocale locale(entry.whatsThis());
+    const QString key = QStringLiteral("language");
     QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
+    const QVariant before = settings.value(key);
     const bool english = isEnglishLanguage(languageCode(locale));
-    settings.setValue(QStringLiteral("language"), english ? int(QLocale::English) : languageCode(locale));
+    settings.setValue(key, english ? int(QLocale::English) : languageCode(locale));
     const QByteArray file = QFile::encodeName(settings.fileName());
     switch (writeSettings(settings)) {
     case SettingsWrite::NotWritten:
         std::printf("Error:could not write the settings file %s, the language is not saved\n", file.constData());
         std::fflush(stdout);
+        // QSettings keeps a change it could not write, for this process and for its next write of the file.
+        if (before.isValid())
+            settings.setValue(key, before);
+        else
+            settings.remove(key);
         return false;
     case SettingsWrite::WrittenOverDamage:
         std::printf("The settings file %s held lines that could not be read; it was written anew without them\n",

@@ -17,10 +17,11 @@ public:
     const std::vector<QAction*>& actions() const { return entries; }
 
     // Stores the language of a chosen entry for the next start; false, with a log line, when the settings file could
-    // not be written.
+    // not be written, and then the setting is as it was: a later write of the file must not store the choice.
     static bool remember(const QAction& entry);
-    // Checks the entry of the language in use again (after a choice that could not be stored).
-    void checkCurrent();
+    // Checks the entry of the language the next start has, as the settings hold it (the language in use when they
+    // hold none), after a choice that could not be stored.
+    void checkKept();
 
 private:
     void fill();

@@ -27,7 +27,7 @@ void qMainFrame::OnLanguageItemChanged()
     if (action == nullptr)
         return;
     if (!LanguageMenu::remember(*action)) {
-        languageMenu->checkCurrent(); // the menu shows the language the next start has
+        languageMenu->checkKept(); // the menu shows the language the next start has
         prompt::show(prompt::Icon::Warning, this, tr("Info"),
                      tr("The language could not be saved: the next start keeps the current language."), {tr("Ok")});
         return;

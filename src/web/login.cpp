@@ -323,8 +323,13 @@ void qLogin::saveLogin()
 {
     qAppModel* model = qAppModel::instance();
     model->value("currentloginUser") = model->value("email");
+    const bool keep = m_keep->isChecked();
     QSettings settings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp);
-    if (m_keep->isChecked()) {
+    const QStringList keys{QStringLiteral("E-mail"), QStringLiteral("Password"), QStringLiteral("remember")};
+    QVariantList before;
+    for (const QString& key : keys)
+        before << settings.value(key);
+    if (keep) {
         settings.setValue(QStringLiteral("E-mail"), model->value("email"));
         settings.setValue(QStringLiteral("Password"), model->value("password"));
         settings.setValue(QStringLiteral("remember"), 1);
@@ -333,12 +338,31 @@ void qLogin::saveLogin()
         settings.remove(QStringLiteral("E-mail"));
         settings.remove(QStringLiteral("Password"));
     }
-    if (syncOwnerOnly(settings) == OwnerOnlySync::NotWritten && m_keep->isChecked())
-        prompt::notify(prompt::Icon::Warning, parentWidget(), tr("Remember Me"),
-                       tr("You are logged in, but the login will not be remembered: the settings file %1 could not be "
-                          "written.")
-                           .arg(QDir::toNativeSeparators(settings.fileName())));
-    if (m_keep->isChecked() && !isVisible())
+    if (syncOwnerOnly(settings) == OwnerOnlySync::NotWritten) {
+        // QSettings keeps changes it could not write, for this process and for its next write of the file: the
+        // settings go back to what the file holds, and the box tells whether this login is remembered there.
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (before.at(i).isValid())
+                settings.setValue(keys.at(i), before.at(i));
+            else
+                settings.remove(keys.at(i));
+        }
+        const bool remembered = settings.value(QStringLiteral("remember")).toInt() == 1;
+        const bool thisLogin = remembered &&
+                               settings.value(QStringLiteral("E-mail")).toString() == model->value("email") &&
+                               settings.value(QStringLiteral("Password")).toString() == model->value("password");
+        m_keep->setChecked(thisLogin);
+        const QString file = QDir::toNativeSeparators(settings.fileName());
+        if (keep && !thisLogin)
+            prompt::notify(prompt::Icon::Warning, parentWidget(), tr("Remember Me"),
+                           tr("You are logged in, but the login will not be remembered: the settings file %1 could "
+                              "not be written.")
+                               .arg(file));
+        else if (!keep && remembered)
+            prompt::notify(prompt::Icon::Warning, parentWidget(), tr("Remember Me"),
+                           tr("The login is still remembered: the settings file %1 could not be written.").arg(file));
+    }
+    if (keep && !isVisible())
         accept();
 }
 

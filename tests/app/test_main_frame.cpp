@@ -20,6 +20,7 @@
 #include "tests/kit/frame_builder.h"
 #include "tests/kit/page_probe.h"
 #include "tests/kit/prompt_recorder.h"
+#include "tests/kit/read_only_settings.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/url_catcher.h"
 #include "tests/kit/world.h"
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -1078,6 +1080,67 @@ private slots:
         if (!folder)
             QCOMPARE(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).value(QStringLiteral("language")).toInt(),
                      int(QLocale::German));
+    }
+
+    // With the settings folder read-only no choice reaches the next start: the tick stays on the language the next
+    // start has (the one in use, or one chosen and saved before the folder became read-only), whatever was chosen
+    // meanwhile, and the program holds the setting the file holds, so that no later write stores a refused choice.
+    void aChoiceARead_onlyFolderRefusesLeavesTheTickOnTheLanguageKept_data()
+    {
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("stored");    // in the file
+        QTest::addColumn<QList<int>>("chosen"); // menu entries: 0 English, 1 Chinese
+        const auto row = [](const char* name, const char* running, const char* stored, const QList<int>& chosen) {
+            QTest::newRow(name) << QString(running) << QString(stored) << chosen;
+        };
+        row("Chinese running, English chosen", "zh_CN", "zh_CN", {0});
+        row("Chinese running, English then Chinese chosen", "zh_CN", "zh_CN", {0, 1});
+        row("English running, Chinese then English chosen", "en_US", "en_US", {1, 0});
+        row("Chinese running, English saved before, Chinese chosen", "zh_CN", "en_US", {1});
+    }
+    void aChoiceARead_onlyFolderRefusesLeavesTheTickOnTheLanguageKept()
+    {
+        QFETCH(QString, running);
+        QFETCH(QString, stored);
+        QFETCH(QList<int>, chosen);
+        QTemporaryDir dir;
+        languageListPath = dir.filePath(QStringLiteral("config.xml"));
+        QFile list(languageListPath);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("<l count=\"2\"><e MenuText=\"English\" shortName=\"en_US\" file=\"\"/>"
+                   "<e MenuText=\"\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87\" shortName=\"zh_CN\" "
+                   "file=\"veltro_zh_CN.qm\"/></l>");
+        list.close();
+        const bool chinese = stored == QStringLiteral("zh_CN");
+        const int kept = chinese ? int(QLocale::Chinese) : int(QLocale::English);
+        const testkit::ReadOnlySettings settings("[General]\nlanguage=" + QByteArray::number(kept) + "\n");
+        if (!settings.failure().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the settings cannot be made read-only: ") + settings.failure()));
+        const QByteArray before = settings.text();
+        currentLanguageName = running;
+        const auto restore = qScopeGuard([] { currentLanguageName = QStringLiteral("en_US"); });
+        Window w;
+        testkit::PromptRecorder prompts;
+        testkit::StdoutCapture capture;
+        QMenu* menu = w.frame->languageButtonWidget()->menu();
+        for (int entry : chosen) {
+            // As the pilot chooses: from the open menu.
+            menu->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QAction* action = w.frame->languageMenuActions()[std::size_t(entry)];
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            QTRY_VERIFY(!menu->isVisible());
+        }
+        const QString out = capture.finish();
+        QCOMPARE(prompts.texts(),
+                 QStringList(chosen.size(), QStringLiteral("The language could not be saved: the next start keeps "
+                                                           "the current language.")));
+        QVERIFY2(out.contains(QStringLiteral("Error:could not write the settings file ")), qPrintable(out));
+        QCOMPARE(w.frame->languageMenuActions()[0]->isChecked(), !chinese);
+        QCOMPARE(w.frame->languageMenuActions()[1]->isChecked(), chinese);
+        QCOMPARE(settings.text(), before);
+        QCOMPARE(QSettings(QStringLiteral("ZUD"), QStringLiteral("T6")).value(QStringLiteral("language")).toInt(),
+                 kept);
     }
 
     void theServerConfigurationIsFetchedTwiceMoreAtMost()

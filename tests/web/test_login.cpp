@@ -4,6 +4,7 @@
 #include "tests/kit/file_mode_watch.h"
 #include "tests/kit/local_web_service.h"
 #include "tests/kit/prompt_recorder.h"
+#include "tests/kit/read_only_settings.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/url_catcher.h"
 #include "tests/web/canned_http_server.h"
@@ -359,6 +360,55 @@ private slots:
         QVERIFY2(!text.contains("not a setting"), text.constData());
         QVERIFY(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden) ==
                 QStringList{QFileInfo(path).fileName()});
+    }
+
+    // With the settings folder read-only the remembered login stays as the file holds it: the pilot hears when that is
+    // not what was asked (unticked, it stays; ticked, another one stays or none), the box shows whether this login
+    // is remembered, and the program holds what the file holds, so that no later write stores the refused change.
+    void aLoginARead_onlyFolderRefusesLeavesTheBoxTruthful_data()
+    {
+        QTest::addColumn<QByteArray>("storedEmail"); // of the login the file remembers
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("notice"); // how the pilot's notice starts; empty: none
+        QTest::addColumn<bool>("ticked");    // the box afterwards
+        const QByteArray mine(testkit::LocalWebService::kEmail);
+        QTest::newRow("unticked, this login remembered")
+            << mine << false << "The login is still remembered: the settings file " << true;
+        QTest::newRow("ticked, this login remembered (the automatic login)") << mine << true << QString() << true;
+        QTest::newRow("ticked, another login remembered")
+            << QByteArray("other@veltro.test") << true
+            << "You are logged in, but the login will not be remembered: the settings file " << false;
+    }
+    void aLoginARead_onlyFolderRefusesLeavesTheBoxTruthful()
+    {
+        QFETCH(QByteArray, storedEmail);
+        QFETCH(bool, tick);
+        QFETCH(QString, notice);
+        QFETCH(bool, ticked);
+        const QByteArray text = "[General]\nE-mail=" + storedEmail + "\nPassword=" + kMd5.toLatin1() + "\nremember=1\n";
+        const testkit::ReadOnlySettings readOnly(text);
+        if (!readOnly.failure().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the settings cannot be made read-only: ") + readOnly.failure()));
+        testkit::PromptRecorder prompts;
+        testkit::StdoutCapture capture;
+        qLogin login;
+        QSignalSpy ok(&login, &qLogin::signal_LoginOK);
+        typeAndLogin(login, QString::fromLatin1(testkit::LocalWebService::kEmail), QStringLiteral("veltro"), tick);
+        QVERIFY(ok.wait(10000));
+        const QString out = capture.finish();
+        QVERIFY2(out.contains(QStringLiteral("Could not write the settings file")), qPrintable(out));
+        if (notice.isEmpty()) {
+            QCOMPARE(prompts.texts(), QStringList());
+        } else {
+            QCOMPARE(prompts.shownNotices().size(), 1);
+            QVERIFY2(prompts.shownNotices().at(0).startsWith(notice), qPrintable(prompts.shownNotices().at(0)));
+        }
+        QCOMPARE(login.findChild<QCheckBox*>(QStringLiteral("checkBoxKeep"))->isChecked(), ticked);
+        QCOMPARE(readOnly.text(), text);
+        const QSettings held(QStringLiteral("ZUD"), QStringLiteral("T6"));
+        QCOMPARE(held.value(QStringLiteral("remember")).toInt(), 1);
+        QCOMPARE(held.value(QStringLiteral("E-mail")).toString(), QString::fromLatin1(storedEmail));
+        QCOMPARE(held.value(QStringLiteral("Password")).toString(), kMd5);
     }
 
     void uncheckingRemovesTheStoredLogin()
