@@ -4,6 +4,7 @@
 #include "core/global_cfg.h"
 #include "core/prompt.h"
 #include "core/settings_write.h"
+#include "dialogs/file_dialog_columns.h"
 #include "params/param_access.h"
 #include "ui/app_style.h"
 #include "ui/resource_slots.h"
@@ -39,6 +40,7 @@ QString platformFileDialog(QWidget* parent, const QString& title, const QString&
     if (save)
         dialog.setDefaultSuffix(filterSuffix(filter));
     dialog.setStyleSheet(fileDialogSheet());
+    useProgramLocale(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

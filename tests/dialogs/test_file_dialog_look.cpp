@@ -1,7 +1,8 @@
 // The file dialog of the export and the import (Qt's own, under the configuration dialog) on the program's palette:
 // the text of its folder, file-type and file-name fields stands out from the field it is drawn on; a name typed into
-// the export's without the filter's suffix is given it, so that the import's filter lists the file; and the import
-// dialog's values stand out from its dark background.
+// the export's without the filter's suffix is given it, so that the import's filter lists the file; its sizes and dates
+// are in the program's language and fit their column; and the import dialog's values stand out from its dark
+// background.
 #include "dialogs/config_mgr.h"
 #include "tests/kit/text_contrast.h"
 #include "tests/params/config_kit.h"
@@ -10,16 +11,22 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +128,86 @@ private slots:
         qConfigMgr::chooseFile(&parent, QStringLiteral("File"), folder.path(), QStringLiteral("Config(*.t6.cfg)"),
                                save);
         QCOMPARE(checked, 2);
+    }
+
+    // Sizes, dates and the folder's type in the program's language (the default locale the language pack sets) on a
+    // system whose locale is another, and a date column as wide as the date it shows, by the style's own measure.
+    void sizesAndDatesInTheProgramsLanguageFit_data()
+    {
+        QTest::addColumn<QString>("language"); // the default locale's; empty: the system's
+        QTest::newRow("English") << QString();
+        QTest::newRow("Chinese") << "zh_CN";
+    }
+    void sizesAndDatesInTheProgramsLanguageFit()
+    {
+        QFETCH(QString, language);
+        const QLocale system;
+        QTranslator qtTexts;
+        const auto restore = qScopeGuard([&] {
+            QLocale::setDefault(system);
+            QCoreApplication::removeTranslator(&qtTexts);
+        });
+        const bool translated = !language.isEmpty() && qtTexts.load(QStringLiteral("qtbase_") + language,
+                                                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (translated)
+            QCoreApplication::installTranslator(&qtTexts);
+        if (!language.isEmpty())
+            QLocale::setDefault(QLocale(language));
+        // Qt's dialog restores the column widths it last had, which an earlier dialog of this test widened.
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+        QTemporaryDir folder;
+        const QDateTime modified(QDate(2021, 12, 28), QTime(23, 58, 58));
+        QFile file(folder.filePath(QStringLiteral("summer.t6.cfg")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(QByteArray(1300, 'x')), qint64(1300));
+        QVERIFY(file.flush()); // before the time is set: a later write would set it again
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("winter")));
+
+        qConfigMgr parent;
+        QMap<QString, QStringList> rows; // name: size, type, date
+        int dateColumn = 0;
+        int margin = 0;
+        QFontMetrics metrics(QApplication::font());
+        QTimer::singleShot(200, &parent, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            const auto close = qScopeGuard([dialog] { dialog->reject(); });
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(view != nullptr);
+            const QAbstractItemModel* model = view->model();
+            const auto cell = [&](int row, int column) {
+                return model->index(row, column, view->rootIndex()).data().toString();
+            };
+            // The model reads the folder on a thread of its own.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return model->rowCount(view->rootIndex()) == 2 && !cell(0, 3).isEmpty() && !cell(1, 3).isEmpty();
+                },
+                10000));
+            for (int row = 0; row < 2; ++row)
+                rows.insert(cell(row, 0), {cell(row, 1), cell(row, 2), cell(row, 3)});
+            dateColumn = view->header()->sectionSize(3);
+            margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            metrics = view->fontMetrics();
+        });
+        qConfigMgr::chooseFile(&parent, QStringLiteral("File"), folder.path(), QStringLiteral("Config(*.t6.cfg)"),
+                               false);
+        QCOMPARE(rows.keys(), (QStringList{QStringLiteral("summer.t6.cfg"), QStringLiteral("winter")}));
+        const QLocale shown;
+        QCOMPARE(rows[QStringLiteral("summer.t6.cfg")].at(0), shown.formattedDataSize(1300));
+        QCOMPARE(rows[QStringLiteral("summer.t6.cfg")].at(2), shown.toString(modified, QLocale::ShortFormat));
+        if (translated)
+            QVERIFY2(rows[QStringLiteral("winter")].at(1) != QStringLiteral("Folder"),
+                     qPrintable(rows[QStringLiteral("winter")].at(1)));
+        for (const QStringList& row : std::as_const(rows)) {
+            const int needed = metrics.horizontalAdvance(row.at(2)) + 2 * margin;
+            QVERIFY2(dateColumn >= needed, qPrintable(QStringLiteral("\"%1\" needs %2 px, the column has %3")
+                                                          .arg(row.at(2))
+                                                          .arg(needed)
+                                                          .arg(dateColumn)));
+        }
     }
 
     void theImportDialogIsLegible_data()
