@@ -199,7 +199,12 @@ private slots:
         QCOMPARE(::ptsname_r(master, slavePath, sizeof slavePath), 0);
         const int slave = ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC);
         QVERIFY(slave >= 0);
-        const std::vector<std::uint8_t> bytes = allByteValues();
+        // More than one read of the port's handler takes: each is read before the hang-up is reported.
+        std::vector<std::uint8_t> bytes;
+        for (int copy = 0; copy < 16; ++copy) {
+            const std::vector<std::uint8_t> values = allByteValues();
+            bytes.insert(bytes.end(), values.begin(), values.end());
+        }
         const ssize_t sent = ::write(slave, bytes.data(), bytes.size());
         ::close(slave);
         QCOMPARE(sent, ssize_t(bytes.size()));
