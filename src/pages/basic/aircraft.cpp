@@ -228,11 +228,13 @@ void qAircraft::showCustomMix(int index)
         const std::optional<std::int64_t> value = param.integer();
         if (!value)
             continue;
+        // The bindings show the value in the box (they ran first), unless the pilot is making a number there: a late
+        // answer would replace it under the cursor, and Enter write it. The copy is the controller's either way.
         m_mixCopy[static_cast<std::size_t>(k)] = static_cast<int>(*value);
-        m_mixBoxes[static_cast<std::size_t>(k)]->setValue(static_cast<int>(*value));
         shown = true;
     }
-    // Also when the box already showed the value: an echo of a typed value clears its mark.
+    // Also when the box already showed the value: an echo of a typed value clears its mark; a typed number the
+    // bindings kept is marked.
     if (shown)
         CompareWithMemory();
 }

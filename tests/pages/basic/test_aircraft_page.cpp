@@ -1,7 +1,9 @@
 // The frame-type page: its binding table, the frames of entering, choosing, the mixer and the reset, the frame type
-// and mixer values it shows, the marking of the mixer boxes, and the motor test's frame type.
+// and mixer values it shows (never over a number being typed), the marking of the mixer boxes, and the motor test's
+// frame type.
 #include "dialogs/motor_test_dlg.h"
 #include "pages/basic/aircraft.h"
+#include "params/param_access.h"
 #include "tests/kit/binding_contract.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stdout_capture.h"
@@ -284,6 +286,49 @@ private slots:
         rig.store({{mixName(14), -120}});
         QCOMPARE(page.mixBox(3, 2)->value(), -100);
         QVERIFY(marked(page.mixBox(3, 2), 0));
+    }
+
+    // A mixer number the pilot is typing is never replaced by a value arriving meanwhile, here the late answer to the
+    // page's own read: the value reaches the cache, the box keeps the typed number, marked as not written, and Enter
+    // writes it with the mixer. Once written, arriving values show in the box again.
+    void aMixNumberBeingTypedOutlastsALateAnswer()
+    {
+        PageRig<qAircraft> rig;
+        qAircraft& page = rig.page();
+        rig.link.injectOpened(); // values earlier tests stored are another session's
+        rig.clearQueue();
+        rig.enter(); // its reads are answered late
+        Records values = mixRecords(ramp());
+        values.emplace_back(kType, 10);
+        rig.store(values);
+        ZudSpinBox* box = page.mixBox(2, 1);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("40"));
+        QCOMPARE(box->value(), 40);
+
+        rig.answerAll({{mixName(9), 0}});
+        QCOMPARE(params::Param(mixName(9)).value(), std::optional<double>(0));
+        QCOMPARE(box->value(), 40);
+        QVERIFY(marked(box, 0));
+        page.tickPage();
+        QCOMPARE(box->value(), 40);
+        QVERIFY(marked(box, 0));
+
+        rig.takeQueued();
+        QTest::keyClick(box, Qt::Key_Enter);
+        std::vector<long long> sent = ramp();
+        sent[9] = 40;
+        std::vector<Frame> expected{write({{kType, 10}})};
+        const std::vector<Frame> mix = mixWrites(sent);
+        expected.insert(expected.end(), mix.begin(), mix.end());
+        const std::vector<Frame> frames = rig.takeQueued();
+        QVERIFY2(frames == expected, qPrintable(describe(frames)));
+
+        rig.answerAll();
+        rig.store({{mixName(9), -20}});
+        QCOMPARE(box->value(), -20);
+        QVERIFY(marked(box, 1));
     }
 
     // "Default" on either tab: one reset frame naming the type and the 32 mixer values; the defaults then show.
