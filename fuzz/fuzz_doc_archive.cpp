@@ -44,14 +44,17 @@ bool staysInDoc(QByteArray name)
            (joined == QLatin1String("/r/doc") || joined.startsWith(QLatin1String("/r/doc/")));
 }
 
+// A file's content is kept as its size and CRC, not its bytes: an archive at its limits unpacks 256 MiB.
 struct Node
 {
     char kind; // 'f' file, 'd' folder, 'l' link
-    QByteArray content;
+    qint64 size = 0;
+    quint32 crc = 0;
+    bool operator!=(const Node& other) const { return size != other.size || crc != other.crc; }
 };
 using Tree = QMap<QString, Node>;
 
-// Every path below root (links not followed), with each file's content.
+// Every path below root (links not followed), with each file's size and CRC.
 Tree snapshot(const QString& root)
 {
     Tree tree;
@@ -60,11 +63,17 @@ Tree snapshot(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info(path);
-        Node node{info.isSymLink() ? 'l' : info.isDir() ? 'd' : 'f', {}};
+        Node node{info.isSymLink() ? 'l' : info.isDir() ? 'd' : 'f'};
         if (node.kind == 'f') {
             QFile file(path);
             require(file.open(QIODevice::ReadOnly), "a written file cannot be read");
-            node.content = file.readAll();
+            static char part[64 * 1024];
+            uLong crc = crc32(0, nullptr, 0);
+            for (qint64 read; (read = file.read(part, sizeof part)) != 0; node.size += read) {
+                require(read > 0, "a written file cannot be read");
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(part), static_cast<uInt>(read));
+            }
+            node.crc = static_cast<quint32>(crc);
         }
         tree.insert(QDir(root).relativeFilePath(path), node);
     }
@@ -134,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 2)
         put(app + QStringLiteral("/doc/old.txt"), "old");
     const QString zipPath = base.filePath(QStringLiteral("doc.zip"));
-    put(zipPath, QByteArray(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1)));
+    put(zipPath, QByteArray::fromRawData(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1)));
 
     const Tree before = snapshot(base.path());
     const int result = web::extractZipArchive(zipPath, app);
@@ -157,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(after.contains(it.key()), "unpacking removed a path");
         const Node& now = after[it.key()];
         require(now.kind == it->kind, "unpacking changed a path's kind");
-        if (now.content != it->content) {
+        if (now != *it) {
             require(mayWrite, "a refused, unreadable or failed archive changed a file");
             require(it.key().startsWith(QLatin1String("app/doc/")), "a file outside doc/ was changed");
         }
@@ -165,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qint64 written = 0;
     for (auto it = after.begin(); it != after.end(); ++it) {
         const bool isNew = !before.contains(it.key());
-        const bool changed = !isNew && before[it.key()].content != it->content;
+        const bool changed = !isNew && before[it.key()] != *it;
         if (!isNew && !changed)
             continue;
         require(mayWrite, "a refused, unreadable or failed archive wrote something");
@@ -173,13 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(it->kind != 'l', "unpacking made a link");
         if (it->kind != 'f')
             continue;
-        written += it->content.size();
-        require(it->content.size() <= web::kMaxUnpackedBytes, "a file larger than the limit");
-        const quint32 crc = static_cast<quint32>(
-            crc32(0, reinterpret_cast<const Bytef*>(it->content.constData()), static_cast<uInt>(it->content.size())));
+        written += it->size;
+        require(it->size <= web::kMaxUnpackedBytes, "a file larger than the limit");
         bool whole = false;
         for (const EntryFacts& facts : entries.values(it.key().mid(4)))
-            whole = whole || (facts.size == static_cast<quint64>(it->content.size()) && facts.crc == crc);
+            whole = whole || (facts.size == static_cast<quint64>(it->size) && facts.crc == it->crc);
         require(whole, "a written file is not one whole entry");
     }
     require(written <= web::kMaxUnpackedBytes, "more than the limit unpacked");

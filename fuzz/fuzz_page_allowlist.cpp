@@ -1,14 +1,13 @@
 // Bytes as an outside page, through the allow-list every outside rich text passes (QtGui only, no widgets). The
 // first byte says where the page comes from (bit 0: the web, where its pictures would be fetched; otherwise a text of
 // no file). Whatever the page holds, the document shown keeps nothing the allow-list does not keep (the same check as
-// its tests), lays out, and the whole takes well under the time Qt would take over what the reading bound refuses;
-// a label's plain text of it is read likewise.
+// its tests) and lays out, and a label's plain text of it is read likewise; the time and memory the whole takes are
+// held by the run's limits (scripts/fuzz), well under what Qt would take over what the reading bound refuses.
 #include "invariant.h"
 #include "tests/kit/allowed_page_check.h"
 #include "ui/allowed_page.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -32,8 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         origin.page = QUrl(QStringLiteral("https://www.example.org/news/page.html"));
         origin.webPictures = true;
     }
-    QElapsedTimer time;
-    time.start();
     const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, origin));
     const QString breach = testkit::allowedPageBreach(*shown);
     if (!breach.isEmpty())
@@ -45,6 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shown->setTextWidth(300);
     shown->documentLayout()->documentSize();
     allowedpage::plainText(html);
-    require(time.elapsed() < 10000, "a page took more than ten seconds");
     return 0;
 }
