@@ -1,8 +1,11 @@
 #include "ui/resources_table.h"
 
 #include "core/global_cfg.h"
+#include "link/console_log.h"
 #include "ui/app_style.h"
 #include "ui/slider_style.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -71,6 +74,18 @@ QString valueLook(const QString& declarations)
                           " QAbstractSpinBox:disabled, QLineEdit:disabled, QComboBox:disabled"
                           " { background-color: #27343f; }") +
            comboArrowSheet(QStringLiteral("combo_arrow_dark.png"), QStringLiteral("combo_arrow_disabled.png"));
+}
+
+// A picture path as a translation gives it, when it names one of the program's own pictures; else the source's. Any
+// other path would have QPixmap read whatever file (or device) a catalogue names, with every image plugin.
+QString ownPicture(const char* source, const QString& translated)
+{
+    if (translated == QLatin1String(source) ||
+        (translated.startsWith(QLatin1String(":/")) && QFileInfo(translated).isFile()))
+        return translated;
+    debugPrint(3, "Resources", "Translated picture %s is none of the program's own: %s shown",
+               translated.toUtf8().constData(), source);
+    return QString::fromLatin1(source);
 }
 
 QString utilityTriple(const QString& stem, int state)
@@ -142,12 +157,13 @@ void qResources::loadResources()
     set(res::UpgradeTitle, tr("Upgrade"));
     set(res::InternalTitle, tr("Internal"));
 
-    // Pictures with words in them: a translation points them at its own variant.
-    set(res::FailSafePictures, tr(":/mult/res/mult/fs/fs_hover.png"));
-    set(res::FailSafePictures + 1, tr(":/mult/res/mult/fs/fs_go_home.png"));
-    set(res::FailSafePictures + 2, tr(":/mult/res/mult/fs/fs_alt_go_home.png"));
-    set(res::FailSafePictures + 3, tr(":/mult/res/mult/fs/fs_landing.png"));
-    set(res::FailSafePictures + 4, tr(":/mult/res/mult/fs/fs_go_home_landing.png"));
+    // Pictures with words in them: a translation points them at its own variant, among the program's pictures.
+    const auto picture = [this](const char* source) { return ownPicture(source, tr(source)); };
+    set(res::FailSafePictures, picture(QT_TR_NOOP(":/mult/res/mult/fs/fs_hover.png")));
+    set(res::FailSafePictures + 1, picture(QT_TR_NOOP(":/mult/res/mult/fs/fs_go_home.png")));
+    set(res::FailSafePictures + 2, picture(QT_TR_NOOP(":/mult/res/mult/fs/fs_alt_go_home.png")));
+    set(res::FailSafePictures + 3, picture(QT_TR_NOOP(":/mult/res/mult/fs/fs_landing.png")));
+    set(res::FailSafePictures + 4, picture(QT_TR_NOOP(":/mult/res/mult/fs/fs_go_home_landing.png")));
 
     static const char* const pageIcons[] = {"page_parameters", "page_setup",  "page_advanced", "page_tools",
                                             "page_info",       "page_status", "page_upgrade",  "page_info"};
@@ -173,7 +189,7 @@ void qResources::loadResources()
     set(res::ModuleDiagramStyles + 4, moduleSheet(QStringLiteral("gps_sel.png"), QStringLiteral("gps_focus.png")));
     set(res::ControllerWithBecStyle, moduleSheet(QStringLiteral("mc_sel_1.png"), QStringLiteral("mc_focus_1.png")));
 
-    set(res::MountingPicture, tr(":/mult/res/mult/Mounting1.png"));
+    set(res::MountingPicture, picture(QT_TR_NOOP(":/mult/res/mult/Mounting1.png")));
 
     set(res::NavigatorLabelStyles, tr("QLabel {font:normal 12px \"Arial\";color:white}"));
     set(res::NavigatorLabelStyles + 1, tr("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}"));

@@ -1,17 +1,24 @@
 #include "core/global_cfg.h"
+#include "tests/kit/stdout_capture.h"
+#include "tests/kit/time_bound.h"
 #include "ui/resources_table.h"
 #include "ui/slider_style.h"
 #include "ui/widget_background.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
+#include <QXmlStreamWriter>
 
 namespace {
 
@@ -60,6 +67,36 @@ const QStringList kAbsentImages = {
     utility(QStringLiteral("button_hover.png")),
     utility(QStringLiteral("button_focus.png")),
 };
+
+// Compiles a catalogue of one message of the table's context into folder with Qt's own tool, as the program's
+// catalogues are made; its path, empty on failure.
+QString compileCatalogue(const QTemporaryDir& folder, const QString& source, const QString& translation)
+{
+    const QString ts = folder.filePath(QStringLiteral("pictures_zh_CN.ts"));
+    const QString qm = folder.filePath(QStringLiteral("pictures_zh_CN.qm"));
+    QFile file(ts);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QXmlStreamWriter xml(&file);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("TS"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.1"));
+    xml.writeAttribute(QStringLiteral("language"), QStringLiteral("zh_CN"));
+    xml.writeStartElement(QStringLiteral("context"));
+    xml.writeTextElement(QStringLiteral("name"), QStringLiteral("qResources"));
+    xml.writeStartElement(QStringLiteral("message"));
+    xml.writeTextElement(QStringLiteral("source"), source);
+    xml.writeTextElement(QStringLiteral("translation"), translation);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    file.close();
+    QProcess lrelease;
+    lrelease.start(QStringLiteral(VELTRO_LRELEASE), {QStringLiteral("-silent"), ts, QStringLiteral("-qm"), qm});
+    const bool made = lrelease.waitForFinished(testkit::kStuckAfterMs) &&
+                      lrelease.exitStatus() == QProcess::NormalExit && lrelease.exitCode() == 0 && QFile::exists(qm);
+    return made ? qm : QString();
+}
 
 } // namespace
 
@@ -511,6 +548,56 @@ private slots:
         QCOMPARE(widget.maximumSize(), QSize(0, 0));
         QVERIFY(widget.palette().brush(widget.backgroundRole()).texture().isNull());
         QCOMPARE(widgetScreenPos(nullptr), QPoint(-1, -1));
+    }
+
+    // A translation may point a picture with words in it at its own variant among the program's pictures, and nowhere
+    // else: a file or device on disk would be read by QPixmap with every image plugin. Such a path, or one the
+    // program's pictures do not hold, shows the source's picture, with a log line.
+    void translatedPicturesStayAmongTheProgramsOwn_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("translation"); // "FILE": a picture file on disk
+        QTest::addColumn<bool>("taken");
+        const QString landing = QStringLiteral(":/mult/res/mult/fs/fs_landing");
+        QTest::newRow("the program's variant") << 14 << landing + QStringLiteral("_cn.png") << true;
+        QTest::newRow("the mounting picture's variant")
+            << 50 << QStringLiteral(":/mult/res/mult/Mounting1_cn.png") << true;
+        QTest::newRow("a device") << 14 << QStringLiteral("/dev/zero") << false;
+        QTest::newRow("a device for the mounting picture") << 50 << QStringLiteral("/dev/zero") << false;
+        QTest::newRow("a picture file on disk") << 14 << QStringLiteral("FILE") << false;
+        QTest::newRow("a picture the program does not hold") << 14 << landing + QStringLiteral("_xx.png") << false;
+        QTest::newRow("a folder of the program's pictures") << 14 << QStringLiteral(":/mult/res/mult/fs") << false;
+        QTest::newRow("a relative path") << 14 << QStringLiteral("fs_landing_cn.png") << false;
+    }
+    void translatedPicturesStayAmongTheProgramsOwn()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, translation);
+        QFETCH(bool, taken);
+        const QString source = resources->text(slot);
+        QVERIFY(source.startsWith(QLatin1String(":/")));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        if (translation == QLatin1String("FILE")) {
+            translation = folder.filePath(QStringLiteral("fs_landing_cn.png"));
+            QVERIFY(QImage(source).save(translation));
+        }
+        const QString catalogue = compileCatalogue(folder, source, translation);
+        QVERIFY(!catalogue.isEmpty());
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QCOMPARE(qResources::tr(qPrintable(source)), translation);
+
+        testkit::StdoutCapture capture;
+        resources->loadResources();
+        const QString log = capture.finish();
+        QCoreApplication::removeTranslator(&translator);
+        const QString shown = resources->text(slot);
+        resources->loadResources();
+        QCOMPARE(shown, taken ? translation : source);
+        QCOMPARE(int(log.count(QStringLiteral("none of the program's own"))), taken ? 0 : 1);
+        QVERIFY(!QImage(shown).isNull());
     }
 };
 
