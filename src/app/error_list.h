@@ -10,7 +10,10 @@ class StatusWord;
 
 // The error list the main window shows in its pop-up: one numbered entry per error bit set in the status word, with
 // the title and text of the bit's error file (doc/<language>/error/<name>.txt, else the English one), or its number
-// when it has none. It also remembers which text the pop-up last received, so that each new text reaches it once.
+// when it has none. The pop-up shows nothing of a page over htmlreading's bound, so a text that takes the list over
+// it is not shown (logged once) and its entry is a plain line of the error's name and number (its number alone when
+// the name is no plain identifier). It also remembers which text the pop-up last received, so that each new text
+// reaches it once.
 class ErrorList
 {
     Q_DECLARE_TR_FUNCTIONS(qMainFrame)
@@ -32,6 +35,10 @@ public:
     void markShown() { shown = text; }
 
 private:
+    // The path of the error text of name; empty when the name is unsafe or there is none.
+    QString textPath(const QString& name) const;
+    void logNotShown(const QString& path, const QString& why) const;
+
     QString language;
     QString text;
     QString shown;
