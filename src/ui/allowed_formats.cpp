@@ -113,7 +113,8 @@ QTextBlockFormat block(const QTextBlockFormat& from)
     for (int margin : {QTextFormat::BlockTopMargin, QTextFormat::BlockBottomMargin, QTextFormat::BlockLeftMargin,
                        QTextFormat::BlockRightMargin})
         keepReal(from, to, margin, 0, 100);
-    keepReal(from, to, QTextFormat::TextIndent, -100, 100);
+    // A negative indent would push a paragraph's start out of view.
+    keepReal(from, to, QTextFormat::TextIndent, 0, 100);
     keepInt(from, to, QTextFormat::BlockIndent, 0, 8);
     keepInt(from, to, QTextFormat::HeadingLevel, 0, 6);
     keepBool(from, to, QTextFormat::BlockNonBreakableLines);
@@ -126,7 +127,8 @@ QTextBlockFormat block(const QTextBlockFormat& from)
 QTextListFormat list(const QTextListFormat& from)
 {
     QTextListFormat to;
-    keepInt(from, to, QTextFormat::ListStyle, QTextListFormat::ListUpperRoman, QTextListFormat::ListDisc);
+    // Qt reads "list-style-type: none" as undefined, which draws no marker: kept so, not turned into a disc.
+    keepInt(from, to, QTextFormat::ListStyle, QTextListFormat::ListUpperRoman, QTextListFormat::ListStyleUndefined);
     keepInt(from, to, QTextFormat::ListIndent, 0, 8);
     return to;
 }

@@ -17,10 +17,10 @@ inline constexpr int kMaxPixelSize = 64;
 // Weight, slant, underline, overline, strike-out, fixed pitch (and its family), size (clamped), vertical alignment, plain text and
 // background colours. Neither anchor nor picture: the page's builder checks and adds those.
 QTextCharFormat character(const QTextCharFormat& from);
-// Alignment, margins and indents (clamped), heading level, unbroken lines, a horizontal rule, the layout direction,
-// a background colour.
+// Alignment, margins and indents (clamped, none negative), heading level, unbroken lines, a horizontal rule, the
+// layout direction, a background colour.
 QTextBlockFormat block(const QTextBlockFormat& from);
-// The numbering style and indent.
+// The numbering style (or none) and indent.
 QTextListFormat list(const QTextListFormat& from);
 // Border, spacing, padding and margins (clamped), width and column widths, alignment, header rows, a background
 // colour; columns is the table's column count (width constraints for another count are dropped).

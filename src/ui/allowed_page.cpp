@@ -3,6 +3,7 @@
 #include "ui/allowed_formats.h"
 #include "ui/doc_file.h"
 #include "ui/html_reading.h"
+#include "ui/outside_text.h"
 #include "ui/page_links.h"
 
 #include <QFileInfo>
@@ -78,7 +79,8 @@ private:
     void copyTable(QTextTable* from, int depth);
     void copyTextOf(const QTextFrame* frame);
     void copyBlock(const QTextBlock& block);
-    void copyFragment(const QTextFragment& fragment);
+    void collectFragment(const QTextFragment& fragment);
+    void writePieces(outsidetext::Lines lines, const QTextCharFormat& blockCharFormat);
     QTextCharFormat textFormat(const QTextCharFormat& from);
     QString pictureName(const QString& written);
     QString decodedPicture(const QString& written, const QUrl& name, QString& key);
@@ -89,6 +91,17 @@ private:
     const QStringList m_folders;
     QTextCursor m_cursor;
     bool m_atContainerStart = true; // the cursor stands in the empty block a container starts with
+    // What a block shows, piece by piece (a picture: its object replacement characters), before it is bounded for
+    // layout as a whole.
+    struct Piece
+    {
+        QString text;
+        QTextCharFormat format;
+        bool picture = false;
+    };
+    QList<Piece> m_pieces;
+    qsizetype m_characters = 0; // in the document shown
+    bool m_full = false;        // the page was cut at kMaxCharacters
     QHash<const QTextList*, QTextList*> m_lists;
     QHash<QString, QString> m_pictures; // by the file, data or web address: the name in the shown document, or ""
     QHash<QString, QString> m_links;    // by the address as written: the one kept, or ""
@@ -106,6 +119,8 @@ void Builder::copyContents(QTextFrame::iterator it, int depth)
 
 void Builder::copyFrame(QTextFrame* frame, int depth)
 {
+    if (m_full)
+        return;
     // Qt's layout time grows by about half again with each level of tables in tables.
     auto* table = qobject_cast<QTextTable*>(frame);
     if (table != nullptr && depth < allowedpage::kMaxTableDepth &&
@@ -120,6 +135,7 @@ void Builder::copyTable(QTextTable* from, int depth)
     const int rows = from->rows();
     const int columns = from->columns();
     QTextTable* to = m_cursor.insertTable(rows, columns, allowedformats::table(from->format(), columns, rows));
+    m_characters += qsizetype(rows) * columns + 2; // a block a cell, the table's end and the block after it
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const QTextTableCell cell = from->cellAt(row, column);
@@ -157,6 +173,8 @@ void Builder::copyTextOf(const QTextFrame* frame)
 
 void Builder::copyBlock(const QTextBlock& block)
 {
+    if (m_full)
+        return;
     const QTextBlockFormat format = allowedformats::block(block.blockFormat());
     const QTextCharFormat charFormat = allowedformats::character(block.charFormat());
     if (m_atContainerStart) {
@@ -175,11 +193,14 @@ void Builder::copyBlock(const QTextBlock& block)
         else
             shown->add(m_cursor.block());
     }
+    ++m_characters;
+    m_pieces.clear();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-        copyFragment(it.fragment());
+        collectFragment(it.fragment());
+    writePieces(format.nonBreakableLines() ? outsidetext::Lines::NoWrap : outsidetext::Lines::Wrap, charFormat);
 }
 
-void Builder::copyFragment(const QTextFragment& fragment)
+void Builder::collectFragment(const QTextFragment& fragment)
 {
     const QTextCharFormat from = fragment.charFormat();
     const QString text = fragment.text();
@@ -195,14 +216,69 @@ void Builder::copyFragment(const QTextFragment& fragment)
             to.setWidth(qBound(1.0, image.width(), double(PagePictures::kMaxSide)));
         if (image.hasProperty(QTextFormat::ImageHeight))
             to.setHeight(qBound(1.0, image.height(), double(PagePictures::kMaxSide)));
-        for (qsizetype i = text.count(QChar::ObjectReplacementCharacter); i > 0; --i)
-            m_cursor.insertImage(to);
+        const qsizetype count = text.count(QChar::ObjectReplacementCharacter);
+        if (count > 0)
+            m_pieces.append({QString(count, QChar::ObjectReplacementCharacter), to, true});
         return;
     }
     QString words = text;
     words.remove(QChar::ObjectReplacementCharacter);
     if (!words.isEmpty())
-        m_cursor.insertText(words, textFormat(from));
+        m_pieces.append({words, textFormat(from), false});
+}
+
+// Writes the block's pieces bounded for layout as one paragraph (outsidetext), within what is left of the page's
+// characters. Each character goes with the piece it came from, a break added with the piece before it.
+void Builder::writePieces(outsidetext::Lines lines, const QTextCharFormat& blockCharFormat)
+{
+    QString whole;
+    for (const Piece& piece : std::as_const(m_pieces))
+        whole += piece.text;
+    if (whole.isEmpty())
+        return;
+    // What cannot fit is not bounded either; what the bound adds may not fit.
+    const qsizetype room = qMax(allowedpage::kMaxCharacters - m_characters, qsizetype(0));
+    const bool over = whole.size() > room;
+    if (over)
+        whole.truncate(outsidetext::codePointStart(whole, room));
+    QList<qsizetype> from;
+    QString shown = outsidetext::boundParagraph(whole, lines, &from);
+    if (over || shown.size() > room) {
+        shown.truncate(outsidetext::codePointStart(shown, room));
+        m_full = true;
+        m_shown.refuse(QStringLiteral("page"),
+                       QStringLiteral("more than %1 characters, the rest not shown").arg(allowedpage::kMaxCharacters),
+                       m_origin.page.toString());
+    }
+    m_characters += shown.size();
+    qsizetype piece = 0;
+    qsizetype pieceEnd = m_pieces.first().text.size(); // in whole
+    qsizetype start = 0;                               // of the characters of the current piece in shown
+    const auto write = [&](qsizetype end) {
+        const Piece& current = m_pieces.at(piece);
+        const QStringView text = QStringView(shown).mid(start, end - start);
+        if (!current.picture) {
+            m_cursor.insertText(text.toString(), current.format);
+            return;
+        }
+        for (const QChar c : text) {
+            if (c == QChar::ObjectReplacementCharacter)
+                m_cursor.insertImage(current.format.toImageFormat());
+            else
+                m_cursor.insertText(QString(c), blockCharFormat);
+        }
+    };
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        if (from.at(at) < pieceEnd)
+            continue;
+        if (at > start)
+            write(at);
+        start = at;
+        while (from.at(at) >= pieceEnd)
+            pieceEnd += m_pieces.at(++piece).text.size();
+    }
+    if (shown.size() > start)
+        write(shown.size());
 }
 
 QTextCharFormat Builder::textFormat(const QTextCharFormat& from)
@@ -348,7 +424,7 @@ qAllowedDocument* build(const QString& html, const PageOrigin& origin, QObject* 
 QString plainText(const QString& text)
 {
     if (!Qt::mightBeRichText(text))
-        return text;
+        return outsidetext::boundForLayout(text);
     QString why;
     const std::optional<QString> bounded = htmlreading::bounded(text, why);
     if (!bounded)
@@ -358,12 +434,12 @@ QString plainText(const QString& text)
     source.setHtml(*bounded);
     QString words = source.toPlainText();
     words.remove(QChar::ObjectReplacementCharacter);
-    return words.trimmed();
+    return outsidetext::boundForLayout(words.trimmed());
 }
 
 QString plainToolTip(const QString& text)
 {
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return Qt::convertFromPlainText(outsidetext::boundForLayout(text), Qt::WhiteSpaceNormal);
 }
 
 } // namespace allowedpage

@@ -65,20 +65,26 @@ private:
 // htmlreading's bound) with every resource refused; of the document it read, a new one keeps only text, headings,
 // paragraphs, lists, tables nested at most kMaxTableDepth deep and of at most kMaxTableCells cells (deeper or larger
 // ones keep their text as paragraphs), links that lead to a web address or a help page, pictures (PagePictures) and
-// the formats allowedformats keeps. No tool tip, style sheet, picture behind text or other property survives.
+// the formats allowedformats keeps. No tool tip, style sheet, picture behind text or other property survives. Its
+// text is bounded for layout paragraph by paragraph (outsidetext), and a page holds at most kMaxCharacters: the rest
+// is cut, with a refusal.
 namespace allowedpage {
 
 inline constexpr int kMaxTableDepth = 4;
 inline constexpr int kMaxTableCells = 1000;
+// About a hundred times a long help page; Qt lays out this much plain prose in a fraction of a second.
+inline constexpr qsizetype kMaxCharacters = 500000;
 
 // The document to show for html from origin. A page over the reading bound is an empty document with a refusal.
 qAllowedDocument* build(const QString& html, const PageOrigin& origin, QObject* parent = nullptr);
 
 // The words of an outside text for a label or a tool tip, which must show it as plain text: the text as it is when
-// it is no rich text, else the words Qt reads in it (nothing of what it names is loaded).
+// it is no rich text, else the words Qt reads in it (nothing of what it names is loaded); bounded for layout
+// (outsidetext::boundForLayout).
 QString plainText(const QString& text);
 
-// A tool tip showing text as it is, whatever it holds: escaped, so the tip's rich text has nothing but the words.
+// A tool tip showing text as it is, whatever it holds: bounded for layout and escaped, so the tip's rich text has
+// nothing but the words.
 QString plainToolTip(const QString& text);
 
 } // namespace allowedpage

@@ -5,6 +5,7 @@
 #include "core/outside_xml.h"
 #include "core/prompt.h"
 #include "params/md5.h"
+#include "ui/allowed_page.h"
 #include "web/frameless_window.h"
 #include "web/http_link.h"
 #include "web/owner_only_settings.h"
@@ -106,9 +107,9 @@ void qLogin::buildForm()
     const QString reg = builtInMemberPage("/member/register");
     const QString forget = builtInMemberPage("/member/forget");
     m_register->setText(weblink::anchor(reg, tr("Register")));
-    m_register->setToolTip(reg);
+    m_register->setToolTip(allowedpage::plainToolTip(reg));
     m_forgot->setText(weblink::anchor(forget, tr("Forgot?")));
-    m_forgot->setToolTip(forget);
+    m_forgot->setToolTip(allowedpage::plainToolTip(forget));
 
     m_message = new QLabel(QStringLiteral("---"), widget);
     m_message->setObjectName(QStringLiteral("label_MSG"));
@@ -398,12 +399,12 @@ void qLogin::updateLinks()
     if (!weblink::acceptOrLog(QUrl(reg), "registration"))
         return;
     m_register->setText(weblink::anchor(reg, tr("Register")));
-    m_register->setToolTip(reg);
+    m_register->setToolTip(allowedpage::plainToolTip(reg));
     QString forget = model->value("forget_password_url");
     if (!weblink::acceptOrLog(QUrl(forget), "password reset"))
         forget.clear();
     m_forgot->setText(weblink::anchor(forget, tr("Forgot?")));
-    m_forgot->setToolTip(forget);
+    m_forgot->setToolTip(allowedpage::plainToolTip(forget));
 }
 
 void qLogin::showLoginDlg()

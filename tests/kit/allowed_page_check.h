@@ -2,27 +2,122 @@
 
 #include "ui/allowed_formats.h"
 #include "ui/allowed_page.h"
+#include "ui/outside_text.h"
 
 #include <QBrush>
+#include <QSet>
 #include <QString>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <initializer_list>
+
 // What no document shown for an outside page may hold, whatever the page was: checked by the allow-list's tests and
-// its fuzz target alike (QtGui only).
+// its fuzz target alike (QtGui only). Every property of every format in the document must be one the allow-list
+// keeps for a format of its kind, so a property it starts to let through unnamed is a breach too.
 namespace testkit {
 
 namespace detail {
 
+using Properties = std::initializer_list<int>;
+
+// Of text: what allowedformats::character keeps.
+inline constexpr Properties kCharacterProperties = {
+    QTextFormat::FontWeight,         QTextFormat::FontItalic,         QTextFormat::FontUnderline,
+    QTextFormat::TextUnderlineStyle, QTextFormat::FontOverline,       QTextFormat::FontStrikeOut,
+    QTextFormat::FontFixedPitch,     QTextFormat::FontFamilies,       QTextFormat::FontPointSize,
+    QTextFormat::FontPixelSize,      QTextFormat::FontSizeAdjustment, QTextFormat::TextVerticalAlignment,
+    QTextFormat::ForegroundBrush,    QTextFormat::BackgroundBrush,    QTextFormat::TextUnderlineColor};
+// Of a link the builder keeps.
+inline constexpr Properties kAnchorProperties = {QTextFormat::IsAnchor, QTextFormat::AnchorHref};
+// Of a picture the builder decoded.
+inline constexpr Properties kImageProperties = {QTextFormat::ObjectType, QTextFormat::ImageName,
+                                                QTextFormat::ImageWidth, QTextFormat::ImageHeight};
+// Of a table cell (Qt keeps it as the character format of the cell's first position, with its table's index).
+inline constexpr Properties kCellProperties = {QTextFormat::ObjectType,           QTextFormat::ObjectIndex,
+                                               QTextFormat::TableCellRowSpan,     QTextFormat::TableCellColumnSpan,
+                                               QTextFormat::TableCellTopPadding,  QTextFormat::TableCellBottomPadding,
+                                               QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding};
+// Of a paragraph: what allowedformats::block keeps, and the list it is in.
+inline constexpr Properties kBlockProperties = {QTextFormat::BlockAlignment,
+                                                QTextFormat::BlockTopMargin,
+                                                QTextFormat::BlockBottomMargin,
+                                                QTextFormat::BlockLeftMargin,
+                                                QTextFormat::BlockRightMargin,
+                                                QTextFormat::TextIndent,
+                                                QTextFormat::BlockIndent,
+                                                QTextFormat::HeadingLevel,
+                                                QTextFormat::BlockNonBreakableLines,
+                                                QTextFormat::BlockTrailingHorizontalRulerWidth,
+                                                QTextFormat::LayoutDirection,
+                                                QTextFormat::BackgroundBrush,
+                                                QTextFormat::ObjectIndex};
+// Of a list: what allowedformats::list keeps.
+inline constexpr Properties kListProperties = {QTextFormat::ListStyle, QTextFormat::ListIndent};
+// Of a table: what allowedformats::table keeps, and what the table itself sets.
+inline constexpr Properties kTableProperties = {QTextFormat::FrameBorder,
+                                                QTextFormat::FrameBorderStyle,
+                                                QTextFormat::FrameBorderBrush,
+                                                QTextFormat::FrameMargin,
+                                                QTextFormat::FrameTopMargin,
+                                                QTextFormat::FrameBottomMargin,
+                                                QTextFormat::FrameLeftMargin,
+                                                QTextFormat::FrameRightMargin,
+                                                QTextFormat::FramePadding,
+                                                QTextFormat::TableCellSpacing,
+                                                QTextFormat::TableCellPadding,
+                                                QTextFormat::FrameWidth,
+                                                QTextFormat::BlockAlignment,
+                                                QTextFormat::TableHeaderRowCount,
+                                                QTextFormat::TableBorderCollapse,
+                                                QTextFormat::BackgroundBrush,
+                                                QTextFormat::TableColumnWidthConstraints,
+                                                QTextFormat::TableColumns,
+                                                QTextFormat::ObjectType};
+// Of the document's own frame: Qt's defaults for every frame.
+inline constexpr Properties kRootFrameProperties = {QTextFormat::FrameMargin,       QTextFormat::FrameTopMargin,
+                                                    QTextFormat::FrameBottomMargin, QTextFormat::FrameLeftMargin,
+                                                    QTextFormat::FrameRightMargin,  QTextFormat::FrameBorderBrush,
+                                                    QTextFormat::FrameBorderStyle};
+
+inline bool holds(Properties properties, int property)
+{
+    for (int kept : properties) {
+        if (kept == property)
+            return true;
+    }
+    return false;
+}
+
+// Whether the allow-list keeps property on a format such as format.
+inline bool kept(const QTextFormat& format, int property)
+{
+    switch (format.type()) {
+    case QTextFormat::CharFormat:
+        if (format.isImageFormat())
+            return holds(kCharacterProperties, property) || holds(kImageProperties, property);
+        if (format.isTableCellFormat())
+            return holds(kCharacterProperties, property) || holds(kCellProperties, property);
+        return holds(kCharacterProperties, property) || holds(kAnchorProperties, property);
+    case QTextFormat::BlockFormat:
+        return holds(kBlockProperties, property);
+    case QTextFormat::ListFormat:
+        return holds(kListProperties, property);
+    case QTextFormat::FrameFormat:
+        return format.isTableFormat() ? holds(kTableProperties, property) : holds(kRootFrameProperties, property);
+    default:
+        return false;
+    }
+}
+
 inline QString formatBreach(const QTextFormat& format)
 {
-    for (int property :
-         {int(QTextFormat::TextToolTip), int(QTextFormat::BackgroundImageUrl), int(QTextFormat::ImageTitle),
-          int(QTextFormat::FontFamily), int(QTextFormat::CssFloat), int(QTextFormat::TextOutline),
-          int(QTextFormat::LineHeight), int(QTextFormat::FontLetterSpacing), int(QTextFormat::FontWordSpacing)}) {
-        if (format.hasProperty(property))
-            return QStringLiteral("property 0x%1 kept").arg(property, 0, 16);
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+        if (!kept(format, it.key()))
+            return QStringLiteral("property 0x%1 kept on a format of type %2").arg(it.key(), 0, 16).arg(format.type());
     }
     for (int property :
          {int(QTextFormat::BackgroundBrush), int(QTextFormat::ForegroundBrush), int(QTextFormat::FrameBorderBrush)}) {
@@ -37,6 +132,13 @@ inline QString formatBreach(const QTextFormat& format)
         format.intProperty(QTextFormat::FontPixelSize) > allowedformats::kMaxPixelSize ||
         format.intProperty(QTextFormat::FontSizeAdjustment) > 4)
         return QStringLiteral("a font over the largest size");
+    for (int property :
+         {int(QTextFormat::TextIndent), int(QTextFormat::BlockLeftMargin), int(QTextFormat::BlockRightMargin),
+          int(QTextFormat::BlockTopMargin), int(QTextFormat::BlockBottomMargin), int(QTextFormat::FrameLeftMargin),
+          int(QTextFormat::FrameRightMargin), int(QTextFormat::FrameTopMargin), int(QTextFormat::FrameBottomMargin)}) {
+        if (format.doubleProperty(property) < 0)
+            return QStringLiteral("a negative indent or margin");
+    }
     return QString();
 }
 
@@ -73,9 +175,6 @@ inline int tableDepth(const QTextFrame* frame)
 
 inline QString frameBreach(const QTextFrame* frame)
 {
-    const QString format = formatBreach(frame->frameFormat());
-    if (!format.isEmpty())
-        return format;
     const auto* table = qobject_cast<const QTextTable*>(frame);
     if (table == nullptr && frame->parentFrame() != nullptr)
         return QStringLiteral("a frame that is no table");
@@ -91,6 +190,43 @@ inline QString frameBreach(const QTextFrame* frame)
     return QString();
 }
 
+inline bool isLineEnd(QChar c)
+{
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r';
+}
+
+// What of a paragraph's text Qt could not lay out in linear time: more than outsidetext::kMaxMarks marks in a row;
+// in a paragraph that wraps, more than outsidetext::kMaxRun characters (other than spaces) between two break
+// opportunities Qt finds; in one that may not wrap, a line of more than outsidetext::kMaxRun characters.
+inline QString layoutBreach(const QTextBlock& block)
+{
+    const QString text = block.text();
+    const bool wraps = !block.blockFormat().nonBreakableLines();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype nextBreak = breaks.toNextBoundary();
+    int marks = 0;
+    int run = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        while (nextBreak >= 0 && nextBreak < at)
+            nextBreak = breaks.toNextBoundary();
+        if ((wraps && nextBreak == at) || (!wraps && at > 0 && isLineEnd(text.at(at - 1))))
+            run = 0;
+        const QChar c = text.at(at);
+        if (c.isLowSurrogate() && at > 0 && text.at(at - 1).isHighSurrogate())
+            continue;
+        const char32_t code = c.isHighSurrogate() && at + 1 < text.size() ? QChar::surrogateToUcs4(c, text.at(at + 1))
+                                                                          : char32_t(c.unicode());
+        marks = QChar::isMark(code) ? marks + 1 : 0;
+        if (marks > outsidetext::kMaxMarks)
+            return QStringLiteral("more than %1 marks in a row").arg(outsidetext::kMaxMarks);
+        if (wraps ? c != u' ' && c != QChar(0x200B) && !isLineEnd(c) : !isLineEnd(c))
+            ++run;
+        if (run > outsidetext::kMaxRun)
+            return QStringLiteral("%1 characters without a break at %2").arg(run).arg(at);
+    }
+    return QString();
+}
+
 } // namespace detail
 
 // What the document holds that the allow-list does not keep, or nothing. helpPages: links to local files (help
@@ -98,19 +234,20 @@ inline QString frameBreach(const QTextFrame* frame)
 inline QString allowedPageBreach(qAllowedDocument& document, bool helpPages = false)
 {
     QString breach = detail::frameBreach(document.rootFrame());
+    const QList<QTextFormat> formats = document.allFormats();
+    for (qsizetype i = 0; breach.isEmpty() && i < formats.size(); ++i)
+        breach = detail::formatBreach(formats.at(i));
     for (QTextBlock block = document.begin(); breach.isEmpty() && block.isValid(); block = block.next()) {
-        breach = detail::formatBreach(block.blockFormat());
-        if (breach.isEmpty())
-            breach = detail::formatBreach(block.charFormat());
+        breach = detail::layoutBreach(block);
         for (QTextBlock::iterator it = block.begin(); breach.isEmpty() && !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            breach = detail::formatBreach(format);
-            if (breach.isEmpty())
-                breach = detail::anchorBreach(format, helpPages);
+            breach = detail::anchorBreach(format, helpPages);
             if (breach.isEmpty() && format.isImageFormat())
                 breach = detail::pictureBreach(document, format.toImageFormat());
         }
     }
+    if (breach.isEmpty() && document.characterCount() > allowedpage::kMaxCharacters + 1)
+        breach = QStringLiteral("more characters than a page may hold");
     if (breach.isEmpty() && (document.pictures().count() > PagePictures::kMaxPictures ||
                              document.pictures().pixels() > PagePictures::kMaxPagePixels))
         breach = QStringLiteral("more pictures than a page may decode");

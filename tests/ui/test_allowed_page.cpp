@@ -7,6 +7,7 @@
 #include "tests/kit/time_bound.h"
 #include "ui/allowed_page.h"
 #include "ui/html_reading.h"
+#include "ui/outside_text.h"
 #include "ui/page_pictures.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 
@@ -100,6 +102,17 @@ bool restartPeakMemory()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
+const QChar kZeroWidthSpace(0x200B);
+
+// The text of a document, paragraph by paragraph, without the breaks the allow-list adds.
+QString wordsOf(const QTextDocument& document)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        blocks << block.text().remove(kZeroWidthSpace).remove(QChar::LineSeparator);
+    return blocks.join(u'\n');
+}
+
 } // namespace
 
 class TestAllowedPage : public QObject
@@ -129,6 +142,8 @@ private slots:
                                                "<li>second</li></ol><p align=center><i>centred</i> <u>under</u> "
                                                "<s>struck</s> x<sup>2</sup> <font color=red>red</font> "
                                                "<a href=\"https://www.example.org/\">web</a></p><hr><pre>a  b</pre>";
+        QTest::newRow("lists without markers") << "<ul style=\"list-style-type:none\"><li>one</li><li>two</li></ul>"
+                                                  "<ol style=\"list-style-type:none\"><li>three</li></ol>";
     }
 
     void allowedPagesLookAsQtShowsThem()
@@ -165,6 +180,14 @@ private slots:
         QTest::newRow("fonts, outlines, spacing")
             << "<p style=\"font-family:x; letter-spacing:900px; word-spacing:900px; line-height:9000%\">d</p>"
             << "d";
+        QTest::newRow("anchor names, page breaks, capitals, heights")
+            << "<p><a name=\"here\">Gear</a></p><p style=\"page-break-before:always\">up</p>"
+               "<p style=\"text-transform:uppercase\">now</p><table style=\"page-break-after:always\" "
+               "height=\"900\"><tr><td>cell</td></tr></table>"
+            << "Gear up now cell";
+        QTest::newRow("negative indents and margins")
+            << "<p style=\"text-indent:-200px\">start</p><p style=\"margin-left:-90px; margin-top:-50px\">left</p>"
+            << "start left";
         QTest::newRow("floats")
             << "<p><img style=\"float:left\" src=\"data:,x\">e</p><div style=\"float:right\">f</div>"
             << "e f";
@@ -199,6 +222,62 @@ private slots:
         for (const QString& word : read.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             QVERIFY2(shown->toPlainText().contains(word), qPrintable(word));
         painted(*shown); // and it lays out
+    }
+
+    // Whatever its text, the document shown lays out in time linear in it (the judge checks that no run lacks a break
+    // for more than 200 characters, that no more than 30 marks follow one another and that the page holds at most
+    // 500,000 characters): a break is added where Qt finds none, further marks are dropped, and a longer page is cut
+    // with a refusal. The words are those Qt reads, but for the marks dropped and the characters cut.
+    void pagesAreBoundedForLayout_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("words"); // empty: as Qt reads the page
+        QTest::addColumn<bool>("cut");
+        const QString a = QStringLiteral("a");
+        const QString mark(QChar(0x301));
+        QTest::newRow("a word of 100,000 letters") << "<p>" + a.repeated(100000) + "</p>" << QString() << false;
+        QTest::newRow("a word of 100,000 letters in 500 pieces")
+            << QStringLiteral("<b>%1</b><i>%1</i>").arg(a.repeated(200)).repeated(250) << QString() << false;
+        QTest::newRow("a word of 100,000 letters outside the basic plane")
+            << "<p>a" + QString::fromUcs4(U"\U0001D400").repeated(100000) + "</p>" << QString() << false;
+        QTest::newRow("brackets and spaces")
+            << "<p>" + QStringLiteral("( ").repeated(50000) + "</p>" << QString() << false;
+        QTest::newRow("1000 marks after a letter")
+            << "<p>a" + mark.repeated(1000) + "b</p>" << a + mark.repeated(30) + "b" << false;
+        QTest::newRow("1000 marks in 200 pieces")
+            << "<p>a" + QStringLiteral("<b>%1</b><i>%1</i>").arg(mark.repeated(5)).repeated(100) + "b</p>"
+            << a + mark.repeated(30) + "b" << false;
+        QTest::newRow("a <pre> line of 100,000 characters")
+            << "<pre>" + QStringLiteral("ab ").repeated(33333) + "</pre>" << QString() << false;
+        QTest::newRow("600,000 characters")
+            << "<p>" + QStringLiteral("word ").repeated(120000) + "</p>" << QString() << true;
+        QTest::newRow("a <pre> of 600,000 characters")
+            << "<pre>" + QString(a.repeated(99) + "\n").repeated(6000) + "</pre>" << QString() << true;
+    }
+
+    void pagesAreBoundedForLayout()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, words);
+        QFETCH(bool, cut);
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
+        const QString breach = testkit::allowedPageBreach(*shown);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        QVERIFY(shown->toPlainText().isValidUtf16()); // no pair of surrogates split
+        const QString kept = wordsOf(*shown);
+        QTextDocument asRead;
+        asRead.setHtml(html);
+        if (words.isEmpty())
+            words = wordsOf(asRead);
+        if (cut) {
+            QVERIFY2(kept.size() > allowedpage::kMaxCharacters * 99 / 100, qPrintable(QString::number(kept.size())));
+            QVERIFY(words.startsWith(kept));
+        } else {
+            QCOMPARE(kept.size(), words.size());
+            QCOMPARE(kept, words);
+        }
+        QCOMPARE(refusals(*shown),
+                 cut ? QStringLiteral("page (more than 500000 characters, the rest not shown): ") : QString());
     }
 
     // A link stays a link only to a web address or to a help page in the page's folder (then to its canonical file);
@@ -493,11 +572,54 @@ private slots:
         testkit::OpenWatch watch(outside.path());
         QCOMPARE(allowedpage::plainText(text.replace(QStringLiteral("%OUT%"), outside.path())), shown);
         QCOMPARE(watch.opened(), QStringList());
-        // A tool tip holds the text as written, escaped: its rich text is the words alone.
+        // A tool tip holds the text as written (up to a label's bound), escaped: its rich text is the words alone.
         QTextDocument tip;
         tip.setHtml(allowedpage::plainToolTip(text));
-        QCOMPARE(tip.toPlainText(), text);
+        QString tipWords = tip.toPlainText();
+        tipWords.remove(kZeroWidthSpace);
+        QCOMPARE(tipWords, text.size() <= outsidetext::kMaxLabelCharacters
+                               ? text
+                               : text.left(outsidetext::kMaxLabelCharacters) + QChar(0x2026));
         QVERIFY(!allowedpage::plainToolTip(text).contains(QStringLiteral("<img")));
+    }
+
+    // Labels and tips of outside text are bounded for layout as pages are: a break where Qt finds none for 200
+    // characters, at most 30 marks in a row, at most 10,000 characters.
+    void labelsAreBoundedForLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString a = QStringLiteral("a");
+        const QString mark(QChar(0x301));
+        const QString wide = QString::fromUcs4(U"\U0001D400"); // a letter outside the basic plane
+        QTest::newRow("a word of 300 letters")
+            << a.repeated(300) << a.repeated(200) + kZeroWidthSpace + a.repeated(100);
+        QTest::newRow("a word of 300 letters outside the basic plane")
+            << wide.repeated(300) << wide.repeated(200) + kZeroWidthSpace + wide.repeated(100);
+        // Qt finds no break in spaces after opening brackets: spaces are no break opportunity of themselves.
+        QTest::newRow("300 brackets and spaces")
+            << QStringLiteral("( ").repeated(300)
+            << QStringLiteral("( ").repeated(200) + kZeroWidthSpace + QStringLiteral("( ").repeated(100);
+        QTest::newRow("words of 300 letters in all")
+            << QStringLiteral("word ").repeated(60) << QStringLiteral("word ").repeated(60);
+        QTest::newRow("1000 marks after a letter")
+            << a + mark.repeated(1000) + QStringLiteral("b") << a + mark.repeated(30) + QStringLiteral("b");
+        QTest::newRow("marks after the letters of a rich text")
+            << QStringLiteral("<b>") + a + mark.repeated(1000) + QStringLiteral("</b>") << a + mark.repeated(30);
+        QTest::newRow("12,000 characters")
+            << QStringLiteral("w ").repeated(6000) << QStringLiteral("w ").repeated(5000) + QChar(0x2026);
+    }
+
+    void labelsAreBoundedForLayout()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(allowedpage::plainText(text), shown);
+        if (Qt::mightBeRichText(text))
+            return;
+        QTextDocument tip;
+        tip.setHtml(allowedpage::plainToolTip(text));
+        QCOMPARE(tip.toPlainText().trimmed(), shown.trimmed());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "pages/info/status_list.h"
 #include "ui/allowed_page.h"
 #include "ui/main_frame_base.h"
+#include "ui/outside_text.h"
 #include "ui/resources_table.h"
 
 #include <QGridLayout>
@@ -184,7 +185,7 @@ void qGlobalStatus::addStatusRow(const QString& name, const QString& type, unsig
     // names.
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setText(name);
+    label->setText(outsidetext::boundForLayout(name));
     grid->addWidget(label, r, 0);
     grid->addItem(new QSpacerItem(5, 5, QSizePolicy::Expanding, QSizePolicy::Minimum), r, 1);
     auto* field = new QLineEdit(parent);

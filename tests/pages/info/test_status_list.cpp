@@ -157,6 +157,22 @@ private slots:
         QCOMPARE(watch.opened(), QStringList());
     }
 
+    // A name that Qt would take seconds to lay out (a letter under a thousand marks) shows with at most 30, in its
+    // label and its tool tip alike.
+    void namesAreBoundedForLayout()
+    {
+        const QString marks = QString(QChar(0x301)).repeated(1000);
+        writeOwnList("<?xml version=\"1.0\"?>\n<list><item name=\"A" + marks.toUtf8() +
+                     "\" type=\"error\" offset=\"3\"/></list>\n");
+        qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
+        const QString shown = QStringLiteral("A") + marks.left(30);
+        const StatusRow* row = rowNamed(page, shown);
+        QVERIFY(row != nullptr);
+        QTextDocument tip;
+        tip.setHtml(row->valueField->toolTip());
+        QCOMPARE(tip.toPlainText(), shown);
+    }
+
     void aShortStatusValueEndsThePassAtItsEnd()
     {
         qGlobalStatus page(nullptr, 0, 1, PageId::SinglePage);
