@@ -329,7 +329,7 @@
     <name>DropArea</name>
     <message>
         <source>&lt;drag Hex in here&gt;</source>
-        <translation>&lt;将 Hex 文件拖到此处&gt;</translation>
+        <translation>〈将 Hex 文件拖到此处〉</translation>
     </message>
     <message>
         <source>Cannot display mime</source>
@@ -507,6 +507,10 @@
     <message>
         <source>The controller&apos;s port %1 cannot be opened: in use by another program (for example ModemManager). Close that program, or install the udev rule, which keeps ModemManager off the port.</source>
         <translation>无法打开飞控的端口 %1：正被其他程序占用（例如 ModemManager）。请关闭该程序，或安装 udev 规则，使 ModemManager 不再占用该端口。</translation>
+    </message>
+    <message>
+        <source>The controller&apos;s port %1 cannot be opened: in use by another program (for example ModemManager, which the installed udev rule keeps off a controller plugged in after it). Close that program, or plug the controller in again.</source>
+        <translation>无法打开飞控的端口 %1：正被其他程序占用（例如 ModemManager；已安装的 udev 规则使其不再占用此后插入的飞控）。请关闭该程序，或重新插入飞控。</translation>
     </message>
 </context>
 <context>
@@ -1497,6 +1501,10 @@ Export anyway?</source>
     <message>
         <source>You are logged in, but the login will not be remembered: the settings file %1 could not be written.</source>
         <translation>已登录，但无法记住登录信息：无法写入设置文件 %1。</translation>
+    </message>
+    <message>
+        <source>The login is still remembered: the settings file %1 could not be written.</source>
+        <translation>登录信息仍被记住：无法写入设置文件 %1。</translation>
     </message>
 </context>
 <context>

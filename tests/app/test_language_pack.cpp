@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <sys/stat.h>
@@ -256,6 +257,34 @@ private slots:
         QCOMPARE(QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData()), shown);
         QCoreApplication::removeTranslator(&translator);
         QCoreApplication::removeTranslator(&qtTranslator);
+    }
+
+    // A shipped translation that added markup would silently show its English source.
+    void everyShippedTranslationKeepsItsMarkup()
+    {
+        const QDir folder(QStringLiteral(VELTRO_SOURCE_DIR "/appdir/language"));
+        const QStringList files = folder.entryList({QStringLiteral("*.ts")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        int checked = 0;
+        for (const QString& name : files) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QXmlStreamReader reader(&file);
+            QString source;
+            while (!reader.atEnd()) {
+                if (reader.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                if (reader.name() == u"source") {
+                    source = reader.readElementText();
+                } else if (reader.name() == u"translation") {
+                    const QString translation = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                    QVERIFY2(!addsMarkup(source, translation), qPrintable(name + QStringLiteral(": ") + translation));
+                    ++checked;
+                }
+            }
+            QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        }
+        QVERIFY(checked > 100);
     }
 
     // The first start stores the system's language for the next; a settings file that cannot take it is said so.
