@@ -88,6 +88,36 @@ QString ownPicture(const char* source, const QString& translated)
     return QString::fromLatin1(source);
 }
 
+// Whether every url() of a style sheet names one of the program's own pictures, or nothing. A sheet may point Qt at
+// any file or device through url(); escapes are refused, as they could spell a url() this scan does not see.
+bool sheetStaysWithinOwnPictures(const QString& sheet)
+{
+    if (sheet.contains(QLatin1Char('\\')))
+        return false;
+    for (qsizetype at = sheet.indexOf(QLatin1String("url("), 0, Qt::CaseInsensitive); at >= 0;
+         at = sheet.indexOf(QLatin1String("url("), at + 4, Qt::CaseInsensitive)) {
+        const qsizetype close = sheet.indexOf(QLatin1Char(')'), at + 4);
+        if (close < 0)
+            return false;
+        QString target = sheet.mid(at + 4, close - at - 4).trimmed();
+        if (target.size() >= 2 && (target.front() == u'"' || target.front() == u'\'') &&
+            target.back() == target.front())
+            target = target.mid(1, target.size() - 2);
+        if (!target.isEmpty() && !(target.startsWith(QLatin1String(":/")) && QFileInfo(target).isFile()))
+            return false;
+    }
+    return true;
+}
+
+// A style sheet as a translation gives it, when its pictures are among the program's own; else the source's.
+QString ownSheet(const char* source, const QString& translated)
+{
+    if (translated == QLatin1String(source) || sheetStaysWithinOwnPictures(translated))
+        return translated;
+    debugPrint(3, "Resources", "Translated style sheet names a picture none of the program's own: the source's kept");
+    return QString::fromLatin1(source);
+}
+
 QString utilityTriple(const QString& stem, int state)
 {
     static const char* const states[] = {"normal", "hover", "focus"};
@@ -159,6 +189,7 @@ void qResources::loadResources()
 
     // Pictures with words in them: a translation points them at its own variant, among the program's pictures.
     const auto picture = [this](const char* source) { return ownPicture(source, tr(source)); };
+    const auto sheet = [this](const char* source) { return ownSheet(source, tr(source)); };
     set(res::FailSafePictures, picture(QT_TR_NOOP(":/mult/res/mult/fs/fs_hover.png")));
     set(res::FailSafePictures + 1, picture(QT_TR_NOOP(":/mult/res/mult/fs/fs_go_home.png")));
     set(res::FailSafePictures + 2, picture(QT_TR_NOOP(":/mult/res/mult/fs/fs_alt_go_home.png")));
@@ -191,12 +222,13 @@ void qResources::loadResources()
 
     set(res::MountingPicture, picture(QT_TR_NOOP(":/mult/res/mult/Mounting1.png")));
 
-    set(res::NavigatorLabelStyles, tr("QLabel {font:normal 12px \"Arial\";color:white}"));
-    set(res::NavigatorLabelStyles + 1, tr("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}"));
-    set(res::NavigatorLabelStyles + 2, tr("QLabel {font:bold 12px \"Arial\";color:rgb(11, 163, 212)}"));
-    set(res::PageTabLabelStyles, tr("QLabel {font:normal 12px \"Arial\";color:white}"));
-    set(res::PageTabLabelStyles + 1, tr("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}"));
-    set(res::PageTabLabelStyles + 2, tr("QLabel {font:bold 13px \"Arial\";color:white}"));
+    set(res::NavigatorLabelStyles, sheet(QT_TR_NOOP("QLabel {font:normal 12px \"Arial\";color:white}")));
+    set(res::NavigatorLabelStyles + 1,
+        sheet(QT_TR_NOOP("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}")));
+    set(res::NavigatorLabelStyles + 2, sheet(QT_TR_NOOP("QLabel {font:bold 12px \"Arial\";color:rgb(11, 163, 212)}")));
+    set(res::PageTabLabelStyles, sheet(QT_TR_NOOP("QLabel {font:normal 12px \"Arial\";color:white}")));
+    set(res::PageTabLabelStyles + 1, sheet(QT_TR_NOOP("QLabel {font:normal 12px \"Arial\";color:rgb(11, 163, 212)}")));
+    set(res::PageTabLabelStyles + 2, sheet(QT_TR_NOOP("QLabel {font:bold 13px \"Arial\";color:white}")));
 
     set(res::AppIcon, QStringLiteral(":/root/Icons/") + series + QStringLiteral(".ico"));
     set(res::AppTitle, series);
@@ -241,13 +273,13 @@ void qResources::loadResources()
     set(res::StatusBarBackground, QStringLiteral(":/Utility/res/status.png"));
     set(res::TitleBarBackground, QStringLiteral(":/Utility/res/title.png"));
 
-    set(res::ValueLooks, valueLook(tr("font : normal  \"Arial\"; color : red;")));
-    set(res::ValueLooks + 1, valueLook(tr("font : normal \"Arial\"; color : black;")));
-    set(res::ValueLooks + 2, valueLook(tr("font : normal \"Arial\"; color : black;")));
+    set(res::ValueLooks, valueLook(sheet(QT_TR_NOOP("font : normal  \"Arial\"; color : red;"))));
+    set(res::ValueLooks + 1, valueLook(sheet(QT_TR_NOOP("font : normal \"Arial\"; color : black;"))));
+    set(res::ValueLooks + 2, valueLook(sheet(QT_TR_NOOP("font : normal \"Arial\"; color : black;"))));
     set(res::SkipButtonStyle,
-        tr("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
-           "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)} "
-           "QPushButton {background-image:url();}"));
+        sheet(QT_TR_NOOP("QPushButton:hover {image:url(:/Utility/res/skip_focus.png);} "
+                         "QPushButton{width:56px;height:27px;border:0px;image:url(:/Utility/res/skip_normal.png)} "
+                         "QPushButton {background-image:url();}")));
     set(res::ScrollBarStyle,
         QStringLiteral(
             "QScrollBar:vertical {background-image:url(:/res/scrollbar-vertical-bg.png); width:9px; "
@@ -279,10 +311,11 @@ void qResources::loadResources()
     }
 
     set(res::PushButtonStyle,
-        tr("QPushButton {border-image:url(:/Utility/res/button_normal.png);font-size:12px;background-image:url();"
-           "} QPushButton:hover {border-image:url(:/Utility/res/button_hover.png);font-size:12px;"
-           "background-image:url();} QPushButton:pressed {border-image:url(:/Utility/res/button_focus.png);"
-           "font-size:12px;background-image:url();}"));
+        sheet(QT_TR_NOOP(
+            "QPushButton {border-image:url(:/Utility/res/button_normal.png);font-size:12px;background-image:url();"
+            "} QPushButton:hover {border-image:url(:/Utility/res/button_hover.png);font-size:12px;"
+            "background-image:url();} QPushButton:pressed {border-image:url(:/Utility/res/button_focus.png);"
+            "font-size:12px;background-image:url();}")));
     set(res::RestoreDefaultsWarning,
         QStringLiteral("<font color=red><b>") +
             tr("Do you really want to restore the default settings? Before you select Yes, please disconnect "

@@ -599,6 +599,49 @@ private slots:
         QCOMPARE(int(log.count(QStringLiteral("none of the program's own"))), taken ? 0 : 1);
         QVERIFY(!QImage(shown).isNull());
     }
+
+    // A translated style sheet may name only the program's own pictures in its url()s: Qt reads whatever file or
+    // device a url() names. Any other keeps the source's sheet, with a log line.
+    void translatedStyleSheetsStayAmongTheProgramsOwnPictures_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<bool>("taken");
+        const QString label = QStringLiteral("QLabel {font:normal 13px \"Arial\";color:white%1}");
+        QTest::newRow("a font size") << 51 << label.arg(QString()) << true;
+        QTest::newRow("an own picture") << 51 << label.arg(QStringLiteral(";image:url(\":/Utility/res/connect.png\")"))
+                                        << true;
+        QTest::newRow("a device") << 51 << label.arg(QStringLiteral(";image:url(/dev/zero)")) << false;
+        QTest::newRow("a device, in capitals") << 51 << label.arg(QStringLiteral(";image:URL( '/dev/zero' )")) << false;
+        QTest::newRow("an escape") << 51 << label.arg(QStringLiteral(";image:u\\72l(/dev/zero)")) << false;
+        QTest::newRow("a value look") << 97 << QStringLiteral("color:red;background-image:url(/dev/zero)") << false;
+    }
+    void translatedStyleSheetsStayAmongTheProgramsOwnPictures()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, translation);
+        QFETCH(bool, taken);
+        const QString source = slot == 97 ? QStringLiteral("font : normal  \"Arial\"; color : red;")
+                                          : resources->text(slot);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString catalogue = compileCatalogue(folder, source, translation);
+        QVERIFY(!catalogue.isEmpty());
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QCOMPARE(qResources::tr(qPrintable(source)), translation);
+
+        testkit::StdoutCapture capture;
+        resources->loadResources();
+        const QString log = capture.finish();
+        QCoreApplication::removeTranslator(&translator);
+        const QString shown = resources->text(slot);
+        resources->loadResources();
+        QCOMPARE(shown.contains(translation), taken);
+        QCOMPARE(shown.contains(source), !taken);
+        QCOMPARE(log.contains(QStringLiteral("none of the program's own")), !taken);
+    }
 };
 
 QTEST_MAIN(TestResources)
