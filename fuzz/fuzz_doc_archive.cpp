@@ -5,6 +5,8 @@
 //
 // The first byte sets up the folder: bit 0 puts a link doc/out pointing outside the application folder, bit 1 an
 // older doc/old.txt.
+#include "cpu_budget.h"
+#include "invariant.h"
 #include "scratch_folder.h"
 #include "web/web_client/doc_archive.h"
 
@@ -15,21 +17,10 @@
 #include <QMap>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <unzip.h>
 #include <zlib.h>
 
 namespace {
-
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "broken invariant: %s\n", what);
-        std::abort();
-    }
-}
 
 // Whether a name, joined to a folder, names that folder's doc/ or something below it, without any special reading.
 bool staysInDoc(QByteArray name)
@@ -124,6 +115,7 @@ void checkName(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const CpuBudget cpu;
     if (size < 1)
         return 0;
     checkName(data + 1, size - 1);

@@ -3,6 +3,7 @@
 // languages; one that parses gives no more languages than it has start tags or the limit, none unless its count is
 // above 0, and no short name or file name that reaches outside the language folder. The same holds for any name the safe-name test lets through. Nothing is written beside the list.
 #include "app/language_list.h"
+#include "cpu_budget.h"
 #include "invariant.h"
 #include "scratch_folder.h"
 
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const CpuBudget cpu;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString asName = QString::fromUtf8(bytes);
     if (isSafeFileName(asName))

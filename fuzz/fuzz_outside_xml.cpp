@@ -5,6 +5,7 @@
 // as their text. The time and memory a document costs are held by the run's limits (scripts/fuzz).
 #include "app/language_list.h"
 #include "core/outside_xml.h"
+#include "cpu_budget.h"
 #include "invariant.h"
 #include "pages/info/status_list.h"
 
@@ -110,6 +111,7 @@ bool plainUtf8(const QByteArray& bytes, const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const CpuBudget cpu;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QDomDocument fromBytes;
     outsidexml::Error bytesError;

@@ -3,6 +3,7 @@
 // no file). Whatever the page holds, the document shown keeps nothing the allow-list does not keep (the same check as
 // its tests) and lays out, and a label's plain text of it is read likewise; the time and memory the whole takes are
 // held by the run's limits (scripts/fuzz), well under what Qt would take over what the reading bound refuses.
+#include "cpu_budget.h"
 #include "invariant.h"
 #include "tests/kit/allowed_page_check.h"
 #include "ui/allowed_page.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const CpuBudget cpu;
     if (size == 0)
         return 0;
     const bool fromTheWeb = (data[0] & 1) != 0;

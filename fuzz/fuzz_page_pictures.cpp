@@ -5,6 +5,7 @@
 // why. The decoding: a picture comes only from a PNG, JPEG, GIF or BMP signature, never wider or higher than the
 // limit, counted in the page's budget, and holds no text of its file; every picture asked for counts, refused or not.
 // The time and memory a picture costs are held by the run's limits (scripts/fuzz).
+#include "cpu_budget.h"
 #include "invariant.h"
 #include "ui/page_pictures.h"
 #include "ui/picture_walk.h"
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const CpuBudget cpu;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     checkWalk(bytes);
 

@@ -4,6 +4,8 @@
 // offers nothing, texts no longer than the body they came from.
 #include "core/app_model.h"
 #include "core/outside_xml.h"
+#include "cpu_budget.h"
+#include "invariant.h"
 #include "web/web_client/percent_decoding.h"
 #include "web/web_client/reply_documents.h"
 #include "web/web_client/server_config.h"
@@ -13,8 +15,6 @@
 #include <QDomDocument>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -34,14 +34,6 @@ const char* const kConfigKeys[] = {"login_server_url",
 const QString kLanguage = QStringLiteral("en_US");
 const QString kInfoBase = QStringLiteral("http://127.0.0.1:8080/info");
 const QString kUntouched = QStringLiteral("untouched");
-
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "broken invariant: %s\n", what);
-        std::abort();
-    }
-}
 
 bool emptyOrWeb(const QString& text)
 {
@@ -204,6 +196,7 @@ int treeDepth(const QDomDocument& document)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const CpuBudget cpu;
     if (size < 2)
         return 0;
     const int kind = data[0] % 7;
