@@ -4,6 +4,7 @@
 //   veltro-gallery main|page-template|dialogs|widgets|limits-gear-adapter|info-logged-in|updater-flow|devtools OUT_DIR
 //   veltro-gallery language en|zh
 #include "app/language_pack.h"
+#include "app/markup_keeping_translator.h"
 #include "core/global_cfg.h"
 #include "gallery.h"
 
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "language") == 0)
         return setLanguage(argv[2]);
-    QTranslator translator;
+    MarkupKeepingTranslator translator;
     QTranslator qtTranslator;
     for (const Set& set : kSets) {
         if (argc == 3 && std::strcmp(argv[1], set.name) == 0) {
