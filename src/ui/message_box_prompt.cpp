@@ -1,5 +1,7 @@
 #include "ui/message_box_prompt.h"
 
+#include "ui/outside_text.h"
+
 #include <QAbstractButton>
 #include <QHash>
 #include <QMessageBox>
@@ -30,11 +32,18 @@ QHash<int, QPointer<QMessageBox>>& shownNotices()
     return notices;
 }
 
+// A box may carry outside text (a reply, a file's lines): bounded, its label lays out in time linear in its length.
+// The program's own texts have no long unbroken run and no stacked marks, so they pass unchanged.
+QString shownText(const prompt::Request& request)
+{
+    return outsidetext::boundForLayout(request.text);
+}
+
 } // namespace
 
 int messageBoxPrompt(const prompt::Request& request)
 {
-    QMessageBox box(boxIcon(request.icon), request.title, request.text, QMessageBox::NoButton, request.parent);
+    QMessageBox box(boxIcon(request.icon), request.title, shownText(request), QMessageBox::NoButton, request.parent);
     QList<QPushButton*> buttons;
     for (const QString& text : request.buttons)
         buttons.append(box.addButton(text, QMessageBox::AcceptRole));
@@ -53,7 +62,7 @@ prompt::NoticeHandler messageBoxNotices()
 {
     prompt::NoticeHandler handler;
     handler.show = [](int id, const prompt::Request& request) {
-        auto* box = new QMessageBox(boxIcon(request.icon), request.title, request.text, QMessageBox::NoButton,
+        auto* box = new QMessageBox(boxIcon(request.icon), request.title, shownText(request), QMessageBox::NoButton,
                                     request.parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);

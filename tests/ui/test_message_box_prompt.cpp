@@ -1,8 +1,13 @@
 // The message boxes that answer the prompt facade: what the box shows, and the index it answers for a click, the
-// escape key and a box closed without a choice; the boxes that do not wait, closed by the pilot or by the code.
+// escape key and a box closed without a choice; the boxes that do not wait, closed by the pilot or by the code; the
+// text of either bounded for layout, whatever it carries.
+#include "tests/kit/plain_text_bounds.h"
 #include "ui/message_box_prompt.h"
+#include "ui/resource_slots.h"
+#include "ui/resources_table.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -127,6 +132,64 @@ private slots:
         handler.dismiss(id); // nothing left to close when the pilot did
         QTRY_VERIFY(box.isNull());
         handler.dismiss(id);
+    }
+
+    // A box may carry outside text: one unbroken word of a megabyte, or a letter under 100,000 marks, took Qt minutes
+    // to lay out in the box's label. Either box shows it bounded (breaks, at most 30 marks, cut); the program's own
+    // texts, rich ones too, show as they are.
+    void itsTextIsBoundedForLayout_data()
+    {
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("asItIs");
+        qResources resources;
+        resources.loadResources();
+        const QString word(1 << 20, u'w');
+        const QString marks = QStringLiteral("a") + QString(QChar(0x301)).repeated(100000);
+        for (const bool notice : {false, true}) {
+            const char* box = notice ? "notice" : "waiting box";
+            QTest::addRow("%s, one word of 1 MB", box) << notice << word << false;
+            QTest::addRow("%s, 100,000 marks", box) << notice << marks << false;
+            QTest::addRow("%s, the program's warning", box) << notice << resources.text(res::UpgradeWarning) << true;
+        }
+    }
+    void itsTextIsBoundedForLayout()
+    {
+        QFETCH(bool, notice);
+        QFETCH(QString, text);
+        QFETCH(bool, asItIs);
+        QWidget parent;
+        QString shown;
+        if (notice) {
+            parent.show();
+            prompt::setNoticeHandler(messageBoxNotices());
+            const int id = prompt::notify(prompt::Icon::Warning, &parent, QStringLiteral("Title"), text);
+            prompt::setNoticeHandler({});
+            const QList<QLabel*> labels = parent.findChildren<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QCOMPARE(labels.size(), 1);
+            shown = labels.at(0)->text();
+            messageBoxNotices().dismiss(id);
+        } else {
+            QTimer::singleShot(0, this, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+                box->reject();
+            });
+            prompt::Request request;
+            request.parent = &parent;
+            request.text = text;
+            messageBoxPrompt(request);
+        }
+        if (asItIs) {
+            QCOMPARE(shown, text);
+            return;
+        }
+        QVERIFY(!shown.isEmpty());
+        const QString breach = testkit::plainTextLayoutBreach(shown);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        QVERIFY(text.startsWith(shown.left(30)));
     }
 };
 
