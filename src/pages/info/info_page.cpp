@@ -4,6 +4,7 @@
 #include "core/global_cfg.h"
 #include "pages/info/online_help_link.h"
 #include "ui/main_frame_base.h"
+#include "ui/outside_text.h"
 #include "ui/resources_table.h"
 #include "ui_info_page.h"
 #include "web/login.h"
@@ -38,6 +39,17 @@ QString versionText(quint32 version)
 QString networkErrorText()
 {
     return resourceText(res::NetworkErrorText);
+}
+
+// Characters of a version the web service names that the latest-versions link shows ("5.12.0.0" has eight).
+constexpr qsizetype kShownVersionCharacters = 32;
+
+// A version as the web service wrote it, for a button's text: cut and bounded for layout (the button would take the
+// width of all of it), and an "&" shown as itself rather than making the next letter a shortcut.
+QString shownVersion(const QString& version)
+{
+    return outsidetext::boundForLayout(version, kShownVersionCharacters)
+        .replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace
@@ -187,8 +199,8 @@ void qInfoPage::onLatestVersinFound(QString firmware, QString software)
 {
     if (firmware.isEmpty() || software.isEmpty())
         return;
-    ui->pushButton_server_latest->setText(tr("Latest Firmware:") + firmware + QStringLiteral("   ") +
-                                          tr("match software:") + software);
+    ui->pushButton_server_latest->setText(tr("Latest Firmware:") + shownVersion(firmware) + QStringLiteral("   ") +
+                                          tr("match software:") + shownVersion(software));
     ui->pushButton_server_latest->setToolTip(homePageAddress());
     ui->pushButton_server_latest->show();
 }

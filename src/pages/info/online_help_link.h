@@ -7,5 +7,6 @@
 // the link.
 QString onlineHelpAnchor(const QString& address, const QString& caption, const char* purpose);
 
-// The address as the link shows it in its tool tip: percent-encoded, so it carries no markup.
+// The link's tool tip: the address percent-encoded, shown as plain text whatever it holds and bounded for layout
+// (allowedpage::plainToolTip).
 QString onlineHelpToolTip(const QString& address);

@@ -4,6 +4,7 @@
 #include "core/app_model.h"
 #include "pages/info/info_page.h"
 #include "tests/kit/local_web_service.h"
+#include "tests/kit/plain_text_bounds.h"
 #include "tests/kit/stub_main_frame.h"
 #include "tests/kit/url_catcher.h"
 #include "ui/resources_table.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,7 +130,9 @@ private slots:
         QVERIFY(help.startsWith(m_web.base()));
         auto* link = rig.find<QLabel>("label_onlinehelp");
         QVERIFY(!link->isHidden());
-        QCOMPARE(link->toolTip(), help);
+        QTextDocument tip;
+        tip.setHtml(link->toolTip());
+        QCOMPARE(tip.toPlainText(), help);
         QCOMPARE(link->text(), QStringLiteral("<a href=\"%1\">OnLine Help</a>").arg(help));
         QVERIFY(askedPaths(m_web).isEmpty()); // nothing is asked before a login
     }
@@ -247,6 +251,40 @@ private slots:
         QCOMPARE(urls.opened(), QList<QUrl>{QUrl(link->toolTip())});
     }
 
+    // The versions are the web service's text: the link shows them as they are written (an "&" makes no shortcut), and
+    // bounded for layout, however long a word or however many marks the reply sends.
+    void latestVersionsAreShownAsPlainBoundedText_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<QString>("shown"); // empty: bounded, not compared
+        QTest::newRow("ampersand") << "5.12&beta"
+                                   << "Latest Firmware:5.12&&beta   match software:1.0.4.0";
+        QTest::newRow("one word of 500,000") << QString(500000, u'5') << QString();
+        QTest::newRow("100,000 marks") << QStringLiteral("5") + QString(QChar(0x301)).repeated(100000) << QString();
+    }
+    void latestVersionsAreShownAsPlainBoundedText()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(QString, shown);
+        InfoRig rig(m_web);
+        QVERIFY(rig.loadConfig());
+        auto* link = rig.find<QPushButton>("pushButton_server_latest");
+        QSignalSpy results(&rig.client, &DataUploader::softwareCheckResult);
+        m_web->setLatestVersions(firmware, QStringLiteral("1.0.4.0"));
+        rig.client.requestSoftwareInfo();
+        QVERIFY(results.wait(10000));
+        QVERIFY(!link->isHidden());
+        QVERIFY(QKeySequence::mnemonic(link->text()).isEmpty());
+        if (!shown.isEmpty()) {
+            QCOMPARE(link->text(), shown);
+            return;
+        }
+        // Its two texts and the two versions, each cut to a few dozen characters.
+        const QString breach = testkit::plainTextLayoutBreach(link->text(), 100);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        QVERIFY(link->text().startsWith(QStringLiteral("Latest Firmware:") + firmware.left(20)));
+    }
+
     // The address comes from the web service: it reaches the link escaped, and only as a web address.
     void helpAddresses_data()
     {
@@ -286,7 +324,26 @@ private slots:
         QTextCursor cursor(&shown);
         cursor.movePosition(QTextCursor::NextCharacter);
         QCOMPARE(cursor.charFormat().anchorHref(), href);
-        QVERIFY(!link->toolTip().contains('<'));
+        // The tip shows the address as it is, whatever it holds.
+        QTextDocument tip;
+        tip.setHtml(link->toolTip());
+        QCOMPARE(tip.toPlainText(), href);
+    }
+
+    // An address of any length makes a tip that lays out in linear time.
+    void aLongHelpAddressMakesABoundedTip()
+    {
+        InfoRig rig(m_web);
+        const QString address = QStringLiteral("http://help.test/") + QString(500000, u'a');
+        qAppModel::instance()->value("online_help_info_url") = address;
+        rig.page->onGetAddressResult(0);
+        auto* link = rig.find<QLabel>("label_onlinehelp");
+        QVERIFY(!link->isHidden());
+        QTextDocument tip;
+        tip.setHtml(link->toolTip());
+        const QString breach = testkit::plainTextLayoutBreach(tip.toPlainText());
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        QVERIFY(tip.toPlainText().startsWith(address.left(outsidetext::kMaxRun)));
     }
 
     void linksUnderlineWhileHovered()

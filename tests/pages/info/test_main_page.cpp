@@ -24,6 +24,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTest>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -376,7 +377,9 @@ private slots:
         QCOMPARE(label->isVisibleTo(&r.page()), !link.isEmpty());
         if (!link.isEmpty()) {
             QCOMPARE(label->text(), link);
-            QCOMPARE(label->toolTip(), address);
+            QTextDocument tip;
+            tip.setHtml(label->toolTip());
+            QCOMPARE(tip.toPlainText(), address);
         } else if (!address.isEmpty()) {
             QVERIFY(log.contains(QStringLiteral("Ignored online help address")));
         }
