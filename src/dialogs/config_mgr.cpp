@@ -7,6 +7,7 @@
 #include "dialogs/file_dialog_columns.h"
 #include "params/param_access.h"
 #include "ui/app_style.h"
+#include "ui/outside_text.h"
 #include "ui/resource_slots.h"
 #include "ui_config_mgr.h"
 
@@ -202,7 +203,9 @@ bool qConfigMgr::on_BTN_BROWSER_clicked()
                                                             : coloured(tr("Error Product"), false));
     ui->label_software_version->setText(coloured(versionText(header.appVersion), m_transfer->appVersionMatches()));
     ui->label_fw_version->setText(coloured(versionText(header.firmwareVersion), m_transfer->firmwareMatches()));
-    ui->textEdit_descript->setPlainText(m_transfer->description());
+    // The file may come from anyone: its description is shown bounded for layout (this program writes at most
+    // kMaxDescription characters of it; the author's field holds at most 128).
+    ui->textEdit_descript->setPlainText(outsidetext::boundForLayout(m_transfer->description()));
     ui->lineEdit_author->setText(m_transfer->author());
     ui->label_status->setText(coloured(tr("Config file load OK,press Import button to start..."), true));
     return true;

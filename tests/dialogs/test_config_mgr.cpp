@@ -9,6 +9,7 @@
 #include "params/value_cache.h"
 #include "tests/kit/blocked_settings_file.h"
 #include "tests/kit/fake_link_state.h"
+#include "tests/kit/plain_text_bounds.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/params/config_kit.h"
@@ -536,6 +537,26 @@ private slots:
             QVERIFY(child<QPushButton>(dialog, "BTN_OK")->isEnabled());
         });
         dialog.showImport();
+    }
+
+    // The description comes from the file, which may come from anyone: however long a word it holds, the dialog shows
+    // it bounded for layout (a one-word megabyte took Qt minutes to lay out). Its encoding, GBK, holds no combining
+    // marks.
+    void aFilesDescriptionIsBoundedForLayout()
+    {
+        const QString description(1 << 20, u'w');
+        writeConfig(path("outside.t6.cfg"), "g_config.engine.idle_level_0,2\n", 1, description);
+        configfile::Contents contents;
+        QVERIFY(configfile::read(path("outside.t6.cfg"), contents));
+        QCOMPARE(contents.description, description);
+        qConfigMgr dialog;
+        m_chosen = path("outside.t6.cfg");
+        QString shown;
+        whileOpen(dialog, [&] { shown = child<QPlainTextEdit>(dialog, "textEdit_descript")->toPlainText(); });
+        dialog.showImport();
+        const QString breach = testkit::plainTextLayoutBreach(shown);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        QVERIFY(shown.startsWith(description.left(outsidetext::kMaxRun)));
     }
 };
 

@@ -144,8 +144,9 @@ inline void cacheEveryExportedValue(std::size_t missing = 0)
     }
 }
 
-// A configuration file with this payload text.
-inline void writeConfig(const QString& path, const QByteArray& text, std::uint32_t product = 1)
+// A configuration file with this payload text and description.
+inline void writeConfig(const QString& path, const QByteArray& text, std::uint32_t product = 1,
+                        const QString& description = QStringLiteral("a description"))
 {
     const QByteArray payload = configfile::compressBlock(text);
     configfile::Header header;
@@ -154,7 +155,7 @@ inline void writeConfig(const QString& path, const QByteArray& text, std::uint32
     header.payloadLength = static_cast<std::uint32_t>(payload.size());
     MD5 md5(payload.constData(), static_cast<std::size_t>(payload.size()));
     std::memcpy(header.digest, md5.digest(), 16);
-    configfile::write(path, header, payload, QStringLiteral("someone"), QStringLiteral("a description"), nullptr);
+    configfile::write(path, header, payload, QStringLiteral("someone"), description, nullptr);
 }
 
 } // namespace configkit
