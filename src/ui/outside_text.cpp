@@ -137,7 +137,8 @@ QString boundForLayout(const QString& text, qsizetype maxCharacters)
 {
     if (text.size() <= maxCharacters)
         return boundParagraph(text, Lines::Wrap);
-    return boundParagraph(QStringView(text).left(codePointStart(text, maxCharacters)), Lines::Wrap) + QChar(0x2026);
+    // The ellipsis is bounded with the text: no break comes before it.
+    return boundParagraph(text.left(codePointStart(text, maxCharacters)) + QChar(0x2026), Lines::Wrap);
 }
 
 } // namespace outsidetext

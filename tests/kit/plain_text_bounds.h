@@ -11,8 +11,8 @@ namespace testkit {
 
 // What of a plain text that a label, button, message box or tip shows Qt could not lay out in linear time (see
 // outsidetext): more than maxCharacters characters (the breaks added not counted), or a line that breaks the bounds a
-// paragraph of a page keeps. Nothing when it keeps them all. The ellipsis that ends a cut text is not counted: it
-// comes after the text was bounded, and may make its last run one longer.
+// paragraph of a page keeps. Nothing when it keeps them all. The ellipsis that ends a cut text is not counted in its
+// length, but its runs are judged with it.
 inline QString plainTextLayoutBreach(const QString& text, qsizetype maxCharacters = outsidetext::kMaxLabelCharacters)
 {
     const QString kept = text.endsWith(QChar(0x2026)) ? text.chopped(1) : text;
@@ -20,7 +20,7 @@ inline QString plainTextLayoutBreach(const QString& text, qsizetype maxCharacter
     if (characters > maxCharacters)
         return QStringLiteral("%1 characters").arg(characters);
     QTextDocument document;
-    document.setPlainText(kept);
+    document.setPlainText(text);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString breach = detail::layoutBreach(block);
         if (!breach.isEmpty())
