@@ -582,19 +582,11 @@ private slots:
             translation = folder.filePath(QStringLiteral("fs_landing_cn.png"));
             QVERIFY(QImage(source).save(translation));
         }
-        const QString catalogue = compileCatalogue(folder, source, translation);
-        QVERIFY(!catalogue.isEmpty());
-        QTranslator translator;
-        QVERIFY(translator.load(catalogue));
-        QVERIFY(QCoreApplication::installTranslator(&translator));
-        QCOMPARE(qResources::tr(qPrintable(source)), translation);
-
-        testkit::StdoutCapture capture;
-        resources->loadResources();
-        const QString log = capture.finish();
-        QCoreApplication::removeTranslator(&translator);
-        const QString shown = resources->text(slot);
-        resources->loadResources();
+        QString shown;
+        QString log;
+        loadTranslated(source, translation, slot, shown, log);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(shown, taken ? translation : source);
         QCOMPARE(int(log.count(QStringLiteral("none of the program's own"))), taken ? 0 : 1);
         QVERIFY(!QImage(shown).isNull());
@@ -623,6 +615,21 @@ private slots:
         QFETCH(bool, taken);
         const QString source = slot == 97 ? QStringLiteral("font : normal  \"Arial\"; color : red;")
                                           : resources->text(slot);
+        QString shown;
+        QString log;
+        loadTranslated(source, translation, slot, shown, log);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(shown.contains(translation), taken);
+        QCOMPARE(shown.contains(source), !taken);
+        QCOMPARE(log.contains(QStringLiteral("none of the program's own")), !taken);
+    }
+
+private:
+    // The slot's text while a catalogue that translates source as translation is installed, and the log of loading
+    // the table with it; the table is loaded again without it after.
+    void loadTranslated(const QString& source, const QString& translation, int slot, QString& shown, QString& log)
+    {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString catalogue = compileCatalogue(folder, source, translation);
@@ -631,16 +638,12 @@ private slots:
         QVERIFY(translator.load(catalogue));
         QVERIFY(QCoreApplication::installTranslator(&translator));
         QCOMPARE(qResources::tr(qPrintable(source)), translation);
-
         testkit::StdoutCapture capture;
         resources->loadResources();
-        const QString log = capture.finish();
+        log = capture.finish();
         QCoreApplication::removeTranslator(&translator);
-        const QString shown = resources->text(slot);
+        shown = resources->text(slot);
         resources->loadResources();
-        QCOMPARE(shown.contains(translation), taken);
-        QCOMPARE(shown.contains(source), !taken);
-        QCOMPARE(log.contains(QStringLiteral("none of the program's own")), !taken);
     }
 };
 
