@@ -2,7 +2,7 @@
 // passes in front of Qt's reader. Whatever the input, a tree is built only in the shape those passes promise: no
 // document type declaration or entity, no element of more attributes or deeper than the limits. A refusal leaves no
 // tree and says why. Bytes that are plain UTF-8 (no byte-order mark, no encoding named) get the same verdict and tree
-// as their text. The time and memory a document costs are held by the run's limits (scripts/fuzz).
+// as their text. The time and memory a document costs are held by its processor budget and the run's limits.
 #include "app/language_list.h"
 #include "core/outside_xml.h"
 #include "cpu_budget.h"

@@ -2,7 +2,7 @@
 // first byte says where the page comes from (bit 0: the web, where its pictures would be fetched; otherwise a text of
 // no file). Whatever the page holds, the document shown keeps nothing the allow-list does not keep (the same check as
 // its tests) and lays out, and a label's plain text of it is read likewise; the time and memory the whole takes are
-// held by the run's limits (scripts/fuzz), well under what Qt would take over what the reading bound refuses.
+// held by its processor budget and the run's limits, well under what Qt would take over what the reading bound refuses.
 #include "cpu_budget.h"
 #include "invariant.h"
 #include "tests/kit/allowed_page_check.h"

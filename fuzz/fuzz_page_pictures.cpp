@@ -4,7 +4,7 @@
 // nothing a picture does not need (a PNG only IHDR, PLTE, tRNS, IDAT and IEND; a GIF one picture); a refusal says
 // why. The decoding: a picture comes only from a PNG, JPEG, GIF or BMP signature, never wider or higher than the
 // limit, counted in the page's budget, and holds no text of its file; every picture asked for counts, refused or not.
-// The time and memory a picture costs are held by the run's limits (scripts/fuzz).
+// The time and memory a picture costs are held by its processor budget and the run's limits.
 #include "cpu_budget.h"
 #include "invariant.h"
 #include "ui/page_pictures.h"
