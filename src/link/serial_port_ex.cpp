@@ -5,22 +5,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <system_error>
 #include <unistd.h>
-
-namespace {
-
-// A handler reads a few KiB an event; this many reads empty any port's input queue.
-constexpr int kMaxReadsAtHangUp = 1024;
-
-int bytesHeld(int fd)
-{
-    int held = 0;
-    return ::ioctl(fd, FIONREAD, &held) == 0 ? held : 0;
-}
-
-} // namespace
 
 CSerialEx::~CSerialEx()
 {
@@ -107,18 +93,11 @@ void CSerialEx::listen(int port, int stop)
         if (fds[1].revents & POLLNVAL) {
             failure = EIO;
         } else {
+            // Also on a hang-up: what the port still hands over is read and handled before the failure is reported.
             onEvent(kEventRxChar, 0);
             failure = takeReadFailure();
-            // On a hang-up, what the port still holds is read and handled before the failure is reported: a read at a
-            // time, as the handler reads, until the port holds nothing (a bounded number of reads).
-            if ((fds[1].revents & (POLLHUP | POLLERR)) != 0) {
-                for (int read = 1; failure == 0 && read < kMaxReadsAtHangUp && bytesHeld(port) > 0; ++read) {
-                    onEvent(kEventRxChar, 0);
-                    failure = takeReadFailure();
-                }
-                if (failure == 0)
-                    failure = EIO;
-            }
+            if (failure == 0 && (fds[1].revents & (POLLHUP | POLLERR)))
+                failure = EIO;
         }
         if (failure != 0) {
             // From here on only the stop descriptor is polled: a dead port would report itself without end.

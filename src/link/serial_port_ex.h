@@ -8,8 +8,8 @@
 // A serial port with a listener thread that waits for received bytes and hands each wake-up to onEvent. The thread
 // polls the port and a stop descriptor; stopping always joins it, so no listener outlives the port it reads.
 //
-// A hang-up or failure of the port is reported once through onReadFailure, after onEvent has been called until the
-// port holds nothing more (a tty's own hang-up discards its input, but a pty master keeps what its slave wrote before
+// A hang-up or failure of the port is reported once through onReadFailure, after one more onEvent has read what the
+// port still hands over (a tty's own hang-up discards its input, but a pty master keeps what its slave wrote before
 // closing); the thread then stops polling the port and only waits to be stopped. Start, stop, open and close run on
 // one thread at a time (the link's lifecycle lock); they must never run on the listener thread itself.
 class CSerialEx : public CSerial

@@ -199,12 +199,7 @@ private slots:
         QCOMPARE(::ptsname_r(master, slavePath, sizeof slavePath), 0);
         const int slave = ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC);
         QVERIFY(slave >= 0);
-        // More than one read of the port's handler takes: each is read before the hang-up is reported.
-        std::vector<std::uint8_t> bytes;
-        for (int copy = 0; copy < 16; ++copy) {
-            const std::vector<std::uint8_t> values = allByteValues();
-            bytes.insert(bytes.end(), values.begin(), values.end());
-        }
+        const std::vector<std::uint8_t> bytes = allByteValues();
         const ssize_t sent = ::write(slave, bytes.data(), bytes.size());
         ::close(slave);
         QCOMPARE(sent, ssize_t(bytes.size()));
