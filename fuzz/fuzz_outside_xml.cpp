@@ -8,6 +8,7 @@
 #include "cpu_budget.h"
 #include "invariant.h"
 #include "pages/info/status_list.h"
+#include "tree_shape.h"
 
 #include <QDomDocument>
 #include <QStringList>
@@ -18,42 +19,6 @@ namespace {
 
 // The largest list read as text (status.xml, config.xml).
 constexpr qint64 kMaxListBytes = std::max(kMaxStatusListBytes, kMaxLanguageListBytes);
-
-// The deepest element and the most attributes on one, walked without recursion.
-struct TreeShape
-{
-    int depth = 0;
-    int attributes = 0;
-};
-
-TreeShape shapeOf(const QDomDocument& document)
-{
-    TreeShape shape;
-    int depth = 1;
-    QDomElement element = document.documentElement();
-    while (!element.isNull()) {
-        shape.depth = std::max(shape.depth, depth);
-        shape.attributes = std::max(shape.attributes, int(element.attributes().count()));
-        const QDomElement child = element.firstChildElement();
-        if (!child.isNull()) {
-            element = child;
-            ++depth;
-            continue;
-        }
-        while (depth > 0) {
-            const QDomElement next = element.nextSiblingElement();
-            if (!next.isNull()) {
-                element = next;
-                break;
-            }
-            element = element.parentNode().toElement();
-            --depth;
-        }
-        if (depth == 0)
-            break;
-    }
-    return shape;
-}
 
 void checkVerdict(bool parsed, const QDomDocument& document, const outsidexml::Error& error)
 {

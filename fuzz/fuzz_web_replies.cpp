@@ -6,6 +6,7 @@
 #include "core/outside_xml.h"
 #include "cpu_budget.h"
 #include "invariant.h"
+#include "tree_shape.h"
 #include "web/web_client/percent_decoding.h"
 #include "web/web_client/reply_documents.h"
 #include "web/web_client/server_config.h"
@@ -163,35 +164,6 @@ void checkTexts(const QByteArray& raw, const QByteArray& decoded)
     require(kept.isEmpty() || (kept == address && web::isWebAddress(kept)), "web address check let through a text");
 }
 
-// The deepest element of the tree, walked without recursion.
-int treeDepth(const QDomDocument& document)
-{
-    int deepest = 0;
-    int depth = 1;
-    QDomElement element = document.documentElement();
-    while (!element.isNull()) {
-        deepest = std::max(deepest, depth);
-        const QDomElement child = element.firstChildElement();
-        if (!child.isNull()) {
-            element = child;
-            ++depth;
-            continue;
-        }
-        while (depth > 0) {
-            const QDomElement next = element.nextSiblingElement();
-            if (!next.isNull()) {
-                element = next;
-                break;
-            }
-            element = element.parentNode().toElement();
-            --depth;
-        }
-        if (depth == 0)
-            break;
-    }
-    return deepest;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -212,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QDomDocument document;
     if (!outsidexml::parse(body, document))
         return 0;
-    require(treeDepth(document) <= outsidexml::kMaxDepth, "a tree deeper than the limit was built");
+    require(shapeOf(document).depth <= outsidexml::kMaxDepth, "a tree deeper than the limit was built");
     const QDomElement root = document.documentElement();
     QString message;
     if (web::isLoginExpired(root, &message)) {
