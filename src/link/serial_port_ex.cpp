@@ -93,7 +93,7 @@ void CSerialEx::listen(int port, int stop)
         if (fds[1].revents & POLLNVAL) {
             failure = EIO;
         } else {
-            // Also on a hang-up: what the port still hands over is read and handled before the failure is reported.
+            // Also on a hang-up: one read of what the port still holds is handled before the failure is reported.
             onEvent(kEventRxChar, 0);
             failure = takeReadFailure();
             if (failure == 0 && (fds[1].revents & (POLLHUP | POLLERR)))

@@ -8,10 +8,12 @@
 // A serial port with a listener thread that waits for received bytes and hands each wake-up to onEvent. The thread
 // polls the port and a stop descriptor; stopping always joins it, so no listener outlives the port it reads.
 //
-// A hang-up or failure of the port is reported once through onReadFailure, after one more onEvent has read what the
-// port still hands over (a tty's own hang-up discards its input, but a pty master keeps what its slave wrote before
-// closing); the thread then stops polling the port and only waits to be stopped. Start, stop, open and close run on
-// one thread at a time (the link's lifecycle lock); they must never run on the listener thread itself.
+// A hang-up or failure of the port is reported once through onReadFailure, after one more onEvent, which reads once:
+// what that read gets is handled, the rest is lost. A tty's own hang-up discards its input anyway; a pty master keeps
+// what its slave wrote before closing, but one read of it gets about 4 KiB at most (the kernel moves a pty's bytes
+// to the reader 4 KiB at a time, and reading on until the port seems empty races that move). The thread then stops
+// polling the port and only waits to be stopped. Start, stop, open and close run on one thread at a time (the link's
+// lifecycle lock); they must never run on the listener thread itself.
 class CSerialEx : public CSerial
 {
 public:

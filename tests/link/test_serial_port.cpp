@@ -182,7 +182,8 @@ private slots:
     }
 
     // A tty's own hang-up discards its input, but a port may still hold bytes when it reports the hang-up: a pty
-    // master keeps what its slave wrote before closing. The listener hands them over before it reports the failure.
+    // master keeps what its slave wrote before closing. The listener hands over one read of them (all of these 256
+    // bytes; about 4 KiB at most) before it reports the failure.
     void bytesStillHeldAtAHangUpAreReadBeforeItIsReported()
     {
         ReadingPort port;
