@@ -9,6 +9,7 @@
 // set) makes every input that fraction of its limit, for code that would take too long on the whole.
 #include "bench/capped_probe.h"
 #include "bench/outside_payloads.h"
+#include "bench/page_shape_payloads.h"
 #include "bench/ratio_reporter.h"
 #include "core/outside_xml.h"
 #include "ui/allowed_page.h"
@@ -121,6 +122,20 @@ const std::vector<Case>& cases()
          [] { return pageCombiningMarks(scaled(web::kMaxPageBytes)); }},
         {"BM_PagePreformattedLine", "BM_PagePlain", showPage,
          [] { return pagePreformattedLine(scaled(web::kMaxPageBytes)); }},
+        {"BM_PagePreNewlines", "BM_PagePlain", showPage,
+         [] { return pageshapes::preNewlines(scaled(web::kMaxPageBytes)); }},
+        {"BM_PageParagraphSeparators", "BM_PagePlain", showPage,
+         [] { return pageshapes::paragraphSeparators(scaled(web::kMaxPageBytes)); }},
+        {"BM_PageEmptyLines64px", "BM_PagePlain", showPage,
+         [] { return pageshapes::emptyLines64px(scaled(web::kMaxPageBytes)); }},
+        {"BM_PageHangulWithoutSpaces", "BM_PagePlain", showPage,
+         [] { return pageshapes::hangulWithoutSpaces(scaled(web::kMaxPageBytes)); }},
+        {"BM_PageNarrowNestedTables", "BM_PagePlain", showPage,
+         [] { return pageshapes::narrowNestedTables(scaled(web::kMaxPageBytes)); }},
+        {"BM_PageAlternatingDirections", "BM_PagePlain", showPage,
+         [] { return pageshapes::alternatingDirections(scaled(web::kMaxPageBytes)); }},
+        {"BM_PageWords64px", "BM_PagePlain", showPage,
+         [] { return pageshapes::words64px(scaled(web::kMaxPageBytes)); }},
     };
     return all;
 }
