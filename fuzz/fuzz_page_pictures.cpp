@@ -51,7 +51,8 @@ int gifPictures(const QByteArray& gif)
 void checkWalk(const QByteArray& bytes)
 {
     QString why;
-    const QByteArray kept = picturewalk::rewritten(bytes, why);
+    const picturewalk::Walked walked = picturewalk::walk(bytes, why);
+    const QByteArray& kept = walked.bytes;
     if (kept.isEmpty()) {
         require(!why.isEmpty(), "a picture refused by the walk without a reason");
         return;
@@ -59,9 +60,12 @@ void checkWalk(const QByteArray& bytes)
     const char* format = picturewalk::formatOf(bytes);
     require(format != nullptr && knownSignature(bytes), "the walk kept bytes of no picture format");
     const char* keptFormat = picturewalk::formatOf(kept);
-    require(keptFormat != nullptr && std::strcmp(keptFormat, format) == 0, "the walk changed the picture's format");
+    require(keptFormat != nullptr && std::strcmp(keptFormat, format) == 0 && std::strcmp(walked.format, format) == 0,
+            "the walk changed the picture's format");
+    require(!walked.size.isEmpty(), "a picture kept without its size");
     QString again;
-    require(picturewalk::rewritten(kept, again) == kept, "a rewritten picture is changed by a second walk");
+    const picturewalk::Walked second = picturewalk::walk(kept, again);
+    require(second.bytes == kept && second.size == walked.size, "a rewritten picture is changed by a second walk");
     if (std::strcmp(format, "png") == 0)
         require(onlyCriticalChunks(kept), "a rewritten PNG keeps a chunk a picture does not need");
     if (std::strcmp(format, "gif") == 0)

@@ -1,63 +1,29 @@
 #include "ui/picture_walk_parts.h"
 
+#include <QtEndian>
+
 #include <array>
 
-// GIF: the first picture with its transparency, and codes counted only as far as the picture's pixels.
+// GIF: the first picture with its transparency, on a screen of its own size, and codes counted only as far as the
+// picture's pixels.
 namespace picturewalk::parts {
 
 namespace {
 
-constexpr qsizetype kGifScreen = 13; // the header and the logical screen descriptor
-constexpr qsizetype kGifDescriptor = 10;
+constexpr qsizetype kGifHeader = 6;
+constexpr qsizetype kGifScreen = 7; // the logical screen descriptor
 
-qsizetype colourTableBytes(uchar packed)
+qint64 colourTableBytes(uchar packed)
 {
-    return (packed & 0x80) != 0 ? 3 * (qsizetype(2) << (packed & 7)) : 0;
+    return (packed & 0x80) != 0 ? 3 * (qint64(2) << (packed & 7)) : 0;
 }
 
-// The offset after the data sub-blocks that begin at offset (after their terminator), or -1 when they run past the
-// data.
-qsizetype afterSubBlocks(const Bytes& in, qsizetype offset)
+// Reads past data sub-blocks and their terminator; false when they run past the data.
+bool skipSubBlocks(Cursor& in)
 {
-    while (in.holds(offset, 1)) {
-        const uchar size = in.byte(offset);
-        if (size == 0)
-            return offset + 1;
-        offset += 1 + size;
-    }
-    return -1;
-}
-
-qsizetype noImage(QString& why, const char* reason)
-{
-    why = QString::fromLatin1(reason);
-    return -1;
-}
-
-// The offset of the first image descriptor, with the last graphic control extension before it (-1 if none); or -1
-// with why when the blocks before it are malformed.
-qsizetype firstGifImage(const Bytes& in, qsizetype& control, QString& why)
-{
-    if (!in.holds(0, kGifScreen))
-        return noImage(why, "a GIF that ends in its header");
-    qsizetype offset = kGifScreen + colourTableBytes(in.byte(10));
-    control = -1;
-    while (in.holds(offset, 1)) {
-        const uchar introducer = in.byte(offset);
-        if (introducer == 0x2c)
-            return offset;
-        if (introducer == 0x3b)
-            return noImage(why, "a GIF without a picture");
-        if (introducer != 0x21)
-            return noImage(why, "a GIF block of no known kind");
-        const qsizetype after = in.holds(offset, 2) ? afterSubBlocks(in, offset + 2) : -1;
-        if (after < 0)
-            break;
-        if (in.byte(offset + 1) == 0xf9)
-            control = offset;
-        offset = after;
-    }
-    return noImage(why, "a GIF that ends before its picture");
+    for (uchar size = in.byte(); in.ok() && size != 0; size = in.byte())
+        in.skip(size);
+    return in.ok();
 }
 
 // Counts the pixels the picture's LZW codes make, as a reader decodes them, up to the pixels the picture holds.
@@ -116,9 +82,9 @@ private:
         } else {
             if (code > m_next)
                 return refused(why, "a GIF code not yet made");
-            made = code < m_next ? m_lengths[code] : m_lengths[m_previous] + 1;
+            made = code < m_next ? m_lengths[std::size_t(code)] : m_lengths[std::size_t(m_previous)] + 1;
             if (m_next < int(m_lengths.size())) {
-                m_lengths[m_next] = quint16(m_lengths[m_previous] + 1);
+                m_lengths[std::size_t(m_next)] = quint16(m_lengths[std::size_t(m_previous)] + 1);
                 if (++m_next == 1 << m_codeSize && m_codeSize < 12)
                     ++m_codeSize;
             }
@@ -144,58 +110,90 @@ private:
 
 } // namespace
 
-QByteArray rewrittenGif(const Bytes& in, QString& why)
+Walked walkedGif(const QByteArray& bytes, QString& why)
 {
-    qsizetype control = -1;
-    const qsizetype image = firstGifImage(in, control, why);
-    if (image < 0)
-        return {};
-    if (!in.holds(image, kGifDescriptor))
+    Cursor in(bytes);
+    const QByteArrayView header = in.take(kGifHeader);
+    QByteArray screen = in.take(kGifScreen).toByteArray();
+    const QByteArrayView colours = in.take(colourTableBytes(screen.isEmpty() ? 0 : uchar(screen[4])));
+    if (!in.ok())
+        return refuse(why, "a GIF that ends in its header");
+    // The blocks before the first picture: only the last graphic control (its transparency) is kept.
+    QByteArrayView control;
+    for (;;) {
+        const uchar introducer = in.byte();
+        if (!in.ok())
+            return refuse(why, "a GIF that ends before its picture");
+        if (introducer == 0x2c)
+            break;
+        if (introducer == 0x3b)
+            return refuse(why, "a GIF without a picture");
+        if (introducer != 0x21)
+            return refuse(why, "a GIF block of no known kind");
+        const qsizetype start = in.offset() - 1;
+        const uchar label = in.byte();
+        if (!skipSubBlocks(in))
+            return refuse(why, "a GIF that ends before its picture");
+        if (label == 0xf9)
+            control = QByteArrayView(bytes).sliced(start, in.offset() - start);
+    }
+    const qsizetype image = in.offset() - 1;
+    QByteArray descriptor = QByteArray(1, '\x2c') + in.take(9).toByteArray();
+    if (!in.ok())
         return refuse(why, "a GIF that ends in its picture's descriptor");
-    const qsizetype lzwSize = image + kGifDescriptor + colourTableBytes(in.byte(image + 9));
-    if (!in.holds(lzwSize, 1))
+    const int width = qFromLittleEndian<quint16>(descriptor.constData() + 5);
+    const int height = qFromLittleEndian<quint16>(descriptor.constData() + 7);
+    if (width == 0 || height == 0)
+        return refuse(why, "a GIF picture of no pixels");
+    in.skip(colourTableBytes(uchar(descriptor[9])));
+    const qsizetype codeSizeAt = in.offset();
+    const uchar codeSize = in.byte();
+    if (!in.ok())
         return refuse(why, "a GIF that ends in its picture's descriptor");
-    if (in.byte(lzwSize) < 2 || in.byte(lzwSize) > 8)
+    if (codeSize < 2 || codeSize > 8)
         return refuse(why, "a GIF picture of no valid code size");
-    const qsizetype end = afterSubBlocks(in, lzwSize + 1);
-    if (end < 0)
+    if (!skipSubBlocks(in))
         return refuse(why, "a GIF picture that runs past the end of the data");
-    QByteArray out;
-    out.reserve(end - image + kGifScreen + 1024);
-    in.copy(out, 0, kGifScreen + colourTableBytes(in.byte(10)));
-    if (control >= 0)
-        in.copy(out, control, afterSubBlocks(in, control + 2) - control);
-    in.copy(out, image, end - image);
+
+    // A reader decodes the whole logical screen, whatever the picture's size and place on it: the screen is written as
+    // the picture's own, and the picture at its corner, so the size counted is the size decoded.
+    qToLittleEndian<quint16>(quint16(width), screen.data());
+    qToLittleEndian<quint16>(quint16(height), screen.data() + 2);
+    qToLittleEndian<quint16>(0, descriptor.data() + 1);
+    qToLittleEndian<quint16>(0, descriptor.data() + 3);
+    Walked picture;
+    picture.format = "gif";
+    picture.size = QSize(width, height);
+    QByteArray& out = picture.bytes;
+    out.reserve(in.offset() - image + kGifHeader + kGifScreen + colours.size() + control.size() + 1);
+    out += header;
+    out += screen;
+    out += colours;
+    out += control;
+    out += descriptor;
+    const qsizetype afterDescriptor = image + descriptor.size();
+    out += QByteArrayView(bytes).sliced(afterDescriptor, in.offset() - afterDescriptor);
     out.append(char(0x3b));
-    return out;
+    const qsizetype shift = out.size() - 1 - in.offset(); // where the kept picture's bytes moved to
+    picture.codeSize = codeSize;
+    picture.packed.append({codeSizeAt + 1 + shift, in.offset() - codeSizeAt - 1});
+    return picture;
 }
 
-bool gifUnpacksWithin(const Bytes& in, int maxSide, QString& why)
+bool gifUnpacksWithin(const Walked& picture, QString& why)
 {
-    qsizetype control = -1;
-    const qsizetype image = firstGifImage(in, control, why);
-    if (image < 0)
-        return false;
-    if (!in.holds(image, kGifDescriptor))
-        return refused(why, "a GIF that ends in its picture's descriptor");
-    const quint32 width = in.le16(image + 5);
-    const quint32 height = in.le16(image + 7);
-    if (width > quint32(maxSide) || height > quint32(maxSide) || in.le16(6) > quint32(maxSide) ||
-        in.le16(8) > quint32(maxSide))
-        return sideRefused(why, maxSide);
-    qsizetype offset = image + kGifDescriptor + colourTableBytes(in.byte(image + 9));
-    if (!in.holds(offset, 1) || in.byte(offset) < 2 || in.byte(offset) > 8)
-        return refused(why, "a GIF picture of no valid code size");
-    LzwCount count(in.byte(offset), qint64(width) * height);
-    for (++offset; in.holds(offset, 1) && in.byte(offset) != 0; offset += 1 + in.byte(offset)) {
-        const qsizetype end = offset + 1 + in.byte(offset);
-        if (!in.holds(end, 0))
-            return refused(why, "a GIF picture that runs past the end of the data");
-        for (qsizetype at = offset + 1; at < end; ++at)
-            if (!count.take(in.byte(at), why))
+    if (picture.packed.size() != 1)
+        return refused(why, "a GIF without a picture");
+    Cursor in(picture.bytes);
+    in.skip(picture.packed.first().first);
+    LzwCount count(picture.codeSize, qint64(picture.size.width()) * picture.size.height());
+    for (uchar size = in.byte(); in.ok() && size != 0; size = in.byte()) {
+        const QByteArrayView block = in.take(size);
+        for (const char byte : block)
+            if (!count.take(uchar(byte), why))
                 return false;
     }
-    return true;
+    return in.ok() || refused(why, "a GIF picture that runs past the end of the data");
 }
 
 } // namespace picturewalk::parts

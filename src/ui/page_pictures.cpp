@@ -33,42 +33,39 @@ bool PagePictures::counted(QString& why)
 
 QImage PagePictures::decodeCounted(const QByteArray& bytes, QString& why)
 {
-    // The reader sees only the rewritten bytes: no text, profile or other chunk it would unpack before the size.
-    QByteArray data = picturewalk::rewritten(bytes, why);
-    if (data.isEmpty())
+    // The reader sees only the rewritten bytes: no text, profile or other chunk it would unpack before the size. The
+    // walk reads the picture once and finds the size the reader decodes; that size is what the page counts.
+    const picturewalk::Walked picture = picturewalk::walk(bytes, why);
+    if (picture.bytes.isEmpty())
         return {};
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, picturewalk::formatOf(data));
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        why = QStringLiteral("no picture size in its header");
-        return {};
-    }
-    if (!withinSide(size)) {
+    if (!withinSide(picture.size)) {
         why = QStringLiteral("larger than %1 x %1").arg(kMaxSide);
         return {};
     }
-    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 pixels = qint64(picture.size.width()) * picture.size.height();
     if (m_pixels + pixels > kMaxPagePixels) {
         why = QStringLiteral("over the page's %1 megapixels").arg(kMaxPagePixels / (1024 * 1024));
         return {};
     }
     m_pixels += pixels;
     // Unpacked only once the size is accepted, and only as far as that size holds.
-    if (!picturewalk::unpacksWithin(data, kMaxSide, why))
+    if (!picturewalk::unpacksWithin(picture, why))
         return {};
+    QByteArray data = picture.bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, picture.format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     const QImage image = reader.read();
     if (image.isNull()) {
         why = QStringLiteral("not a picture");
         return {};
     }
-    // Held to the bounds again as decoded, should a reader make more of the bytes than their header said.
-    m_pixels += qint64(image.width()) * image.height() - pixels;
-    if (!withinSide(image.size()) || m_pixels > kMaxPagePixels) {
-        why = QStringLiteral("decoded larger than its header says");
+    // Held to the size counted, should a reader make more of the bytes than their header said.
+    if (image.size() != picture.size) {
+        m_pixels += qMax<qint64>(0, qint64(image.width()) * image.height() - pixels);
+        why = QStringLiteral("decoded at another size than its header says");
         return {};
     }
     return image;

@@ -8,8 +8,8 @@
 // The pictures one outside page may decode. Only PNG, JPEG, GIF and BMP, told from their first bytes before any
 // decoder sees them, walked and rewritten to what a picture needs (picturewalk) and decoded from the rewritten bytes by
 // that format's reader alone (no SVG, ICO, XPM or other plugin ever runs on a page's bytes). A picture whose header
-// says it is wider or higher than kMaxSide is refused before it is decoded, and the decoded picture is held to the
-// same bound. A page decodes at most kMaxPictures pictures and kMaxPagePixels pixels in all, data: pictures and
+// says it is wider or higher than kMaxSide is refused before it is decoded; the page counts the size the walk found,
+// and a decoded picture of any other size is refused. A page decodes at most kMaxPictures pictures and kMaxPagePixels pixels in all, data: pictures and
 // pictures from the web included; each picture asked for counts before any of its bytes is read. The page's builder
 // asks once per file (or data) however many names lead to it.
 class PagePictures

@@ -2,40 +2,45 @@
 
 #include "ui/picture_walk_parts.h"
 
+#include <cstring>
+
 namespace picturewalk {
 
 using namespace parts;
 
-namespace {
-
-QByteArray checkedBmp(const QByteArray& bytes, const Bytes& in, QString& why)
+Walked parts::walkedBmp(const QByteArray& bytes, QString& why)
 {
-    if (!in.holds(0, 18))
+    Cursor in(bytes);
+    in.skip(10);
+    const quint32 pixels = in.le32();
+    const quint32 headerSize = in.le32();
+    if (!in.ok())
         return refuse(why, "a BMP that ends in its header");
-    const quint32 headerSize = in.le32(14);
     if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
         headerSize != 108 && headerSize != 124)
         return refuse(why, "a BMP header of no known size");
-    if (!in.holds(14, headerSize))
-        return refuse(why, "a BMP that ends in its header");
-    const quint32 pixels = in.le32(10);
     qint64 width = 0;
     qint64 height = 0;
     quint32 bits = 0;
     quint32 compression = 0;
     if (headerSize == 12) {
-        width = in.le16(18);
-        height = in.le16(20);
-        bits = in.le16(24);
+        width = in.le16();
+        height = in.le16();
+        in.skip(2); // planes
+        bits = in.le16();
     } else {
-        width = qint32(in.le32(18));
-        height = qAbs(qint64(qint32(in.le32(22))));
-        bits = in.le16(28);
-        compression = in.le32(30);
+        width = qint32(in.le32());
+        height = qAbs(qint64(qint32(in.le32())));
+        in.skip(2);
+        bits = in.le16();
+        compression = in.le32();
     }
+    in.skip(qint64(headerSize) - (headerSize == 12 ? 12 : 20));
+    if (!in.ok())
+        return refuse(why, "a BMP that ends in its header");
     if (width <= 0 || height <= 0)
         return refuse(why, "a BMP of no pixels");
-    if (pixels < 14 + headerSize || pixels > quint32(in.size()))
+    if (pixels < 14 + headerSize || pixels > quint32(bytes.size()))
         return refuse(why, "a BMP whose pixels lie outside the data");
     const bool runs = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
     const bool fields = compression == 3 && (bits == 16 || bits == 32);
@@ -44,12 +49,15 @@ QByteArray checkedBmp(const QByteArray& bytes, const Bytes& in, QString& why)
     if (!runs && !fields && !plain)
         return refuse(why, "a BMP of no kind the reader shows");
     const qint64 stride = (width * bits + 31) / 32 * 4;
-    if (!runs && height > (in.size() - qint64(pixels)) / stride)
+    if (!runs && height > (bytes.size() - qint64(pixels)) / stride)
         return refuse(why, "a BMP whose pixels run past the end of the data");
-    return bytes;
+    // Beyond these a side is refused anyway; within them it fits a QSize.
+    Walked picture;
+    picture.bytes = bytes;
+    picture.format = "bmp";
+    picture.size = QSize(int(qMin<qint64>(width, 1 << 30)), int(qMin<qint64>(height, 1 << 30)));
+    return picture;
 }
-
-} // namespace
 
 const char* formatOf(const QByteArray& bytes)
 {
@@ -64,33 +72,28 @@ const char* formatOf(const QByteArray& bytes)
     return nullptr;
 }
 
-QByteArray rewritten(const QByteArray& bytes, QString& why)
+Walked walk(const QByteArray& bytes, QString& why)
 {
     const char* format = formatOf(bytes);
-    const Bytes in(bytes);
     if (format == nullptr)
         return refuse(why, "not a PNG, JPEG, GIF or BMP picture");
-    if (format[0] == 'p')
-        return rewrittenPng(in, why);
-    if (format[0] == 'j')
-        return rewrittenJpeg(in, why);
-    if (format[0] == 'g')
-        return rewrittenGif(in, why);
-    return checkedBmp(bytes, in, why);
+    if (std::strcmp(format, "png") == 0)
+        return walkedPng(bytes, why);
+    if (std::strcmp(format, "jpeg") == 0)
+        return walkedJpeg(bytes, why);
+    if (std::strcmp(format, "gif") == 0)
+        return walkedGif(bytes, why);
+    return walkedBmp(bytes, why);
 }
 
-bool unpacksWithin(const QByteArray& rewritten, int maxSide, QString& why)
+bool unpacksWithin(const Walked& picture, QString& why)
 {
-    const char* format = formatOf(rewritten);
-    const Bytes in(rewritten);
-    // Within a bound the sums below cannot overflow.
-    maxSide = qBound(0, maxSide, 1 << 20);
-    if (format == nullptr)
+    if (picture.bytes.isEmpty() || picture.format == nullptr)
         return refused(why, "not a PNG, JPEG, GIF or BMP picture");
-    if (format[0] == 'p')
-        return pngUnpacksWithin(in, maxSide, why);
-    if (format[0] == 'g')
-        return gifUnpacksWithin(in, maxSide, why);
+    if (std::strcmp(picture.format, "png") == 0)
+        return pngUnpacksWithin(picture, why);
+    if (std::strcmp(picture.format, "gif") == 0)
+        return gifUnpacksWithin(picture, why);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <array>
-#include <cstring>
 
 // PNG: the critical chunks and transparency, and pixel data unpacked only as far as the header's size holds.
 namespace picturewalk::parts {
@@ -17,23 +16,34 @@ bool isLetter(uchar c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// One chunk at offset: its length and type, or false when it is malformed or runs past the data.
-bool pngChunk(const Bytes& in, qsizetype offset, quint32& length, const uchar*& type, QString& why)
+// One chunk: its length, type and data, read past its CRC; false when it is malformed or runs past the data.
+struct Chunk
 {
-    if (!in.holds(offset, 12))
+    QByteArrayView type;
+    QByteArrayView data;
+    qsizetype offset = 0; // where the chunk begins
+};
+
+bool readChunk(Cursor& in, Chunk& chunk, QString& why)
+{
+    chunk.offset = in.offset();
+    const quint32 length = in.be32();
+    chunk.type = in.take(4);
+    if (!in.ok())
         return refused(why, "a PNG that ends before its IEND chunk");
-    length = in.be32(offset);
-    type = in.at(offset + 4);
-    if (length > 0x7fffffffu || !in.holds(offset + 12, length))
+    chunk.data = in.take(length > 0x7fffffffu ? -1 : qint64(length));
+    in.skip(4);
+    if (!in.ok())
         return refused(why, "a PNG chunk runs past the end of the data");
-    if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3]))
-        return refused(why, "a PNG chunk of no type");
+    for (const char c : chunk.type)
+        if (!isLetter(uchar(c)))
+            return refused(why, "a PNG chunk of no type");
     return true;
 }
 
-bool isType(const uchar* type, const char* name)
+bool isType(QByteArrayView type, const char* name)
 {
-    return std::memcmp(type, name, 4) == 0;
+    return type == QByteArrayView(name, 4);
 }
 
 // The bytes the inflated pixel data of a PNG holds: each row of each pass with its filter byte.
@@ -102,106 +112,106 @@ private:
 
 } // namespace
 
-QByteArray rewrittenPng(const Bytes& in, QString& why)
+Walked walkedPng(const QByteArray& bytes, QString& why)
 {
-    QByteArray out;
-    out.reserve(in.size());
-    in.copy(out, 0, kPngSignature);
+    Walked picture;
+    picture.format = "png";
+    QByteArray& out = picture.bytes;
+    out.reserve(bytes.size());
+    out.append(bytes.constData(), kPngSignature);
+    Cursor in(bytes);
+    in.skip(kPngSignature);
     bool palette = false;
     bool transparency = false;
     bool data = false;      // an IDAT came
     bool dataEnded = false; // and another chunk after it
-    for (qsizetype offset = kPngSignature;;) {
-        quint32 length = 0;
-        const uchar* type = nullptr;
-        if (!pngChunk(in, offset, length, type, why))
+    for (;;) {
+        Chunk chunk;
+        if (!readChunk(in, chunk, why))
             return {};
-        const bool first = offset == kPngSignature;
-        if (first != isType(type, "IHDR") || (first && length != 13))
+        const bool first = chunk.offset == kPngSignature;
+        if (first != isType(chunk.type, "IHDR") || (first && chunk.data.size() != 13))
             return refuse(why, "a PNG that does not begin with its header");
         bool keep = first;
-        if (isType(type, "IEND")) {
+        if (first) {
+            Cursor header(chunk.data);
+            const quint32 width = header.be32();
+            const quint32 height = header.be32();
+            const uchar depth = header.byte();
+            const uchar colourType = header.byte();
+            const uchar compression = header.byte();
+            const uchar filter = header.byte();
+            const uchar interlace = header.byte();
+            picture.bitsPerPixel = pngBitsPerPixel(depth, colourType);
+            if (picture.bitsPerPixel == 0 || compression != 0 || filter != 0 || interlace > 1)
+                return refuse(why, "a PNG header of no valid kind");
+            if (width == 0 || height == 0)
+                return refuse(why, "a PNG of no pixels");
+            // Beyond these a side is refused anyway; within them it fits a QSize.
+            picture.size = QSize(int(qMin<quint32>(width, 1u << 30)), int(qMin<quint32>(height, 1u << 30)));
+            picture.interlaced = interlace == 1;
+        } else if (isType(chunk.type, "IEND")) {
             if (!data)
                 return refuse(why, "a PNG without pixel data");
-            in.copy(out, offset, 12 + qsizetype(length));
-            return out; // whatever follows is not read
-        } else if (isType(type, "IDAT")) {
+            out += QByteArrayView(bytes).sliced(chunk.offset, in.offset() - chunk.offset);
+            return picture; // whatever follows is not read
+        } else if (isType(chunk.type, "IDAT")) {
             if (dataEnded)
                 return refuse(why, "a PNG whose pixel data is split by other chunks");
             data = keep = true;
-        } else if (isType(type, "PLTE")) {
+            picture.packed.append({out.size() + 8, chunk.data.size()});
+        } else if (isType(chunk.type, "PLTE")) {
             if (palette || data)
                 return refuse(why, "a PNG palette out of place");
             palette = keep = true;
-        } else if (isType(type, "tRNS")) {
+        } else if (isType(chunk.type, "tRNS")) {
             // Only where a reader takes it; elsewhere it would be dropped with a warning.
             keep = !transparency && !data;
             transparency = true;
-        } else if (!first && (type[0] & 0x20) == 0) {
+        } else if ((uchar(chunk.type[0]) & 0x20) == 0) {
             return refuse(why, "a PNG chunk no reader knows that a picture needs");
         }
-        dataEnded = data && !isType(type, "IDAT");
+        dataEnded = data && !isType(chunk.type, "IDAT");
         if (keep)
-            in.copy(out, offset, 12 + qsizetype(length));
-        offset += 12 + qsizetype(length);
+            out += QByteArrayView(bytes).sliced(chunk.offset, in.offset() - chunk.offset);
     }
 }
 
-bool pngUnpacksWithin(const Bytes& in, int maxSide, QString& why)
+bool pngUnpacksWithin(const Walked& picture, QString& why)
 {
-    quint32 length = 0;
-    const uchar* type = nullptr;
-    if (!pngChunk(in, kPngSignature, length, type, why))
-        return false;
-    if (!isType(type, "IHDR") || length != 13)
-        return refused(why, "a PNG that does not begin with its header");
-    const qsizetype header = kPngSignature + 8;
-    const quint32 width = in.be32(header);
-    const quint32 height = in.be32(header + 4);
-    const int bitsPerPixel = pngBitsPerPixel(in.byte(header + 8), in.byte(header + 9));
-    if (bitsPerPixel == 0 || in.byte(header + 10) != 0 || in.byte(header + 11) != 0 || in.byte(header + 12) > 1)
-        return refused(why, "a PNG header of no valid kind");
-    if (width == 0 || height == 0)
-        return refused(why, "a PNG of no pixels");
-    if (width > quint32(maxSide) || height > quint32(maxSide))
-        return sideRefused(why, maxSide);
-    const qint64 expected = pngDataBytes(width, height, bitsPerPixel, in.byte(header + 12) == 1);
-
+    const qint64 expected = pngDataBytes(quint32(picture.size.width()), quint32(picture.size.height()),
+                                         picture.bitsPerPixel, picture.interlaced);
     Inflater inflater;
     if (!inflater.ready())
         return refused(why, "no memory to check the PNG's pixel data");
     z_stream& stream = inflater.stream();
     std::array<Bytef, 16384> buffer;
     qint64 produced = 0;
-    bool ended = false;
-    for (qsizetype offset = kPngSignature + 12 + 13; !ended;) {
-        if (!pngChunk(in, offset, length, type, why))
-            return false;
-        if (isType(type, "IEND"))
-            break;
-        if (isType(type, "IDAT")) {
-            stream.next_in = const_cast<Bytef*>(in.at(offset + 8));
-            stream.avail_in = length;
-            for (;;) {
-                stream.next_out = buffer.data();
-                stream.avail_out = buffer.size();
-                const int result = inflate(&stream, Z_NO_FLUSH);
-                produced += qint64(buffer.size() - stream.avail_out);
-                if (produced > expected)
-                    return refused(why, "PNG pixel data beyond what its size holds");
-                if (result == Z_STREAM_END) {
-                    ended = true;
-                    break;
-                }
-                if (result == Z_BUF_ERROR && stream.avail_in == 0)
-                    break; // wants the next chunk
-                if (result != Z_OK)
-                    return refused(why, "PNG pixel data that does not unpack");
-                if (stream.avail_in == 0 && stream.avail_out != 0)
-                    break;
-            }
+    for (const auto& [offset, length] : picture.packed) {
+        Cursor in(picture.bytes);
+        in.skip(offset);
+        const QByteArrayView data = in.take(length);
+        if (!in.ok())
+            return refused(why, "a PNG chunk runs past the end of the data");
+        // zlib reads, never writes, through next_in.
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        stream.avail_in = uInt(data.size());
+        for (;;) {
+            stream.next_out = buffer.data();
+            stream.avail_out = buffer.size();
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            produced += qint64(buffer.size() - stream.avail_out);
+            if (produced > expected)
+                return refused(why, "PNG pixel data beyond what its size holds");
+            if (result == Z_STREAM_END)
+                return true;
+            if (result == Z_BUF_ERROR && stream.avail_in == 0)
+                break; // wants the next chunk
+            if (result != Z_OK)
+                return refused(why, "PNG pixel data that does not unpack");
+            if (stream.avail_in == 0 && stream.avail_out != 0)
+                break;
         }
-        offset += 12 + qsizetype(length);
     }
     return true;
 }

@@ -1,0 +1,211 @@
+// A page's pictures whose decoding would cost more than their size says are refused before a reader sees them, and
+// a picture is counted in the page's budget at the size it is decoded to.
+#include "tests/kit/picture_shapes.h"
+#include "ui/page_pictures.h"
+#include "ui/picture_walk.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QTest>
+
+using namespace testkit;
+
+namespace {
+
+QByteArray qtWritten(const char* format, QSize size, bool progressive = false)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+QByteArray bmpOf(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+JpegShape withFrame(JpegShape shape, uchar frame)
+{
+    shape.frame = frame;
+    return shape;
+}
+
+// A grey 16 x 16 progressive JPEG of scans, each as (first, last, high, low) of the one component.
+QByteArray progressive(std::initializer_list<std::array<int, 4>> scans)
+{
+    JpegShape shape{0xc2, QSize(16, 16), 1, false, {}};
+    for (const auto& [first, last, high, low] : scans)
+        shape.scans.append({{0}, first, last, high, low, QByteArray(jpegBlocks(shape.size), '\0')});
+    return jpegOf(shape);
+}
+
+// A GIF of the screen size with one red picture in frame.
+QByteArray gifRedIn(QSize screen, QRect frame)
+{
+    return gifScreen(screen, 1,
+                     gifPictureAt(frame, gifCodesSized(2, gifFilling(2, qint64(frame.width()) * frame.height(), 1))));
+}
+
+} // namespace
+
+class TestPagePictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Shapes whose decoder work is not their size: arithmetic coding decodes a decision a coefficient from no data at
+    // all, and a scan script may refine every coefficient of a 2048 x 2048 picture again and again. An encoder's own
+    // progression codes each band once and refines each bit of it once, going down.
+    void jpegCodingsAndScriptsOfNoCost_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<QString>("refused"); // "" when shown
+
+        const QString arithmetic = QStringLiteral("a JPEG of arithmetic coding");
+        const JpegShape baseline = jpegBaseline(QSize(16, 16));
+        JpegShape grey = baseline;
+        grey.frame = 0xc2;
+        grey.scans = jpegProgression(grey.size);
+        QTest::newRow("baseline") << jpegOf(baseline) << QString();
+        QTest::newRow("progression of an encoder") << jpegOf(grey) << QString();
+        QTest::newRow("progressive from Qt's writer") << qtWritten("JPEG", QSize(40, 40), true) << QString();
+        QTest::newRow("sequential, arithmetic") << jpegOf(withFrame(baseline, 0xc9)) << arithmetic;
+        QTest::newRow("progressive, arithmetic") << jpegOf(withFrame(grey, 0xca)) << arithmetic;
+        QTest::newRow("lossless, arithmetic") << jpegOf(withFrame(baseline, 0xcb)) << arithmetic;
+        JpegShape conditioned = baseline;
+        conditioned.conditioning = true;
+        QTest::newRow("conditioning tables") << jpegOf(conditioned) << arithmetic;
+
+        const QString twice = QStringLiteral("a JPEG scan that codes a band twice");
+        const QString again = QStringLiteral("a JPEG scan that refines a band at a bit already refined");
+        QTest::newRow("DC refined twice at one bit")
+            << progressive({{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 1, 0}}) << again;
+        QTest::newRow("part of an AC band refined twice")
+            << progressive({{0, 0, 0, 0}, {1, 63, 0, 1}, {1, 63, 1, 0}, {10, 20, 1, 0}}) << again;
+        QTest::newRow("refined before it is coded") << progressive({{0, 0, 1, 0}}) << again;
+        QTest::newRow("refined at a bit not yet reached") << progressive({{0, 0, 0, 3}, {0, 0, 2, 1}}) << again;
+        QTest::newRow("AC band coded twice") << progressive({{0, 0, 0, 0}, {1, 63, 0, 0}, {1, 63, 0, 0}}) << twice;
+        QTest::newRow("AC bands overlapping") << progressive({{0, 0, 0, 0}, {1, 10, 0, 0}, {5, 63, 0, 0}}) << twice;
+        JpegShape sequentialTwice = baseline;
+        sequentialTwice.scans << sequentialTwice.scans;
+        QTest::newRow("sequential component coded twice") << jpegOf(sequentialTwice) << twice;
+        QTest::newRow("64 scans, every AC coefficient once")
+            << jpegOf(JpegShape{0xc2, QSize(16, 16), 1, false,
+                                [] {
+                                    QList<JpegScan> scans{{{0}, 0, 0, 0, 0, QByteArray(4, '\0')}};
+                                    for (int k = 1; k <= 63; ++k)
+                                        scans.append({{0}, k, k, 0, 0, QByteArray(4, '\0')});
+                                    return scans;
+                                }()})
+            << QString();
+    }
+
+    void jpegCodingsAndScriptsOfNoCost()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(QString, refused);
+        PagePictures pictures;
+        QString why;
+        const QImage image = pictures.decode(jpeg, why);
+        QCOMPARE(why, refused);
+        QCOMPARE(image.isNull(), !refused.isEmpty());
+        if (image.isNull())
+            QCOMPARE(pictures.pixels(), 0); // refused before its size was counted: no reader saw it
+    }
+
+    // A reader decodes a GIF's whole logical screen, whatever the size of the picture on it: the screen is written
+    // as the picture's own, so the size the page counts is the size decoded (35 bytes made 2048 x 2048 pixels).
+    void gifIsDecodedAtItsFramesSize_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("frame");
+
+        QTest::newRow("screen as its frame") << QSize(2, 2) << QRect(0, 0, 2, 2);
+        QTest::newRow("screen of the largest size, one pixel in it") << QSize(2048, 2048) << QRect(0, 0, 1, 1);
+        QTest::newRow("frame away from the corner") << QSize(16, 16) << QRect(5, 7, 2, 3);
+        QTest::newRow("frame larger than its screen") << QSize(1, 1) << QRect(0, 0, 4, 4);
+    }
+
+    void gifIsDecodedAtItsFramesSize()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, frame);
+        PagePictures pictures;
+        QString why;
+        const QImage image = pictures.decode(gifRedIn(screen, frame), why);
+        QVERIFY2(!image.isNull(), qPrintable(why));
+        QCOMPARE(image.size(), frame.size());
+        QCOMPARE(pictures.pixels(), qint64(frame.width()) * frame.height());
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::red));
+        QCOMPARE(QColor(image.pixel(frame.width() - 1, frame.height() - 1)), QColor(Qt::red));
+    }
+
+    // A full page: the budget counts each picture at the size it is decoded to, so a screen around a smaller frame
+    // takes the frame's share and no more.
+    void gifScreensFitThePagesBudget()
+    {
+        PagePictures pictures;
+        QString why;
+        const QSize screen(2048, 2048);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(!pictures.decode(gifRedIn(screen, QRect(0, 0, 2048, 2048)), why).isNull(), qPrintable(why));
+        QVERIFY2(!pictures.decode(gifRedIn(screen, QRect(0, 0, 2048, 2047)), why).isNull(), qPrintable(why));
+        QCOMPARE(pictures.pixels(), PagePictures::kMaxPagePixels - 2048);
+        QVERIFY2(!pictures.decode(gifRedIn(screen, QRect(0, 0, 2048, 1)), why).isNull(), qPrintable(why));
+        QCOMPARE(pictures.pixels(), PagePictures::kMaxPagePixels);
+        QVERIFY(pictures.decode(gifRedIn(screen, QRect(0, 0, 1, 1)), why).isNull());
+        QCOMPARE(why, QStringLiteral("over the page's 16 megapixels"));
+    }
+
+    // Every cut of a picture is refused with a reason by the walk, read no further than its bytes (the sanitizer
+    // judges), and a cut that keeps the whole picture is walked as the whole.
+    void everyCutIsRefusedOrWhole_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+
+        const QByteArray png = pngWithChunks(qtWritten("PNG", QSize(3, 2)),
+                                             pngChunk("tRNS", QByteArray(6, '\1')) + zTxtChunks(1, 10));
+        QTest::newRow("PNG") << png;
+        QTest::newRow("progressive JPEG")
+            << jpegWithSegments(qtWritten("JPEG", QSize(24, 16), true), jpegSegment(0xfe, "a comment"));
+        QTest::newRow("GIF") << gifScreen(QSize(4, 4), 1,
+                                          gifExtension(0xfe, "a comment") +
+                                              gifExtension(0xf9, QByteArray::fromHex("01000001")) +
+                                              gifPictureAt(QRect(1, 1, 3, 3), gifCodesSized(2, gifFilling(2, 9, 2))));
+        QTest::newRow("BMP") << bmpOf(QSize(3, 3));
+    }
+
+    void everyCutIsRefusedOrWhole()
+    {
+        QFETCH(QByteArray, picture);
+        QString why;
+        const picturewalk::Walked whole = picturewalk::walk(picture, why);
+        QVERIFY2(!whole.bytes.isEmpty(), qPrintable(why));
+        for (qsizetype length = 0; length < picture.size(); ++length) {
+            const QByteArray cut = picture.left(length);
+            why.clear();
+            const picturewalk::Walked walked = picturewalk::walk(cut, why);
+            if (walked.bytes.isEmpty()) {
+                QVERIFY2(!why.isEmpty(), qPrintable(QString::number(length)));
+                continue;
+            }
+            QCOMPARE(walked.bytes, whole.bytes);
+            QCOMPARE(walked.size, whole.size);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPagePictures)
+#include "test_page_pictures.moc"
