@@ -52,30 +52,40 @@ qsizetype nextAfter(QStringView text, qsizetype from, QStringView marker)
     return found < 0 ? -1 : text.indexOf(u'<', found + marker.size());
 }
 
-// Scans the tag whose '<' is at start: it ends at a '>' outside quoted values, or at a '<' there (which the parser
-// refuses). Returns the index of the next '<' to look at, -1 at the end of the text, or -2 when the tag holds more
-// than maxAttributes '=' outside quoted values.
-qsizetype scanTag(QStringView text, qsizetype start, int maxAttributes)
+// Where a tag ends and what it holds.
+struct Tag
 {
-    int attributes = 0;
+    qsizetype next = -1; // the index of the next '<' to look at; -1 at the end of the text
+    int attributes = 0;  // the '=' outside quoted values, counted up to one past the limit
+};
+
+// Scans the tag whose '<' is at start: it ends at a '>' outside quoted values, or at a '<' there (which the parser
+// refuses). Stops counting once the tag holds more than maxAttributes.
+Tag scanTag(QStringView text, qsizetype start, int maxAttributes)
+{
+    Tag tag;
     for (qsizetype i = start + 1; i < text.size();) {
         const QChar c = text[i];
-        if (c == u'>')
-            return text.indexOf(u'<', i + 1);
-        if (c == u'<')
-            return i;
+        if (c == u'>') {
+            tag.next = text.indexOf(u'<', i + 1);
+            return tag;
+        }
+        if (c == u'<') {
+            tag.next = i;
+            return tag;
+        }
         if (c == u'"' || c == u'\'') {
             const qsizetype close = text.indexOf(c, i + 1);
             if (close < 0)
-                return -1;
+                return tag;
             i = close + 1;
             continue;
         }
-        if (c == u'=' && ++attributes > maxAttributes)
-            return -2;
+        if (c == u'=' && ++tag.attributes > maxAttributes)
+            return tag;
         ++i;
     }
-    return -1;
+    return tag;
 }
 
 } // namespace
@@ -101,12 +111,20 @@ bool decode(const QByteArray& bytes, QString& text, Error* error)
     return true;
 }
 
-bool shapeWithin(QStringView text, int maxAttributes, Error* error)
+bool shapeWithin(QStringView text, const ShapeLimits& limits, Error* error)
 {
+    int nodes = 0;
+    int attributes = 0;
     // Each step starts at a '<' and moves past the construct it opens; every search runs forward from there.
     for (qsizetype pos = text.indexOf(u'<'); pos >= 0;) {
         const QStringView rest = text.sliced(pos);
         const QChar second = rest.size() > 1 ? rest[1] : QChar();
+        // Every construct but an end tag adds a node.
+        if (second != u'/' && ++nodes > limits.nodes)
+            return refuse(error, at(text, pos,
+                                    QStringLiteral("more than %1 elements, comments, processing instructions and CDATA "
+                                                   "sections")
+                                        .arg(limits.nodes)));
         if (second == u'!') {
             if (rest.startsWith(u"<!--"))
                 pos = nextAfter(text, pos + 4, u"-->");
@@ -119,11 +137,16 @@ bool shapeWithin(QStringView text, int maxAttributes, Error* error)
         } else if (second == u'?') {
             pos = nextAfter(text, pos + 2, u"?>");
         } else {
-            const qsizetype next = scanTag(text, pos, maxAttributes);
-            if (next == -2)
+            const Tag tag = scanTag(text, pos, limits.attributesPerTag);
+            if (tag.attributes > limits.attributesPerTag)
+                return refuse(
+                    error,
+                    at(text, pos, QStringLiteral("a tag with more than %1 attributes").arg(limits.attributesPerTag)));
+            attributes += tag.attributes;
+            if (attributes > limits.attributes)
                 return refuse(error,
-                              at(text, pos, QStringLiteral("a tag with more than %1 attributes").arg(maxAttributes)));
-            pos = next;
+                              at(text, pos, QStringLiteral("more than %1 attributes in all").arg(limits.attributes)));
+            pos = tag.next;
         }
     }
     return true;
@@ -131,7 +154,10 @@ bool shapeWithin(QStringView text, int maxAttributes, Error* error)
 
 bool depthWithin(const QString& text, int maxDepth, Error* error)
 {
+    // Read as the tree's parser reads (parse: no namespace processing), so no error of this reader's alone, such as
+    // an undeclared prefix, ends the pass before the parser has read what follows.
     QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -156,7 +182,7 @@ bool parse(const QByteArray& text, QDomDocument& document, Error* error)
 bool parse(const QString& text, QDomDocument& document, Error* error)
 {
     document.clear();
-    if (!shapeWithin(text, kMaxAttributes, error) || !depthWithin(text, kMaxDepth, error))
+    if (!shapeWithin(text, ShapeLimits(), error) || !depthWithin(text, kMaxDepth, error))
         return false;
     Error parsed;
     if (document.setContent(text, false, &parsed.message, &parsed.line, &parsed.column))

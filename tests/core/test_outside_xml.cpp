@@ -1,8 +1,12 @@
 // XML from outside becomes a tree only in a shape Qt's reader reads in time linear in its size: decoded as the reader
 // would decode it, with no document type declaration (whose entities Qt expands without a bound on their total), no
 // start tag of more attributes than any real document gives (Qt checks them pairwise) and no nesting deeper than the
-// limit (found by a streaming pass that stops at the first element too deep). What is not XML is left to the parser.
+// limit (found by a streaming pass that stops at the first element too deep), and no more nodes and attributes than
+// the program's largest documents need. What is not XML is left to the parser.
+#include "app/language_list.h"
 #include "core/outside_xml.h"
+#include "pages/info/status_list.h"
+#include "sim/web/web_documents.h"
 #include "tests/kit/time_bound.h"
 
 #include <QDomDocument>
@@ -32,6 +36,25 @@ QByteArray entityBomb(int size, int refs)
 {
     return "<!DOCTYPE D [<!ENTITY b \"" + QByteArray(size, 'A') + "\">]><D><x>" + QByteArray("&b;").repeated(refs) +
            "</x></D>";
+}
+
+// The reply size limit (web::kMaxXmlReplyBytes, qLogin::kMaxReplyBytes).
+constexpr int kReplyBytes = 1024 * 1024;
+
+// A root holding the child repeated until the text reaches the reply size limit.
+QByteArray filledReply(const QByteArray& child, const QByteArray& head = "<r>", const QByteArray& tail = "</r>")
+{
+    return head + child.repeated((kReplyBytes - head.size() - tail.size()) / child.size()) + tail;
+}
+
+// A status list at its item limit, each item with every attribute the reader knows.
+QByteArray fullStatusList()
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- every bit -->\n<globalstatus>\n";
+    for (int i = 0; i < kMaxStatusItems; ++i)
+        text += "\t<item name=\"STATUS_BIT_" + QByteArray::number(i) + "\" type=\"status\" offset=\"" +
+                QByteArray::number(i) + "\" hide=\"false\"/>\n";
+    return text + "</globalstatus>\n";
 }
 
 // Parses text both as the replies are (bytes) and as the lists are (decoded text), expecting the same outcome; a
@@ -75,9 +98,15 @@ private slots:
         // Depth falls again at each end tag: many deep branches side by side are no deeper than one.
         QTest::newRow("deep branches side by side")
             << "<r>" + nested(limit - 1).repeated(50) + "</r>" << true << QString();
-        // 980 KB, under the reply limit of 1 MiB.
+        // 980 KB, under the reply limit of 1 MiB: refused at its node limit, before the depth is judged.
         QTest::newRow("140,000 deep") << nested(140000) << false
-                                      << QStringLiteral("line 1, column 99: elements nested");
+                                      << QStringLiteral("line 1, column %1: more than %2 elements")
+                                             .arg(3 * outsidexml::kMaxNodes + 1)
+                                             .arg(outsidexml::kMaxNodes);
+        // The tree is built without namespace processing: a prefix no declaration binds is no error to it.
+        QTest::newRow("under an undeclared prefix")
+            << "<p:r>" + nested(limit) + "</p:r>" << false
+            << QStringLiteral("line 1, column %1: elements nested deeper than 32 levels").arg(5 + 3 * limit);
         QTest::newRow("not XML") << QByteArray("<a><b></a>") << false << QStringLiteral("line 1, column ");
     }
 
@@ -148,6 +177,73 @@ private slots:
     }
 
     void aStartTagHoldsAtMostTheLimitOfAttributes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, parsed);
+        QFETCH(QString, message);
+        expectParsed(text, parsed, message);
+    }
+
+    // A tree costs its reader several times plain text for each node and attribute, so a document holds only what
+    // the program's largest ones need: the three 1 MiB shapes first, each refused at the first node or attribute over.
+    void aDocumentHoldsAtMostTheNodesAndAttributesRealOnesNeed_data()
+    {
+        addColumns();
+        const int nodes = outsidexml::kMaxNodes;
+        const QString tooManyNodes = QStringLiteral(
+                                         "more than %1 elements, comments, processing instructions and CDATA sections")
+                                         .arg(nodes);
+        const QString tooManyAttributes = QStringLiteral("more than %1 attributes in all")
+                                              .arg(outsidexml::kMaxDocumentAttributes);
+        const auto at = [](int line, qsizetype column, const QString& message) {
+            return QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
+        };
+        // 2.8 s frozen as a configuration reply; a tag a line, so the tag past the limit is named by its line.
+        const int perTag = outsidexml::kMaxAttributes;
+        QTest::newRow("1 MiB of 64-attribute tags")
+            << filledReply(withAttributes(perTag, "''") + "\n", "<r>\n") << false
+            << at(outsidexml::kMaxDocumentAttributes / perTag + 2, 1, tooManyAttributes);
+        // The root is the first node, so the element past the limit is child number kMaxNodes.
+        QTest::newRow("262,000 empty elements")
+            << filledReply("<a/>") << false << at(1, 3 + 4 * (nodes - 1) + 1, tooManyNodes);
+        QTest::newRow("260,000 siblings at depth 31")
+            << filledReply("<a/>", QByteArray("<a>").repeated(30), QByteArray("</a>").repeated(30)) << false
+            << at(1, 3 * 30 + 4 * (nodes - 30) + 1, tooManyNodes);
+
+        // Every kind of node counts; end tags and text do not.
+        QTest::newRow("elements at the limit")
+            << "<r>" + QByteArray("<a>x</a>").repeated(nodes - 1) + "</r>" << true << QString();
+        QTest::newRow("elements, one over") << "<r>" + QByteArray("<a/>").repeated(nodes) + "</r>" << false
+                                            << at(1, 3 + 4 * (nodes - 1) + 1, tooManyNodes);
+        QTest::newRow("comments, one over") << "<r>" + QByteArray("<!---->").repeated(nodes) + "</r>" << false
+                                            << at(1, 3 + 7 * (nodes - 1) + 1, tooManyNodes);
+        QTest::newRow("instructions, one over") << "<r>" + QByteArray("<?p?>").repeated(nodes) + "</r>" << false
+                                                << at(1, 3 + 5 * (nodes - 1) + 1, tooManyNodes);
+        QTest::newRow("CDATA sections, one over") << "<r>" + QByteArray("<![CDATA[]]>").repeated(nodes) + "</r>"
+                                                  << false << at(1, 3 + 12 * (nodes - 1) + 1, tooManyNodes);
+        QTest::newRow("the XML declaration counts")
+            << "<?xml version='1.0'?><r>" + QByteArray("<a/>").repeated(nodes - 2) + "<!---->" + "</r>" << false
+            << at(1, 24 + 4 * (nodes - 2) + 1, tooManyNodes);
+
+        // Attributes count across tags; a tag of the whole limit on one line each.
+        const QByteArray full = withAttributes(perTag) + "\n";
+        const int fullTags = outsidexml::kMaxDocumentAttributes / perTag;
+        QTest::newRow("attributes at the limit") << "<r>\n" + full.repeated(fullTags) + "</r>" << true << QString();
+        QTest::newRow("attributes, one over")
+            << "<r>\n" + full.repeated(fullTags) + "<a b='1'/></r>" << false << at(fullTags + 2, 1, tooManyAttributes);
+
+        // The largest documents the program reads, with their limits' margin to spare.
+        QStringList languages;
+        for (int i = 0; i < kMaxLanguages; ++i)
+            languages += QStringLiteral("l%1").arg(i);
+        const QString base = QStringLiteral("http://127.0.0.1:8080");
+        QTest::newRow("configuration reply, a help page in every language")
+            << websim::documents::configuration(base, websim::documents::ownAddresses(base), languages) << true
+            << QString();
+        QTest::newRow("status list at its item limit") << fullStatusList() << true << QString();
+    }
+
+    void aDocumentHoldsAtMostTheNodesAndAttributesRealOnesNeed()
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, parsed);

@@ -161,7 +161,8 @@ void TestWebClientReplies::eachKind()
 }
 
 // A configuration nested 140,000 deep (980 KB, under the reply limit; fetched before any login) held the window
-// for minutes and then ended the stack when its tree was torn down: it is refused before a tree is built.
+// for minutes and then ended the stack when its tree was torn down: it is refused before a tree is built, at the
+// first element past the nodes any reply needs (outsidexml::kMaxNodes).
 void TestWebClientReplies::aDeeplyNestedConfigurationIsRefusedAtOnce()
 {
     WebClientRig rig;
@@ -175,8 +176,7 @@ void TestWebClientReplies::aDeeplyNestedConfigurationIsRefusedAtOnce()
     QVERIFY2(timer.elapsed() < testkit::kStuckAfterMs, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(rig.statuses, QList<int>{1});
     const QString printed = out.finish();
-    QVERIFY2(printed.contains("[0] reply refused: line 1, column 99: elements nested deeper than 32 levels"),
-             qPrintable(printed));
+    QVERIFY2(printed.contains("[0] reply refused: line 1, column 12289: more than 4096 elements"), qPrintable(printed));
     // Alive and reading the next configuration.
     rig.web->setAnswer("/config.xml", websim::Answer::Normal);
     QVERIFY(rig.loadConfig());
