@@ -1,8 +1,9 @@
 // XML from outside (the web service's replies as bytes, the status and language lists as decoded text) through the
 // passes in front of Qt's reader. Whatever the input, a tree is built only in the shape those passes promise: no
-// document type declaration or entity, no element of more attributes or deeper than the limits. A refusal leaves no
-// tree and says why. Bytes that are plain UTF-8 (no byte-order mark, no encoding named) get the same verdict and tree
-// as their text. The time and memory a document costs are held by its processor budget and the run's limits.
+// document type declaration or entity, no element of more attributes or deeper than the limits, no more nodes or
+// attributes in all than the limits. A refusal leaves no tree and says why. Bytes that are plain UTF-8 (no byte-order
+// mark, no encoding named) get the same verdict and tree as their text. The time and memory a document costs are held
+// by its processor budget and the run's limits.
 #include "app/language_list.h"
 #include "core/outside_xml.h"
 #include "cpu_budget.h"
@@ -34,6 +35,9 @@ void checkVerdict(bool parsed, const QDomDocument& document, const outsidexml::E
     const TreeShape shape = shapeOf(document);
     require(shape.depth <= outsidexml::kMaxDepth, "a tree deeper than the limit was built");
     require(shape.attributes <= outsidexml::kMaxAttributes, "an element of more attributes than the limit was built");
+    require(shape.nodes <= outsidexml::kMaxNodes, "a tree of more nodes than the limit was built");
+    require(shape.allAttributes <= outsidexml::kMaxDocumentAttributes,
+            "a tree of more attributes than the limit was built");
 }
 
 // The tree as text that does not depend on the order Qt keeps attributes in: each node's kind, name and value, an

@@ -4,38 +4,47 @@
 
 #include <algorithm>
 
-// The deepest element and the most attributes on one, walked without recursion.
+// What a tree holds, walked without recursion: the deepest element, the most attributes on one, and in all the
+// elements, the nodes markup opens (elements, comments, processing instructions, CDATA sections) and the attributes.
 struct TreeShape
 {
     int depth = 0;
     int attributes = 0;
+    int elements = 0;
+    int nodes = 0;
+    int allAttributes = 0;
 };
 
 inline TreeShape shapeOf(const QDomDocument& document)
 {
     TreeShape shape;
-    int depth = 1;
-    QDomElement element = document.documentElement();
-    while (!element.isNull()) {
-        shape.depth = std::max(shape.depth, depth);
-        shape.attributes = std::max(shape.attributes, int(element.attributes().count()));
-        const QDomElement child = element.firstChildElement();
-        if (!child.isNull()) {
-            element = child;
+    int depth = 0; // of node's element ancestors and itself, when it is an element
+    QDomNode node = document.firstChild();
+    while (!node.isNull()) {
+        const bool element = node.isElement();
+        if (element) {
+            const int count = int(node.attributes().count());
+            shape.depth = std::max(shape.depth, depth + 1);
+            shape.attributes = std::max(shape.attributes, count);
+            shape.allAttributes += count;
+            ++shape.elements;
+        }
+        if (element || node.isComment() || node.isProcessingInstruction() || node.isCDATASection())
+            ++shape.nodes;
+        const QDomNode child = node.firstChild();
+        if (element && !child.isNull()) {
+            node = child;
             ++depth;
             continue;
         }
-        while (depth > 0) {
-            const QDomElement next = element.nextSiblingElement();
-            if (!next.isNull()) {
-                element = next;
-                break;
-            }
-            element = element.parentNode().toElement();
-            --depth;
+        // Up until an ancestor has a next sibling; the document itself has none.
+        while (!node.isNull() && node.nextSibling().isNull()) {
+            node = node.parentNode();
+            if (node.isElement())
+                --depth;
         }
-        if (depth == 0)
-            break;
+        if (!node.isNull())
+            node = node.nextSibling();
     }
     return shape;
 }
