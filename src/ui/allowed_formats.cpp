@@ -53,6 +53,16 @@ QTextLength boundedLength(const QTextLength& length)
     }
 }
 
+// A column's width constraint, or none (the column takes its text's width) when it is narrower than a few characters.
+QTextLength columnWidth(const QTextLength& length)
+{
+    const QTextLength bounded = boundedLength(length);
+    if ((bounded.type() == QTextLength::FixedLength && bounded.rawValue() < kMinColumnWidth) ||
+        (bounded.type() == QTextLength::PercentageLength && bounded.rawValue() < kMinColumnPercent))
+        return QTextLength();
+    return bounded;
+}
+
 void keepLength(const QTextFormat& from, QTextFormat& to, int property)
 {
     if (from.hasProperty(property))
@@ -112,7 +122,7 @@ QTextBlockFormat block(const QTextBlockFormat& from)
     keepHorizontalAlignment(from, to);
     for (int margin : {QTextFormat::BlockTopMargin, QTextFormat::BlockBottomMargin, QTextFormat::BlockLeftMargin,
                        QTextFormat::BlockRightMargin})
-        keepReal(from, to, margin, 0, 100);
+        keepReal(from, to, margin, 0, kMaxBlockMargin);
     // A negative indent would push a paragraph's start out of view.
     keepReal(from, to, QTextFormat::TextIndent, 0, 100);
     keepInt(from, to, QTextFormat::BlockIndent, 0, 8);
@@ -136,17 +146,22 @@ QTextListFormat list(const QTextListFormat& from)
 QTextTableFormat table(const QTextTableFormat& from, int columns, int rows)
 {
     QTextTableFormat to;
-    keepReal(from, to, QTextFormat::FrameBorder, 0, 8);
+    keepReal(from, to, QTextFormat::FrameBorder, 0, kMaxBorder);
     keepInt(from, to, QTextFormat::FrameBorderStyle, QTextFrameFormat::BorderStyle_None,
             QTextFrameFormat::BorderStyle_Outset);
     keepColour(from, to, QTextFormat::FrameBorderBrush);
     for (int margin : {QTextFormat::FrameMargin, QTextFormat::FrameTopMargin, QTextFormat::FrameBottomMargin,
                        QTextFormat::FrameLeftMargin, QTextFormat::FrameRightMargin})
-        keepReal(from, to, margin, 0, 40);
-    keepReal(from, to, QTextFormat::FramePadding, 0, 20);
-    keepReal(from, to, QTextFormat::TableCellSpacing, 0, 20);
-    keepReal(from, to, QTextFormat::TableCellPadding, 0, 20);
-    keepLength(from, to, QTextFormat::FrameWidth);
+        keepReal(from, to, margin, 0, kMaxFrameMargin);
+    keepReal(from, to, QTextFormat::FramePadding, 0, kMaxPadding);
+    keepReal(from, to, QTextFormat::TableCellSpacing, 0, kMaxPadding);
+    keepReal(from, to, QTextFormat::TableCellPadding, 0, kMaxPadding);
+    // A table narrower than a few characters a column would make every column so.
+    if (from.hasProperty(QTextFormat::FrameWidth)) {
+        const QTextLength width = boundedLength(from.lengthProperty(QTextFormat::FrameWidth));
+        if (width.type() != QTextLength::FixedLength || width.rawValue() >= kMinColumnWidth * columns)
+            to.setProperty(QTextFormat::FrameWidth, columnWidth(width));
+    }
     keepHorizontalAlignment(from, to);
     keepInt(from, to, QTextFormat::TableHeaderRowCount, 0, rows);
     keepBool(from, to, QTextFormat::TableBorderCollapse);
@@ -156,7 +171,7 @@ QTextTableFormat table(const QTextTableFormat& from, int columns, int rows)
         QList<QTextLength> bounded;
         bounded.reserve(widths.size());
         for (const QTextLength& width : widths)
-            bounded.append(boundedLength(width));
+            bounded.append(columnWidth(width));
         to.setColumnWidthConstraints(bounded);
     }
     return to;
@@ -167,7 +182,7 @@ QTextTableCellFormat cell(const QTextTableCellFormat& from)
     QTextTableCellFormat to;
     for (int padding : {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
                         QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding})
-        keepReal(from, to, padding, 0, 20);
+        keepReal(from, to, padding, 0, kMaxPadding);
     keepColour(from, to, QTextFormat::BackgroundBrush);
     keepInt(from, to, QTextFormat::TextVerticalAlignment, QTextCharFormat::AlignNormal, QTextCharFormat::AlignBaseline);
     return to;

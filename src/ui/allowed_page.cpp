@@ -4,6 +4,7 @@
 #include "ui/doc_file.h"
 #include "ui/html_reading.h"
 #include "ui/outside_text.h"
+#include "ui/page_bounds.h"
 #include "ui/page_links.h"
 
 #include <QFileInfo>
@@ -81,6 +82,8 @@ private:
     void copyBlock(const QTextBlock& block);
     void collectFragment(const QTextFragment& fragment);
     void writePieces(outsidetext::Lines lines, const QTextCharFormat& blockCharFormat);
+    void refuseTheRest();
+    double pictureHeight(QTextImageFormat& format) const;
     QTextCharFormat textFormat(const QTextCharFormat& from);
     QString pictureName(const QString& written);
     QString decodedPicture(const QString& written, const QUrl& name, QString& key);
@@ -98,10 +101,11 @@ private:
         QString text;
         QTextCharFormat format;
         bool picture = false;
+        double height = 0; // of a line of its text, or of its picture
     };
     QList<Piece> m_pieces;
-    qsizetype m_characters = 0; // in the document shown
-    bool m_full = false;        // the page was cut at kMaxCharacters
+    pagebounds::Budget m_budget;
+    bool m_full = false; // the page was cut at a bound
     QHash<const QTextList*, QTextList*> m_lists;
     QHash<QString, QString> m_pictures; // by the file, data or web address: the name in the shown document, or ""
     QHash<QString, QString> m_links;    // by the address as written: the one kept, or ""
@@ -121,7 +125,7 @@ void Builder::copyFrame(QTextFrame* frame, int depth)
 {
     if (m_full)
         return;
-    // Qt's layout time grows by about half again with each level of tables in tables.
+    // Qt lays a table's cells out again at every level it is nested in.
     auto* table = qobject_cast<QTextTable*>(frame);
     if (table != nullptr && depth < allowedpage::kMaxTableDepth &&
         qint64(table->rows()) * table->columns() <= allowedpage::kMaxTableCells)
@@ -134,8 +138,11 @@ void Builder::copyTable(QTextTable* from, int depth)
 {
     const int rows = from->rows();
     const int columns = from->columns();
+    if (!m_budget.addTable(rows * columns)) {
+        refuseTheRest();
+        return;
+    }
     QTextTable* to = m_cursor.insertTable(rows, columns, allowedformats::table(from->format(), columns, rows));
-    m_characters += qsizetype(rows) * columns + 2; // a block a cell, the table's end and the block after it
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const QTextTableCell cell = from->cellAt(row, column);
@@ -177,6 +184,10 @@ void Builder::copyBlock(const QTextBlock& block)
         return;
     const QTextBlockFormat format = allowedformats::block(block.blockFormat());
     const QTextCharFormat charFormat = allowedformats::character(block.charFormat());
+    if (!m_budget.addBlock(format, charFormat)) {
+        refuseTheRest();
+        return;
+    }
     if (m_atContainerStart) {
         // Merged, not set: the first block of a table cell carries the cell's own format (its spans) as its
         // character format.
@@ -193,7 +204,6 @@ void Builder::copyBlock(const QTextBlock& block)
         else
             shown->add(m_cursor.block());
     }
-    ++m_characters;
     m_pieces.clear();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
         collectFragment(it.fragment());
@@ -216,19 +226,47 @@ void Builder::collectFragment(const QTextFragment& fragment)
             to.setWidth(qBound(1.0, image.width(), double(PagePictures::kMaxSide)));
         if (image.hasProperty(QTextFormat::ImageHeight))
             to.setHeight(qBound(1.0, image.height(), double(PagePictures::kMaxSide)));
+        const double height = pictureHeight(to);
         const qsizetype count = text.count(QChar::ObjectReplacementCharacter);
         if (count > 0)
-            m_pieces.append({QString(count, QChar::ObjectReplacementCharacter), to, true});
+            m_pieces.append({QString(count, QChar::ObjectReplacementCharacter), to, true, height});
         return;
     }
     QString words = text;
     words.remove(QChar::ObjectReplacementCharacter);
-    if (!words.isEmpty())
-        m_pieces.append({words, textFormat(from), false});
+    if (words.isEmpty())
+        return;
+    const QTextCharFormat format = textFormat(from);
+    m_pieces.append({words, format, false, pagebounds::lineHeight(format)});
 }
 
-// Writes the block's pieces bounded for layout as one paragraph (outsidetext), within what is left of the page's
-// characters. Each character goes with the piece it came from, a break added with the piece before it.
+// The height a picture shows at. One given a width alone is scaled to it, as Qt scales it: a picture much higher than
+// wide is held to the largest side, its width with it. A picture from the web is not here yet: its largest side.
+double Builder::pictureHeight(QTextImageFormat& format) const
+{
+    if (format.hasProperty(QTextFormat::ImageHeight))
+        return format.height();
+    const QImage image = m_shown.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    if (image.isNull() || image == qAllowedDocument::placeholder())
+        return PagePictures::kMaxSide;
+    if (!format.hasProperty(QTextFormat::ImageWidth))
+        return image.height();
+    const double height = format.width() * image.height() / image.width();
+    if (height <= PagePictures::kMaxSide)
+        return height;
+    format.setWidth(qMax(1.0, format.width() * PagePictures::kMaxSide / height));
+    format.setHeight(PagePictures::kMaxSide);
+    return PagePictures::kMaxSide;
+}
+
+void Builder::refuseTheRest()
+{
+    m_full = true;
+    m_shown.refuse(QStringLiteral("page"), m_budget.why(), m_origin.page.toString());
+}
+
+// Writes the block's pieces bounded for layout as one paragraph (outsidetext), as far as the page's bounds let it.
+// Each character goes with the piece it came from, a break added with the piece before it.
 void Builder::writePieces(outsidetext::Lines lines, const QTextCharFormat& blockCharFormat)
 {
     QString whole;
@@ -236,27 +274,41 @@ void Builder::writePieces(outsidetext::Lines lines, const QTextCharFormat& block
         whole += piece.text;
     if (whole.isEmpty())
         return;
-    // What cannot fit is not bounded either; what the bound adds may not fit.
-    const qsizetype room = qMax(allowedpage::kMaxCharacters - m_characters, qsizetype(0));
-    const bool over = whole.size() > room;
-    if (over)
-        whole.truncate(outsidetext::codePointStart(whole, room));
+    // What cannot fit is not bounded either: every character costs one at least.
+    if (whole.size() > pagebounds::kMaxCharacters + 2)
+        whole.truncate(outsidetext::codePointStart(whole, pagebounds::kMaxCharacters + 2));
     QList<qsizetype> from;
-    QString shown = outsidetext::boundParagraph(whole, lines, &from);
-    if (over || shown.size() > room) {
-        shown.truncate(outsidetext::codePointStart(shown, room));
-        m_full = true;
-        m_shown.refuse(QStringLiteral("page"),
-                       QStringLiteral("more than %1 characters, the rest not shown").arg(allowedpage::kMaxCharacters),
-                       m_origin.page.toString());
+    const QString shown = outsidetext::boundParagraph(whole, lines, &from);
+    // The piece of each character shown, and as much as the bounds let through.
+    QList<int> pieceOf(shown.size());
+    qsizetype end = shown.size();
+    {
+        int piece = 0;
+        qsizetype pieceEnd = m_pieces.first().text.size(); // in whole
+        for (qsizetype at = 0; at < shown.size();) {
+            for (; from.at(at) >= pieceEnd; pieceEnd += m_pieces.at(piece).text.size())
+                ++piece;
+            int width = 1;
+            const char32_t c = outsidetext::codePointAt(shown, at, width);
+            const Piece& current = m_pieces.at(piece);
+            const bool fits = current.picture && c == QChar::ObjectReplacementCharacter
+                                  ? m_budget.addPicture(current.height, piece)
+                                  : m_budget.addCharacter(c, width, piece, current.height);
+            if (!fits) {
+                end = at;
+                break;
+            }
+            for (int i = 0; i < width; ++i)
+                pieceOf[at + i] = piece;
+            at += width;
+        }
     }
-    m_characters += shown.size();
-    qsizetype piece = 0;
-    qsizetype pieceEnd = m_pieces.first().text.size(); // in whole
-    qsizetype start = 0;                               // of the characters of the current piece in shown
-    const auto write = [&](qsizetype end) {
-        const Piece& current = m_pieces.at(piece);
-        const QStringView text = QStringView(shown).mid(start, end - start);
+    if (m_budget.passed())
+        refuseTheRest();
+    qsizetype start = 0; // of the characters of the current piece in shown
+    const auto write = [&](qsizetype to) {
+        const Piece& current = m_pieces.at(pieceOf.at(start));
+        const QStringView text = QStringView(shown).mid(start, to - start);
         if (!current.picture) {
             m_cursor.insertText(text.toString(), current.format);
             return;
@@ -268,17 +320,14 @@ void Builder::writePieces(outsidetext::Lines lines, const QTextCharFormat& block
                 m_cursor.insertText(QString(c), blockCharFormat);
         }
     };
-    for (qsizetype at = 0; at < shown.size(); ++at) {
-        if (from.at(at) < pieceEnd)
-            continue;
-        if (at > start)
+    for (qsizetype at = 1; at < end; ++at) {
+        if (pieceOf.at(at) != pieceOf.at(start)) {
             write(at);
-        start = at;
-        while (from.at(at) >= pieceEnd)
-            pieceEnd += m_pieces.at(++piece).text.size();
+            start = at;
+        }
     }
-    if (shown.size() > start)
-        write(shown.size());
+    if (end > start)
+        write(end);
 }
 
 QTextCharFormat Builder::textFormat(const QTextCharFormat& from)
@@ -415,8 +464,14 @@ qAllowedDocument* build(const QString& html, const PageOrigin& origin, QObject* 
         shown->refuse(QStringLiteral("page"), why, origin.page.toString());
         return shown;
     }
+    // Qt's reader makes a block of every line of a <pre>, and reads them all however many the page may keep.
+    const qsizetype readable = pagebounds::readableLength(*text);
+    if (readable < text->size())
+        shown->refuse(QStringLiteral("page"),
+                      QStringLiteral("more than %1 line breaks, the rest not read").arg(pagebounds::kMaxReadLines),
+                      origin.page.toString());
     ReadingDocument source(*shown);
-    source.setHtml(*text);
+    source.setHtml(text->left(readable));
     Builder(source, *shown, origin).run();
     return shown;
 }

@@ -62,18 +62,18 @@ private:
 };
 
 // The allow-list every outside rich text passes before it reaches the screen. Qt's reader reads the page (within
-// htmlreading's bound) with every resource refused; of the document it read, a new one keeps only text, headings,
-// paragraphs, lists, tables nested at most kMaxTableDepth deep and of at most kMaxTableCells cells (deeper or larger
-// ones keep their text as paragraphs), links that lead to a web address or a help page, pictures (PagePictures) and
-// the formats allowedformats keeps. No tool tip, style sheet, picture behind text or other property survives. Its
-// text is bounded for layout paragraph by paragraph (outsidetext), and a page holds at most kMaxCharacters: the rest
-// is cut, with a refusal.
+// htmlreading's bound, and up to pagebounds::kMaxReadLines line breaks) with every resource refused; of the document
+// it read, a new one keeps only text, headings, paragraphs, lists, tables nested at most kMaxTableDepth deep and of at
+// most kMaxTableCells cells (deeper or larger ones keep their text as paragraphs), links that lead to a web address
+// or a help page, pictures (PagePictures) and the formats allowedformats keeps. No tool tip, style sheet, picture
+// behind text or other property survives. Its text is bounded for layout paragraph by paragraph (outsidetext), and the
+// page by what real pages need (pagebounds: characters, lines and height): past a bound the rest is cut, with a
+// refusal.
 namespace allowedpage {
 
-inline constexpr int kMaxTableDepth = 4;
+// A table in a table is as deep as real pages go; each level lays its cells out again.
+inline constexpr int kMaxTableDepth = 2;
 inline constexpr int kMaxTableCells = 1000;
-// About a hundred times a long help page; Qt lays out this much plain prose in a fraction of a second.
-inline constexpr qsizetype kMaxCharacters = 500000;
 
 // The document to show for html from origin. A page over the reading bound is an empty document with a refusal.
 qAllowedDocument* build(const QString& html, const PageOrigin& origin, QObject* parent = nullptr);

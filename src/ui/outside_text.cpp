@@ -1,36 +1,19 @@
 #include "ui/outside_text.h"
 
-#include <QTextBoundaryFinder>
-
 namespace outsidetext {
 
 namespace {
 
-char32_t codePointAt(QStringView text, qsizetype at, int& width)
+constexpr char32_t kZeroWidthSpace = 0x200B;
+
+// White space a line breaks after: not the no-break spaces.
+bool isBreakSpace(char32_t c)
 {
-    const QChar c = text.at(at);
-    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
-        width = 2;
-        return QChar::surrogateToUcs4(c, text.at(at + 1));
-    }
-    width = 1;
-    return c.unicode();
+    return c == u' ' || c == u'\t' ||
+           (QChar::category(c) == QChar::Separator_Space && c != 0xA0 && c != 0x2007 && c != 0x202F);
 }
 
-bool isHardBreak(char32_t c)
-{
-    return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == QChar::LineSeparator ||
-           c == QChar::ParagraphSeparator;
-}
-
-// Characters a run of a wrapping paragraph does not count: a space hangs at the end of a line and takes no width,
-// and before it, a zero width space or a hard break a break added would not come where it stands.
-bool outsideRuns(char32_t c)
-{
-    return c == u' ' || c == 0x200B || isHardBreak(c);
-}
-
-// text with at most kMaxMarks marks in a row; from, when given, gets the index in text of each character kept.
+// text with at most kMaxMarks attached characters in a row; from, when given, gets the index in text of each one kept.
 QString withBoundedMarks(QStringView text, QList<qsizetype>* from)
 {
     QString kept;
@@ -38,9 +21,9 @@ QString withBoundedMarks(QStringView text, QList<qsizetype>* from)
     int marks = 0;
     for (qsizetype at = 0; at < text.size();) {
         int width = 1;
-        marks = QChar::isMark(codePointAt(text, at, width)) ? marks + 1 : 0;
+        marks = isAttached(codePointAt(text, at, width)) ? marks + 1 : 0;
         if (marks > kMaxMarks && !dropped) {
-            // Copied only from the first mark dropped: most texts have none.
+            // Copied only from the first one dropped: most texts have none.
             dropped = true;
             kept = text.left(at).toString();
             kept.reserve(text.size());
@@ -68,7 +51,31 @@ QString withBoundedMarks(QStringView text, QList<qsizetype>* from)
     return text.toString();
 }
 
+// The code points from at on that attach to the one before at, and that one.
+int clusterAt(QStringView text, qsizetype at, int width)
+{
+    int cluster = 1;
+    for (qsizetype next = at + width; next < text.size(); ++cluster) {
+        int nextWidth = 1;
+        if (!isAttached(codePointAt(text, next, nextWidth)))
+            break;
+        next += nextWidth;
+    }
+    return cluster;
+}
+
 } // namespace
+
+char32_t codePointAt(QStringView text, qsizetype at, int& width)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        width = 2;
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    }
+    width = 1;
+    return c.unicode();
+}
 
 qsizetype codePointStart(QStringView text, qsizetype at)
 {
@@ -77,29 +84,70 @@ qsizetype codePointStart(QStringView text, qsizetype at)
     return at;
 }
 
+bool isHardBreak(char32_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+bool isAttached(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    case QChar::Other_Control:
+        return c != u'\t' && !isHardBreak(c);
+    case QChar::Other_Format:
+        return c != kZeroWidthSpace;
+    default:
+        return false;
+    }
+}
+
+bool BreakFinder::breakBefore(char32_t c)
+{
+    bool opportunity = m_breakNext;
+    m_breakNext = false;
+    if (isAttached(c))
+        return opportunity;
+    if (c == kZeroWidthSpace || isHardBreak(c)) {
+        m_breakNext = true;
+        m_before = Before::Other;
+        return opportunity;
+    }
+    if (isBreakSpace(c)) {
+        m_before = m_before == Before::Other ? Before::Other : Before::SpaceAfterWord;
+        return opportunity;
+    }
+    const bool word = QChar::isLetterOrNumber(c);
+    if (word && m_before == Before::SpaceAfterWord)
+        opportunity = true;
+    m_before = word ? Before::Word : Before::Other;
+    return opportunity;
+}
+
 QString boundParagraph(QStringView text, Lines lines, QList<qsizetype>* from)
 {
     QList<qsizetype> keptFrom;
     const QString kept = withBoundedMarks(text, from != nullptr ? &keptFrom : nullptr);
     const bool wrap = lines == Lines::Wrap;
-    const QChar added = wrap ? QChar(0x200B) : QChar(QChar::LineSeparator);
-    QTextBoundaryFinder breaks;
-    if (wrap)
-        breaks = QTextBoundaryFinder(QTextBoundaryFinder::Line, kept);
-    qsizetype nextBreak = wrap ? breaks.toNextBoundary() : -1;
+    const QChar added = wrap ? QChar(kZeroWidthSpace) : QChar(QChar::LineSeparator);
+    BreakFinder breaks;
     QString out;
     bool adding = false;  // out and from are written from the first break added on
     qsizetype copied = 0; // the characters of kept in out
-    int run = 0;
+    int run = 0;          // the characters since the last break opportunity (wrap) or line break
     for (qsizetype at = 0; at < kept.size();) {
-        while (nextBreak >= 0 && nextBreak < at)
-            nextBreak = breaks.toNextBoundary();
-        if (nextBreak == at)
-            run = 0;
         int width = 1;
         const char32_t c = codePointAt(kept, at, width);
-        const bool counts = wrap ? !outsideRuns(c) : !isHardBreak(c);
-        if (counts && run >= kMaxRun) {
+        // Line breaks and zero width spaces take no room on a line and a break follows each.
+        const bool counts = wrap ? c != kZeroWidthSpace && !isHardBreak(c) : !isHardBreak(c);
+        BreakFinder next = breaks;
+        if (wrap && next.breakBefore(c)) {
+            run = 0;
+        } else if (counts && !isAttached(c) && run > 0 && run + clusterAt(kept, at, width) > kMaxRun) {
             if (!adding) {
                 adding = true;
                 out.reserve(kept.size() + kept.size() / kMaxRun + 1);
@@ -113,7 +161,13 @@ QString boundParagraph(QStringView text, Lines lines, QList<qsizetype>* from)
             out.append(added);
             copied = at;
             run = 0;
+            if (wrap) {
+                next = breaks;
+                next.breakBefore(kZeroWidthSpace);
+                next.breakBefore(c);
+            }
         }
+        breaks = next;
         if (counts)
             ++run;
         else if (!wrap)
@@ -139,6 +193,90 @@ QString boundForLayout(const QString& text, qsizetype maxCharacters)
         return boundParagraph(text, Lines::Wrap);
     // The ellipsis is bounded with the text: no break comes before it.
     return boundParagraph(text.left(codePointStart(text, maxCharacters)) + QChar(0x2026), Lines::Wrap);
+}
+
+QString boundRichForLayout(const QString& text, qsizetype maxCharacters)
+{
+    // The text in units: a tag, a character reference or a character (a surrogate pair one unit). Each unit but a
+    // tag shows as one character of words; a reference stands in the words as a letter.
+    struct Unit
+    {
+        qsizetype start;
+        qsizetype end;
+        qsizetype shown; // its index in words, or -1 for a tag
+    };
+    QList<Unit> units;
+    QString words;
+    bool cut = false;
+    // Tags count towards the cut too, so a text of tags alone stays bounded.
+    const qsizetype maxLength = 4 * maxCharacters;
+    for (qsizetype at = 0; at < text.size();) {
+        if (at >= maxLength) {
+            cut = true;
+            break;
+        }
+        const QChar c = text.at(at);
+        if (c != u'<' && words.size() >= maxCharacters) {
+            cut = true;
+            break;
+        }
+        if (c == u'<') {
+            // A tag without its end runs to the end of the text, as Qt's reader reads it.
+            const qsizetype close = text.indexOf(u'>', at);
+            const qsizetype end = close < 0 ? text.size() : close + 1;
+            units.append({at, end, -1});
+            at = end;
+            continue;
+        }
+        qsizetype end = at + 1;
+        if (c == u'&') {
+            qsizetype name = at + 1;
+            while (name < text.size() && name - at <= 32 && (text.at(name).isLetterOrNumber() || text.at(name) == u'#'))
+                ++name;
+            if (name > at + 1 && name < text.size() && text.at(name) == u';')
+                end = name + 1;
+        } else {
+            int width = 1;
+            codePointAt(text, at, width);
+            end = at + width;
+        }
+        units.append({at, end, words.size()});
+        if (end - at > 1 && c == u'&')
+            words.append(u'x');
+        else
+            words.append(QStringView(text).mid(at, end - at));
+        at = end;
+    }
+    if (cut)
+        words.append(QChar(0x2026));
+    QList<qsizetype> from;
+    const QString shown = boundParagraph(words, Lines::Wrap, &from);
+    // For each character of words, whether it was kept and whether a break was added before it.
+    QList<char> kept(words.size() + 1, 0);
+    bool breakNext = false;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (from.at(i) < 0) {
+            breakNext = true;
+            continue;
+        }
+        kept[from.at(i)] = breakNext ? 2 : 1;
+        breakNext = false;
+    }
+    QString out;
+    out.reserve(text.size() + shown.size() - words.size() + 1);
+    for (const Unit& unit : std::as_const(units)) {
+        if (unit.shown >= 0 && kept.at(unit.shown) == 0)
+            continue;
+        if (unit.shown >= 0 && kept.at(unit.shown) == 2)
+            out.append(QChar(kZeroWidthSpace));
+        out.append(QStringView(text).mid(unit.start, unit.end - unit.start));
+    }
+    if (cut) {
+        if (kept.at(words.size() - 1) == 2)
+            out.append(QChar(kZeroWidthSpace));
+        out.append(QChar(0x2026));
+    }
+    return out;
 }
 
 } // namespace outsidetext

@@ -3,13 +3,15 @@
 #include "ui/allowed_formats.h"
 #include "ui/allowed_page.h"
 #include "ui/outside_text.h"
+#include "ui/page_bounds.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBrush>
 #include <QSet>
 #include <QString>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextFrame>
+#include <QTextOption>
 #include <QTextTable>
 
 #include <initializer_list>
@@ -190,44 +192,100 @@ inline QString frameBreach(const QTextFrame* frame)
     return QString();
 }
 
-inline bool isLineEnd(QChar c)
-{
-    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r';
-}
-
-// What of a paragraph's text Qt could not lay out in linear time: more than outsidetext::kMaxMarks marks in a row;
-// in a paragraph that wraps, more than outsidetext::kMaxRun characters (other than spaces) between two break
-// opportunities Qt finds; in one that may not wrap, a line of more than outsidetext::kMaxRun characters.
+// What of a paragraph's text Qt could not lay out in linear time: more than outsidetext::kMaxMarks marks or controls
+// in a row; in a paragraph that wraps, more than outsidetext::kMaxRun characters between two break opportunities (a
+// zero width space, a line break, white space between letters or digits: outsidetext::BreakFinder); in one that may
+// not wrap, a line of more than outsidetext::kMaxRun characters.
 inline QString layoutBreach(const QTextBlock& block)
 {
     const QString text = block.text();
     const bool wraps = !block.blockFormat().nonBreakableLines();
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    qsizetype nextBreak = breaks.toNextBoundary();
+    outsidetext::BreakFinder breaks;
     int marks = 0;
     int run = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        while (nextBreak >= 0 && nextBreak < at)
-            nextBreak = breaks.toNextBoundary();
-        if ((wraps && nextBreak == at) || (!wraps && at > 0 && isLineEnd(text.at(at - 1))))
-            run = 0;
-        const QChar c = text.at(at);
-        if (c.isLowSurrogate() && at > 0 && text.at(at - 1).isHighSurrogate())
-            continue;
-        const char32_t code = c.isHighSurrogate() && at + 1 < text.size() ? QChar::surrogateToUcs4(c, text.at(at + 1))
-                                                                          : char32_t(c.unicode());
-        marks = QChar::isMark(code) ? marks + 1 : 0;
+    for (qsizetype at = 0; at < text.size();) {
+        int width = 1;
+        const char32_t c = outsidetext::codePointAt(text, at, width);
+        marks = outsidetext::isAttached(c) ? marks + 1 : 0;
         if (marks > outsidetext::kMaxMarks)
-            return QStringLiteral("more than %1 marks in a row").arg(outsidetext::kMaxMarks);
-        if (wraps ? c != u' ' && c != QChar(0x200B) && !isLineEnd(c) : !isLineEnd(c))
+            return QStringLiteral("more than %1 marks or controls in a row").arg(outsidetext::kMaxMarks);
+        if (wraps && breaks.breakBefore(c))
+            run = 0;
+        if (outsidetext::isHardBreak(c)) {
+            if (!wraps)
+                run = 0;
+        } else if (!wraps || c != 0x200B) {
             ++run;
+        }
         if (run > outsidetext::kMaxRun)
             return QStringLiteral("%1 characters without a break at %2").arg(run).arg(at);
+        at += width;
     }
     return QString();
 }
 
+// The strong direction of c (1 left to right, 2 right to left), or 0.
+inline int strongDirection(char32_t c)
+{
+    const QChar::Direction direction = QChar::direction(c);
+    if (direction == QChar::DirL)
+        return 1;
+    return direction == QChar::DirR || direction == QChar::DirAL ? 2 : 0;
+}
+
+// What the page's text holds past pagebounds: characters, with each change of format or of strong direction within a
+// paragraph at pagebounds::kChangeCost, and lines (blocks and line separators).
+inline QString pageBoundsBreach(const QTextDocument& document)
+{
+    qsizetype cost = document.characterCount();
+    qsizetype lines = document.blockCount();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        int direction = 0;
+        int fragments = 0;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat())
+                ++fragments;
+        }
+        cost += qsizetype(qMax(0, fragments - 1)) * pagebounds::kChangeCost;
+        const QString text = block.text();
+        for (qsizetype at = 0; at < text.size();) {
+            int width = 1;
+            const char32_t c = outsidetext::codePointAt(text, at, width);
+            if (c == QChar::LineSeparator)
+                ++lines;
+            if (const int strong = strongDirection(c); strong != 0) {
+                if (direction != 0 && strong != direction)
+                    cost += pagebounds::kChangeCost;
+                direction = strong;
+            }
+            at += width;
+        }
+    }
+    if (cost > pagebounds::kMaxCharacters + 1)
+        return QStringLiteral("%1 characters and changes, more than a page may hold").arg(cost);
+    if (lines > pagebounds::kMaxLines)
+        return QStringLiteral("%1 lines, more than a page may hold").arg(lines);
+    return QString();
+}
+
 } // namespace detail
+
+// The narrowest a pane shows a page at, in pixels.
+inline constexpr qreal kNarrowestPane = 200;
+
+// The height of the document as a pane lays it out at width (wrapping anywhere a word does not fit), or a breach
+// when it is over pagebounds::kMaxHeight. Lays the document out.
+inline QString heightBreach(QTextDocument& document, qreal width = kNarrowestPane)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setTextWidth(width);
+    const qreal height = document.documentLayout()->documentSize().height();
+    if (height > pagebounds::kMaxHeight)
+        return QStringLiteral("%1 px high at %2 px, higher than a page may be").arg(height).arg(width);
+    return QString();
+}
 
 // What the document holds that the allow-list does not keep, or nothing. helpPages: links to local files (help
 // pages, checked against their folder by the builder) may stand.
@@ -246,8 +304,8 @@ inline QString allowedPageBreach(qAllowedDocument& document, bool helpPages = fa
                 breach = detail::pictureBreach(document, format.toImageFormat());
         }
     }
-    if (breach.isEmpty() && document.characterCount() > allowedpage::kMaxCharacters + 1)
-        breach = QStringLiteral("more characters than a page may hold");
+    if (breach.isEmpty())
+        breach = detail::pageBoundsBreach(document);
     if (breach.isEmpty() && (document.pictures().count() > PagePictures::kMaxPictures ||
                              document.pictures().pixels() > PagePictures::kMaxPagePixels))
         breach = QStringLiteral("more pictures than a page may decode");

@@ -8,6 +8,7 @@
 #include "ui/allowed_page.h"
 #include "ui/html_reading.h"
 #include "ui/outside_text.h"
+#include "ui/page_bounds.h"
 #include "ui/page_pictures.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 #include <memory>
 
@@ -225,59 +227,173 @@ private slots:
     }
 
     // Whatever its text, the document shown lays out in time linear in it (the judge checks that no run lacks a break
-    // for more than 200 characters, that no more than 30 marks follow one another and that the page holds at most
-    // 500,000 characters): a break is added where Qt finds none, further marks are dropped, and a longer page is cut
-    // with a refusal. The words are those Qt reads, but for the marks dropped and the characters cut.
-    void pagesAreBoundedForLayout_data()
+    // for more than 200 characters and that no more than 30 marks follow one another): a break is added where a run
+    // reaches 200 characters, further marks are dropped. The words are those Qt reads, but for the marks dropped.
+    void paragraphsAreBoundedForLayout_data()
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("words"); // empty: as Qt reads the page
-        QTest::addColumn<bool>("cut");
         const QString a = QStringLiteral("a");
         const QString mark(QChar(0x301));
-        QTest::newRow("a word of 100,000 letters") << "<p>" + a.repeated(100000) + "</p>" << QString() << false;
-        QTest::newRow("a word of 100,000 letters in 500 pieces")
-            << QStringLiteral("<b>%1</b><i>%1</i>").arg(a.repeated(200)).repeated(250) << QString() << false;
-        QTest::newRow("a word of 100,000 letters outside the basic plane")
-            << "<p>a" + QString::fromUcs4(U"\U0001D400").repeated(100000) + "</p>" << QString() << false;
-        QTest::newRow("brackets and spaces")
-            << "<p>" + QStringLiteral("( ").repeated(50000) + "</p>" << QString() << false;
+        QTest::newRow("a word of 30,000 letters") << "<p>" + a.repeated(30000) + "</p>" << QString();
+        QTest::newRow("a word of 20,000 letters in 100 pieces")
+            << QStringLiteral("<b>%1</b><i>%1</i>").arg(a.repeated(100)).repeated(100) << QString();
+        QTest::newRow("a word of 20,000 letters outside the basic plane")
+            << "<p>a" + QString::fromUcs4(U"\U0001D400").repeated(20000) + "</p>" << QString();
+        QTest::newRow("brackets and spaces") << "<p>" + QStringLiteral("( ").repeated(10000) + "</p>" << QString();
         QTest::newRow("1000 marks after a letter")
-            << "<p>a" + mark.repeated(1000) + "b</p>" << a + mark.repeated(30) + "b" << false;
+            << "<p>a" + mark.repeated(1000) + "b</p>" << a + mark.repeated(30) + "b";
         QTest::newRow("1000 marks in 200 pieces")
             << "<p>a" + QStringLiteral("<b>%1</b><i>%1</i>").arg(mark.repeated(5)).repeated(100) + "b</p>"
-            << a + mark.repeated(30) + "b" << false;
-        QTest::newRow("a <pre> line of 100,000 characters")
-            << "<pre>" + QStringLiteral("ab ").repeated(33333) + "</pre>" << QString() << false;
-        QTest::newRow("600,000 characters")
-            << "<p>" + QStringLiteral("word ").repeated(120000) + "</p>" << QString() << true;
-        QTest::newRow("a <pre> of 600,000 characters")
-            << "<pre>" + QString(a.repeated(99) + "\n").repeated(6000) + "</pre>" << QString() << true;
+            << a + mark.repeated(30) + "b";
+        QTest::newRow("1000 controls after a letter") << "<p>a" + QString(QChar(0x200D)).repeated(1000) + "b</p>"
+                                                      << a + QString(QChar(0x200D)).repeated(30) + "b";
+        QTest::newRow("a <pre> line of 30,000 characters")
+            << "<pre>" + QStringLiteral("ab ").repeated(10000) + "</pre>" << QString();
     }
 
-    void pagesAreBoundedForLayout()
+    void paragraphsAreBoundedForLayout()
     {
         QFETCH(QString, html);
         QFETCH(QString, words);
-        QFETCH(bool, cut);
         const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
         const QString breach = testkit::allowedPageBreach(*shown);
         QVERIFY2(breach.isEmpty(), qPrintable(breach));
         QVERIFY(shown->toPlainText().isValidUtf16()); // no pair of surrogates split
-        const QString kept = wordsOf(*shown);
         QTextDocument asRead;
         asRead.setHtml(html);
-        if (words.isEmpty())
-            words = wordsOf(asRead);
-        if (cut) {
-            QVERIFY2(kept.size() > allowedpage::kMaxCharacters * 99 / 100, qPrintable(QString::number(kept.size())));
-            QVERIFY(words.startsWith(kept));
-        } else {
-            QCOMPARE(kept.size(), words.size());
-            QCOMPARE(kept, words);
+        QCOMPARE(wordsOf(*shown), words.isEmpty() ? wordsOf(asRead) : words);
+        QCOMPARE(refusals(*shown), QString());
+    }
+
+    // A page keeps what real pages need: characters (a change of direction, script or format counting as 20), lines
+    // (every block, every line separator) and height (a character a line, at its font). Each page of the rows had Qt
+    // lay out for seconds to minutes, or never finish once the page passed 2^23 px. Past a bound the page is cut with
+    // a refusal; what is kept is the page's start, and it keeps every bound, at the narrowest pane and at 600 px.
+    void pagesKeepWhatRealPagesNeed_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("refused"); // the start of the page's refusal, or empty
+        const QString a = QStringLiteral("a");
+        const QString words = QStringLiteral("word ");
+        QTest::newRow("newlines flooding a <pre>")
+            << "<pre>" + QString(200000, u'\n') + "</pre>" << QStringLiteral("more than 20000 line breaks");
+        QTest::newRow("counted lines flooding a <pre>")
+            << "<pre>" + QStringLiteral("x\n").repeated(10000) + "</pre>" << QStringLiteral("more than 5000 lines");
+        QTest::newRow("paragraph separators flooding")
+            << "<p>" + QString(100000, QChar::ParagraphSeparator) + "</p>" << QStringLiteral("more than 20000 line");
+        QTest::newRow("paragraph separators as references")
+            << "<p>" + QStringLiteral("&#x2029;").repeated(30000) + "</p>" << QStringLiteral("more than 20000 line");
+        QTest::newRow("line separators flooding")
+            << "<pre>" + QStringLiteral("x\u2028").repeated(6000) + "</pre>" << QStringLiteral("more than 5000 lines");
+        QTest::newRow("empty lines at 64 px") << "<pre style=\"font-size:64px\">" + QString(15000, u'\n') + "</pre>"
+                                              << QStringLiteral("more than 5000 lines");
+        QTest::newRow("short lines at 64 px")
+            << "<pre style=\"font-size:64px\">" + QStringLiteral("ab\n").repeated(4900) + "</pre>"
+            << QStringLiteral("higher than 1000000 pixels");
+        QTest::newRow("500,000 characters of words at 64 px")
+            << "<p style=\"font-size:64px\">" + words.repeated(100000) + "</p>"
+            << QStringLiteral("higher than 1000000 pixels");
+        QTest::newRow("500,000 characters of words")
+            << "<p>" + words.repeated(100000) + "</p>" << QStringLiteral("higher than 1000000 pixels");
+        QTest::newRow("500,000 characters of words at 5 px")
+            << "<p style=\"font-size:5px\">" + words.repeated(100000) + "</p>"
+            << QStringLiteral("more than 100000 characters");
+        QTest::newRow("letters of both directions alternating")
+            << "<p>" + QStringLiteral("a\u05D0").repeated(50000) + "</p>"
+            << QStringLiteral("more than 100000 characters");
+        QTest::newRow("letters of eight scripts")
+            << "<p>" + QStringLiteral("a\u0430\u03B1\u05D0\u0627\u0915\u0E01\uAC00").repeated(12500) + "</p>"
+            << QStringLiteral("more than 100000 characters");
+        QTest::newRow("Korean without spaces")
+            << "<p>" + QStringLiteral("\uD55C\uAD6D\uC5B4").repeated(10000) + "</p>" << QString();
+        QTest::newRow("Korean jamo without spaces")
+            << "<p>" + QStringLiteral("\u1112\u1161\u11AB").repeated(10000) + "</p>" << QString();
+        QTest::newRow("Thai without spaces")
+            << "<p>" + QStringLiteral("\u0E20\u0E32\u0E29\u0E32").repeated(5000) + "</p>" << QString();
+        QTest::newRow("199-letter words in four nested tables a pixel wide")
+            << repeated(QStringLiteral("<table width=1><tr><td width=1>%1 "), 4) +
+                   QString(a.repeated(199) + " ").repeated(200) + repeated(QStringLiteral("</td></tr></table>"), 4)
+            << QString();
+        QTest::newRow("199 controls after a question mark")
+            << "<p>" + a.repeated(194) + "?" + QString(6, QChar(0)) + QStringLiteral("x").repeated(300) + "</p>"
+            << QString();
+    }
+
+    void pagesKeepWhatRealPagesNeed()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, refused);
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
+        QVERIFY2(shown->blockCount() <= pagebounds::kMaxLines, qPrintable(QString::number(shown->blockCount())));
+        QString breach = testkit::allowedPageBreach(*shown);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        // An added break stands before a base character, never among the marks or controls after one.
+        for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            for (qsizetype at = text.indexOf(kZeroWidthSpace); at >= 0; at = text.indexOf(kZeroWidthSpace, at + 1))
+                QVERIFY(at + 1 == text.size() || !outsidetext::isAttached(text.at(at + 1).unicode()));
         }
-        QCOMPARE(refusals(*shown),
-                 cut ? QStringLiteral("page (more than 500000 characters, the rest not shown): ") : QString());
+        if (refused.isEmpty())
+            QCOMPARE(refusals(*shown), QString());
+        else
+            QVERIFY2(refusals(*shown).startsWith(QStringLiteral("page (") + refused), qPrintable(refusals(*shown)));
+        QTextDocument asRead;
+        asRead.setHtml(html.left(20000));
+        const QString kept = wordsOf(*shown).simplified();
+        QVERIFY(wordsOf(asRead).simplified().startsWith(kept.left(10000)));
+        for (const qreal width : {testkit::kNarrowestPane, qreal(600)}) {
+            breach = testkit::heightBreach(*shown, width);
+            QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        }
+    }
+
+    // Tables keep no column narrower than a few characters, and a table in a table is as deep as they go: deeper
+    // ones keep their text as paragraphs.
+    void tablesKeepColumnsOfAFewCharacters_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("tables");
+        QTest::addColumn<QString>(
+            "widths"); // of the outer table's columns: "v" variable, else the width and "%" or "px"
+        QTest::newRow("a column a pixel wide")
+            << "<table><tr><td width=1>a</td><td width=200>b</td></tr></table>" << 1 << "v 200px";
+        QTest::newRow("columns in percent")
+            << "<table><tr><td width=\"5%\">a</td><td width=\"50%\">b</td></tr></table>" << 1 << "v 50%";
+        QTest::newRow("a table a pixel wide") << "<table width=1><tr><td>a</td><td>b</td></tr></table>" << 1 << "v v";
+        QTest::newRow("four tables nested") << repeated(QStringLiteral("<table><tr><td width=300>%1 "), 4) +
+                                                   repeated(QStringLiteral("</td></tr></table>"), 4)
+                                            << 2 << "300px";
+    }
+
+    void tablesKeepColumnsOfAFewCharacters()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, tables);
+        QFETCH(QString, widths);
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
+        const QString breach = testkit::allowedPageBreach(*shown);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        QList<QTextTable*> found;
+        for (QTextFrame* frame = shown->rootFrame(); frame != nullptr;) {
+            QTextFrame* inner = nullptr;
+            for (QTextFrame* child : frame->childFrames())
+                inner = child;
+            if (auto* table = qobject_cast<QTextTable*>(inner))
+                found.append(table);
+            frame = inner;
+        }
+        QCOMPARE(found.size(), tables);
+        QStringList shownWidths;
+        for (const QTextLength& width : found.first()->format().columnWidthConstraints()) {
+            if (width.type() == QTextLength::VariableLength)
+                shownWidths << QStringLiteral("v");
+            else
+                shownWidths << QString::number(width.rawValue()) +
+                                   (width.type() == QTextLength::PercentageLength ? "%" : "px");
+        }
+        QCOMPARE(shownWidths.join(u' '), widths);
+        QCOMPARE(found.first()->format().width().type() == QTextLength::FixedLength, false);
     }
 
     // A link stays a link only to a web address or to a help page in the page's folder (then to its canonical file);
@@ -583,8 +699,8 @@ private slots:
         QVERIFY(!allowedpage::plainToolTip(text).contains(QStringLiteral("<img")));
     }
 
-    // Labels and tips of outside text are bounded for layout as pages are: a break where Qt finds none for 200
-    // characters, at most 30 marks in a row, at most 10,000 characters.
+    // Labels and tips of outside text are bounded for layout as pages are: a break where a run reaches 200 characters
+    // without one, at most 30 marks or controls in a row, at most 10,000 characters.
     void labelsAreBoundedForLayout_data()
     {
         QTest::addColumn<QString>("text");
@@ -596,10 +712,19 @@ private slots:
             << a.repeated(300) << a.repeated(200) + kZeroWidthSpace + a.repeated(100);
         QTest::newRow("a word of 300 letters outside the basic plane")
             << wide.repeated(300) << wide.repeated(200) + kZeroWidthSpace + wide.repeated(100);
-        // Qt finds no break in spaces after opening brackets: spaces are no break opportunity of themselves.
+        // Korean, Chinese or Thai without spaces breaks as Latin does: a line breaker's breaks between their letters
+        // are no break a run counts on.
+        const QString hangul = QStringLiteral("\uD55C");
+        QTest::newRow("300 Hangul syllables")
+            << hangul.repeated(300) << hangul.repeated(200) + kZeroWidthSpace + hangul.repeated(100);
+        // No line breaker breaks at a space after an opening bracket: spaces break only between words.
         QTest::newRow("300 brackets and spaces")
-            << QStringLiteral("( ").repeated(300)
-            << QStringLiteral("( ").repeated(200) + kZeroWidthSpace + QStringLiteral("( ").repeated(100);
+            << QStringLiteral("( ").repeated(150)
+            << QStringLiteral("( ").repeated(100) + kZeroWidthSpace + QStringLiteral("( ").repeated(50);
+        // A break added stands before the next letter, not among the controls after the question mark.
+        QTest::newRow("controls after a question mark")
+            << a.repeated(194) + QStringLiteral("?") + QString(6, QChar(0x200D)) + a.repeated(10)
+            << a.repeated(194) + kZeroWidthSpace + QStringLiteral("?") + QString(6, QChar(0x200D)) + a.repeated(10);
         QTest::newRow("words of 300 letters in all")
             << QStringLiteral("word ").repeated(60) << QStringLiteral("word ").repeated(60);
         QTest::newRow("1000 marks after a letter")

@@ -1,0 +1,196 @@
+#include "ui/page_bounds.h"
+
+#include "ui/allowed_formats.h"
+#include "ui/outside_text.h"
+
+namespace pagebounds {
+
+namespace {
+
+// The directions that start an item of their own: left to right, right to left, and numbers among right-to-left
+// text; 0 for a character that takes its neighbours' direction.
+int directionClass(char32_t c, int before)
+{
+    switch (QChar::direction(c)) {
+    case QChar::DirL:
+        return 1;
+    case QChar::DirR:
+    case QChar::DirAL:
+        return 2;
+    case QChar::DirAN:
+        return 3;
+    case QChar::DirEN:
+        return before == 2 || before == 3 ? 3 : 0;
+    default:
+        return 0;
+    }
+}
+
+bool isDirectionControl(char32_t c)
+{
+    switch (QChar::direction(c)) {
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSourceLineBreak(char32_t c)
+{
+    return outsidetext::isHardBreak(c);
+}
+
+// The character a numeric reference at text[at] (its '&') stands for, or 0.
+char32_t referenced(QStringView text, qsizetype at)
+{
+    if (at + 2 >= text.size() || text.at(at + 1) != u'#')
+        return 0;
+    qsizetype digit = at + 2;
+    const bool hex = text.at(digit) == u'x' || text.at(digit) == u'X';
+    if (hex)
+        ++digit;
+    char32_t value = 0;
+    for (; digit < text.size() && digit - at < 16; ++digit) {
+        const char16_t c = text.at(digit).unicode();
+        if (c >= u'0' && c <= u'9')
+            value = value * (hex ? 16 : 10) + char32_t(c - u'0');
+        else if (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            value = value * 16 + char32_t((c | 0x20) - u'a' + 10);
+        else
+            break;
+        if (value > 0x10FFFF)
+            return 0;
+    }
+    return value;
+}
+
+} // namespace
+
+double lineHeight(const QTextCharFormat& format)
+{
+    double pixels = kDefaultPixelSize;
+    if (format.hasProperty(QTextFormat::FontPixelSize)) {
+        pixels = format.intProperty(QTextFormat::FontPixelSize);
+    } else if (format.hasProperty(QTextFormat::FontPointSize)) {
+        pixels = format.doubleProperty(QTextFormat::FontPointSize) * 96 / 72;
+    } else {
+        // Qt's sizes from small to xx-large, as a heading or <font size> asks for them.
+        static constexpr double kScale[] = {1, 1.2, 1.5, 2, 2.4};
+        pixels *= kScale[qBound(0, format.intProperty(QTextFormat::FontSizeAdjustment), 4)];
+    }
+    return pixels * kLineHeight;
+}
+
+qsizetype readableLength(QStringView html)
+{
+    int lines = 0;
+    for (qsizetype at = 0; at < html.size(); ++at) {
+        const char16_t c = html.at(at).unicode();
+        bool line = false;
+        if (c == u'&')
+            line = isSourceLineBreak(referenced(html, at));
+        else if (c == u'\n')
+            line = at == 0 || html.at(at - 1) != u'\r'; // one line for a return and a new line
+        else
+            line = isSourceLineBreak(c);
+        if (line && ++lines > kMaxReadLines)
+            return at;
+    }
+    return html.size();
+}
+
+bool Budget::check()
+{
+    if (!m_why.isEmpty())
+        return false;
+    if (m_cost > kMaxCharacters)
+        m_why = QStringLiteral("more than %1 characters, the rest not shown").arg(kMaxCharacters);
+    else if (m_lines > kMaxLines)
+        m_why = QStringLiteral("more than %1 lines, the rest not shown").arg(kMaxLines);
+    else if (m_height > kMaxHeight)
+        m_why = QStringLiteral("higher than %1 pixels, the rest not shown").arg(qint64(kMaxHeight));
+    return m_why.isEmpty();
+}
+
+void Budget::countChange(bool changed)
+{
+    if (changed)
+        m_cost += kChangeCost;
+}
+
+bool Budget::addBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat)
+{
+    if (!m_why.isEmpty())
+        return false;
+    m_cost += 1;
+    m_lines += 1;
+    m_height += format.topMargin() + format.bottomMargin() + lineHeight(charFormat);
+    m_piece = -1;
+    m_direction = 0;
+    m_script = QChar::Script_Unknown;
+    return check();
+}
+
+bool Budget::addTable(int cells)
+{
+    if (!m_why.isEmpty())
+        return false;
+    // A block a cell, the table's end and the block after it.
+    m_cost += qsizetype(cells) + 2;
+    m_lines += cells + 2;
+    using namespace allowedformats;
+    m_height += 2 * (kMaxFrameMargin + kMaxPadding + kMaxBorder) +
+                cells * (kMaxPadding + 2 * (kMaxPadding + kMaxBorder));
+    return check();
+}
+
+bool Budget::addCharacter(char32_t c, int units, int piece, double lineHeight)
+{
+    if (!m_why.isEmpty())
+        return false;
+    m_cost += units;
+    if (c == QChar::LineSeparator)
+        ++m_lines;
+    // However narrow its column, a line holds at least one character and what attaches to it.
+    if (!outsidetext::isAttached(c))
+        m_height += lineHeight;
+    // A change of format and one of direction or script at the same character are two items.
+    countChange(m_piece >= 0 && piece != m_piece);
+    m_piece = piece;
+    bool changed = false;
+    if (isDirectionControl(c)) {
+        changed = true;
+    } else if (const int direction = directionClass(c, m_direction); direction != 0) {
+        changed = changed || (m_direction != 0 && direction != m_direction);
+        m_direction = direction;
+    }
+    const QChar::Script script = QChar::script(c);
+    if (script != QChar::Script_Common && script != QChar::Script_Inherited && script != QChar::Script_Unknown) {
+        changed = changed || (m_script != QChar::Script_Unknown && script != m_script);
+        m_script = script;
+    }
+    countChange(changed);
+    return check();
+}
+
+bool Budget::addPicture(double height, int piece)
+{
+    if (!m_why.isEmpty())
+        return false;
+    m_cost += 1;
+    m_height += height;
+    countChange(m_piece >= 0 && piece != m_piece);
+    m_piece = piece;
+    return check();
+}
+
+} // namespace pagebounds

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+#include <QTextFormat>
+
+// How much of an outside page is kept: bounds taken from what real pages need, so tight that even Qt's slowest way
+// through a page at the bound costs about what plain prose of that size costs. The program's own help pages hold
+// under 1,000 characters and a dozen blocks; an announcement is a few screens. Measured at 600 px and at the help
+// pane's 200 px, laid out as the panes lay out (wrapping anywhere a word does not fit), the worst page each bound lets
+// through takes at most about twice the time of a plain page of the same size.
+namespace pagebounds {
+
+// Characters a page keeps, each block counting one more. Plain prose of this size lays out in about 0.1 s.
+inline constexpr qsizetype kMaxCharacters = 100000;
+// What each change of direction, script or format costs against kMaxCharacters. Qt shapes every such item alone and
+// lays a paragraph's items out in time that grows with the square of their number: letters of both directions
+// alternating took 130 times plain prose per character at 100,000 (27 s), letters of eight scripts 140 times, formats
+// changing at every letter more; at a twentieth of the characters, items a character, the same pages take about what
+// the plain page takes.
+inline constexpr int kChangeCost = 20;
+// Lines a page keeps: every block (empty ones too, a <pre> line each) and every line separator, the ones added
+// included. Qt makes a block of every <pre> line and paragraph separator, whatever the characters count says: two
+// million of them held 1.6 GB. 5,000 lines lay out in under 0.1 s.
+inline constexpr int kMaxLines = 5000;
+// The most a page's height may come to, in pixels, counting every character as a line of its own (as a column a
+// character wide lays it out) at the tallest font of its format, every block's margins, every table's and cell's
+// frame and every picture at its full height. Far below 2^23 (8,388,608) px, where a float stops holding pixel
+// fractions and Qt's layout never finishes; a margin of eight for fonts whose lines are taller than the estimate.
+inline constexpr double kMaxHeight = 1000000;
+// Line breaks of a page's text Qt's reader is given: every new line, return, line or paragraph separator, and every
+// numeric reference to one, counts (in <pre> each makes a block). Reading the two million above took 11 s; this many
+// take a tenth of a second, and a real page's source has a few lines for every line it shows.
+inline constexpr int kMaxReadLines = 4 * kMaxLines;
+// The size of a text that names none, in pixels: above the panes' fonts (9 points). A line is at most
+// kLineHeight times its font's size (DejaVu Sans: 1.16).
+inline constexpr double kDefaultPixelSize = 16;
+inline constexpr double kLineHeight = 1.25;
+
+// The tallest a line of text in format may be, in pixels.
+double lineHeight(const QTextCharFormat& format);
+
+// The length of html Qt's reader is given: up to its kMaxReadLines-th line break.
+qsizetype readableLength(QStringView html);
+
+// What a page has kept so far against the bounds. Each add returns false once a bound is passed (and from then on);
+// why() says which.
+class Budget
+{
+public:
+    // A block whose empty line is in charFormat.
+    bool addBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat);
+    // A table of cells cells.
+    bool addTable(int cells);
+    // A character of text (units UTF-16 units) in the format piece piece of its block, on a line of lineHeight.
+    bool addCharacter(char32_t c, int units, int piece, double lineHeight);
+    // A picture of height pixels (units object replacement characters) in the format piece piece.
+    bool addPicture(double height, int piece);
+
+    bool passed() const { return !m_why.isEmpty(); }
+    QString why() const { return m_why; }
+
+private:
+    bool check();
+    void countChange(bool changed);
+
+    qsizetype m_cost = 0; // characters, and changes at kChangeCost each
+    int m_lines = 0;
+    double m_height = 0;
+    // Of the block being added: the last format piece, direction class and script.
+    int m_piece = -1;
+    int m_direction = 0;
+    QChar::Script m_script = QChar::Script_Unknown;
+    QString m_why;
+};
+
+} // namespace pagebounds
