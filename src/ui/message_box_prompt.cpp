@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace {
 
@@ -33,9 +34,13 @@ QHash<int, QPointer<QMessageBox>>& shownNotices()
 }
 
 // A box may carry outside text (a reply, a file's lines): bounded, its label lays out in time linear in its length.
-// The program's own texts have no long unbroken run and no stacked marks, so they pass unchanged.
+// The box shows a text that might be rich as rich text, so such a text is bounded as rich text: its tags and
+// references are kept whole (a plain text's bound put breaks into a link's address and split "&amp;"). The program's
+// own texts have no long unbroken run and no stacked marks, so they pass unchanged.
 QString shownText(const prompt::Request& request)
 {
+    if (Qt::mightBeRichText(request.text))
+        return outsidetext::boundRichForLayout(request.text);
     return outsidetext::boundForLayout(request.text);
 }
 

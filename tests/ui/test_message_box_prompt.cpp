@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 class TestMessageBoxPrompt : public QObject
@@ -151,6 +153,14 @@ private slots:
             QTest::addRow("%s, one word of 1 MB", box) << notice << word << false;
             QTest::addRow("%s, 100,000 marks", box) << notice << marks << false;
             QTest::addRow("%s, the program's warning", box) << notice << resources.text(res::UpgradeWarning) << true;
+            // A plain text's bound put a break into the link's address and could split the reference.
+            QTest::addRow("%s, a rich text with a long link", box)
+                << notice
+                << QStringLiteral("<p>See <a href=\"https://wiki.example.org/%1?a=1&amp;b=2\">help &amp; hints</a></p>")
+                       .arg(QString(300, u'x'))
+                << true;
+            QTest::addRow("%s, one word of 1 MB in a rich text", box)
+                << notice << QStringLiteral("<b>%1</b> &amp; more").arg(word) << false;
         }
     }
     void itsTextIsBoundedForLayout()
@@ -187,6 +197,19 @@ private slots:
             return;
         }
         QVERIFY(!shown.isEmpty());
+        if (Qt::mightBeRichText(text)) {
+            // Tags kept whole: the words Qt reads in it are bounded.
+            QTextDocument read;
+            read.setHtml(shown);
+            QVERIFY(shown.startsWith(QStringLiteral("<b>")));
+            QCOMPARE(read.toPlainText().remove(QChar(0x200B)).left(1000), text.mid(3, 1000));
+            for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
+                const QString breach = testkit::detail::layoutBreach(block);
+                QVERIFY2(breach.isEmpty(), qPrintable(breach));
+            }
+            QVERIFY(read.characterCount() < outsidetext::kMaxLabelCharacters * 11 / 10);
+            return;
+        }
         const QString breach = testkit::plainTextLayoutBreach(shown);
         QVERIFY2(breach.isEmpty(), qPrintable(breach));
         QVERIFY(text.startsWith(shown.left(30)));
