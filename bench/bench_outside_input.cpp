@@ -11,6 +11,7 @@
 #include "bench/outside_payloads.h"
 #include "bench/page_shape_payloads.h"
 #include "bench/ratio_reporter.h"
+#include "bench/reply_shape_payloads.h"
 #include "core/outside_xml.h"
 #include "ui/allowed_page.h"
 #include "ui/page_pictures.h"
@@ -107,11 +108,17 @@ QByteArray jpegHostile()
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> all = {
-        {"BM_XmlPlain", "", readXml, [] { return xmlPlain(scaled(web::kMaxXmlReplyBytes)); }},
+        {"BM_XmlPlain", "", readXml, [] { return replyshapes::plain(scaled(web::kMaxXmlReplyBytes)); }},
         {"BM_XmlEntityReferences", "BM_XmlPlain", readXml,
          [] { return xmlEntityReferences(scaled(web::kMaxXmlReplyBytes)); }},
         {"BM_XmlManyAttributes", "BM_XmlPlain", readXml,
          [] { return xmlManyAttributes(scaled(web::kMaxXmlReplyBytes)); }},
+        {"BM_XmlAttributeTags", "BM_XmlPlain", readXml,
+         [] { return replyshapes::attributeTags(scaled(web::kMaxXmlReplyBytes)); }},
+        {"BM_XmlEmptyElements", "BM_XmlPlain", readXml,
+         [] { return replyshapes::emptyElements(scaled(web::kMaxXmlReplyBytes)); }},
+        {"BM_XmlSiblingsAtDepth31", "BM_XmlPlain", readXml,
+         [] { return replyshapes::siblingsAtDepth31(scaled(web::kMaxXmlReplyBytes)); }},
         {"BM_PngPlain", "", decodePicture, [] { return pngPlain(pngHostile().size()); }},
         {"BM_PngTextChunks", "BM_PngPlain", decodePicture, pngHostile},
         {"BM_JpegPlain", "", decodePicture, [] { return jpegPlain(jpegHostile().size()); }},
