@@ -16,8 +16,10 @@ class QDomDocument;
 // program's own documents need.
 namespace outsidexml {
 
-// The deepest nesting accepted. Real documents nest four levels at most.
-inline constexpr int kMaxDepth = 32;
+// The deepest nesting accepted. Real documents nest four levels at most (the configuration reply's help pages:
+// ServerConfig, WIKI_ZUD, page_main, page). The readers take an element's text, which Qt gathers from every level
+// below it anew, so a reply's text costs them once a level.
+inline constexpr int kMaxDepth = 8;
 
 // The most attributes a start tag may hold. Real documents give an element three at most.
 inline constexpr int kMaxAttributes = 64;

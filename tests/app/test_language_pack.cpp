@@ -335,7 +335,7 @@ private slots:
             "[language]config file parse error:more than 64 languages", parse);
         const QByteArray deep = QByteArray("<a>").repeated(40) + QByteArray("</a>").repeated(40);
         row("nested deeper than any list", "text", "", "<languages count=\"1\">" + deep + entry + "</languages>",
-            "[language]config file parse error:elements nested deeper than 32 levels", parse);
+            "[language]config file parse error:elements nested deeper than 8 levels", parse);
     }
 
     void aListThatIsNoPlainListIsLogged()

@@ -94,7 +94,9 @@ private slots:
         QTest::newRow("at the limit") << nested(limit - 1, "<b/>") << true << QString();
         QTest::newRow("one level too deep")
             << nested(limit + 1) << false
-            << QStringLiteral("line 1, column %1: elements nested deeper than 32 levels").arg(3 * (limit + 1));
+            << QStringLiteral("line 1, column %1: elements nested deeper than %2 levels")
+                   .arg(3 * (limit + 1))
+                   .arg(limit);
         // Depth falls again at each end tag: many deep branches side by side are no deeper than one.
         QTest::newRow("deep branches side by side")
             << "<r>" + nested(limit - 1).repeated(50) + "</r>" << true << QString();
@@ -106,7 +108,7 @@ private slots:
         // The tree is built without namespace processing: a prefix no declaration binds is no error to it.
         QTest::newRow("under an undeclared prefix")
             << "<p:r>" + nested(limit) + "</p:r>" << false
-            << QStringLiteral("line 1, column %1: elements nested deeper than 32 levels").arg(5 + 3 * limit);
+            << QStringLiteral("line 1, column %1: elements nested deeper than %2 levels").arg(5 + 3 * limit).arg(limit);
         QTest::newRow("not XML") << QByteArray("<a><b></a>") << false << QStringLiteral("line 1, column ");
     }
 

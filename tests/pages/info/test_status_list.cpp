@@ -210,7 +210,7 @@ private slots:
             << "more than 256 items";
         const QByteArray deep = QByteArray("<a>").repeated(40) + item + QByteArray("</a>").repeated(40);
         QTest::newRow("nested deeper than any list") << "<globalstatus>" + deep + "</globalstatus>"
-                                                     << "line 1, column 110: elements nested deeper than 32 levels";
+                                                     << "line 1, column 38: elements nested deeper than 8 levels";
     }
 
     void aBrokenListBesideTheProgramLeavesTheBuiltInOne()
