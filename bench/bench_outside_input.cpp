@@ -13,6 +13,7 @@
 #include "bench/ratio_reporter.h"
 #include "bench/reply_shape_payloads.h"
 #include "core/outside_xml.h"
+#include "tests/kit/picture_shapes.h"
 #include "ui/allowed_page.h"
 #include "ui/page_pictures.h"
 #include "web/web_client/reply_documents.h"
@@ -105,6 +106,36 @@ QByteArray jpegHostile()
     return jpegEmptyScans(qMax<qint64>(scaled(kJpegBytes), 64 * 1024));
 }
 
+// A 2048 x 2048 grey progressive JPEG of arithmetic coding: the DC coded, then the AC band refined again in each of
+// 63 scans, kArithmeticBytes of noise in all: a reader decodes a decision a coefficient a scan, whatever the data.
+constexpr qint64 kArithmeticBytes = 534 * 1024;
+
+QByteArray jpegArithmeticRefinements()
+{
+    const qint64 perScan = qMax<qint64>(1, scaled(kArithmeticBytes) / 64);
+    quint32 state = 1;
+    const auto noise = [&state, perScan] {
+        QByteArray bytes(qsizetype(perScan), Qt::Uninitialized);
+        for (char& c : bytes) {
+            state = state * 1664525u + 1013904223u;
+            c = char(qMin<quint32>(state >> 24, 0xfe)); // no marker
+        }
+        return bytes;
+    };
+    testkit::JpegShape shape{0xca, QSize(2048, 2048), 1, false, {{{0}, 0, 0, 0, 1, noise()}}};
+    for (int scan = 1; scan < 64; ++scan)
+        shape.scans.append({{0}, 1, 63, 1, 0, noise()});
+    return testkit::jpegOf(shape);
+}
+
+// A GIF of one red pixel (41 bytes) on a screen of the largest size, or on a screen of its own.
+QByteArray gifOnePixelOn(QSize screen)
+{
+    const QRect frame(0, 0, 1, 1);
+    return testkit::gifScreen(screen, 1,
+                              testkit::gifPictureAt(frame, testkit::gifCodesSized(2, testkit::gifFilling(2, 1, 1))));
+}
+
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> all = {
@@ -123,6 +154,10 @@ const std::vector<Case>& cases()
         {"BM_PngTextChunks", "BM_PngPlain", decodePicture, pngHostile},
         {"BM_JpegPlain", "", decodePicture, [] { return jpegPlain(jpegHostile().size()); }},
         {"BM_JpegEmptyScans", "BM_JpegPlain", decodePicture, jpegHostile},
+        {"BM_JpegPlainOfRefinements", "", decodePicture, [] { return jpegPlain(jpegArithmeticRefinements().size()); }},
+        {"BM_JpegArithmeticRefinements", "BM_JpegPlainOfRefinements", decodePicture, jpegArithmeticRefinements},
+        {"BM_GifPlain", "", decodePicture, [] { return gifOnePixelOn(QSize(1, 1)); }},
+        {"BM_GifScreenAroundFrame", "BM_GifPlain", decodePicture, [] { return gifOnePixelOn(QSize(2048, 2048)); }},
         {"BM_PagePlain", "", showPage, [] { return pagePlain(scaled(web::kMaxPageBytes)); }},
         {"BM_PageOneWord", "BM_PagePlain", showPage, [] { return pageOneWord(scaled(web::kMaxPageBytes)); }},
         {"BM_PageCombiningMarks", "BM_PagePlain", showPage,
@@ -154,6 +189,7 @@ void warmUp()
     readXml(xmlPlain(4096));
     decodePicture(pngPlain(4096));
     decodePicture(jpegPlain(4096));
+    decodePicture(gifOnePixelOn(QSize(1, 1)));
 }
 
 const Case* caseNamed(const std::string& name)
