@@ -10,6 +10,7 @@
 #include "tests/kit/allowed_page_check.h"
 #include "ui/allowed_page.h"
 #include "ui/doc_file.h"
+#include "ui/page_bounds.h"
 #include "web/web_client/reply_limit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -24,9 +25,11 @@ namespace {
 // 500 less the window's margins, newsletter.cpp); the release notes' view lies between.
 constexpr int kNarrowestPane = 240;
 constexpr int kWidestPane = 464;
-// Qt's layout never finishes a page past 2^23 pixels (a float stops holding pixel fractions there); the allow-list
-// keeps a page far below that, whatever it holds.
-constexpr double kMaxHeight = 1000000;
+// Qt's layout never finishes a page past 2^23 pixels (a float stops holding pixel fractions there); a page kept stays
+// far below, at an eighth of it, whatever the allow-list's estimate of its height says (which stays under its own
+// bound, lower still).
+constexpr double kMaxHeight = 1 << 20;
+static_assert(pagebounds::kMaxHeight <= kMaxHeight);
 
 } // namespace
 
@@ -45,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool helpPage = (data[0] & 1) != 0;
     const qint64 limit = helpPage ? docfile::kMaxBytes : web::kMaxPageBytes;
-    const QString html = pageshape::Builder(data + 1, size - 1, limit).build();
+    const bool readable = (data[0] & 2) == 0;
+    const QString html = pageshape::Builder(data + 1, size - 1, limit, readable).build();
     PageOrigin origin;
     if (!helpPage) {
         origin.page = QUrl(QStringLiteral("https://www.example.org/news/page.html"));
@@ -59,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const int width : {kNarrowestPane, kWidestPane}) {
         shown->setTextWidth(width);
         const double height = shown->documentLayout()->documentSize().height();
-        if (height >= kMaxHeight)
+        if (height > kMaxHeight)
             std::fprintf(stderr, "a page %.0f pixels high at %d wide\n", height, width);
-        require(height < kMaxHeight, "a page laid out higher than the allow-list keeps a page");
+        require(height <= kMaxHeight, "a page laid out higher than the allow-list keeps a page");
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/html_reading.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -16,7 +18,7 @@
 // once they are repeated until the page is full.
 //
 // The description: a first byte (bit 0: a help page, filled to its limit; otherwise an announcement, filled to its
-// own), then steps of kStepBytes bytes each (an operation and five arguments; a short last step reads zeros). The
+// own; bit 1: markup past the reader's bound, which refuses the whole page), then steps of kStepBytes bytes each (an operation and five arguments; a short last step reads zeros). The
 // steps are taken in turn, again and again, each pass closing what it opened, until the page reaches its limit; the
 // last run is cut to fit. Counts are written as a code (count()) that reaches millions in one byte.
 namespace pageshape {
@@ -90,27 +92,33 @@ inline const QList<QString>& pictures()
     return all;
 }
 
-// The page's text, held to a limit in UTF-8 bytes with room kept for the closing tags of what is open.
+// The page's text, held to a limit in UTF-8 bytes and to a number of tags (a page of more is not read at all, so
+// shapes are built within it), with room kept for the closing tags of what is open.
 class Writer
 {
 public:
-    explicit Writer(qint64 limit)
+    Writer(qint64 limit, qint64 maxTags)
         : m_limit(limit)
+        , m_maxTags(maxTags)
     {
     }
 
     qint64 room() const { return m_limit - m_bytes - m_closing; }
     bool full() const { return room() <= 0; }
+    // Whether a tag and its closing one still fit (building markup that will not is most of a long page's time).
+    bool tagsLeft() const { return m_tags + m_closingTags + 2 <= m_maxTags; }
     const QString& text() const { return m_text; }
     qint64 bytes() const { return m_bytes; }
 
     // Appends ASCII markup whole, or nothing when it does not fit.
     bool markup(const QString& ascii)
     {
-        if (qint64(ascii.size()) > room())
+        const qint64 tags = ascii.count(QLatin1Char('<'));
+        if (qint64(ascii.size()) > room() || m_tags + tags + m_closingTags > m_maxTags)
             return false;
         m_text += ascii;
         m_bytes += ascii.size();
+        m_tags += tags;
         return true;
     }
 
@@ -119,7 +127,12 @@ public:
         const int bytes = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
         if (bytes > room())
             return false;
-        m_text += QString::fromUcs4(&code, 1);
+        if (QChar::requiresSurrogates(code)) {
+            m_text += QChar(QChar::highSurrogate(code));
+            m_text += QChar(QChar::lowSurrogate(code));
+        } else {
+            m_text += QChar(char16_t(code));
+        }
         m_bytes += bytes;
         return true;
     }
@@ -127,11 +140,14 @@ public:
     // Opens an element (the markup that opens it) and keeps room for what closes it.
     bool open(const QString& opening, const QString& closing)
     {
-        if (m_open.size() >= kMaxOpen || qint64(opening.size() + closing.size()) > room())
+        const qint64 closingTags = closing.count(QLatin1Char('<'));
+        if (m_open.size() >= kMaxOpen || qint64(opening.size() + closing.size()) > room() ||
+            m_tags + opening.count(QLatin1Char('<')) + m_closingTags + closingTags > m_maxTags)
             return false;
         markup(opening);
         m_open.append(closing);
         m_closing += closing.size();
+        m_closingTags += closingTags;
         return true;
     }
 
@@ -139,9 +155,12 @@ public:
     {
         for (; howMany > 0 && !m_open.isEmpty(); --howMany) {
             const QString closing = m_open.takeLast();
+            const qint64 tags = closing.count(QLatin1Char('<'));
             m_closing -= closing.size();
+            m_closingTags -= tags;
             m_text += closing;
             m_bytes += closing.size();
+            m_tags += tags;
         }
     }
 
@@ -152,8 +171,11 @@ private:
     static constexpr qsizetype kMaxOpen = 256;
 
     qint64 m_limit;
+    qint64 m_maxTags;
     qint64 m_bytes = 0;
     qint64 m_closing = 0;
+    qint64 m_tags = 0;
+    qint64 m_closingTags = 0;
     QString m_text;
     QList<QString> m_open;
 };
@@ -162,10 +184,12 @@ private:
 class Builder
 {
 public:
-    Builder(const std::uint8_t* steps, std::size_t size, qint64 limit)
+    // steps: the description after its first byte; limit: the page's size; readable: whether the page stays within
+    // the reader's bound on tags.
+    Builder(const std::uint8_t* steps, std::size_t size, qint64 limit, bool readable = true)
         : m_steps(steps)
         , m_size(size)
-        , m_page(limit)
+        , m_page(limit, readable ? htmlreading::kMaxTags : limit)
     {
     }
 
@@ -192,7 +216,11 @@ private:
     {
         const std::uint8_t a = at(offset + 1), b = at(offset + 2), c = at(offset + 3), d = at(offset + 4),
                            e = at(offset + 5);
-        switch (at(offset) % 9) {
+        const int operation = at(offset) % 9;
+        // Past the tags a page may hold only text is added (and what is open closed).
+        if (operation >= 2 && operation != 3 && operation != 8 && !m_page.tagsLeft())
+            return;
+        switch (operation) {
         case 0:
             run(a, a, 1, b, c, d, e);
             break;
@@ -232,7 +260,7 @@ private:
         const Script& other = scripts()[second % scripts().size()];
         const char32_t separator = kSeparators[separatorKind % kSeparators.size()];
         const qint64 length = count(lengthCode);
-        const bool formatted = formatKind != 0 && format(formatKind - 1, formatKind);
+        const bool formatted = formatKind != 0 && m_page.tagsLeft() && format(formatKind - 1, formatKind);
         for (qint64 i = 0; i < length; ++i) {
             const Script& script = (i / every) % 2 == 0 ? one : other;
             const char32_t code = script.cycle.begin()[(i + m_phase) % qint64(script.cycle.size())];
@@ -283,6 +311,8 @@ private:
         static const std::array<const char*, 10> kinds = {
             "<br>", "\n", "\u2028", "\u2029", "<p></p>", "<p>&nbsp;</p>", "<hr>", "<li></li>", "\r\n", "<div></div>"};
         const QString line = QString::fromUtf8(kinds[kind % kinds.size()]);
+        if (line.front() == u'<' && !m_page.tagsLeft())
+            return;
         const Script& text = scripts()[script % scripts().size()];
         const qint64 lines = count(countCode);
         for (qint64 i = 0; i < lines; ++i) {
