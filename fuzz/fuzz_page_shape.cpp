@@ -1,7 +1,7 @@
 // An outside page built from a description of its shape (page_shape.h) at the size limit of where it comes from (an
 // announcement or release-note page from the web, a help page from a downloaded archive), through the allow-list as
 // the program shows it, laid out at the narrowest and the widest pane that shows such a page. The document kept must
-// hold nothing the allow-list does not keep (the same check as its tests), lay out lower than Qt's layout can reach,
+// hold nothing the allow-list does not keep (the same check as its tests), lay out no higher than the page bound,
 // and cost no more processor time than the budget (three times the costliest plain page at the limit) nor more memory
 // than the run's limit: a shape whose layout costs more than its size says is a finding.
 #include "cpu_budget.h"
@@ -10,7 +10,6 @@
 #include "tests/kit/allowed_page_check.h"
 #include "ui/allowed_page.h"
 #include "ui/doc_file.h"
-#include "ui/page_bounds.h"
 #include "web/web_client/reply_limit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -25,11 +24,6 @@ namespace {
 // 500 less the window's margins, newsletter.cpp); the release notes' view lies between.
 constexpr int kNarrowestPane = 240;
 constexpr int kWidestPane = 464;
-// Qt's layout never finishes a page past 2^23 pixels (a float stops holding pixel fractions there); a page kept stays
-// far below, at an eighth of it, whatever the allow-list's estimate of its height says (which stays under its own
-// bound, lower still).
-constexpr double kMaxHeight = 1 << 20;
-static_assert(pagebounds::kMaxHeight <= kMaxHeight);
 
 } // namespace
 
@@ -60,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!breach.isEmpty())
         std::fprintf(stderr, "%s\n", breach.toUtf8().constData());
     require(breach.isEmpty(), "the document shown keeps what the allow-list does not");
+    // Laid out as the panes lay a page out (wrapping anywhere a word does not fit), no higher than the page bound.
     for (const int width : {kNarrowestPane, kWidestPane}) {
-        shown->setTextWidth(width);
-        const double height = shown->documentLayout()->documentSize().height();
-        if (height > kMaxHeight)
-            std::fprintf(stderr, "a page %.0f pixels high at %d wide\n", height, width);
-        require(height <= kMaxHeight, "a page laid out higher than the allow-list keeps a page");
+        const QString tooHigh = testkit::heightBreach(*shown, width);
+        if (!tooHigh.isEmpty())
+            std::fprintf(stderr, "%s\n", tooHigh.toUtf8().constData());
+        require(tooHigh.isEmpty(), "a page laid out higher than the allow-list keeps a page");
     }
     return 0;
 }
