@@ -105,8 +105,9 @@ public:
 
     qint64 room() const { return m_limit - m_bytes - m_closing; }
     bool full() const { return room() <= 0; }
-    // Whether a tag and its closing one still fit (building markup that will not is most of a long page's time).
-    bool tagsLeft() const { return m_tags + m_closingTags + 2 <= m_maxTags; }
+    // Whether tags more tags still fit: checked before markup is built, since a long page of small passes would spend
+    // most of its time building markup that no longer fits.
+    bool tagsLeft(qint64 tags) const { return m_tags + m_closingTags + tags <= m_maxTags; }
     const QString& text() const { return m_text; }
     qint64 bytes() const { return m_bytes; }
 
@@ -217,8 +218,10 @@ private:
         const std::uint8_t a = at(offset + 1), b = at(offset + 2), c = at(offset + 3), d = at(offset + 4),
                            e = at(offset + 5);
         const int operation = at(offset) % 9;
-        // Past the tags a page may hold only text is added (and what is open closed).
-        if (operation >= 2 && operation != 3 && operation != 8 && !m_page.tagsLeft())
+        // The least tags each operation adds (a block and a format two, a table level six and two a further cell, a
+        // new cell two and a new row four, a picture one): past the tags a page may hold only text is added.
+        const qint64 tags[9] = {0, 0, 2, 0, 6 + 2 * (c % 8), a & 1 ? 4 : 2, 2, 1, 0};
+        if (!m_page.tagsLeft(tags[operation]))
             return;
         switch (operation) {
         case 0:
@@ -260,7 +263,7 @@ private:
         const Script& other = scripts()[second % scripts().size()];
         const char32_t separator = kSeparators[separatorKind % kSeparators.size()];
         const qint64 length = count(lengthCode);
-        const bool formatted = formatKind != 0 && m_page.tagsLeft() && format(formatKind - 1, formatKind);
+        const bool formatted = formatKind != 0 && m_page.tagsLeft(2) && format(formatKind - 1, formatKind);
         for (qint64 i = 0; i < length; ++i) {
             const Script& script = (i / every) % 2 == 0 ? one : other;
             const char32_t code = script.cycle.begin()[(i + m_phase) % qint64(script.cycle.size())];
@@ -311,7 +314,7 @@ private:
         static const std::array<const char*, 10> kinds = {
             "<br>", "\n", "\u2028", "\u2029", "<p></p>", "<p>&nbsp;</p>", "<hr>", "<li></li>", "\r\n", "<div></div>"};
         const QString line = QString::fromUtf8(kinds[kind % kinds.size()]);
-        if (line.front() == u'<' && !m_page.tagsLeft())
+        if (!m_page.tagsLeft(line.count(QLatin1Char('<'))))
             return;
         const Script& text = scripts()[script % scripts().size()];
         const qint64 lines = count(countCode);
