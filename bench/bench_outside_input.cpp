@@ -106,8 +106,9 @@ QByteArray jpegHostile()
     return jpegEmptyScans(qMax<qint64>(scaled(kJpegBytes), 64 * 1024));
 }
 
-// A 2048 x 2048 grey progressive JPEG of arithmetic coding: the DC coded, then the AC band refined again in each of
-// 63 scans, kArithmeticBytes of noise in all: a reader decodes a decision a coefficient a scan, whatever the data.
+// A 2048 x 2048 grey progressive JPEG of arithmetic coding: the DC and the AC band coded, then the AC band refined
+// again in each of 62 scans, kArithmeticBytes of noise in all: a reader decodes a decision a coefficient a scan,
+// whatever the data.
 constexpr qint64 kArithmeticBytes = 534 * 1024;
 
 QByteArray jpegArithmeticRefinements()
@@ -122,8 +123,9 @@ QByteArray jpegArithmeticRefinements()
         }
         return bytes;
     };
-    testkit::JpegShape shape{0xca, QSize(2048, 2048), 1, false, {{{0}, 0, 0, 0, 1, noise()}}};
-    for (int scan = 1; scan < 64; ++scan)
+    testkit::JpegShape shape{
+        0xca, QSize(2048, 2048), 1, false, {{{0}, 0, 0, 0, 0, noise()}, {{0}, 1, 63, 0, 1, noise()}}};
+    for (int scan = 2; scan < 64; ++scan)
         shape.scans.append({{0}, 1, 63, 1, 0, noise()});
     return testkit::jpegOf(shape);
 }
