@@ -45,7 +45,8 @@ QByteArray paragraphSeparators(qint64 size)
 
 QByteArray emptyLines64px(qint64 size)
 {
-    return filled("<div style=\"font-size:64px\">", "<br>", "</div>", size);
+    // As new lines of a <pre>: a page of that many <br> tags is over the reader's bound and not read at all.
+    return filled("<pre style=\"font-size:64px\">", "\n", "</pre>", size);
 }
 
 QByteArray hangulWithoutSpaces(qint64 size)

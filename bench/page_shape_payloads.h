@@ -10,7 +10,7 @@ namespace pageshapes {
 QByteArray preNewlines(qint64 size);
 // A paragraph of nothing but paragraph separators (U+2029): a block each.
 QByteArray paragraphSeparators(qint64 size);
-// Empty lines (<br>) at 64 pixels.
+// Empty lines at 64 pixels (new lines of a <pre>).
 QByteArray emptyLines64px(qint64 size);
 // Korean syllables without a space.
 QByteArray hangulWithoutSpaces(qint64 size);
