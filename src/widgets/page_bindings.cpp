@@ -103,7 +103,7 @@ void PageBindings::add(Row row)
         target.tolerance = 0.5 * std::pow(10.0, -row.decimals);
     } else if (kind == Kind::ReadOnly) {
         target.label = qobject_cast<QLabel*>(row.widget);
-        target.edit = qobject_cast<QLineEdit*>(row.widget);
+        target.line = qobject_cast<QLineEdit*>(row.widget);
         target.slider = qobject_cast<QAbstractSlider*>(row.widget);
     }
     m_kinds.push_back(kind);
@@ -114,7 +114,7 @@ void PageBindings::add(Row row)
     connectRow(at);
     applyRange(at);
     if (kind == Kind::ValueBox)
-        m_targets.back().shownOf = shownNumber(at);
+        m_targets.back().edit.shown = shownNumber(at);
 }
 
 void PageBindings::applyRange(int row)
@@ -160,8 +160,12 @@ void PageBindings::connectRow(int row)
     case Kind::ValueBox: {
         // Every change but the bindings' own is the pilot's: typing (even the number shown), a step, the wheel.
         const auto edited = [this, row] {
-            if (!m_showing)
-                ++m_targets[static_cast<std::size_t>(row)].edits;
+            if (m_showing)
+                return;
+            BoxEdit& edit = m_targets[static_cast<std::size_t>(row)].edit;
+            ++edit.changes;
+            edit.holds = BoxEdit::Holds::Typed;
+            edit.opening = params::linkOpening();
         };
         if (auto* edit = w->findChild<QLineEdit*>())
             connect(edit, &QLineEdit::textEdited, this, edited);
@@ -241,6 +245,7 @@ std::optional<double> PageBindings::shownValue(const params::Param& param)
         const Row& r = m_rows[static_cast<std::size_t>(row)];
         switch (m_kinds[static_cast<std::size_t>(row)]) {
         case Kind::ValueBox:
+            settle(row);
             // A number outside the range is none the user meant.
             if (boxRefusesText(row)) {
                 showAllowedRange(r.widget);
@@ -337,6 +342,39 @@ void PageBindings::leave()
     const std::vector<params::Param> live = paramsOfRows(true);
     if (!live.empty())
         params::setFixSend(live, false, m_frequency, kPushChannel);
+    // Coming back, the pilot finds the controller's values, not a number left behind that the next Enter of the
+    // boxes written together would send.
+    endEdits();
+}
+
+void PageBindings::endEdits()
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_kinds[i] == Kind::ValueBox && m_targets[i].edit.holds == BoxEdit::Holds::Typed)
+            endEdit(static_cast<int>(i));
+    }
+}
+
+void PageBindings::endEdit(int row)
+{
+    Target& target = m_targets[static_cast<std::size_t>(row)];
+    target.edit.holds = BoxEdit::Holds::Shown;
+    if (const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value())
+        showValueBox(row, *value);
+    else
+        target.edit.shown = shownNumber(row);
+    // Marked at once, not at the next tick: the box agrees again.
+    markDiffers(row);
+}
+
+void PageBindings::settle(int row)
+{
+    const BoxEdit& edit = m_targets[static_cast<std::size_t>(row)].edit;
+    if (edit.holds == BoxEdit::Holds::Shown)
+        return;
+    const bool otherOpening = edit.holds == BoxEdit::Holds::Typed && edit.opening != params::linkOpening();
+    if (otherOpening || !m_rows[static_cast<std::size_t>(row)].widget->isEnabled())
+        endEdit(row);
 }
 
 void PageBindings::tick()
@@ -348,10 +386,12 @@ void PageBindings::tick()
     }
     bool anyDiffers = false;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_kinds[i] == Kind::ValueBox)
+        if (m_kinds[i] == Kind::ValueBox) {
+            settle(static_cast<int>(i));
             anyDiffers = markDiffers(static_cast<int>(i)) || anyDiffers;
-        else
+        } else {
             show(static_cast<int>(i));
+        }
     }
     endWaitWhenArrived();
     noticeReadGivenUp();
@@ -436,7 +476,7 @@ void PageBindings::show(int row)
     switch (kind) {
     case Kind::ValueBox:
         // A number the pilot is making stays: a late answer would replace it under the cursor, and Enter write it.
-        if (!holdsKept(row) && !isEdited(row))
+        if (!isEdited(row))
             showValueBox(row, *value);
         break;
     case Kind::Choice:
@@ -466,8 +506,8 @@ void PageBindings::show(int row)
             const Target& target = m_targets[static_cast<std::size_t>(row)];
             if (target.label != nullptr)
                 target.label->setText(readOnlyText(row, *value));
-            else if (target.edit != nullptr)
-                target.edit->setText(readOnlyText(row, *value));
+            else if (target.line != nullptr)
+                target.line->setText(readOnlyText(row, *value));
             else if (target.slider != nullptr)
                 target.slider->setValue(static_cast<int>(std::lround(*value / r.scale)));
         }
@@ -488,19 +528,8 @@ void PageBindings::showValueBox(int row, double value)
         else if (target.decimalBox != nullptr)
             target.decimalBox->setValue(value / r.scale);
     }
-    target.shownOf = shownNumber(row);
-    target.editsShown = target.edits;
-}
-
-bool PageBindings::holdsKept(int row)
-{
-    Target& target = m_targets[static_cast<std::size_t>(row)];
-    if (!target.kept)
-        return false;
-    if (!boxRefusesText(row) && std::fabs(shownNumber(row) - *target.kept) < target.tolerance)
-        return true;
-    target.kept.reset();
-    return false;
+    target.edit.holds = BoxEdit::Holds::Shown;
+    target.edit.shown = shownNumber(row);
 }
 
 double PageBindings::numberToWrite(int row) const
@@ -528,23 +557,35 @@ std::optional<double> PageBindings::numberToWrite(const QWidget* box) const
 bool PageBindings::isEdited(int row) const
 {
     const Target& target = m_targets[static_cast<std::size_t>(row)];
-    return target.edits != target.editsShown || !target.shownOf ||
-           std::fabs(shownNumber(row) - *target.shownOf) >= target.tolerance;
+    const BoxEdit& edit = target.edit;
+    if (!m_rows[static_cast<std::size_t>(row)].widget->isEnabled())
+        return false;
+    if (edit.holds == BoxEdit::Holds::Kept)
+        return true;
+    if (edit.holds == BoxEdit::Holds::Typed) {
+        if (edit.opening != params::linkOpening())
+            return false;
+        // A text outside the range is the pilot's, whatever number the box holds under it.
+        if (boxRefusesText(row))
+            return true;
+    }
+    // Typed back to the number shown, no edit; a number the page put in by itself is none the bindings showed.
+    return std::fabs(shownNumber(row) - edit.shown) >= target.tolerance;
 }
 
 void PageBindings::noteBoxWritten(int row)
 {
-    Target& target = m_targets[static_cast<std::size_t>(row)];
-    target.kept.reset();
-    target.shownOf = shownNumber(row);
-    target.editsShown = target.edits;
+    BoxEdit& edit = m_targets[static_cast<std::size_t>(row)].edit;
+    edit.holds = BoxEdit::Holds::Shown;
+    edit.shown = shownNumber(row);
 }
 
 void PageBindings::keepTyped(int row)
 {
     // A box refusing its text holds a number the pilot never meant.
-    if (!boxRefusesText(row) && isEdited(row))
-        m_targets[static_cast<std::size_t>(row)].kept = shownNumber(row);
+    BoxEdit& edit = m_targets[static_cast<std::size_t>(row)].edit;
+    if (edit.holds == BoxEdit::Holds::Typed && edit.opening == params::linkOpening() && !boxRefusesText(row))
+        edit.holds = BoxEdit::Holds::Kept;
 }
 
 std::vector<int> PageBindings::rowsOf(const std::vector<QWidget*>& boxes) const
@@ -557,12 +598,12 @@ std::vector<int> PageBindings::rowsOf(const std::vector<QWidget*>& boxes) const
     return rows;
 }
 
-std::vector<unsigned> PageBindings::editsOf(const std::vector<int>& rows) const
+std::vector<unsigned> PageBindings::changesOf(const std::vector<int>& rows) const
 {
-    std::vector<unsigned> edits;
+    std::vector<unsigned> changes;
     for (int row : rows)
-        edits.push_back(m_targets[static_cast<std::size_t>(row)].edits);
-    return edits;
+        changes.push_back(m_targets[static_cast<std::size_t>(row)].edit.changes);
+    return changes;
 }
 
 bool PageBindings::refuseWhileLinkDown(const std::vector<int>& rows)
@@ -574,7 +615,7 @@ bool PageBindings::refuseWhileLinkDown(const std::vector<int>& rows)
         names += (names.empty() ? "" : ", ") + m_params[static_cast<std::size_t>(row)].name();
         keepTyped(row);
         // The page's tick, which marks the boxes, waits for the link: the mark is set here.
-        if (m_targets[static_cast<std::size_t>(row)].kept) {
+        if (m_targets[static_cast<std::size_t>(row)].edit.holds == BoxEdit::Holds::Kept) {
             m_marks[static_cast<std::size_t>(row)] = 0;
             setValueStyleSheet(m_rows[static_cast<std::size_t>(row)].widget, 0);
         }
@@ -593,16 +634,17 @@ bool PageBindings::markDiffers(int row)
     const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value();
     // A number outside the range differs from anything, and so does a number a refused write kept until the
     // controller has it; otherwise nothing differs before the controller's value.
+    Target& target = m_targets[static_cast<std::size_t>(row)];
     const bool refused = boxRefusesText(row);
-    const bool kept = holdsKept(row);
+    const bool kept = target.edit.holds == BoxEdit::Holds::Kept;
     if (!value && !refused && !kept)
         return false;
-    Target& target = m_targets[static_cast<std::size_t>(row)];
     // A kept number agrees only with a value of this link session: an older one may be another controller's.
     const bool same = !refused && value && std::fabs(*value / r.scale - shownNumber(row)) < target.tolerance &&
                       (!kept || m_params[static_cast<std::size_t>(row)].hasFreshValue());
-    if (same)
-        target.kept.reset();
+    // The controller has the kept number: the box follows its values again.
+    if (same && kept)
+        noteBoxWritten(row);
     int& mark = m_marks[static_cast<std::size_t>(row)];
     if (mark != int(same)) {
         mark = int(same);
@@ -617,7 +659,11 @@ void PageBindings::commitBox(int row)
     const auto batch = std::find_if(m_batches.begin(), m_batches.end(), [box](const std::vector<QWidget*>& b) {
         return std::find(b.begin(), b.end(), box) != b.end();
     });
-    if (refuseWhileLinkDown(batch != m_batches.end() ? rowsOf(*batch) : std::vector<int>{row}))
+    const std::vector<int> rows = batch != m_batches.end() ? rowsOf(*batch) : std::vector<int>{row};
+    // The owner's check judges what the write would send.
+    for (int r : rows)
+        settle(r);
+    if (refuseWhileLinkDown(rows))
         return;
     if (m_commitCheck && !m_commitCheck(box))
         return;
@@ -631,17 +677,20 @@ void PageBindings::commitBox(int row)
 
 bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes, std::function<void()> again)
 {
+    const std::vector<int> rows = rowsOf(boxes);
+    // A number whose edit ended (another link opening, a disabled box) is not sent: the box shows the controller's.
+    for (int row : rows)
+        settle(row);
     // value() of a box holding a number outside its range is a number the pilot did not mean.
     bool refused = false;
-    for (QWidget* box : boxes) {
-        if (const int row = rowOf(box); row >= 0 && boxRefusesText(row)) {
-            showAllowedRange(box);
+    for (int row : rows) {
+        if (boxRefusesText(row)) {
+            showAllowedRange(m_rows[static_cast<std::size_t>(row)].widget);
             refused = true;
         }
     }
     if (refused)
         return false;
-    const std::vector<int> rows = rowsOf(boxes);
     if (refuseWhileLinkDown(rows))
         return false;
     std::vector<std::pair<params::Param, double>> values;
@@ -666,7 +715,7 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes, std::function<
             keepTyped(row);
         m_retry.reset();
         if (again)
-            m_retry = Retry{rows, editsOf(rows), std::move(again), params::linkOpening()};
+            m_retry = Retry{rows, changesOf(rows), std::move(again), params::linkOpening()};
         params::read(missing);
         awaitValues(missing, tr("The controller's values could not be read. Press Enter to try again."));
         return false;
@@ -772,7 +821,7 @@ void PageBindings::retryRefusedWrite()
     m_retry.reset();
     // The step as the pilot took it, in the link opening it was taken in, or none: a box changed since, or a link that
     // opened again (maybe to another controller), waits for the pilot's next Enter.
-    if (!params::linkIsUp() || params::linkOpening() != retry.opening || editsOf(retry.rows) != retry.edits)
+    if (!params::linkIsUp() || params::linkOpening() != retry.opening || changesOf(retry.rows) != retry.changes)
         return;
     for (int row : retry.rows)
         show(row);

@@ -27,8 +27,10 @@ class ZudSpinBox;
 //   shows it; the tick marks it red while it differs from the controller's value and shows the hint while any box
 //   does. Enter while the link is down writes nothing: the number typed stays, marked, and the hint says it was not
 //   written until the link is back (the link coming back writes nothing by itself). A value arriving while the pilot
-//   has changed the box (typed, stepped) and not written it goes to the cache only: the box keeps the pilot's number,
-//   marked while it differs, until it is written.
+//   has changed the box (typed, stepped) to a number other than the one shown and not written it goes to the cache
+//   only: the box keeps the pilot's number, marked, until it is written or the edit ends (endEdits, leaving, a new
+//   link opening, the box turning disabled), when the box shows the controller's value again. A number a refused
+//   write kept stays until it is written or changed.
 // - QRadioButton (a row per radio, with the value it stands for), QCheckBox or a checkable QGroupBox (0/1, or one
 //   bit of a word), QComboBox
 //   (the item's number data, else its index): written at once when the user picks. Radios and check boxes show the
@@ -105,7 +107,12 @@ public:
     void enter();
     // Streams the live rows, reading nothing (entering without the reads).
     void startStream();
+    // Stops the stream and ends the edits.
     void leave();
+    // The numbers the pilot typed and did not write are given up: each such box shows the controller's value and
+    // follows the values that arrive (a reset of the page, its values replaced as a whole). Numbers a refused write
+    // kept stay.
+    void endEdits();
     void tick();
     void onUpdateUI(int index);
 
@@ -142,6 +149,25 @@ private:
         QElapsedTimer age;
     };
 
+    // What a value box holds: the number the bindings last showed in it, one the pilot is making, or one a refused
+    // write kept.
+    struct BoxEdit
+    {
+        enum class Holds {
+            Shown,
+            Typed,
+            Kept
+        };
+        Holds holds = Holds::Shown;
+        // The number the bindings last put in the box (the box's own before the first): a number the pilot typed back
+        // to it is no edit.
+        double shown = 0;
+        // Typed: the link opening it was typed in; a later opening's values may be another controller's.
+        std::uint64_t opening = 0;
+        // Every change of the pilot's, counted: a refused write goes through later only if none came since.
+        unsigned changes = 0;
+    };
+
     // A row's widget as its kind uses it, looked up when the row is added (the tick runs ten times a second).
     struct Target
     {
@@ -149,17 +175,9 @@ private:
         ZudDoubleSpinBox* decimalBox = nullptr;
         // How far a value box's number may be from the controller's value and still agree: half of the last decimal.
         double tolerance = 0;
-        // A value box: the number the bindings last put in it (the box's own before the first), which tells a number
-        // the pilot typed from one shown.
-        std::optional<double> shownOf{};
-        // A number the pilot typed that a refused write kept in its box.
-        std::optional<double> kept{};
-        // A value box: how often the pilot changed it (typed, stepped), and how often by the time the bindings last
-        // showed a value in it.
-        unsigned edits = 0;
-        unsigned editsShown = 0;
+        BoxEdit edit{};
         QLabel* label = nullptr;
-        QLineEdit* edit = nullptr;
+        QLineEdit* line = nullptr;
         QAbstractSlider* slider = nullptr;
         // A read-only text: the value it was last made from, and the text.
         std::optional<double> textOf{};
@@ -174,21 +192,27 @@ private:
     void show(int row);
     void showValueBox(int row, double value);
     bool markDiffers(int row);
-    // The box still holds the number a refused write kept; false (and the number let go) once the pilot changed it.
-    bool holdsKept(int row);
-    // A value box the pilot changed (typed, stepped, or any change not the bindings' own) since the bindings last
-    // showed a value in it or wrote it. Only value boxes hold a number the pilot is still making: picks write at once.
+    // The box holds a number of the pilot's that an arriving value must not replace: one a refused write kept, or one
+    // the pilot changed it to (typed, stepped, or any change not the bindings' own) since the bindings last showed a
+    // value in it or wrote it, other than that value, in this link opening, in a box that is enabled. Only value boxes
+    // hold a number the pilot is still making: picks write at once.
     bool isEdited(int row) const;
+    // The pilot's number gives way to the controller's value.
+    void endEdit(int row);
+    // Ends an edit that no longer holds (a new link opening, a disabled box): a disabled box shows only the
+    // controller's value, and what a write sends is what the box shows.
+    void settle(int row);
     // The box's number was written: what arrives from now on is shown in it again.
     void noteBoxWritten(int row);
     // The number a write of a value box sends.
     double numberToWrite(int row) const;
-    // Keeps the box's number, marked until the controller has it, when it is edited.
+    // Keeps the box's number, marked until the controller has it, when the pilot changed it (even to the number
+    // shown): a refused write's number stays until it is written.
     void keepTyped(int row);
     std::vector<int> rowsOf(const std::vector<QWidget*>& boxes) const;
     // True, with the boxes' numbers kept and marked and the hint saying why, while the link is down.
     bool refuseWhileLinkDown(const std::vector<int>& rows);
-    std::vector<unsigned> editsOf(const std::vector<int>& rows) const;
+    std::vector<unsigned> changesOf(const std::vector<int>& rows) const;
     void retryRefusedWrite();
     // The hint's text in place of its own (kept to be put back), and its own again.
     void setHintText(const QString& text);
@@ -225,12 +249,12 @@ private:
     std::vector<params::Param> m_awaited;
     QString m_hintText;
     bool m_hintTextSaved = false;
-    // The write refused for missing values that goes through once they arrive: its boxes' rows and their edits then,
+    // The write refused for missing values that goes through once they arrive: its boxes' rows and their changes then,
     // and the link opening it was refused in (the values of a later one may be another controller's).
     struct Retry
     {
         std::vector<int> rows;
-        std::vector<unsigned> edits;
+        std::vector<unsigned> changes;
         std::function<void()> again;
         std::uint64_t opening = 0;
     };

@@ -90,7 +90,7 @@ void qGimbal::onReset()
     std::vector<params::Param> list;
     for (const char* name : parameterNames())
         list.emplace_back(name);
-    params::reset(list);
+    resetToDefaults(list);
 }
 
 void qGimbal::onUpdateUI(int index)

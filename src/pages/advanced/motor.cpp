@@ -32,5 +32,5 @@ qMotor::~qMotor() = default;
 
 void qMotor::onReset()
 {
-    params::reset({params::Param(kIdleLevel)});
+    resetToDefaults({params::Param(kIdleLevel)});
 }

@@ -175,8 +175,8 @@ void qVoltage::onMenuItemToggled()
 
 void qVoltage::onReset()
 {
-    params::reset({params::Param(kProtection), params::Param(kLevel1), params::Param(kLevel2),
-                   params::Param(kLevel1Action), params::Param(kLevel2Action)});
+    resetToDefaults({params::Param(kProtection), params::Param(kLevel1), params::Param(kLevel2),
+                     params::Param(kLevel1Action), params::Param(kLevel2Action)});
 }
 
 void qVoltage::onUpdateUI(int index)

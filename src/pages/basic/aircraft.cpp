@@ -243,7 +243,7 @@ void qAircraft::onReset()
 {
     std::vector<params::Param> list{m_typeParam};
     list.insert(list.end(), m_mixParams.begin(), m_mixParams.end());
-    params::reset(list);
+    resetToDefaults(list);
 }
 
 void qAircraft::on_BTN_MOTOR_TEST_clicked()

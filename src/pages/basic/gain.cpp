@@ -117,5 +117,5 @@ void qGain::onReset()
         reset.emplace_back(KnobTuning::namesOf(knob).gain);
     for (const char* name : {kAttiP, kAttiI, kAttiV, kVerticalI, kVerticalV})
         reset.emplace_back(name);
-    params::reset(reset);
+    resetToDefaults(reset);
 }

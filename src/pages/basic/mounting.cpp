@@ -99,7 +99,7 @@ void qMounting::onReset()
         if (list.empty() || list.back().index() != param.index())
             list.push_back(param);
     }
-    params::reset(list);
+    resetToDefaults(list);
 }
 
 void qMounting::onUpdateUI(int index)

@@ -311,7 +311,16 @@ void qPageTemplate::leaveBound()
     for (const Bound& bound : m_bindings) {
         if (bound.entry != BindingEntry::ByPage)
             bound.bindings->leave();
+        else
+            bound.bindings->endEdits();
     }
+}
+
+void qPageTemplate::resetToDefaults(const std::vector<params::Param>& params)
+{
+    for (const Bound& bound : m_bindings)
+        bound.bindings->endEdits();
+    params::reset(params);
 }
 
 void qPageTemplate::showArrived(int index)

@@ -46,7 +46,7 @@ constexpr int InternalPage = 28;
 //
 // A page declares its bound widgets as rows of the bindings it adds (addBindings); the template drives them with the
 // page: entering enters them before onPageEnter, each tick ticks them before onPageTick, an arriving value shows
-// their rows before onUpdateUI, and leaving leaves them before onPageLeave.
+// their rows before onUpdateUI, and leaving leaves them before onPageLeave (and ends the edits of all of them).
 class qPageTemplate : public qTabPage
 {
     Q_OBJECT
@@ -145,6 +145,10 @@ protected:
                               int frequency = PageBindings::kDefaultFrequency);
     // Hidden, the page's bindings show no arriving value: the read on the next enter brings them up to date.
     void followValuesOnlyWhileShown() { m_followWhileHidden = false; }
+    // The page's "Default": the controller restores these parameters, and every box of the page gives up a number the
+    // pilot typed and did not write, to show what the controller returns (the next Enter of boxes written together
+    // would send it).
+    void resetToDefaults(const std::vector<params::Param>& params);
 
     qHtmlHelper* contextHelp = nullptr;
     qImageButton* scrollUpButton = nullptr;

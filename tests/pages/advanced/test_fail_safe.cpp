@@ -351,12 +351,15 @@ private slots:
     }
 
     // Each tick marks the altitude box red and shows the tip while it differs from the controller's altitude. A number
-    // typed and not written stays over the values arriving, also after the controller had it.
+    // typed and not written stays over the values arriving, also after the controller had it. The box takes a number
+    // only with go-home at an altitude chosen (2, 1): otherwise it is disabled and shows the controller's.
     void markingAndTipPerTick()
     {
         PageRig<qFailSafe> rig;
         qFailSafe& page = rig.page();
+        rig.store({{kAction, 2}, {kMethod, 1}});
         auto* box = child<ZudSpinBox>(page, "gohomespinbox");
+        QVERIFY(box->isEnabled());
         auto* tip = child<QLabel>(page, "label_tip");
         QCOMPARE(tip->text(), rig.resources.text(161));
         struct Step

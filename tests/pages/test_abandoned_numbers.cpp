@@ -1,0 +1,319 @@
+// Numbers the pilot typed into a page's value box and never wrote: the page's "Default", Restore Default Settings, an
+// import, leaving the page and a new link opening end them, so the next write of the boxes written together (an
+// Enter in another box, a click that writes a group) sends the controller's value, never the abandoned number. A box
+// typed back to the number it showed, or turned disabled, holds the controller's value too.
+#include "pages/advanced/fly_limit.h"
+#include "pages/basic/aircraft.h"
+#include "pages/basic/gain.h"
+#include "pages/basic/mounting.h"
+#include "params/config_transfer.h"
+#include "params/param_access.h"
+#include "tests/kit/page_rig.h"
+#include "tests/params/config_kit.h"
+#include "widgets/zud_spin_box.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using namespace testkit;
+
+namespace {
+
+const char* const kImuX = "g_config.imu_gps.imu_offset_x_0";
+const char* const kImuY = "g_config.imu_gps.imu_offset_y_0";
+const char* const kImuZ = "g_config.imu_gps.imu_offset_z_0";
+const char* const kGpsX = "g_config.imu_gps.gps_offset_x_0";
+const char* const kGpsY = "g_config.imu_gps.gps_offset_y_0";
+const char* const kGpsZ = "g_config.imu_gps.gps_offset_z_0";
+const char* const kAircraftType = "g_config.aircraft.aircraft_type_0";
+const char* const kHeightEnabled = "g_config.advanced_function.height_limit_enabled_0";
+const char* const kRadiusEnabled = "g_config.advanced_function.radius_limit_enabled_0";
+const char* const kAutoLanding = "g_config.flying_limit.auto_landing_enabled_0";
+const char* const kMaxHeight = "g_config.flying_limit.max_height_0";
+const char* const kMaxRadius = "g_config.flying_limit.max_radius_0";
+
+Records offsets(long long value)
+{
+    return {{kImuX, value}, {kImuY, value}, {kImuZ, value}, {kGpsX, value}, {kGpsY, value}, {kGpsZ, value}};
+}
+
+Records gains(long long value)
+{
+    Records out;
+    for (const char* name :
+         {"g_config.control.basic_pitch_0", "g_config.control.basic_roll_0", "g_config.control.basic_tail_0",
+          "g_config.control.atti_pitch_0", "g_config.control.atti_roll_0", "g_config.control.atti_vertical_0"})
+        out.emplace_back(name, value);
+    return out;
+}
+
+std::string mixName(int k)
+{
+    return "g_config.aircraft.custom_mix[" + std::to_string(k / qAircraft::kAxes) + "][" +
+           std::to_string(k % qAircraft::kAxes) + "]_0";
+}
+
+// The frame type and the mixer, the first mixer value apart.
+Records aircraft(long long type, long long first, long long others)
+{
+    Records out{{kAircraftType, type}};
+    for (int k = 0; k < qAircraft::kMixValues; ++k)
+        out.emplace_back(mixName(k), k == 0 ? first : others);
+    return out;
+}
+
+Records limits(long long radius)
+{
+    return {{kHeightEnabled, 1}, {kRadiusEnabled, 1}, {kAutoLanding, 0}, {kMaxHeight, 100}, {kMaxRadius, radius}};
+}
+
+// A page and what a row does on it: the box the pilot types into and leaves, the parameter it shows, what the
+// controller holds before and after the trigger, and the widget whose Enter or click writes the boxes together.
+struct Scenario
+{
+    const char* box;
+    std::string param;
+    Records before;
+    Records after;
+    const char* writer;
+    const char* defaultButton;
+};
+
+Scenario scenarioOf(const QString& page)
+{
+    if (page == "gain")
+        return {"SB_basic_pitch_3", "g_config.control.basic_pitch_0", gains(120), gains(100), "SB_basic_yaw_3",
+                "pB_DEFAULT"};
+    if (page == "aircraft")
+        return {"Param_1",          mixName(0),     aircraft(qAircraft::kCustomType, 30, 10),
+                aircraft(0, 25, 0), "RB_CUSTOMIZE", "BTN_RESET1"};
+    if (page == "limits")
+        return {"radiusValue", kMaxRadius, limits(30), limits(45), "checkBox_AutoLanding", nullptr};
+    return {"DSB_GPSy", kGpsY, offsets(5), offsets(0), "DSB_IMUx", "BTN_RESET"};
+}
+
+double shownIn(const QWidget* box)
+{
+    if (const auto* whole = qobject_cast<const QSpinBox*>(box))
+        return whole->value();
+    return static_cast<const QDoubleSpinBox*>(box)->value();
+}
+
+void type(QAbstractSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+// Enter in a value box, a click on any other widget.
+void actOn(QWidget* widget)
+{
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(widget))
+        QTest::keyClick(box, Qt::Key_Enter);
+    else
+        static_cast<QAbstractButton*>(widget)->click();
+}
+
+// An import of a file that holds these values, as the configuration dialog runs it, each write acknowledged.
+void importFile(ParamRig& rig, const Records& values)
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray text;
+    for (const auto& [name, value] : values)
+        text += QByteArray::fromStdString(name) + ',' + QByteArray::number(value) + '\n';
+    const QString path = dir.filePath(QStringLiteral("import.t6.cfg"));
+    configkit::writeConfig(path, text);
+    opu::ConfigTransfer transfer;
+    QVERIFY(transfer.loadFile(path));
+    transfer.startImport();
+    QVERIFY(!rig.pending().empty());
+    rig.answerAll();
+    transfer.finishImport();
+}
+
+template <class Page>
+void abandon(const QString& trigger, const QString& typed)
+{
+    PageRig<Page> rig;
+    Page& page = rig.page();
+    const QString pageName = std::is_same_v<Page, qGain>       ? "gain"
+                             : std::is_same_v<Page, qAircraft> ? "aircraft"
+                             : std::is_same_v<Page, qFlyLimit> ? "limits"
+                                                               : "mounting";
+    const Scenario s = scenarioOf(pageName);
+    auto* box = page.template findChild<QAbstractSpinBox*>(QLatin1String(s.box));
+    auto* writer = page.template findChild<QWidget*>(QLatin1String(s.writer));
+    QVERIFY(box != nullptr && writer != nullptr);
+    rig.link.injectOpened(); // values an earlier test stored are another session's
+    rig.store(s.before);
+    page.tickPage();
+    QVERIFY(box->isEnabled());
+    type(box, typed);
+    page.tickPage();
+    QCOMPARE(box->styleSheet(), rig.resources.text(97)); // marked as not written
+
+    if (trigger == "Default") {
+        page.template findChild<QAbstractButton*>(QLatin1String(s.defaultButton))->click();
+        rig.answerAll(s.after);
+        rig.store(s.after); // what the controller read back
+    } else if (trigger == "Restore Default Settings") {
+        rig.leave(); // the tools page holds the command
+        params::resetAllAndReadAll();
+        rig.answerAll(s.after);
+        rig.enter();
+        rig.answerAll(s.after);
+    } else if (trigger == "import") {
+        rig.leave(); // the tools page holds the command
+        importFile(rig, s.after);
+        rig.enter();
+        rig.answerAll(s.after);
+    } else if (trigger == "leave") {
+        rig.leave();
+        rig.store(s.after); // changed meanwhile
+        rig.enter();
+        rig.answerAll(s.after);
+    } else if (trigger == "another controller") {
+        rig.linkState.connected = false;
+        rig.link.injectClosed();
+        rig.link.injectOpened();
+        rig.linkState.connected = true;
+        rig.store(s.after); // the new controller's read-all
+    }
+    page.tickPage();
+    long long controllers = 0;
+    for (const auto& [name, value] : s.after) {
+        if (name == s.param)
+            controllers = value;
+    }
+    rig.takeQueued();
+    actOn(writer);
+    const std::vector<Frame> written = rig.takeQueued();
+    QVERIFY2(valuesWritten(written, s.param) == std::vector<long long>{controllers}, qPrintable(describe(written)));
+    page.tickPage();
+    QCOMPARE(shownIn(box), double(controllers));
+    QVERIFY(box->styleSheet() != rig.resources.text(97));
+}
+
+} // namespace
+
+class TestAbandonedNumbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each trigger, then the write that used to send the number left in the box.
+    void anAbandonedNumberIsNeverWritten_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Default on Mounting, Enter in IMU X") << "mounting"
+                                                             << "Default"
+                                                             << "77";
+        QTest::newRow("Default on Gain, Enter in Yaw") << "gain"
+                                                       << "Default"
+                                                       << "150";
+        QTest::newRow("Default on Aircraft, a click on Customize") << "aircraft"
+                                                                   << "Default"
+                                                                   << "55";
+        QTest::newRow("Restore Default Settings, Enter in IMU X") << "mounting"
+                                                                  << "Restore Default Settings"
+                                                                  << "66";
+        QTest::newRow("an import, Enter in IMU X") << "mounting"
+                                                   << "import"
+                                                   << "88";
+        QTest::newRow("leaving Mounting and back, Enter in IMU X") << "mounting"
+                                                                   << "leave"
+                                                                   << "12";
+        QTest::newRow("leaving Limits and back, a click on AutoLanding") << "limits"
+                                                                         << "leave"
+                                                                         << "80";
+        QTest::newRow("another controller plugged in, Enter in IMU X") << "mounting"
+                                                                       << "another controller"
+                                                                       << "9";
+    }
+    void anAbandonedNumberIsNeverWritten()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, trigger);
+        QFETCH(QString, typed);
+        if (page == "gain")
+            abandon<qGain>(trigger, typed);
+        else if (page == "aircraft")
+            abandon<qAircraft>(trigger, typed);
+        else if (page == "limits")
+            abandon<qFlyLimit>(trigger, typed);
+        else
+            abandon<qMounting>(trigger, typed);
+    }
+
+    // Typed into and back to the number it shows, a box holds no number of the pilot's: a value arriving shows, and
+    // the next Enter of the boxes sends it.
+    void aBoxTypedBackIsNotEdited()
+    {
+        PageRig<qMounting> rig;
+        rig.store(offsets(5));
+        auto* gpsY = rig.page().findChild<QAbstractSpinBox*>(QStringLiteral("DSB_GPSy"));
+        type(gpsY, QStringLiteral("77"));
+        type(gpsY, QStringLiteral("5"));
+        rig.page().tickPage();
+        rig.store({{kGpsY, 7}});
+        QCOMPARE(shownIn(gpsY), 7.0);
+        rig.page().tickPage();
+        QVERIFY(gpsY->styleSheet() != rig.resources.text(97));
+        rig.takeQueued();
+        QTest::keyClick(rig.page().findChild<QAbstractSpinBox*>(QStringLiteral("DSB_IMUx")), Qt::Key_Enter);
+        const std::vector<Frame> written = rig.takeQueued();
+        QVERIFY2(valuesWritten(written, kGpsY) == std::vector<long long>{7}, qPrintable(describe(written)));
+    }
+
+    // A box the page disables (the controller's frame type is no longer the custom one, a limit is off) shows the
+    // controller's value, not the number typed; enabled again, it writes that value.
+    void aDisabledBoxShowsTheControllersValue_data()
+    {
+        QTest::addColumn<bool>("aircraftPage");
+        QTest::newRow("a mixer value, the frame type reported") << true;
+        QTest::newRow("the maximum height, its limit off") << false;
+    }
+    void aDisabledBoxShowsTheControllersValue()
+    {
+        QFETCH(bool, aircraftPage);
+        if (aircraftPage) {
+            PageRig<qAircraft> rig;
+            rig.store(aircraft(qAircraft::kCustomType, 30, 10));
+            ZudSpinBox* box = rig.page().mixBox(0, 0);
+            type(box, QStringLiteral("55"));
+            rig.store({{kAircraftType, 0}, {mixName(0), 40}});
+            rig.page().tickPage();
+            QVERIFY(!box->isEnabled());
+            QCOMPARE(box->value(), 40);
+            rig.takeQueued();
+            rig.page().findChild<QAbstractButton*>(QStringLiteral("RB_CUSTOMIZE"))->click();
+            const std::vector<Frame> written = rig.takeQueued();
+            QVERIFY2(valuesWritten(written, mixName(0)) == std::vector<long long>{40}, qPrintable(describe(written)));
+        } else {
+            PageRig<qFlyLimit> rig;
+            rig.store(limits(30));
+            auto* box = rig.page().findChild<ZudSpinBox*>(QStringLiteral("heightValue"));
+            type(box, QStringLiteral("150"));
+            rig.store({{kHeightEnabled, 0}, {kMaxHeight, 120}});
+            rig.page().tickPage();
+            QVERIFY(!box->isEnabled());
+            QCOMPARE(box->value(), 120);
+            QVERIFY(box->styleSheet() != rig.resources.text(97));
+            rig.takeQueued();
+            rig.page().findChild<QAbstractButton*>(QStringLiteral("rB_FlyLimit_ON"))->click();
+            const std::vector<Frame> written = rig.takeQueued();
+            QVERIFY2(valuesWritten(written, kMaxHeight) == std::vector<long long>{120}, qPrintable(describe(written)));
+        }
+    }
+};
+
+QTEST_MAIN(TestAbandonedNumbers)
+#include "test_abandoned_numbers.moc"
