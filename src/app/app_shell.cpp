@@ -99,7 +99,8 @@ int AppShell::start()
                      m_resources->text(res::AlreadyRunningText));
         return 1;
     }
-    // No other instance can be unpacking documents now: what an unpacking killed half-way left goes.
+    // What an unpacking killed half-way left goes; an instance of another TMPDIR (another single-instance lock) may
+    // be unpacking into the same folder, and its folder holds its own lock.
     if (m_lock->held())
         web::removeStaleStages(m_web->documentTarget());
 

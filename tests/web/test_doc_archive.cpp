@@ -7,13 +7,19 @@
 #include "sim/web/zip_maker.h"
 #include "web/web_client/doc_archive.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +112,8 @@ private slots:
     void theWindowAnswersWhileAnArchiveIsUnpacked();
     void aClientGoneWhileUnpackingLeavesNoHalfFolder();
     void foldersOfUnpackingsThatNeverEndedAreRemoved();
+    void anotherInstanceStartingLeavesALiveUnpackingWhole_data();
+    void anotherInstanceStartingLeavesALiveUnpackingWhole();
 };
 
 void TestDocArchive::init()
@@ -351,6 +359,13 @@ void TestDocArchive::foldersOfUnpackingsThatNeverEndedAreRemoved()
     writeFile(dir + "/.doc-unpacking-12345/x", "five");
     writeFile(dir + "/.doc-unpacking-12_345/x", "not a letter");
     writeFile(dir + "/x.doc-unpacking-123456/x", "another name");
+    // An unpacking that runs (in another instance) holds its folder's lock.
+    writeFile(dir + "/.doc-unpacking-Live00/doc/en_US/Help.html", "being unpacked");
+    const int held = ::open(QFile::encodeName(dir + "/.doc-unpacking-Live00/unpacking.lock").constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([held] { ::close(held); });
+    QCOMPARE(::flock(held, LOCK_EX), 0);
     const QStringList before = filesBelow(dir);
     const QMap<QString, QByteArray> outsideBefore = treeOf(outside.path());
 
@@ -368,7 +383,82 @@ void TestDocArchive::foldersOfUnpackingsThatNeverEndedAreRemoved()
     QCOMPARE(treeOf(outside.path()), outsideBefore);
     QVERIFY2(printed.contains("removed the unfinished unpacking " + dir + "/.doc-unpacking-a1B2c3\n"),
              qPrintable(printed));
+    QVERIFY2(printed.contains("left the unpacking " + dir +
+                              "/.doc-unpacking-Live00: another instance is unpacking into it\n"),
+             qPrintable(printed));
     QCOMPARE(web::removeStaleStages(dir + "/missing"), 0);
+}
+
+// Two instances of other TMPDIRs hold no common single-instance lock: one starts while the other unpacks into the
+// same folder, as a large entry is being written. Its start-up leaves the live unpacking's folder, which it used to
+// remove under the unpacker: the unpacker made the folders again for the entries after and swapped in a help of those
+// alone (every shipped page gone), stored as unpacked. A remover that ignores the lock takes the folder all the same;
+// the unpacking then fails and stores nothing. Either way the help ends whole, and stored only as what it holds.
+void TestDocArchive::anotherInstanceStartingLeavesALiveUnpackingWhole_data()
+{
+    QTest::addColumn<bool>("startUp"); // else a remover that ignores the lock
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("another instance starts") << true << ": another instance is unpacking into it";
+    QTest::newRow("the folder removed regardless") << false << "was removed or replaced while unpacking";
+}
+
+void TestDocArchive::anotherInstanceStartingLeavesALiveUnpackingWhole()
+{
+    QFETCH(bool, startUp);
+    QFETCH(QString, printed);
+    WebClientRig rig;
+    QVERIFY(rig.loadConfig());
+    const QString target = rig.appDir.path();
+    QStringList shipped;
+    for (int i = 0; i < 40; ++i) {
+        shipped << QStringLiteral("doc/en_US/page%1.html").arg(i);
+        writeFile(target + '/' + shipped.last(), "shipped");
+    }
+    QList<websim::ZipEntry> entries = manyEntries(20);
+    entries.append({.name = "doc/large/large.bin", .data = QByteArray(48 * 1024 * 1024, '\0')});
+    for (int i = 0; i < 20; ++i)
+        entries.append({.name = "doc/after/" + QByteArray::number(i) + ".txt", .data = "y", .stored = true});
+    rig.web->setDocumentOffer(5, websim::makeZip(entries));
+    testkit::StdoutCapture out;
+    rig.client.requestDocInfo();
+    const auto done = [&rig] {
+        return rig.client.isReplyFinishedFor(DataUploader::kDocDownload) && !rig.client.isUnpacking();
+    };
+    // The unpacking's folder once it writes the large entry.
+    const auto writingTheLargeEntry = [&target] {
+        const QDir dir(target);
+        for (const QString& stage : dir.entryList({".doc-unpacking-*"}, QDir::Dirs | QDir::Hidden)) {
+            if (QFileInfo::exists(dir.filePath(stage + "/doc/large/large.bin")))
+                return dir.filePath(stage);
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(rig.web->requestPaths().contains("/doc.zip"), 60000);
+    const QDeadlineTimer margin(120000);
+    bool removing = false;
+    while (!done() && !margin.hasExpired()) {
+        const QString stage = removing ? QString() : writingTheLargeEntry();
+        if (!stage.isEmpty()) {
+            removing = true;
+            if (startUp)
+                web::removeStaleStages(target);
+            else
+                QDir(stage).removeRecursively();
+        }
+        QCoreApplication::processEvents();
+    }
+    const QString log = out.finish();
+    QVERIFY(!margin.hasExpired());
+    QVERIFY(removing);
+
+    const QStringList files = filesBelow(target);
+    QCOMPARE(files.filter(QRegularExpression("^\\.")), QStringList());
+    for (const QString& file : shipped)
+        QCOMPARE(readFile(target + '/' + file), QByteArray("shipped"));
+    const bool stored = storedDocVersion() == QVariant("5");
+    QCOMPARE(files.filter(QRegularExpression("^doc/(many|large|after)/")).size(), stored ? entries.size() : 0);
+    QCOMPARE(stored, startUp);
+    QVERIFY2(log.contains(printed), qPrintable(log.right(800)));
 }
 
 QTEST_GUILESS_MAIN(TestDocArchive)

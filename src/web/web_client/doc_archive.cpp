@@ -4,15 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
-#include <cstdio> // renameat2
+#include <cstdio>  // renameat2
+#include <cstdlib> // mkdtemp
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <unzip.h>
@@ -22,9 +25,15 @@ namespace web {
 namespace {
 
 constexpr int kCopyBufferBytes = 8192;
-// The new folder's name beside "doc"; QTemporaryDir puts six letters or digits in place of the X's.
+// The new folder's name beside "doc"; mkdtemp puts six letters or digits in place of the X's.
 const QString kStagePrefix = QStringLiteral(".doc-unpacking-");
 const QString kStageTemplate = QStringLiteral(".doc-unpacking-XXXXXX");
+// In the new folder: locked (flock) by the unpacking for as long as it runs, and by a start-up that removes the folder.
+// The single-instance lock does not keep another instance away (it lies in the temporary folder, which TMPDIR
+// chooses), this one lies in the folder that is cleaned.
+const QString kStageLock = QStringLiteral("unpacking.lock");
+// A start-up of another instance may take a new folder between its making and its locking; a fresh one is made then.
+constexpr int kStageAttempts = 8;
 
 struct ArchiveCloser
 {
@@ -200,12 +209,32 @@ int copyEntry(unzFile archive, const Entry& entry, QFile& out, Progress& progres
     }
 }
 
-int extractFile(unzFile archive, const Entry& entry, const QString& path, Progress& progress)
+// Makes the folders of relative below root, one by one, never root itself: a new folder that vanished meanwhile is
+// not made again (with what it held gone, the documents would be the archive's alone).
+bool makeFoldersBelow(const QString& root, const QString& relative)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        print("couldn't create directory %s\n", QFile::encodeName(QFileInfo(path).absolutePath()));
-        return UNZ_ERRNO;
+    QString path = root;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
+            print("couldn't create directory %s\n", QFile::encodeName(path));
+            return false;
+        }
     }
+    return true;
+}
+
+QString parentOf(const QString& relative)
+{
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : relative.left(slash);
+}
+
+int extractFile(unzFile archive, const Entry& entry, const QString& root, const QString& relative, Progress& progress)
+{
+    if (!makeFoldersBelow(root, parentOf(relative)))
+        return UNZ_ERRNO;
+    const QString path = root + QLatin1Char('/') + relative;
     int error = unzOpenCurrentFilePassword(archive, nullptr);
     if (error != UNZ_OK) {
         printCode("error %d with zipfile in unzOpenCurrentFilePassword\n", error);
@@ -252,22 +281,20 @@ int extractEntries(unzFile archive, const QString& root, Progress& progress)
         Entry entry;
         if (moved != UNZ_OK || !readEntry(archive, entry))
             return UnpackEntryFailed;
-        const QString path = root + QLatin1Char('/') + QString::fromLocal8Bit(entry.name);
-        if (entry.name.endsWith('/')) {
-            print("creating directory: %s\n", entry.name);
-            if (!QDir().mkpath(path)) {
-                print("couldn't create directory %s\n", QFile::encodeName(path));
-                return UnpackEntryFailed;
-            }
-            continue;
-        }
+        const QString relative = QString::fromLocal8Bit(entry.name);
         // The new folder holds no link the archive made, but the copy of "doc" keeps those that were there: an
         // entry through one is refused.
-        if (!liesBelow(root, path)) {
+        if (!liesBelow(root, root + QLatin1Char('/') + relative)) {
             print("refused archive entry: %s\n", entry.name.toPercentEncoding("/._-"));
             return UnpackRefused;
         }
-        if (extractFile(archive, entry, path, progress) != UNZ_OK) {
+        if (entry.name.endsWith('/')) {
+            print("creating directory: %s\n", entry.name);
+            if (!makeFoldersBelow(root, relative))
+                return UnpackEntryFailed;
+            continue;
+        }
+        if (extractFile(archive, entry, root, relative, progress) != UNZ_OK) {
             if (progress.cancelled())
                 return UnpackCancelled;
             return progress.unpacked > kMaxUnpackedBytes ? UnpackTooLarge : UnpackEntryFailed;
@@ -336,6 +363,95 @@ bool swapIn(const QString& fresh, const QString& current)
     print("cannot put the new documents in place of %s\n", to);
     return false;
 }
+
+using FileStatus = struct stat;
+
+bool sameFile(const FileStatus& a, const FileStatus& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The new folder of one unpacking, beside "doc": made and locked here, removed with everything in it when this goes,
+// unless it is no longer the folder made (then it is another's and stays).
+class Stage
+{
+public:
+    Stage() = default;
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    ~Stage()
+    {
+        if (m_lock < 0)
+            return;
+        if (isStillOurs()) {
+            std::error_code error;
+            std::filesystem::remove_all(QFile::encodeName(m_path).toStdString(), error);
+        }
+        ::close(m_lock);
+    }
+
+    bool make(const QString& root)
+    {
+        for (int attempt = 0; attempt < kStageAttempts; ++attempt) {
+            QByteArray name = QFile::encodeName(root + QLatin1Char('/') + kStageTemplate);
+            if (::mkdtemp(name.data()) == nullptr)
+                return false;
+            const QByteArray lockPath = name + '/' + QFile::encodeName(kStageLock);
+            // Made here, not found: a start-up that made the lock file first is removing the folder.
+            const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (lock < 0) {
+                if (errno == EEXIST || errno == ENOENT)
+                    continue;
+                return false;
+            }
+            // A start-up that took the lock first has removed the folder by the time it lets go.
+            int locked = 0;
+            while ((locked = ::flock(lock, LOCK_EX)) != 0 && errno == EINTR) {}
+            if (locked != 0) {
+                const int why = errno;
+                ::unlink(lockPath.constData());
+                ::rmdir(name.constData());
+                ::close(lock);
+                print("cannot lock the new folder for the documents: %s\n", QByteArray(std::strerror(why)));
+                return false;
+            }
+            FileStatus folder{};
+            if (::lstat(name.constData(), &folder) != 0) {
+                ::close(lock);
+                continue;
+            }
+            m_lock = lock;
+            m_path = QFile::decodeName(name);
+            m_folder = folder;
+            if (isStillOurs())
+                return true;
+            ::close(m_lock);
+            m_lock = -1;
+        }
+        print("no new folder for the documents stayed in %s (removed by another start-up)\n", QFile::encodeName(root));
+        return false;
+    }
+
+    QString path() const { return m_path; }
+
+    // The folder by its name is the one made, and holds the lock file held.
+    bool isStillOurs() const
+    {
+        FileStatus folder{};
+        FileStatus held{};
+        FileStatus named{};
+        const QByteArray lockPath = QFile::encodeName(m_path + QLatin1Char('/') + kStageLock);
+        return ::lstat(QFile::encodeName(m_path).constData(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+               sameFile(folder, m_folder) && ::fstat(m_lock, &held) == 0 && held.st_nlink > 0 &&
+               ::lstat(lockPath.constData(), &named) == 0 && sameFile(named, held);
+    }
+
+private:
+    QString m_path;
+    int m_lock = -1;
+    FileStatus m_folder{};
+};
 
 // An archive of no entries is only its end record; minizip 1.1 refuses to open it.
 bool isEmptyZip(const QString& path)
@@ -409,16 +525,27 @@ int extractZipArchive(const QString& archivePath, const QString& targetDirectory
         return checked;
 
     // The new folder lies beside "doc", on its file system, and goes with everything in it whatever happens.
-    QTemporaryDir stage(root + QLatin1Char('/') + kStageTemplate);
-    const QString current = root + QStringLiteral("/doc");
-    const QString fresh = stage.path() + QStringLiteral("/doc");
-    const QFileInfo existing(current);
-    if (!stage.isValid() || ((existing.exists() || existing.isSymLink()) && !copyTree(current, fresh))) {
+    Stage stage;
+    if (!stage.make(root)) {
         print("cannot unpack into %s\n", QFile::encodeName(root));
         return UnpackBadTarget;
     }
+    const QString current = root + QStringLiteral("/doc");
+    const QString fresh = stage.path() + QStringLiteral("/doc");
+    const QFileInfo existing(current);
+    if ((existing.exists() || existing.isSymLink()) && !copyTree(current, fresh)) {
+        print("cannot unpack into %s\n", QFile::encodeName(root));
+        return stage.isStillOurs() ? UnpackBadTarget : UnpackStageLost;
+    }
     Progress progress{cancel};
     const int result = extractEntries(archive.get(), QFileInfo(stage.path()).canonicalFilePath(), progress);
+    // What came out went to a folder that another program removed or replaced: the documents would lack what the
+    // copy of "doc" held.
+    if (!stage.isStillOurs()) {
+        print("the new documents' folder %s was removed or replaced while unpacking\n",
+              QFile::encodeName(stage.path()));
+        return UnpackStageLost;
+    }
     if (result != UnpackOk)
         return result;
     if (progress.cancelled())
@@ -450,8 +577,22 @@ int removeStaleStages(const QString& targetDirectory)
     int removed = 0;
     for (const fs::path& stage : stale) {
         const QByteArray path = QByteArray::fromStdString(stage.string());
+        // The unpacking's own lock: held, it still runs (in another instance). A folder of an unpacking that never
+        // came to lock it gets the lock file here, and that unpacking (when it runs) makes another folder.
+        const QByteArray lockPath = path + '/' + QFile::encodeName(kStageLock);
+        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            const int why = errno;
+            std::printf("left the unpacking %s: %s\n", path.constData(),
+                        why == EWOULDBLOCK ? "another instance is unpacking into it" : std::strerror(why));
+            std::fflush(stdout);
+            if (lock >= 0)
+                ::close(lock);
+            continue;
+        }
         // Links inside go as links.
         fs::remove_all(stage, error);
+        ::close(lock);
         if (error) {
             std::printf("could not remove the unfinished unpacking %s: %s\n", path.constData(),
                         error.message().c_str());

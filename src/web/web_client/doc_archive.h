@@ -13,7 +13,8 @@ namespace web {
 //
 // All or nothing: the entries are unpacked into a new folder beside "doc" (a hidden one, starting as a copy of
 // "doc"), which takes the place of "doc" by a rename once every entry came out whole. Anything wrong leaves "doc" as
-// it was and the new folder removed. The folder keeps its name, so what watches it sees it replaced.
+// it was and the new folder removed. The folder keeps its name, so what watches it sees it replaced. The new folder
+// is locked (flock) for as long as the unpacking runs.
 
 enum UnpackResult {
     UnpackOk = 0,
@@ -24,6 +25,7 @@ enum UnpackResult {
     UnpackBadTarget = 5,      // the target folder cannot be used (nor "doc" copied or replaced in it)
     UnpackTooManyEntries = 6, // more than kMaxEntries entries
     UnpackCancelled = 7,      // stopped by the caller
+    UnpackStageLost = 8,      // the new folder was removed or replaced by another program while unpacking
 };
 
 inline constexpr qint64 kMaxUnpackedBytes = 256LL * 1024 * 1024;
@@ -43,8 +45,9 @@ int extractZipArchive(const QString& archive, const QString& targetDirectory,
 
 // Removes the new folders that unpackings which never ended (the program killed or the machine off half-way) left in
 // the target folder: folders, not links, named as extractZipArchive names them (".doc-unpacking-" and six letters or
-// digits), with all they hold; a link inside is removed, never followed. Only while no unpacking can run into the
-// folder: at start-up, with the single-instance lock held. Prints a line for each; returns how many went.
+// digits), with all they hold; a link inside is removed, never followed. A folder whose unpacking still runs (in
+// another instance: its single-instance lock lies in its own temporary folder) holds its lock and stays, and an
+// unpacking whose folder went fails rather than make it again. Prints a line for each; returns how many went.
 int removeStaleStages(const QString& targetDirectory);
 
 } // namespace web
