@@ -41,8 +41,8 @@ class ZudSpinBox;
 //
 // The owner drives its life cycle (a page's template does it for the page; a dialog forwards its own): enter() reads
 // the parameters of the rows that are not live and streams the live ones on push channel 0; leave() stops the
-// stream; tick() marks the value boxes and shows the read-only and picked rows from the cache; onUpdateUI(index)
-// shows the rows of that parameter. GUI thread only.
+// stream; both end the pilot's unwritten numbers; tick() marks the value boxes and shows the read-only and picked
+// rows from the cache; onUpdateUI(index) shows the rows of that parameter. GUI thread only.
 class PageBindings : public QObject
 {
     Q_OBJECT
