@@ -18,12 +18,15 @@
 // once they are repeated until the page is full.
 //
 // The description: a first byte (bit 0: a help page, filled to its limit; otherwise an announcement, filled to its
-// own; bit 1: markup past the reader's bound, which refuses the whole page), then steps of kStepBytes bytes each (an operation and five arguments; a short last step reads zeros). The
-// steps are taken in turn, again and again, each pass closing what it opened, until the page reaches its limit; the
-// last run is cut to fit. Counts are written as a code (count()) that reaches millions in one byte.
+// own; bit 1: markup past the reader's bound, which refuses the whole page), then steps of kStepBytes bytes each (an
+// operation and five arguments; a short last step reads zeros). The steps are taken in turn, again and again, each
+// pass closing what it opened, until the page reaches its limit (the last run cut to fit) or kMaxSteps steps are
+// taken. Counts are written as a code (count()) that reaches millions in one byte.
 namespace pageshape {
 
 inline constexpr std::size_t kStepBytes = 6;
+// The steps taken to build one page, all passes together.
+inline constexpr qint64 kMaxSteps = 1 << 20;
 
 // Characters to draw runs from: each script or class is a cycle of code points, taken in turn.
 struct Script
@@ -199,11 +202,14 @@ public:
         const std::size_t stepCount = (m_size + kStepBytes - 1) / kStepBytes;
         if (stepCount == 0)
             return QString();
-        // A pass that adds nothing would add nothing again.
-        for (qint64 before = -1; !m_page.full() && m_page.bytes() != before;) {
+        // A pass that adds nothing would add nothing again; passes that add a character each stop at kMaxSteps (a
+        // page of a few characters a pass is that many passes long: building it is not the input's cost).
+        qint64 steps = 0;
+        for (qint64 before = -1; !m_page.full() && m_page.bytes() != before && steps < kMaxSteps;) {
             before = m_page.bytes();
             for (std::size_t i = 0; i < stepCount && !m_page.full(); ++i)
                 step(i * kStepBytes);
+            steps += qint64(stepCount);
             m_page.closeAll();
         }
         m_page.closeAll();
