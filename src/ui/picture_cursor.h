@@ -36,34 +36,23 @@ public:
         return taken;
     }
     void skip(qint64 count) { take(count); }
-    uchar byte()
-    {
-        const QByteArrayView one = take(1);
-        return one.isEmpty() ? 0 : uchar(one[0]);
-    }
-    // Each read in its own statement: the operands of | are read in no set order.
-    quint32 be16()
-    {
-        const quint32 high = byte();
-        return high << 8 | byte();
-    }
-    quint32 be32()
-    {
-        const quint32 high = be16();
-        return high << 16 | be16();
-    }
-    quint32 le16()
-    {
-        const quint32 low = byte();
-        return low | quint32(byte()) << 8;
-    }
-    quint32 le32()
-    {
-        const quint32 low = le16();
-        return low | le16() << 16;
-    }
+    uchar byte() { return uchar(number(1, false)); }
+    quint32 be16() { return number(2, false); }
+    quint32 be32() { return number(4, false); }
+    quint32 le16() { return number(2, true); }
+    quint32 le32() { return number(4, true); }
 
 private:
+    // A number of count bytes, read whole or not at all.
+    quint32 number(int count, bool littleEndian)
+    {
+        const QByteArrayView bytes = take(count);
+        quint32 value = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            value |= quint32(uchar(bytes[i])) << (8 * (littleEndian ? i : bytes.size() - 1 - i));
+        return value;
+    }
+
     QByteArrayView m_bytes;
     qsizetype m_at = 0;
     bool m_ok = true;

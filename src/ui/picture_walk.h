@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <utility>
+
 // One pass over an outside picture before any of Qt's readers sees it, so that what the reader then does costs time
 // and memory in proportion to the picture shown. The walk reads each picture once, through checked reads, and finds
 // the size a reader decodes, which is what the page's budget counts. It unpacks nothing; what it keeps of the packed

@@ -2,6 +2,7 @@
 // a picture is counted in the page's budget at the size it is decoded to.
 #include "tests/kit/picture_shapes.h"
 #include "ui/page_pictures.h"
+#include "ui/picture_cursor.h"
 #include "ui/picture_walk.h"
 
 #include <QBuffer>
@@ -167,6 +168,21 @@ private slots:
         QCOMPARE(pictures.pixels(), PagePictures::kMaxPagePixels);
         QVERIFY(pictures.decode(gifRedIn(screen, QRect(0, 0, 1, 1)), why).isNull());
         QCOMPARE(why, QStringLiteral("over the page's 16 megapixels"));
+    }
+
+    // A read past the end fails the cursor for good: it reads nothing, and a later read that would fit gives nothing
+    // either, so a walk that asks once, where it decides, never acts on what follows a short read.
+    void aShortReadFailsTheCursorForGood()
+    {
+        picturewalk::Cursor in(QByteArrayView("\x01\x02\x03", 3));
+        QCOMPARE(in.be16(), 0x0102u);
+        QCOMPARE(in.le16(), 0u);
+        QVERIFY(!in.ok());
+        QCOMPARE(in.offset(), 2);
+        QCOMPARE(in.byte(), uchar(0)); // the third byte is there
+        QCOMPARE(in.left(), 0);
+        QCOMPARE(in.peek(), -1);
+        QVERIFY(in.rest().isEmpty());
     }
 
     // Every cut of a picture is refused with a reason by the walk, read no further than its bytes (the sanitizer
