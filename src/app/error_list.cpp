@@ -20,7 +20,7 @@ struct Entry
 {
     int bit = 0;
     QString name;
-    QString path;
+    QString path; // its text file; empty when it has none
     QString text;
 };
 
@@ -86,11 +86,10 @@ bool ErrorList::rebuild(const std::map<int, QString>& names, const StatusWord& w
     for (const auto& [bit, name] : names) {
         if (!word.bit(bit))
             continue;
-        Entry entry{bit, name, QString(), QString()};
+        Entry entry{bit, name, textPath(name), QString()};
         QString title;
         QString body;
         if (helpFile(name, title, body) == 0) {
-            entry.path = textPath(name);
             entry.text = title + QStringLiteral("</b></font>") + QStringLiteral("<br />&nbsp;&nbsp;&nbsp;&nbsp;") +
                          body;
         }
@@ -99,9 +98,10 @@ bool ErrorList::rebuild(const std::map<int, QString>& names, const StatusWord& w
     const auto head = [](int number) {
         return QStringLiteral("<p><font color=red><b>") + QString::number(number) + QStringLiteral(".  ");
     };
-    // The entry of an error whose text is not shown: its name and number, else its number.
+    // The entry of an error whose text is not shown (refused or too much for the page): its name and number, else
+    // (no text file, or a name that is no identifier) its number.
     const auto plain = [&head](int number, const Entry& entry) {
-        const QString line = isPlainName(entry.name) && !entry.text.isEmpty()
+        const QString line = isPlainName(entry.name) && !entry.path.isEmpty()
                                  ? entry.name + QStringLiteral(" ( %1 )").arg(entry.bit)
                                  : tr("Error: ( %1 )").arg(entry.bit);
         return head(number) + line + QStringLiteral("</b></font></p>");

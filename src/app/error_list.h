@@ -11,8 +11,8 @@ class StatusWord;
 // The error list the main window shows in its pop-up: one numbered entry per error bit set in the status word, with
 // the title and text of the bit's error file (doc/<language>/error/<name>.txt, else the English one), or its number
 // when it has none. The pop-up shows nothing of a page over htmlreading's bound, so a text that takes the list over
-// it is not shown (logged once) and its entry is a plain line of the error's name and number (its number alone when
-// the name is no plain identifier). It also remembers which text the pop-up last received, so that each new text
+// it is not shown (logged once); its entry, as that of a text file refused (too large, a link), is a plain line of the
+// error's name and number (its number alone when the name is no plain identifier). It also remembers which text the pop-up last received, so that each new text
 // reaches it once.
 class ErrorList
 {

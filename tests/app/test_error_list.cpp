@@ -1,10 +1,11 @@
 // The error list in its pop-up when error texts from outside would take the page over the reading bound, where the
 // pop-up would show nothing at all: the texts that do are left out (logged once), and each of their errors is still
-// named, as a plain line of its name and number.
+// named, as a plain line of its name and number, as is the error of a text file refused for its size.
 #include "app/error_list.h"
 #include "app/message_win.h"
 #include "pages/framework/status_word.h"
 #include "tests/kit/stdout_capture.h"
+#include "ui/doc_file.h"
 #include "ui/html_reading.h"
 
 #include <QDir>
@@ -60,6 +61,10 @@ private slots:
             << Texts{{"ERROR_HALF", tagged(bound * 3 / 5)}, {"ERROR_OTHER_HALF", tagged(bound * 3 / 5)}}
             << QStringList{"1. ERROR_IMU_DISCONNECT ( 2 )", "2. ERROR_HALF ( 5 )", "3. ERROR_OTHER_HALF ( 6 )"}
             << QStringList{"ERROR_HALF", "ERROR_OTHER_HALF", "ERROR_IMU_DISCONNECT"};
+        // A text file refused before it is read names its error as a text over the bound does.
+        QTest::newRow("a text file over the size bound")
+            << Texts{{"ERROR_HUGE", "Huge\n" + QByteArray(int(docfile::kMaxBytes), 'x')}}
+            << QStringList{"1. " + shipped, "2. ERROR_HUGE ( 5 )"} << QStringList{"ERROR_HUGE"};
         // A name is shown only when nothing of the bound's can be made of it (here a span of its own).
         QTest::newRow("a name that is no identifier")
             << Texts{{"colspan=20000", tagged(bound + 2)}} << QStringList{"1. " + shipped, "2. Error: ( 5 )"}

@@ -851,9 +851,9 @@ private slots:
     }
 
     // Error texts come from outside (newer ones from the web service): one beyond an error text's size is not shown
-    // (its number is, logged once however often the list is built); a shown one shows in the pop-up only as the
-    // allow-list keeps it: no picture from a device, a system file or anywhere outside the documentation folders, no
-    // tool tip where the mouse rests, and a link leads only to the web.
+    // (its error's name and number are, logged once however often the list is built); a shown one shows in the
+    // pop-up only as the allow-list keeps it: no picture from a device, a system file or anywhere outside the
+    // documentation folders, no tool tip where the mouse rests, and a link leads only to the web.
     void errorTextsFromOutsideAreBounded_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -889,7 +889,7 @@ private slots:
         QVERIFY(w.frame->buildErrorList());
         const QString html = w.frame->errorText();
         if (!why.isEmpty()) {
-            QCOMPARE(html, QStringLiteral("<p><font color=red><b>1.  Error: ( 2 )</b></font></p>"));
+            QCOMPARE(html, QStringLiteral("<p><font color=red><b>1.  ERROR_OUTSIDE ( 2 )</b></font></p>"));
             const QString log = capture.finish();
             QVERIFY2(log.contains(QStringLiteral("Error text not shown (%1): %2").arg(why, path)), qPrintable(log));
             QCOMPARE(log.count(QStringLiteral("Error text not shown")), 1);
