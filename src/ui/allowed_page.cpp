@@ -143,6 +143,7 @@ void Builder::copyTable(QTextTable* from, int depth)
         return;
     }
     QTextTable* to = m_cursor.insertTable(rows, columns, allowedformats::table(from->format(), columns, rows));
+    m_budget.setInTable(true);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const QTextTableCell cell = from->cellAt(row, column);
@@ -162,6 +163,7 @@ void Builder::copyTable(QTextTable* from, int depth)
             copyContents(cell.begin(), depth);
         }
     }
+    m_budget.setInTable(depth > 1);
     // On in the block that follows every table.
     m_cursor = to->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);

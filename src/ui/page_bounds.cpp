@@ -157,7 +157,7 @@ bool Budget::addCharacter(char32_t c, int units, int piece, double lineHeight)
 {
     if (!m_why.isEmpty())
         return false;
-    m_cost += units;
+    m_cost += qsizetype(units) * m_characterCost;
     if (c == QChar::LineSeparator)
         ++m_lines;
     // However narrow its column, a line holds at least one character and what attaches to it.

@@ -7,22 +7,27 @@
 
 // How much of an outside page is kept: bounds taken from what real pages need, so tight that even Qt's slowest way
 // through a page at the bound costs about what plain prose of that size costs. The program's own help pages hold
-// under 1,000 characters and a dozen blocks; an announcement is a few screens. Measured at 600 px and at the help
-// pane's 200 px, laid out as the panes lay out (wrapping anywhere a word does not fit), the worst page each bound lets
-// through takes at most about twice the time of a plain page of the same size.
+// under 1,000 characters and a dozen blocks; an announcement is a few screens. Laid out at 600 px and at the help
+// pane's 200 px as the panes lay out (wrapping anywhere a word does not fit), the plain page at the bound takes
+// 0.005 to 0.01 s and the worst page each bound lets through measured 0.006 to 0.02 s; reading and building either
+// takes about 0.02 s more.
 namespace pagebounds {
 
-// Characters a page keeps, each block counting one more. Plain prose of this size lays out in about 0.1 s.
+// Characters a page keeps, each block counting one more. Prose of small letters this long lays out in 0.01 s; at the
+// panes' sizes kMaxHeight keeps about 50,000.
 inline constexpr qsizetype kMaxCharacters = 100000;
 // What each change of direction, script or format costs against kMaxCharacters. Qt shapes every such item alone and
 // lays a paragraph's items out in time that grows with the square of their number: letters of both directions
 // alternating took 130 times plain prose per character at 100,000 (27 s), letters of eight scripts 140 times, formats
-// changing at every letter more; at a twentieth of the characters, items a character, the same pages take about what
-// the plain page takes.
+// changing at every letter more; at the bound (4,785 characters, an item each) they take 0.007 to 0.013 s.
 inline constexpr int kChangeCost = 20;
+// What a character in a table's cell costs against kMaxCharacters. A column beside wide ones gets its text's least
+// width, a character a line, and then Qt lays each line's word out whole again: 25,000 characters of 199-letter words
+// in such a column took 0.04 s to lay out, eight times the plain page at the bound (0.005 s); 12,500 take 0.02 s.
+inline constexpr int kCellCharacterCost = 8;
 // Lines a page keeps: every block (empty ones too, a <pre> line each) and every line separator, the ones added
 // included. Qt makes a block of every <pre> line and paragraph separator, whatever the characters count says: two
-// million of them held 1.6 GB. 5,000 lines lay out in under 0.1 s.
+// million of them held 1.6 GB. 5,000 lines lay out in 0.006 to 0.015 s.
 inline constexpr int kMaxLines = 5000;
 // The most a page's height may come to, in pixels, counting every character as a line of its own (as a column a
 // character wide lays it out) at the tallest font of its format, every block's margins, every table's and cell's
@@ -53,6 +58,8 @@ public:
     bool addBlock(const QTextBlockFormat& format, const QTextCharFormat& charFormat);
     // A table of cells cells.
     bool addTable(int cells);
+    // Whether the characters added from now on are in a table's cell.
+    void setInTable(bool inTable) { m_characterCost = inTable ? kCellCharacterCost : 1; }
     // A character of text (units UTF-16 units) in the format piece piece of its block, on a line of lineHeight.
     bool addCharacter(char32_t c, int units, int piece, double lineHeight);
     // A picture of height pixels (units object replacement characters) in the format piece piece.
@@ -66,6 +73,7 @@ private:
     void countChange(bool changed);
 
     qsizetype m_cost = 0; // characters, and changes at kChangeCost each
+    int m_characterCost = 1;
     int m_lines = 0;
     double m_height = 0;
     // Of the block being added: the last format piece, direction class and script.

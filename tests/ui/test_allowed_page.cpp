@@ -314,7 +314,11 @@ private slots:
         QTest::newRow("199-letter words in four nested tables a pixel wide")
             << repeated(QStringLiteral("<table width=1><tr><td width=1>%1 "), 4) +
                    QString(a.repeated(199) + " ").repeated(200) + repeated(QStringLiteral("</td></tr></table>"), 4)
-            << QString();
+            << QStringLiteral("more than 100000 characters");
+        QTest::newRow("199-letter words in a column beside a full-width one")
+            << "<table><tr><td>" + QString(a.repeated(199) + " ").repeated(200) +
+                   "</td><td width=\"100%\">x</td></tr></table>"
+            << QStringLiteral("more than 100000 characters");
         QTest::newRow("199 controls after a question mark")
             << "<p>" + a.repeated(194) + "?" + QString(6, QChar(0)) + QStringLiteral("x").repeated(300) + "</p>"
             << QString();
