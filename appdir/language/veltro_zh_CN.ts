@@ -1633,6 +1633,10 @@ Export anyway?</source>
         <source>The language could not be saved: the next start keeps the current language.</source>
         <translation>无法保存语言设置：下次启动仍使用当前语言。</translation>
     </message>
+    <message>
+        <source>The language could not be saved: the next start is in %1.</source>
+        <translation>无法保存语言设置：下次启动使用%1。</translation>
+    </message>
 </context>
 <context>
     <name>qMainPage</name>

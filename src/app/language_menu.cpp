@@ -68,18 +68,29 @@ void LanguageMenu::fill()
         QObject::connect(languageButton, &QPushButton::clicked, languageButton, &QPushButton::showMenu);
 }
 
-void LanguageMenu::checkKept()
+bool LanguageMenu::isKept(const QAction& entry) const
 {
     const QVariant stored = QSettings(QStringLiteral("ZUD"), GlobalCfg::instance()->settingsApp)
                                 .value(QStringLiteral("language"));
-    const auto kept = [&stored](const QAction* action) {
-        if (!stored.isValid())
-            return action->whatsThis() == currentLanguageName;
-        const int code = languageCode(QLocale(action->whatsThis()));
-        return isEnglishLanguage(stored.toInt()) ? isEnglishLanguage(code) : code == stored.toInt();
-    };
+    if (!stored.isValid())
+        return entry.whatsThis() == currentLanguageName;
+    const int code = languageCode(QLocale(entry.whatsThis()));
+    return isEnglishLanguage(stored.toInt()) ? isEnglishLanguage(code) : code == stored.toInt();
+}
+
+QString LanguageMenu::keptText() const
+{
+    for (const QAction* action : entries) {
+        if (isKept(*action))
+            return action->text();
+    }
+    return QString();
+}
+
+void LanguageMenu::checkKept()
+{
     for (QAction* action : entries)
-        action->setChecked(kept(action));
+        action->setChecked(isKept(*action));
 }
 
 bool LanguageMenu::remember(const QAction& entry)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 class QAction;
@@ -22,6 +24,10 @@ public:
     // Checks the entry of the language the next start has, as the settings hold it (the language in use when they
     // hold none), after a choice that could not be stored.
     void checkKept();
+    // Whether entry is of the language the next start has, as checkKept judges it.
+    bool isKept(const QAction& entry) const;
+    // The menu text of the language the next start has; empty when no entry is of it.
+    QString keptText() const;
 
 private:
     void fill();

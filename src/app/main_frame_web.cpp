@@ -26,10 +26,16 @@ void qMainFrame::OnLanguageItemChanged()
     const auto* action = qobject_cast<const QAction*>(sender());
     if (action == nullptr)
         return;
-    if (!LanguageMenu::remember(*action)) {
+    // A choice the settings could not store still holds when the next start has that language anyway (the one they
+    // already hold): it is answered as a stored one. Otherwise the warning names the language the next start has,
+    // which is not always the one in use (chosen and stored before the settings became read-only).
+    if (!LanguageMenu::remember(*action) && !languageMenu->isKept(*action)) {
         languageMenu->checkKept(); // the menu shows the language the next start has
+        const QString kept = languageMenu->keptText();
         prompt::show(prompt::Icon::Warning, this, tr("Info"),
-                     tr("The language could not be saved: the next start keeps the current language."), {tr("Ok")});
+                     kept.isEmpty() ? tr("The language could not be saved: the next start keeps the current language.")
+                                    : tr("The language could not be saved: the next start is in %1.").arg(kept),
+                     {tr("Ok")});
         return;
     }
     prompt::show(prompt::Icon::Information, this, tr("Info"), tr("Please restart the application!"), {tr("Ok")});

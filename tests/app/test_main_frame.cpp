@@ -1038,7 +1038,7 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("log");
         QTest::newRow("a folder in its place")
-            << true << "The language could not be saved: the next start keeps the current language."
+            << true << "The language could not be saved: the next start is in English."
             << "Error:could not write the settings file ";
         QTest::newRow("damaged file") << false << "Please restart the application!"
                                       << "held lines that could not be read; it was written anew without them";
@@ -1084,25 +1084,34 @@ private slots:
 
     // With the settings folder read-only no choice reaches the next start: the tick stays on the language the next
     // start has (the one in use, or one chosen and saved before the folder became read-only), whatever was chosen
-    // meanwhile, and the program holds the setting the file holds, so that no later write stores a refused choice.
+    // meanwhile, the warning names that language, and the program holds the setting the file holds, so that no later
+    // write stores a refused choice. Choosing the language the next start has anyway is answered as a stored choice.
     void aChoiceARead_onlyFolderRefusesLeavesTheTickOnTheLanguageKept_data()
     {
         QTest::addColumn<QString>("running");
-        QTest::addColumn<QString>("stored");    // in the file
-        QTest::addColumn<QList<int>>("chosen"); // menu entries: 0 English, 1 Chinese
-        const auto row = [](const char* name, const char* running, const char* stored, const QList<int>& chosen) {
-            QTest::newRow(name) << QString(running) << QString(stored) << chosen;
+        QTest::addColumn<QString>("stored");      // in the file
+        QTest::addColumn<QList<int>>("chosen");   // menu entries: 0 English, 1 Chinese
+        QTest::addColumn<QStringList>("prompts"); // one a choice
+        const QString toChinese = QStringLiteral("The language could not be saved: the next start is in "
+                                                 "\u7b80\u4f53\u4e2d\u6587.");
+        const QString toEnglish = QStringLiteral("The language could not be saved: the next start is in English.");
+        const QString restart = QStringLiteral("Please restart the application!");
+        const auto row = [](const char* name, const char* running, const char* stored, const QList<int>& chosen,
+                            const QStringList& prompts) {
+            QTest::newRow(name) << QString(running) << QString(stored) << chosen << prompts;
         };
-        row("Chinese running, English chosen", "zh_CN", "zh_CN", {0});
-        row("Chinese running, English then Chinese chosen", "zh_CN", "zh_CN", {0, 1});
-        row("English running, Chinese then English chosen", "en_US", "en_US", {1, 0});
-        row("Chinese running, English saved before, Chinese chosen", "zh_CN", "en_US", {1});
+        row("Chinese running, English chosen", "zh_CN", "zh_CN", {0}, {toChinese});
+        row("Chinese running, English then Chinese chosen", "zh_CN", "zh_CN", {0, 1}, {toChinese, restart});
+        row("English running, Chinese then English chosen", "en_US", "en_US", {1, 0}, {toEnglish, restart});
+        row("Chinese running, English saved before, Chinese chosen", "zh_CN", "en_US", {1}, {toEnglish});
+        row("Chinese running, English saved before, English chosen", "zh_CN", "en_US", {0}, {restart});
     }
     void aChoiceARead_onlyFolderRefusesLeavesTheTickOnTheLanguageKept()
     {
         QFETCH(QString, running);
         QFETCH(QString, stored);
         QFETCH(QList<int>, chosen);
+        QFETCH(QStringList, prompts);
         QTemporaryDir dir;
         languageListPath = dir.filePath(QStringLiteral("config.xml"));
         QFile list(languageListPath);
@@ -1120,7 +1129,7 @@ private slots:
         currentLanguageName = running;
         const auto restore = qScopeGuard([] { currentLanguageName = QStringLiteral("en_US"); });
         Window w;
-        testkit::PromptRecorder prompts;
+        testkit::PromptRecorder shown;
         testkit::StdoutCapture capture;
         QMenu* menu = w.frame->languageButtonWidget()->menu();
         for (int entry : chosen) {
@@ -1132,9 +1141,7 @@ private slots:
             QTRY_VERIFY(!menu->isVisible());
         }
         const QString out = capture.finish();
-        QCOMPARE(prompts.texts(),
-                 QStringList(chosen.size(), QStringLiteral("The language could not be saved: the next start keeps "
-                                                           "the current language.")));
+        QCOMPARE(shown.texts(), prompts);
         QVERIFY2(out.contains(QStringLiteral("Error:could not write the settings file ")), qPrintable(out));
         QCOMPARE(w.frame->languageMenuActions()[0]->isChecked(), !chinese);
         QCOMPARE(w.frame->languageMenuActions()[1]->isChecked(), chinese);
