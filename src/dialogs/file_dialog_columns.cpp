@@ -75,6 +75,29 @@ int dateWidth(const QFontMetrics& metrics)
     return widest;
 }
 
+// The widest size of the default locale: in each unit the longest number it writes there (four digits before the
+// point and two after, "1023.99 KiB"; a number of bytes, "1023 bytes"), every digit its widest one.
+int sizeWidth(const QFontMetrics& metrics)
+{
+    const QLocale locale;
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    }
+    int widest = 0;
+    qint64 unit = 1;
+    for (int power = 0; power < 6; ++power, unit *= 1024) {
+        QString text = locale.formattedDataSize(unit * 1023 + unit * 99 / 100);
+        for (QChar& c : text) {
+            if (c.isDigit())
+                c = widestDigit;
+        }
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return widest;
+}
+
 } // namespace
 
 void useProgramLocale(QFileDialog& dialog)
@@ -84,7 +107,10 @@ void useProgramLocale(QFileDialog& dialog)
     if (view == nullptr)
         return;
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const int needed = dateWidth(view->fontMetrics()) + 2 * margin + kSlack;
     QHeaderView* header = view->header();
-    header->resizeSection(Modified, std::max(header->sectionSize(Modified), needed));
+    const auto widen = [header, margin](int column, int textWidth) {
+        header->resizeSection(column, std::max(header->sectionSize(column), textWidth + 2 * margin + kSlack));
+    };
+    widen(Size, sizeWidth(view->fontMetrics()));
+    widen(Modified, dateWidth(view->fontMetrics()));
 }

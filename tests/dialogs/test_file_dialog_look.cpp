@@ -131,7 +131,8 @@ private slots:
     }
 
     // Sizes, dates and the folder's type in the program's language (the default locale the language pack sets) on a
-    // system whose locale is another, and a date column as wide as the date it shows, by the style's own measure.
+    // system whose locale is another, and size and date columns as wide as the text they show, by the style's own
+    // measure.
     void sizesAndDatesInTheProgramsLanguageFit_data()
     {
         QTest::addColumn<QString>("language"); // the default locale's; empty: the system's
@@ -159,7 +160,8 @@ private slots:
         const QDateTime modified(QDate(2021, 12, 28), QTime(23, 58, 58));
         QFile file(folder.filePath(QStringLiteral("summer.t6.cfg")));
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QCOMPARE(file.write(QByteArray(1300, 'x')), qint64(1300));
+        const qint64 size = 12800; // "12.50 KiB"
+        QCOMPARE(file.write(QByteArray(size, 'x')), size);
         QVERIFY(file.flush()); // before the time is set: a later write would set it again
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         file.close();
@@ -167,6 +169,7 @@ private slots:
 
         qConfigMgr parent;
         QMap<QString, QStringList> rows; // name: size, type, date
+        int sizeColumn = 0;
         int dateColumn = 0;
         int margin = 0;
         QFontMetrics metrics(QApplication::font());
@@ -188,6 +191,7 @@ private slots:
                 10000));
             for (int row = 0; row < 2; ++row)
                 rows.insert(cell(row, 0), {cell(row, 1), cell(row, 2), cell(row, 3)});
+            sizeColumn = view->header()->sectionSize(1);
             dateColumn = view->header()->sectionSize(3);
             margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
             metrics = view->fontMetrics();
@@ -196,17 +200,19 @@ private slots:
                                false);
         QCOMPARE(rows.keys(), (QStringList{QStringLiteral("summer.t6.cfg"), QStringLiteral("winter")}));
         const QLocale shown;
-        QCOMPARE(rows[QStringLiteral("summer.t6.cfg")].at(0), shown.formattedDataSize(1300));
+        QCOMPARE(rows[QStringLiteral("summer.t6.cfg")].at(0), shown.formattedDataSize(size));
         QCOMPARE(rows[QStringLiteral("summer.t6.cfg")].at(2), shown.toString(modified, QLocale::ShortFormat));
         if (translated)
             QVERIFY2(rows[QStringLiteral("winter")].at(1) != QStringLiteral("Folder"),
                      qPrintable(rows[QStringLiteral("winter")].at(1)));
         for (const QStringList& row : std::as_const(rows)) {
-            const int needed = metrics.horizontalAdvance(row.at(2)) + 2 * margin;
-            QVERIFY2(dateColumn >= needed, qPrintable(QStringLiteral("\"%1\" needs %2 px, the column has %3")
-                                                          .arg(row.at(2))
-                                                          .arg(needed)
-                                                          .arg(dateColumn)));
+            for (const auto& [text, column] : {std::pair(row.at(0), sizeColumn), std::pair(row.at(2), dateColumn)}) {
+                const int needed = metrics.horizontalAdvance(text) + 2 * margin;
+                QVERIFY2(
+                    column >= needed,
+                    qPrintable(
+                        QStringLiteral("\"%1\" needs %2 px, the column has %3").arg(text).arg(needed).arg(column)));
+            }
         }
     }
 
