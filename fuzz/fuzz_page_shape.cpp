@@ -10,10 +10,12 @@
 #include "tests/kit/allowed_page_check.h"
 #include "ui/allowed_page.h"
 #include "ui/doc_file.h"
+#include "ui/outside_text.h"
 #include "web/web_client/reply_limit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QTextBlock>
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +26,30 @@ namespace {
 // 500 less the window's margins, newsletter.cpp); the release notes' view lies between.
 constexpr int kNarrowestPane = 240;
 constexpr int kWidestPane = 464;
+
+// Whatever the script, no more than outsidetext::kMaxRun characters go without white space or a break the pass
+// added (a zero width space, a line break) in a paragraph that wraps, nor without a line break in one that does not.
+// The kit's judge finds break opportunities as the pass does; this one needs no rule about letters, so a pass that
+// takes a script's letters for break opportunities again is caught here.
+QString runBreach(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const bool wraps = !block.blockFormat().nonBreakableLines();
+        const QString text = block.text();
+        int run = 0;
+        for (qsizetype at = 0; at < text.size();) {
+            int width = 1;
+            const char32_t c = outsidetext::codePointAt(text, at, width);
+            const bool breaks = outsidetext::isHardBreak(c) ||
+                                (wraps && (c == 0x200B || c == u'\t' || QChar::category(c) == QChar::Separator_Space));
+            run = breaks ? 0 : run + 1;
+            if (run > outsidetext::kMaxRun)
+                return QStringLiteral("%1 characters without white space or a break at %2").arg(run).arg(at);
+            at += width;
+        }
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -50,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         origin.webPictures = true;
     }
     const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, origin));
-    const QString breach = testkit::allowedPageBreach(*shown);
+    QString breach = testkit::allowedPageBreach(*shown);
+    if (breach.isEmpty())
+        breach = runBreach(*shown);
     if (!breach.isEmpty())
         std::fprintf(stderr, "%s\n", breach.toUtf8().constData());
     require(breach.isEmpty(), "the document shown keeps what the allow-list does not");
