@@ -141,9 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int result = web::extractZipArchive(zipPath, app);
     const Tree after = snapshot(base.path());
 
-    require(result >= web::UnpackOk && result <= web::UnpackCancelled, "unknown result");
+    require(result >= web::UnpackOk && result <= web::UnpackStageLost, "unknown result");
     require(result != web::UnpackBadTarget, "a good target folder was refused");
     require(result != web::UnpackCancelled, "an unpacking nobody stopped was cancelled");
+    require(result != web::UnpackStageLost, "the new folder was lost while nothing else touched it");
     QMultiMap<QString, EntryFacts> entries;
     bool allNamesSafe = true;
     readCentralDirectory(QFile::encodeName(zipPath), entries, allNamesSafe);
