@@ -253,6 +253,31 @@ private slots:
             abandon<qMounting>(trigger, typed);
     }
 
+    // The gain page's advanced tab, left for the basic one and opened again: its entry reads the gains, and what
+    // arrives replaces the number left there, so the next Enter of the tab's boxes sends the controller's value.
+    void aTabOpenedAgainShowsTheControllersValues()
+    {
+        const char* const attiP = "g_config.control.atti_p_0";
+        PageRig<qGain> rig;
+        qGain& page = rig.page();
+        auto* advanced = page.findChild<QAbstractButton*>(QStringLiteral("pB_Advance"));
+        advanced->click();
+        rig.answerAll({{attiP, 120}});
+        auto* box = page.findChild<QAbstractSpinBox*>(QStringLiteral("SB_PitchP"));
+        QCOMPARE(shownIn(box), 120.0);
+        type(box, QStringLiteral("150"));
+        page.findChild<QAbstractButton*>(QStringLiteral("pB_Basic"))->click();
+        advanced->click();
+        rig.answerAll({{attiP, 100}});
+        page.tickPage();
+        QCOMPARE(shownIn(box), 100.0);
+        QVERIFY(box->styleSheet() != rig.resources.text(97));
+        rig.takeQueued();
+        QTest::keyClick(page.findChild<QAbstractSpinBox*>(QStringLiteral("SB_VerticalV")), Qt::Key_Enter);
+        const std::vector<Frame> written = rig.takeQueued();
+        QVERIFY2(valuesWritten(written, attiP) == std::vector<long long>{100}, qPrintable(describe(written)));
+    }
+
     // Typed into and back to the number it shows, a box holds no number of the pilot's: a value arriving shows, and
     // the next Enter of the boxes sends it.
     void aBoxTypedBackIsNotEdited()
