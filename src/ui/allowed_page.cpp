@@ -432,12 +432,47 @@ qAllowedDocument::qAllowedDocument(QObject* parent)
 
 void qAllowedDocument::refuse(const QString& what, const QString& why, const QString& name)
 {
-    // Once a name, however often the page names it.
-    const QString key = what + QLatin1Char('\n') + name;
+    // Once a name and reason, however often the page names it.
+    const QString key = what + QLatin1Char('\n') + why + QLatin1Char('\n') + name;
     if (m_refused.contains(key))
         return;
     m_refused.insert(key);
     m_refusals.append({what, why, name});
+}
+
+void qAllowedDocument::addWebPicture(const QString& name, const QImage& image)
+{
+    addResource(ImageResource, QUrl(name), image);
+    if (image.isNull())
+        return;
+    struct Held
+    {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Held> held; // changed once found: a format set splits and merges the fragments walked
+    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            if (!format.isImageFormat() || format.name() != name || !format.hasProperty(QTextFormat::ImageWidth) ||
+                format.hasProperty(QTextFormat::ImageHeight))
+                continue;
+            const double height = format.width() * image.height() / image.width();
+            if (height <= PagePictures::kMaxSide)
+                continue;
+            format.setWidth(qMax(1.0, format.width() * PagePictures::kMaxSide / height));
+            format.setHeight(PagePictures::kMaxSide);
+            held.append({fragment.position(), fragment.length(), format});
+        }
+    }
+    for (const Held& picture : std::as_const(held)) {
+        QTextCursor cursor(this);
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
+    }
 }
 
 QImage qAllowedDocument::placeholder()
@@ -466,12 +501,12 @@ qAllowedDocument* build(const QString& html, const PageOrigin& origin, QObject* 
         shown->refuse(QStringLiteral("page"), why, origin.page.toString());
         return shown;
     }
-    // Qt's reader makes a block of every line of a <pre>, and reads them all however many the page may keep.
-    const qsizetype readable = pagebounds::readableLength(*text);
-    if (readable < text->size())
-        shown->refuse(QStringLiteral("page"),
-                      QStringLiteral("more than %1 line breaks, the rest not read").arg(pagebounds::kMaxReadLines),
-                      origin.page.toString());
+    // Qt's reader is given no more than the page could keep: it makes a block of every line of a <pre> and works out
+    // the breaks of every item of text as it reads it, however much of it is kept.
+    QString unread;
+    const qsizetype readable = pagebounds::readableLength(*text, unread);
+    if (!unread.isEmpty())
+        shown->refuse(QStringLiteral("page"), unread, origin.page.toString());
     ReadingDocument source(*shown);
     source.setHtml(text->left(readable));
     Builder(source, *shown, origin).run();

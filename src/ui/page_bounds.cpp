@@ -90,20 +90,67 @@ double lineHeight(const QTextCharFormat& format)
     return pixels * kLineHeight;
 }
 
-qsizetype readableLength(QStringView html)
+bool ItemChanges::changesAt(char32_t c)
+{
+    bool changed = isDirectionControl(c);
+    if (const int direction = directionClass(c, m_direction); direction != 0) {
+        changed = changed || (m_direction != 0 && direction != m_direction);
+        m_direction = direction;
+    }
+    const QChar::Script script = QChar::script(c);
+    if (script != QChar::Script_Common && script != QChar::Script_Inherited && script != QChar::Script_Unknown) {
+        changed = changed || (m_script != QChar::Script_Unknown && script != m_script);
+        m_script = script;
+    }
+    return changed;
+}
+
+qsizetype readableLength(QStringView html, QString& why)
 {
     int lines = 0;
-    for (qsizetype at = 0; at < html.size(); ++at) {
-        const char16_t c = html.at(at).unicode();
-        bool line = false;
-        if (c == u'&')
-            line = isSourceLineBreak(referenced(html, at));
-        else if (c == u'\n')
-            line = at == 0 || html.at(at - 1) != u'\r'; // one line for a return and a new line
-        else
-            line = isSourceLineBreak(c);
-        if (line && ++lines > kMaxReadLines)
+    qsizetype cost = 0;
+    int marks = 0;
+    ItemChanges items;
+    for (qsizetype at = 0; at < html.size();) {
+        const char16_t unit = html.at(at).unicode();
+        if (unit == u'<' && at + 1 < html.size() &&
+            (html.at(at + 1).isLetter() || html.at(at + 1) == u'/' || html.at(at + 1) == u'!')) {
+            // A tag holds no text of the page (a tag without its end reads to the end of the page).
+            const qsizetype end = html.indexOf(u'>', at);
+            at = end < 0 ? html.size() : end + 1;
+            continue;
+        }
+        int width = 1;
+        char32_t c = outsidetext::codePointAt(html, at, width);
+        int units = width;
+        if (unit == u'&') {
+            // A reference is the character it names; one by name counts as a space (it names no line break).
+            qsizetype end = at + 1;
+            while (end < html.size() && end - at <= 32 && (html.at(end).isLetterOrNumber() || html.at(end) == u'#'))
+                ++end;
+            if (end > at + 1 && end < html.size() && html.at(end) == u';') {
+                c = html.at(at + 1) == u'#' ? referenced(html, at) : char32_t(u' ');
+                width = int(end + 1 - at);
+                units = 1;
+            }
+        }
+        bool line = isSourceLineBreak(c);
+        if (c == u'\n' && at > 0 && html.at(at - 1) == u'\r')
+            line = false; // one line for a return and a new line
+        if (line && ++lines > kMaxReadLines) {
+            why = QStringLiteral("more than %1 line breaks, the rest not read").arg(kMaxReadLines);
             return at;
+        }
+        // What the text costs at least, as kept: white space may be collapsed, marks past kMaxMarks dropped.
+        marks = outsidetext::isAttached(c) ? marks + 1 : 0;
+        if (!QChar::isSpace(c) && marks <= outsidetext::kMaxMarks) {
+            cost += units + (items.changesAt(c) ? kChangeCost : 0);
+            if (cost > kMaxCharacters) {
+                why = QStringLiteral("more than %1 characters, the rest not read").arg(kMaxCharacters);
+                return at;
+            }
+        }
+        at += width;
     }
     return html.size();
 }
@@ -135,8 +182,7 @@ bool Budget::addBlock(const QTextBlockFormat& format, const QTextCharFormat& cha
     m_lines += 1;
     m_height += format.topMargin() + format.bottomMargin() + lineHeight(charFormat);
     m_piece = -1;
-    m_direction = 0;
-    m_script = QChar::Script_Unknown;
+    m_items = ItemChanges();
     return check();
 }
 
@@ -166,19 +212,7 @@ bool Budget::addCharacter(char32_t c, int units, int piece, double lineHeight)
     // A change of format and one of direction or script at the same character are two items.
     countChange(m_piece >= 0 && piece != m_piece);
     m_piece = piece;
-    bool changed = false;
-    if (isDirectionControl(c)) {
-        changed = true;
-    } else if (const int direction = directionClass(c, m_direction); direction != 0) {
-        changed = changed || (m_direction != 0 && direction != m_direction);
-        m_direction = direction;
-    }
-    const QChar::Script script = QChar::script(c);
-    if (script != QChar::Script_Common && script != QChar::Script_Inherited && script != QChar::Script_Unknown) {
-        changed = changed || (m_script != QChar::Script_Unknown && script != m_script);
-        m_script = script;
-    }
-    countChange(changed);
+    countChange(m_items.changesAt(c));
     return check();
 }
 

@@ -36,7 +36,10 @@ inline constexpr int kMaxLines = 5000;
 inline constexpr double kMaxHeight = 1000000;
 // Line breaks of a page's text Qt's reader is given: every new line, return, line or paragraph separator, and every
 // numeric reference to one, counts (in <pre> each makes a block). Reading the two million above took 11 s; this many
-// take a tenth of a second, and a real page's source has a few lines for every line it shows.
+// take a tenth of a second, and a real page's source has a few lines for every line it shows. Nor is the reader given
+// text past what its letters alone cost against kMaxCharacters (white space and tags not counted): it works out the
+// breaks of every item as it reads, and 100,000 letters of Thai among other scripts took it 1 s (Thai alone or
+// plain words 0.01 s).
 inline constexpr int kMaxReadLines = 4 * kMaxLines;
 // The size of a text that names none, in pixels: above the panes' fonts (9 points). A line is at most
 // kLineHeight times its font's size (DejaVu Sans: 1.16).
@@ -46,8 +49,20 @@ inline constexpr double kLineHeight = 1.25;
 // The tallest a line of text in format may be, in pixels.
 double lineHeight(const QTextCharFormat& format);
 
-// The length of html Qt's reader is given: up to its kMaxReadLines-th line break.
-qsizetype readableLength(QStringView html);
+// The length of html Qt's reader is given (see kMaxReadLines); why says why the rest is not, if it is not.
+qsizetype readableLength(QStringView html, QString& why);
+
+// Whether a character starts an item Qt shapes alone: a change of direction (left to right, right to left, numbers
+// among right-to-left text) or of script, or a direction control. Fed the characters of a paragraph one by one.
+class ItemChanges
+{
+public:
+    bool changesAt(char32_t c);
+
+private:
+    int m_direction = 0;
+    QChar::Script m_script = QChar::Script_Unknown;
+};
 
 // What a page has kept so far against the bounds. Each add returns false once a bound is passed (and from then on);
 // why() says which.
@@ -76,10 +91,9 @@ private:
     int m_characterCost = 1;
     int m_lines = 0;
     double m_height = 0;
-    // Of the block being added: the last format piece, direction class and script.
+    // Of the block being added: the last format piece, and its items.
     int m_piece = -1;
-    int m_direction = 0;
-    QChar::Script m_script = QChar::Script_Unknown;
+    ItemChanges m_items;
     QString m_why;
 };
 

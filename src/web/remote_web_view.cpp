@@ -103,8 +103,8 @@ void qRemoteWebView::onPictureFinished(QNetworkReply* reply, const QString& name
         m_browser->logRefusal({QStringLiteral("picture"), why, address.toString()});
         return;
     }
-    QTextDocument* document = m_browser->page();
-    document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    qAllowedDocument* document = m_browser->page();
+    document->addWebPicture(name, image);
     // The placeholder's size is laid out already: lay the page out again around the picture.
     document->markContentsDirty(0, document->characterCount());
 }

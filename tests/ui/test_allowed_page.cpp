@@ -305,6 +305,10 @@ private slots:
         QTest::newRow("letters of eight scripts")
             << "<p>" + QStringLiteral("a\u0430\u03B1\u05D0\u0627\u0915\u0E01\uAC00").repeated(12500) + "</p>"
             << QStringLiteral("more than 100000 characters");
+        // Qt's reader works out the breaks of every item as it reads: Thai among other scripts took it seconds.
+        QTest::newRow("Thai among other scripts")
+            << "<p>" + QStringLiteral("\u0E20\u0E32a\u0431").repeated(100000) + "</p>"
+            << QStringLiteral("more than 100000 characters, the rest not read");
         QTest::newRow("Korean without spaces")
             << "<p>" + QStringLiteral("\uD55C\uAD6D\uC5B4").repeated(10000) + "</p>" << QString();
         QTest::newRow("Korean jamo without spaces")
@@ -341,7 +345,7 @@ private slots:
         if (refused.isEmpty())
             QCOMPARE(refusals(*shown), QString());
         else
-            QVERIFY2(refusals(*shown).startsWith(QStringLiteral("page (") + refused), qPrintable(refusals(*shown)));
+            QVERIFY2(refusals(*shown).contains(QStringLiteral("page (") + refused), qPrintable(refusals(*shown)));
         QTextDocument asRead;
         asRead.setHtml(html.left(20000));
         const QString kept = wordsOf(*shown).simplified();
@@ -350,6 +354,36 @@ private slots:
             breach = testkit::heightBreach(*shown, width);
             QVERIFY2(breach.isEmpty(), qPrintable(breach));
         }
+    }
+
+    // A picture from the web given a width alone is scaled by Qt to it, height too: once it arrives it is held to the
+    // largest side, as one decoded with the page is (a picture a pixel wide made the page 4 million pixels high).
+    void aPictureFromTheWebIsHeldToTheLargestSide()
+    {
+        PageOrigin origin;
+        origin.page = QUrl(QStringLiteral("https://www.example.org/news/page.html"));
+        origin.webPictures = true;
+        const std::unique_ptr<qAllowedDocument> shown(
+            allowedpage::build(QStringLiteral("<p>a<img width=2048 src=\"tall.png\">b<img width=20 src=\"wide.png\">"
+                                              "</p>"),
+                               origin));
+        QCOMPARE(shown->webPictures().size(), 2);
+        QImage tall(1, PagePictures::kMaxSide, QImage::Format_RGB32);
+        tall.fill(Qt::green);
+        shown->addWebPicture(shown->webPictures().at(0).name, tall);
+        QImage wide(40, 20, QImage::Format_RGB32);
+        wide.fill(Qt::green);
+        shown->addWebPicture(shown->webPictures().at(1).name, wide);
+        const QString breach = testkit::heightBreach(*shown);
+        QVERIFY2(breach.isEmpty(), qPrintable(breach));
+        QList<QSizeF> sizes;
+        for (QTextBlock::iterator it = shown->begin().begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat format = it.fragment().charFormat().toImageFormat();
+            if (format.isImageFormat())
+                sizes << QSizeF(format.width(), format.height());
+        }
+        QCOMPARE(sizes, (QList<QSizeF>{QSizeF(1, PagePictures::kMaxSide), QSizeF(20, 0)}));
+        QCOMPARE(shown->toPlainText(), QStringLiteral("a\uFFFCb\uFFFC"));
     }
 
     // Tables keep no column narrower than a few characters, and a table in a table is as deep as they go: deeper
