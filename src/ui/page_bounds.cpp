@@ -203,7 +203,8 @@ bool Budget::addCharacter(char32_t c, int units, int piece, double lineHeight)
 {
     if (!m_why.isEmpty())
         return false;
-    m_cost += qsizetype(units) * m_characterCost;
+    const bool jamo = (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+    m_cost += qsizetype(units) * m_characterCost * (jamo ? kJamoCost : 1);
     if (c == QChar::LineSeparator)
         ++m_lines;
     // However narrow its column, a line holds at least one character and what attaches to it.

@@ -25,6 +25,9 @@ inline constexpr int kChangeCost = 20;
 // width, a character a line, and then Qt lays each line's word out whole again: 25,000 characters of 199-letter words
 // in such a column took 0.04 s to lay out, eight times the plain page at the bound (0.005 s); 12,500 take 0.02 s.
 inline constexpr int kCellCharacterCost = 8;
+// What a letter of conjoining Hangul (an initial, vowel or final the shaper composes into a syllable) costs against
+// kMaxCharacters: 50,000 of them took 0.04 s to lay out, eight times plain prose.
+inline constexpr int kJamoCost = 8;
 // Lines a page keeps: every block (empty ones too, a <pre> line each) and every line separator, the ones added
 // included. Qt makes a block of every <pre> line and paragraph separator, whatever the characters count says: two
 // million of them held 1.6 GB. 5,000 lines lay out in 0.006 to 0.015 s.

@@ -312,7 +312,8 @@ private slots:
         QTest::newRow("Korean without spaces")
             << "<p>" + QStringLiteral("\uD55C\uAD6D\uC5B4").repeated(10000) + "</p>" << QString();
         QTest::newRow("Korean jamo without spaces")
-            << "<p>" + QStringLiteral("\u1112\u1161\u11AB").repeated(10000) + "</p>" << QString();
+            << "<p>" + QStringLiteral("\u1112\u1161\u11AB").repeated(10000) + "</p>"
+            << QStringLiteral("more than 100000 characters");
         QTest::newRow("Thai without spaces")
             << "<p>" + QStringLiteral("\u0E20\u0E32\u0E29\u0E32").repeated(5000) + "</p>" << QString();
         QTest::newRow("199-letter words in four nested tables a pixel wide")
