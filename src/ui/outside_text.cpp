@@ -110,8 +110,14 @@ bool BreakFinder::breakBefore(char32_t c)
 {
     bool opportunity = m_breakNext;
     m_breakNext = false;
-    if (isAttached(c))
+    if (isAttached(c)) {
+        // A mark after white space attaches to no letter: a line breaks before it, as before a letter.
+        if (m_before == Before::SpaceAfterWord) {
+            m_before = Before::Word;
+            return true;
+        }
         return opportunity;
+    }
     if (c == kZeroWidthSpace || isHardBreak(c)) {
         m_breakNext = true;
         m_before = Before::Other;

@@ -760,6 +760,10 @@ private slots:
         QTest::newRow("300 brackets and spaces")
             << QStringLiteral("( ").repeated(150)
             << QStringLiteral("( ").repeated(100) + kZeroWidthSpace + QStringLiteral("( ").repeated(50);
+        // After white space a mark starts the next word: a run counts from it.
+        QTest::newRow("a word starting with a mark")
+            << QStringLiteral("a ") + mark + QStringLiteral("b").repeated(201)
+            << QStringLiteral("a ") + mark + QStringLiteral("b").repeated(199) + kZeroWidthSpace + QStringLiteral("bb");
         // A break added stands before the next letter, not among the controls after the question mark.
         QTest::newRow("controls after a question mark")
             << a.repeated(194) + QStringLiteral("?") + QString(6, QChar(0x200D)) + a.repeated(10)
