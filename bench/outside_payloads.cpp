@@ -2,9 +2,7 @@
 
 #include "tests/kit/picture_payloads.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QtEndian>
 
 #include <cmath>
@@ -65,27 +63,6 @@ QImage noise(int width, int height, QImage::Format format)
         }
     }
     return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data)
-{
-    char length[4];
-    qToBigEndian<quint32>(quint32(data.size()), length);
-    const QByteArray typed = QByteArray(type, 4) + data;
-    char crc[4];
-    qToBigEndian<quint32>(testkit::crc32Of(typed), crc);
-    return QByteArray(length, 4) + typed + QByteArray(crc, 4);
 }
 
 // A zlib stream (qCompress puts four bytes of length before it).
@@ -155,21 +132,22 @@ QByteArray pngTextChunks(int textChunks, int inflatedBytes)
     QByteArray rows;
     for (int y = 0; y < 8; ++y)
         rows += QByteArray(1, 0) + QByteArray(8 * 3, char(0x80));
-    const QByteArray text = pngChunk("zTXt", QByteArray("Comment\0\0", 9) + zlibOf(QByteArray(inflatedBytes, 'A')));
-    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", QByteArray(header, 13));
+    const QByteArray text = testkit::pngChunk("zTXt",
+                                              QByteArray("Comment\0\0", 9) + zlibOf(QByteArray(inflatedBytes, 'A')));
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + testkit::pngChunk("IHDR", QByteArray(header, 13));
     for (int i = 0; i < textChunks; ++i)
         png += text;
-    return png + pngChunk("IDAT", zlibOf(rows)) + pngChunk("IEND", {});
+    return png + testkit::pngChunk("IDAT", zlibOf(rows)) + testkit::pngChunk("IEND", {});
 }
 
 QByteArray pngPlain(qint64 size)
 {
     // Noise does not compress: three bytes a pixel and one a row, and a little around them.
     int side = int(std::sqrt(double(size) / 3));
-    QByteArray png = encoded(noise(side, side, QImage::Format_RGB888), "PNG");
+    QByteArray png = testkit::writtenByQt(noise(side, side, QImage::Format_RGB888), "PNG");
     while (png.size() > size && side > 1) {
         --side;
-        png = encoded(noise(side, side, QImage::Format_RGB888), "PNG");
+        png = testkit::writtenByQt(noise(side, side, QImage::Format_RGB888), "PNG");
     }
     return png;
 }
@@ -232,7 +210,7 @@ QByteArray jpegPlain(qint64 size)
     int low = 8;
     int high = 2048;
     const auto at = [](int side, int quality) {
-        return encoded(noise(side, side, QImage::Format_RGB32), "JPEG", quality);
+        return testkit::writtenByQt(noise(side, side, QImage::Format_RGB32), "JPEG", false, quality);
     };
     if (at(high, 90).size() <= size) {
         int q = 90;

@@ -32,12 +32,7 @@ void checkVerdict(bool parsed, const QDomDocument& document, const outsidexml::E
     const QDomDocumentType type = document.doctype();
     require(type.name().isEmpty() && type.entities().isEmpty() && type.notations().isEmpty(),
             "a document type declaration was read");
-    const TreeShape shape = shapeOf(document);
-    require(shape.depth <= outsidexml::kMaxDepth, "a tree deeper than the limit was built");
-    require(shape.attributes <= outsidexml::kMaxAttributes, "an element of more attributes than the limit was built");
-    require(shape.nodes <= outsidexml::kMaxNodes, "a tree of more nodes than the limit was built");
-    require(shape.allAttributes <= outsidexml::kMaxDocumentAttributes,
-            "a tree of more attributes than the limit was built");
+    requireWithinLimits(document);
 }
 
 // The tree as text that does not depend on the order Qt keeps attributes in: each node's kind, name and value, an

@@ -361,16 +361,6 @@ void readReply(int kind, const QDomElement& root, qsizetype size)
     }
 }
 
-void checkTree(const QDomDocument& document)
-{
-    const TreeShape shape = shapeOf(document);
-    require(shape.depth <= outsidexml::kMaxDepth, "a tree deeper than the limit was built");
-    require(shape.attributes <= outsidexml::kMaxAttributes, "an element of more attributes than the limit was built");
-    require(shape.nodes <= outsidexml::kMaxNodes, "a tree of more nodes than the limit was built");
-    require(shape.allAttributes <= outsidexml::kMaxDocumentAttributes,
-            "a tree of more attributes than the limit was built");
-}
-
 bool withinLimits(const Written& written)
 {
     return written.nodes <= outsidexml::kMaxNodes && written.attributes <= outsidexml::kMaxDocumentAttributes &&
@@ -461,7 +451,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(document.isNull() && !error.message.isEmpty(), "a refusal left a tree or gave no message");
         return 0;
     }
-    checkTree(document);
+    requireWithinLimits(document);
     readReply(kind, document.documentElement(), bytes.size());
     return 0;
 }

@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QDomDocument document;
     if (!outsidexml::parse(body, document))
         return 0;
-    require(shapeOf(document).depth <= outsidexml::kMaxDepth, "a tree deeper than the limit was built");
+    requireWithinLimits(document);
     const QDomElement root = document.documentElement();
     QString message;
     if (web::isLoginExpired(root, &message)) {

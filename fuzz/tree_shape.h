@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/outside_xml.h"
+#include "invariant.h"
+
 #include <QDomDocument>
 
 #include <algorithm>
@@ -47,4 +50,15 @@ inline TreeShape shapeOf(const QDomDocument& document)
             node = node.nextSibling();
     }
     return shape;
+}
+
+// A tree built from outside XML holds within every limit the passes in front of Qt's reader promise.
+inline void requireWithinLimits(const QDomDocument& document)
+{
+    const TreeShape shape = shapeOf(document);
+    require(shape.depth <= outsidexml::kMaxDepth, "a tree deeper than the limit was built");
+    require(shape.attributes <= outsidexml::kMaxAttributes, "an element of more attributes than the limit was built");
+    require(shape.nodes <= outsidexml::kMaxNodes, "a tree of more nodes than the limit was built");
+    require(shape.allAttributes <= outsidexml::kMaxDocumentAttributes,
+            "a tree of more attributes than the limit was built");
 }

@@ -150,14 +150,15 @@ inline QByteArray progressiveJpegOfScans(int scans)
 
 // ---- GIF ----
 
-// LZW codes (minimum code size 2: clear 4, end 5) packed as a reader unpacks them, in data sub-blocks.
-inline QByteArray gifCodes(const QList<int>& codes)
+// LZW codes of a minimum code size (2 to 8) packed as a reader unpacks them, in data sub-blocks after the code size.
+inline QByteArray gifCodesSized(int minimumSize, const QList<int>& codes)
 {
+    const int clear = 1 << minimumSize;
     QByteArray packed;
     quint32 bits = 0;
     int held = 0;
-    int size = 3;
-    int next = 6;
+    int size = minimumSize + 1;
+    int next = clear + 2;
     bool first = true;
     for (const int code : codes) {
         bits |= quint32(code) << held;
@@ -165,11 +166,11 @@ inline QByteArray gifCodes(const QList<int>& codes)
             packed += char(bits & 0xff);
             bits >>= 8;
         }
-        if (code == 4) {
-            size = 3;
-            next = 6;
+        if (code == clear) {
+            size = minimumSize + 1;
+            next = clear + 2;
             first = true;
-        } else if (code != 5) {
+        } else if (code != clear + 1) {
             if (!first && next < 4096 && ++next == 1 << size && size < 12)
                 ++size;
             first = false;
@@ -177,10 +178,16 @@ inline QByteArray gifCodes(const QList<int>& codes)
     }
     if (held > 0)
         packed += char(bits & 0xff);
-    QByteArray blocks(1, char(2));
+    QByteArray blocks(1, char(minimumSize));
     for (qsizetype at = 0; at < packed.size(); at += 255)
         blocks += char(qMin<qsizetype>(255, packed.size() - at)) + packed.mid(at, 255);
     return blocks + QByteArray(1, '\0');
+}
+
+// LZW codes of minimum code size 2 (clear 4, end 5).
+inline QByteArray gifCodes(const QList<int>& codes)
+{
+    return gifCodesSized(2, codes);
 }
 
 // One picture of a GIF: its descriptor at the screen's corner and its codes.

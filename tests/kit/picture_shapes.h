@@ -105,40 +105,6 @@ inline JpegShape jpegBaseline(QSize size)
 
 // ---- GIF ----
 
-// LZW codes of a minimum code size (2 to 8) packed as a reader unpacks them, in data sub-blocks after the code size.
-inline QByteArray gifCodesSized(int minimumSize, const QList<int>& codes)
-{
-    const int clear = 1 << minimumSize;
-    QByteArray packed;
-    quint32 bits = 0;
-    int held = 0;
-    int size = minimumSize + 1;
-    int next = clear + 2;
-    bool first = true;
-    for (const int code : codes) {
-        bits |= quint32(code) << held;
-        for (held += size; held >= 8; held -= 8) {
-            packed += char(bits & 0xff);
-            bits >>= 8;
-        }
-        if (code == clear) {
-            size = minimumSize + 1;
-            next = clear + 2;
-            first = true;
-        } else if (code != clear + 1) {
-            if (!first && next < 4096 && ++next == 1 << size && size < 12)
-                ++size;
-            first = false;
-        }
-    }
-    if (held > 0)
-        packed += char(bits & 0xff);
-    QByteArray blocks(1, char(minimumSize));
-    for (qsizetype at = 0; at < packed.size(); at += 255)
-        blocks += char(qMin<qsizetype>(255, packed.size() - at)) + packed.mid(at, 255);
-    return blocks + QByteArray(1, '\0');
-}
-
 // The codes that draw exactly pixels pixels of one colour, as few as the table allows: after the colour each code
 // names the string just made (one pixel longer each), then the longest string the full table holds, then single
 // pixels for what is left; past adds so many more codes of the longest string (a stream longer than the picture).

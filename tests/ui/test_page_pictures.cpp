@@ -5,37 +5,11 @@
 #include "ui/picture_cursor.h"
 #include "ui/picture_walk.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QTest>
 
 using namespace testkit;
 
 namespace {
-
-QByteArray qtWritten(const char* format, QSize size, bool progressive = false)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
-QByteArray bmpOf(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 JpegShape withFrame(JpegShape shape, uchar frame)
 {
@@ -81,7 +55,7 @@ private slots:
         grey.scans = jpegProgression(grey.size);
         QTest::newRow("baseline") << jpegOf(baseline) << QString();
         QTest::newRow("progression of an encoder") << jpegOf(grey) << QString();
-        QTest::newRow("progressive from Qt's writer") << qtWritten("JPEG", QSize(40, 40), true) << QString();
+        QTest::newRow("progressive from Qt's writer") << writtenByQt("JPEG", QSize(40, 40), true) << QString();
         QTest::newRow("sequential, arithmetic") << jpegOf(withFrame(baseline, 0xc9)) << arithmetic;
         QTest::newRow("progressive, arithmetic") << jpegOf(withFrame(grey, 0xca)) << arithmetic;
         QTest::newRow("lossless, arithmetic") << jpegOf(withFrame(baseline, 0xcb)) << arithmetic;
@@ -191,16 +165,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("picture");
 
-        const QByteArray png = pngWithChunks(qtWritten("PNG", QSize(3, 2)),
+        const QByteArray png = pngWithChunks(writtenByQt("PNG", QSize(3, 2)),
                                              pngChunk("tRNS", QByteArray(6, '\1')) + zTxtChunks(1, 10));
         QTest::newRow("PNG") << png;
         QTest::newRow("progressive JPEG")
-            << jpegWithSegments(qtWritten("JPEG", QSize(24, 16), true), jpegSegment(0xfe, "a comment"));
+            << jpegWithSegments(writtenByQt("JPEG", QSize(24, 16), true), jpegSegment(0xfe, "a comment"));
         QTest::newRow("GIF") << gifScreen(QSize(4, 4), 1,
                                           gifExtension(0xfe, "a comment") +
                                               gifExtension(0xf9, QByteArray::fromHex("01000001")) +
                                               gifPictureAt(QRect(1, 1, 3, 3), gifCodesSized(2, gifFilling(2, 9, 2))));
-        QTest::newRow("BMP") << bmpOf(QSize(3, 3));
+        QTest::newRow("BMP") << writtenByQt("BMP", QSize(3, 3));
     }
 
     void everyCutIsRefusedOrWhole()
