@@ -222,7 +222,8 @@ bool Budget::addPicture(double height, int piece)
     if (!m_why.isEmpty())
         return false;
     m_cost += 1;
-    m_height += height;
+    // Qt gives the line a picture does not fit on the picture's height as well as the line it moves to.
+    m_height += 2 * height;
     countChange(m_piece >= 0 && piece != m_piece);
     m_piece = piece;
     return check();

@@ -34,8 +34,9 @@ inline constexpr int kJamoCost = 8;
 inline constexpr int kMaxLines = 5000;
 // The most a page's height may come to, in pixels, counting every character as a line of its own (as a column a
 // character wide lays it out) at the tallest font of its format, every block's margins, every table's and cell's
-// frame and every picture at its full height. Far below 2^23 (8,388,608) px, where a float stops holding pixel
-// fractions and Qt's layout never finishes; a margin of eight for fonts whose lines are taller than the estimate.
+// frame and every picture at twice its height (Qt gives the line a picture does not fit on its height too). Far below
+// 2^23 (8,388,608) px, where a float stops holding pixel fractions and Qt's layout never finishes; a margin of eight
+// for fonts whose lines are taller than the estimate.
 inline constexpr double kMaxHeight = 1000000;
 // Line breaks of a page's text Qt's reader is given: every new line, return, line or paragraph separator, and every
 // numeric reference to one, counts (in <pre> each makes a block). Reading the two million above took 11 s; this many

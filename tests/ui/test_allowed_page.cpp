@@ -324,6 +324,13 @@ private slots:
             << "<table><tr><td>" + QString(a.repeated(199) + " ").repeated(200) +
                    "</td><td width=\"100%\">x</td></tr></table>"
             << QStringLiteral("more than 100000 characters");
+        // Qt scales a picture given a width alone, its height with it, and gives the line a picture does not fit on
+        // the picture's height too: a letter between pictures a pixel square at 2,048 px is a line as high as one.
+        QTest::newRow("letters between pictures a pixel square given a width alone")
+            << "<p>" +
+                   QString("<img width=2048 src=\"data:image/gif;base64," + kGif.toBase64() + "\">a").repeated(600) +
+                   "</p>"
+            << QStringLiteral("higher than 1000000 pixels");
         QTest::newRow("199 controls after a question mark")
             << "<p>" + a.repeated(194) + "?" + QString(6, QChar(0)) + QStringLiteral("x").repeated(300) + "</p>"
             << QString();
@@ -347,8 +354,9 @@ private slots:
             QCOMPARE(refusals(*shown), QString());
         else
             QVERIFY2(refusals(*shown).contains(QStringLiteral("page (") + refused), qPrintable(refusals(*shown)));
+        // As far as the rows' pages keep (a picture's markup is long for the two characters it keeps with a letter).
         QTextDocument asRead;
-        asRead.setHtml(html.left(20000));
+        asRead.setHtml(html.left(60000));
         const QString kept = wordsOf(*shown).simplified();
         QVERIFY(wordsOf(asRead).simplified().startsWith(kept.left(10000)));
         for (const qreal width : {testkit::kNarrowestPane, qreal(600)}) {
