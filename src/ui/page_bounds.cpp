@@ -105,9 +105,24 @@ bool ItemChanges::changesAt(char32_t c)
     return changed;
 }
 
+namespace {
+
+// Whether the tag at at (its "<") is a picture's, <img ...>.
+bool isPictureTag(QStringView html, qsizetype at)
+{
+    const QStringView name = html.mid(at + 1, 3);
+    if (name.compare(u"img", Qt::CaseInsensitive) != 0 || at + 4 >= html.size())
+        return false;
+    const QChar after = html.at(at + 4);
+    return after.isSpace() || after == u'/' || after == u'>';
+}
+
+} // namespace
+
 qsizetype readableLength(QStringView html, QString& why)
 {
     int lines = 0;
+    int pictures = 0;
     qsizetype cost = 0;
     int marks = 0;
     ItemChanges items;
@@ -115,6 +130,10 @@ qsizetype readableLength(QStringView html, QString& why)
         const char16_t unit = html.at(at).unicode();
         if (unit == u'<' && at + 1 < html.size() &&
             (html.at(at + 1).isLetter() || html.at(at + 1) == u'/' || html.at(at + 1) == u'!')) {
+            if (isPictureTag(html, at) && ++pictures > kMaxReadPictures) {
+                why = QStringLiteral("more than %1 pictures, the rest not read").arg(kMaxReadPictures);
+                return at;
+            }
             // A tag holds no text of the page (a tag without its end reads to the end of the page).
             const qsizetype end = html.indexOf(u'>', at);
             at = end < 0 ? html.size() : end + 1;

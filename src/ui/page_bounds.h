@@ -45,6 +45,10 @@ inline constexpr double kMaxHeight = 1000000;
 // breaks of every item as it reads, and 100,000 letters of Thai among other scripts took it 1 s (Thai alone or
 // plain words 0.01 s).
 inline constexpr int kMaxReadLines = 4 * kMaxLines;
+// Pictures Qt's reader is given: twice as many as a page decodes (PagePictures::kMaxPictures), for a page may show one
+// picture more than once. The reader works the whole paragraph over again at every picture it puts in, so a page of a
+// thousand pictures among its letters took it 10 s; a help page holds a few.
+inline constexpr int kMaxReadPictures = 128;
 // The size of a text that names none, in pixels: above the panes' fonts (9 points). A line is at most
 // kLineHeight times its font's size (DejaVu Sans: 1.16).
 inline constexpr double kDefaultPixelSize = 16;
@@ -53,7 +57,8 @@ inline constexpr double kLineHeight = 1.25;
 // The tallest a line of text in format may be, in pixels.
 double lineHeight(const QTextCharFormat& format);
 
-// The length of html Qt's reader is given (see kMaxReadLines); why says why the rest is not, if it is not.
+// The length of html Qt's reader is given (see kMaxReadLines and kMaxReadPictures); why says why the rest is not,
+// if it is not.
 qsizetype readableLength(QStringView html, QString& why);
 
 // Whether a character starts an item Qt shapes alone: a change of direction (left to right, right to left, numbers

@@ -326,11 +326,12 @@ private slots:
             << QStringLiteral("more than 100000 characters");
         // Qt scales a picture given a width alone, its height with it, and gives the line a picture does not fit on
         // the picture's height too: a letter between pictures a pixel square at 2,048 px is a line as high as one.
+        // Its reader works the paragraph over again at every picture, so the pictures are cut before it reads them.
         QTest::newRow("letters between pictures a pixel square given a width alone")
             << "<p>" +
                    QString("<img width=2048 src=\"data:image/gif;base64," + kGif.toBase64() + "\">a").repeated(600) +
                    "</p>"
-            << QStringLiteral("higher than 1000000 pixels");
+            << QStringLiteral("more than 128 pictures");
         QTest::newRow("199 controls after a question mark")
             << "<p>" + a.repeated(194) + "?" + QString(6, QChar(0)) + QStringLiteral("x").repeated(300) + "</p>"
             << QString();
