@@ -22,7 +22,7 @@ inline QByteArray writtenByQt(const QImage& image, const char* format, bool prog
 }
 
 // A green picture of size as Qt's writer of format writes it.
-inline QByteArray writtenByQt(const char* format, QSize size, bool progressive = false)
+inline QByteArray writtenByQt(const char* format, QSize size = QSize(40, 40), bool progressive = false)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::green);

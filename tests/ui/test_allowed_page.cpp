@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,23 +75,10 @@ QString refusals(const qAllowedDocument& document)
 // A one-pixel GIF (Qt writes none).
 const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b");
 
-QByteArray encoded(const char* format, QSize size = QSize(40, 40), bool progressive = false)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
 // A PNG whose pixel data chunk says it is longer than all the bytes.
 QByteArray pngOfLongChunk()
 {
-    QByteArray png = encoded("PNG");
+    QByteArray png = testkit::writtenByQt("PNG");
     qToBigEndian<quint32>(0x10000000u, png.data() + png.indexOf("IDAT") - 4);
     return png;
 }
@@ -504,31 +490,34 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("why"); // empty: decoded
         const QString notPicture = QStringLiteral("not a PNG, JPEG, GIF or BMP picture");
-        QTest::newRow("PNG") << encoded("PNG") << QString();
-        QTest::newRow("JPEG") << encoded("JPEG") << QString();
+        QTest::newRow("PNG") << testkit::writtenByQt("PNG") << QString();
+        QTest::newRow("JPEG") << testkit::writtenByQt("JPEG") << QString();
         QTest::newRow("GIF") << kGif << QString();
-        QTest::newRow("BMP") << encoded("BMP") << QString();
+        QTest::newRow("BMP") << testkit::writtenByQt("BMP") << QString();
         QTest::newRow("SVG") << testkit::svgNaming(QStringLiteral("file:///etc/x.png")) << notPicture;
         QTest::newRow("SVG, compressed") << testkit::gzipped(testkit::svgNaming(QStringLiteral("x.png"))) << notPicture;
-        QTest::newRow("ICO") << testkit::icoHolding(encoded("PNG"), 16) << notPicture;
-        QTest::newRow("XPM") << encoded("XPM") << notPicture;
+        QTest::newRow("ICO") << testkit::icoHolding(testkit::writtenByQt("PNG"), 16) << notPicture;
+        QTest::newRow("XPM") << testkit::writtenByQt("XPM") << notPicture;
         QTest::newRow("text") << QByteArray("hello") << notPicture;
-        QTest::newRow("PNG wider than allowed") << encoded("PNG", QSize(2049, 1)) << "larger than 2048 x 2048";
-        QTest::newRow("PNG higher than allowed") << encoded("PNG", QSize(1, 4096)) << "larger than 2048 x 2048";
-        QTest::newRow("PNG of its largest size") << encoded("PNG", QSize(2048, 2048)) << QString();
+        QTest::newRow("PNG wider than allowed")
+            << testkit::writtenByQt("PNG", QSize(2049, 1)) << "larger than 2048 x 2048";
+        QTest::newRow("PNG higher than allowed")
+            << testkit::writtenByQt("PNG", QSize(1, 4096)) << "larger than 2048 x 2048";
+        QTest::newRow("PNG of its largest size") << testkit::writtenByQt("PNG", QSize(2048, 2048)) << QString();
         // Walked before any reader sees them: broken structure is refused by name, and so is more work for a reader
         // than the picture's size needs.
         QTest::newRow("PNG chunk longer than the data")
             << pngOfLongChunk() << "a PNG chunk runs past the end of the data";
         QTest::newRow("PNG not beginning with its header")
-            << testkit::pngWithChunks(encoded("PNG"), testkit::pngChunk("tEXt", QByteArray("a\0b", 3)), true)
+            << testkit::pngWithChunks(testkit::writtenByQt("PNG"), testkit::pngChunk("tEXt", QByteArray("a\0b", 3)),
+                                      true)
             << "a PNG that does not begin with its header";
         QTest::newRow("PNG pixel data past its size")
             << testkit::pngWithDataPast(QSize(8, 8), 65536) << "PNG pixel data beyond what its size holds";
-        QTest::newRow("progressive JPEG") << encoded("JPEG", QSize(40, 40), true) << QString();
+        QTest::newRow("progressive JPEG") << testkit::writtenByQt("JPEG", QSize(40, 40), true) << QString();
         QTest::newRow("JPEG of 64 scans") << testkit::progressiveJpegOfScans(64) << QString();
         QTest::newRow("JPEG of 65 scans") << testkit::progressiveJpegOfScans(65) << "a JPEG of more than 64 scans";
-        QTest::newRow("JPEG cut in a scan") << encoded("JPEG").chopped(2) << "a JPEG that ends in a scan";
+        QTest::newRow("JPEG cut in a scan") << testkit::writtenByQt("JPEG").chopped(2) << "a JPEG that ends in a scan";
         QTest::newRow("GIF codes making more pixels than it holds")
             << testkit::gifOf(QSize(16, 16), testkit::gifPicture(QSize(16, 16), testkit::gifLongestCodes(1000)))
             << "GIF picture data beyond what its size holds";
@@ -536,7 +525,7 @@ private slots:
             << testkit::gifOf(QSize(2, 2), testkit::gifPicture(QSize(2, 2), {4, 1, 1, 1, 1, 5})).chopped(2)
             << "a GIF picture that runs past the end of the data";
         QTest::newRow("BMP cut in its pixels")
-            << encoded("BMP").chopped(100) << "a BMP whose pixels run past the end of the data";
+            << testkit::writtenByQt("BMP").chopped(100) << "a BMP whose pixels run past the end of the data";
     }
 
     void picturesAreToldByTheirBytes()
@@ -567,7 +556,7 @@ private slots:
         // Each text at most what the PNG library unpacks of one (8 MB); 40 of them held 300 MB.
         QTest::newRow("PNG with 40 texts of 7.5 MB") << pngWithChunks(png, zTxtChunks(40, 7500000)) << png;
         QTest::newRow("PNG with texts after its pixels") << pngEndingWith(png, zTxtChunks(3, 1000)) << png;
-        const QByteArray jpeg = encoded("JPEG");
+        const QByteArray jpeg = testkit::writtenByQt("JPEG");
         QTest::newRow("JPEG with a comment and application data")
             << jpegWithSegments(jpeg, jpegSegment(0xfe, "a comment") +
                                           jpegSegment(0xe1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 34)) +
