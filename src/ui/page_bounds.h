@@ -40,11 +40,11 @@ inline constexpr int kMaxLines = 5000;
 inline constexpr double kMaxHeight = 1000000;
 // Line breaks of a page's text Qt's reader is given: every new line, return, line or paragraph separator, and every
 // numeric reference to one, counts (in <pre> each makes a block). Reading the two million above took 11 s; this many
-// take a tenth of a second, and a real page's source has a few lines for every line it shows. Nor is the reader given
-// text past what its letters alone cost against kMaxCharacters (white space and tags not counted): it works out the
-// breaks of every item as it reads, and 100,000 letters of Thai among other scripts took it 1 s (Thai alone or
-// plain words 0.01 s).
-inline constexpr int kMaxReadLines = 4 * kMaxLines;
+// take 0.04 s read, kept and laid out, twice the plain page at the bound, and a real page's source has a few lines for
+// every line it shows. Nor is the reader given text past what its letters alone cost against kMaxCharacters (white
+// space and tags not counted): it works out the breaks of every item as it reads, and 100,000 letters of Thai among
+// other scripts took it 1 s (Thai alone or plain words 0.01 s).
+inline constexpr int kMaxReadLines = 2 * kMaxLines;
 // Pictures Qt's reader is given: twice as many as a page decodes (PagePictures::kMaxPictures), for a page may show one
 // picture more than once. The reader works the whole paragraph over again at every picture it puts in, so a page of a
 // thousand pictures among its letters took it 10 s; a help page holds a few.

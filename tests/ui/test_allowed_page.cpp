@@ -263,13 +263,13 @@ private slots:
         const QString a = QStringLiteral("a");
         const QString words = QStringLiteral("word ");
         QTest::newRow("newlines flooding a <pre>")
-            << "<pre>" + QString(200000, u'\n') + "</pre>" << QStringLiteral("more than 20000 line breaks");
+            << "<pre>" + QString(200000, u'\n') + "</pre>" << QStringLiteral("more than 10000 line breaks");
         QTest::newRow("counted lines flooding a <pre>")
             << "<pre>" + QStringLiteral("x\n").repeated(10000) + "</pre>" << QStringLiteral("more than 5000 lines");
         QTest::newRow("paragraph separators flooding")
-            << "<p>" + QString(100000, QChar::ParagraphSeparator) + "</p>" << QStringLiteral("more than 20000 line");
+            << "<p>" + QString(100000, QChar::ParagraphSeparator) + "</p>" << QStringLiteral("more than 10000 line");
         QTest::newRow("paragraph separators as references")
-            << "<p>" + QStringLiteral("&#x2029;").repeated(30000) + "</p>" << QStringLiteral("more than 20000 line");
+            << "<p>" + QStringLiteral("&#x2029;").repeated(30000) + "</p>" << QStringLiteral("more than 10000 line");
         QTest::newRow("line separators flooding")
             << "<pre>" + QStringLiteral("x\u2028").repeated(6000) + "</pre>" << QStringLiteral("more than 5000 lines");
         QTest::newRow("empty lines at 64 px") << "<pre style=\"font-size:64px\">" + QString(15000, u'\n') + "</pre>"
