@@ -3,6 +3,10 @@
 #include "ui/allowed_formats.h"
 #include "ui/outside_text.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace pagebounds {
 
 namespace {
@@ -117,6 +121,30 @@ bool isPictureTag(QStringView html, qsizetype at)
     return after.isSpace() || after == u'/' || after == u'>';
 }
 
+// Whether the tag at at (its "<") opens or closes a block of Qt's reader, so that the text after it is another
+// paragraph. A tag not named here is taken to leave the paragraph as it is.
+bool isBlockTag(QStringView html, qsizetype at)
+{
+    static const QStringList kBlocks = {
+        QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("body"),  QStringLiteral("caption"),
+        QStringLiteral("center"),  QStringLiteral("dd"),         QStringLiteral("div"),   QStringLiteral("dl"),
+        QStringLiteral("dt"),      QStringLiteral("h1"),         QStringLiteral("h2"),    QStringLiteral("h3"),
+        QStringLiteral("h4"),      QStringLiteral("h5"),         QStringLiteral("h6"),    QStringLiteral("hr"),
+        QStringLiteral("html"),    QStringLiteral("li"),         QStringLiteral("ol"),    QStringLiteral("p"),
+        QStringLiteral("pre"),     QStringLiteral("table"),      QStringLiteral("tbody"), QStringLiteral("td"),
+        QStringLiteral("tfoot"),   QStringLiteral("th"),         QStringLiteral("thead"), QStringLiteral("tr"),
+        QStringLiteral("ul")};
+    qsizetype start = at + 1;
+    if (start < html.size() && html.at(start) == u'/')
+        ++start;
+    qsizetype end = start;
+    while (end < html.size() && end - start < 10 && html.at(end).isLetterOrNumber())
+        ++end;
+    const QStringView name = html.mid(start, end - start);
+    return std::any_of(kBlocks.cbegin(), kBlocks.cend(),
+                       [name](const QString& block) { return name.compare(block, Qt::CaseInsensitive) == 0; });
+}
+
 } // namespace
 
 qsizetype readableLength(QStringView html, QString& why)
@@ -124,15 +152,28 @@ qsizetype readableLength(QStringView html, QString& why)
     int lines = 0;
     int pictures = 0;
     qsizetype cost = 0;
+    qsizetype paragraph = 0; // the cost of the text read since the last block began
+    qsizetype reread = 0;    // the cost of the paragraphs' text read again at their pictures
     int marks = 0;
     ItemChanges items;
     for (qsizetype at = 0; at < html.size();) {
         const char16_t unit = html.at(at).unicode();
         if (unit == u'<' && at + 1 < html.size() &&
             (html.at(at + 1).isLetter() || html.at(at + 1) == u'/' || html.at(at + 1) == u'!')) {
-            if (isPictureTag(html, at) && ++pictures > kMaxReadPictures) {
-                why = QStringLiteral("more than %1 pictures, the rest not read").arg(kMaxReadPictures);
-                return at;
+            if (isPictureTag(html, at)) {
+                if (++pictures > kMaxReadPictures) {
+                    why = QStringLiteral("more than %1 pictures, the rest not read").arg(kMaxReadPictures);
+                    return at;
+                }
+                // The reader works out the paragraph's text so far again as it puts a picture in.
+                reread += paragraph;
+                if (reread > kMaxCharacters) {
+                    why = QStringLiteral("more than %1 characters read again at pictures, the rest not read")
+                              .arg(kMaxCharacters);
+                    return at;
+                }
+            } else if (isBlockTag(html, at)) {
+                paragraph = 0;
             }
             // A tag holds no text of the page (a tag without its end reads to the end of the page).
             const qsizetype end = html.indexOf(u'>', at);
@@ -162,8 +203,12 @@ qsizetype readableLength(QStringView html, QString& why)
         }
         // What the text costs at least, as kept: white space may be collapsed, marks past kMaxMarks dropped.
         marks = outsidetext::isAttached(c) ? marks + 1 : 0;
+        if (c == 0x2029)
+            paragraph = 0;
         if (!QChar::isSpace(c) && marks <= outsidetext::kMaxMarks) {
-            cost += units + (items.changesAt(c) ? kChangeCost : 0);
+            const int charged = units + (items.changesAt(c) ? kChangeCost : 0);
+            cost += charged;
+            paragraph += charged;
             if (cost > kMaxCharacters) {
                 why = QStringLiteral("more than %1 characters, the rest not read").arg(kMaxCharacters);
                 return at;

@@ -46,8 +46,10 @@ inline constexpr double kMaxHeight = 1000000;
 // other scripts took it 1 s (Thai alone or plain words 0.01 s).
 inline constexpr int kMaxReadLines = 2 * kMaxLines;
 // Pictures Qt's reader is given: twice as many as a page decodes (PagePictures::kMaxPictures), for a page may show one
-// picture more than once. The reader works the whole paragraph over again at every picture it puts in, so a page of a
-// thousand pictures among its letters took it 10 s; a help page holds a few.
+// picture more than once. The reader works the paragraph so far over again at every picture it puts in, so a page of a
+// thousand pictures among its letters took it 10 s; a help page holds a few. That work is bounded too: the text of a
+// paragraph before each of its pictures, counted as its letters are, comes to at most kMaxCharacters in all (128
+// pictures among runs of 768 letters in one paragraph took 3.6 s in the fuzz build, 3.7 times the plain page).
 inline constexpr int kMaxReadPictures = 128;
 // The size of a text that names none, in pixels: above the panes' fonts (9 points). A line is at most
 // kLineHeight times its font's size (DejaVu Sans: 1.16).

@@ -318,6 +318,14 @@ private slots:
                    QString("<img width=2048 src=\"data:image/gif;base64," + kGif.toBase64() + "\">a").repeated(600) +
                    "</p>"
             << QStringLiteral("more than 128 pictures");
+        // The reader works a paragraph's text so far over again at each of its pictures: runs of letters between
+        // pictures in one paragraph are cut, a paragraph of its own for each picture is not.
+        const QString picture = "<img src=\"data:image/gif;base64," + kGif.toBase64() + "\">";
+        QTest::newRow("runs of 768 letters between pictures in one paragraph")
+            << "<p>" + QString(a.repeated(768) + picture).repeated(60) + "</p>"
+            << QStringLiteral("more than 100000 characters read again at pictures");
+        QTest::newRow("runs of 768 letters and a picture in paragraphs of their own")
+            << QString("<p>" + a.repeated(768) + picture + "</p>").repeated(60) << QString();
         QTest::newRow("199 controls after a question mark")
             << "<p>" + a.repeated(194) + "?" + QString(6, QChar(0)) + QStringLiteral("x").repeated(300) + "</p>"
             << QString();
