@@ -1,5 +1,6 @@
 #include "tests/kit/read_only_settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,13 @@ ReadOnlySettings::ReadOnlySettings(const QByteArray& text)
     const QString folder = QFileInfo(m_path).path();
     QFile::remove(m_path);
     QFile file(m_path);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+    // QSettings keeps the file it read in the process and reads it again only when its size or time changed, and a
+    // test's earlier rig left a change it could not write, which the QSettings above has just written: a file of the
+    // same size written within the same millisecond was not read. A time of its own makes it read for certain.
+    static qint64 written = 0;
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(1000000000 + ++written, Qt::UTC);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
+        !file.flush() || !file.setFileTime(time, QFileDevice::FileModificationTime)) {
         m_failure = QStringLiteral("cannot write ") + m_path;
         return;
     }
