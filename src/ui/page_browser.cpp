@@ -28,11 +28,19 @@ void qPageBrowser::logRefusal(const qAllowedDocument::Refusal& refusal)
 {
     ++m_logged;
     // A page of a thousand names logs a few of them, not a thousand lines.
-    if (m_logged <= kMaxLoggedRefusals)
-        debugPrint(3, m_tag, "Page %s not shown (%s): %s", refusal.what.toUtf8().constData(),
-                   refusal.why.toUtf8().constData(), refusal.name.left(200).toUtf8().constData());
-    else if (m_logged == kMaxLoggedRefusals + 1)
-        debugPrint(3, m_tag, "Further refusals of this page not logged");
+    const QByteArray why = refusal.why.toUtf8();
+    const QByteArray name = refusal.name.left(200).toUtf8();
+    if (m_logged > kMaxLoggedRefusals) {
+        if (m_logged == kMaxLoggedRefusals + 1)
+            debugPrint(3, m_tag, "Further refusals of this page not logged");
+    } else if (refusal.what != QLatin1String("page")) {
+        debugPrint(3, m_tag, "Page %s not shown (%s): %s", refusal.what.toUtf8().constData(), why.constData(),
+                   name.constData());
+    } else if (refusal.why.contains(QLatin1String(", the rest"))) {
+        debugPrint(3, m_tag, "Page cut (%s): %s", why.constData(), name.constData()); // shown up to its bound
+    } else {
+        debugPrint(3, m_tag, "Page not shown (%s): %s", why.constData(), name.constData());
+    }
 }
 
 QVariant qPageBrowser::loadResource(int, const QUrl&)

@@ -915,6 +915,19 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Page picture not shown (outside the documentation folder)")), 2);
     }
 
+    // A page kept up to its bounds is logged as cut, naming the bound; one not read at all as not shown.
+    void aPageCutAtItsBoundsIsLoggedAsCut()
+    {
+        Window w;
+        testkit::StdoutCapture capture;
+        w.frame->messageWindow()->setMessage("<pre>" + QStringLiteral("x\n").repeated(6000) + "</pre>");
+        w.frame->messageWindow()->setMessage(QStringLiteral("<b>").repeated(2000));
+        const QString log = capture.finish();
+        QVERIFY2(log.contains(QStringLiteral("Page cut (more than 5000 lines, the rest not shown)")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("Page not shown (more than 1000 possible tags")), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("Page page")));
+    }
+
     // A link the pop-up is asked to follow opens in the desktop's browser only when it is a web address.
     void thePopUpOpensOnlyWebLinks_data()
     {
