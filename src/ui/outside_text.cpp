@@ -145,6 +145,22 @@ QString boundParagraph(QStringView text, Lines lines, QList<qsizetype>* from)
     bool adding = false;  // out and from are written from the first break added on
     qsizetype copied = 0; // the characters of kept in out
     int run = 0;          // the characters since the last break opportunity (wrap) or line break
+    // Adds a break before kept[at].
+    const auto addBreak = [&](qsizetype at, QChar brk) {
+        if (!adding) {
+            adding = true;
+            out.reserve(kept.size() + kept.size() / kMaxRun + 1);
+        }
+        out.append(QStringView(kept).mid(copied, at - copied));
+        if (from != nullptr) {
+            for (qsizetype i = copied; i < at; ++i)
+                from->append(keptFrom.at(i));
+            from->append(-1);
+        }
+        out.append(brk);
+        copied = at;
+        run = 0;
+    };
     for (qsizetype at = 0; at < kept.size();) {
         int width = 1;
         const char32_t c = codePointAt(kept, at, width);
@@ -153,20 +169,13 @@ QString boundParagraph(QStringView text, Lines lines, QList<qsizetype>* from)
         BreakFinder next = breaks;
         if (wrap && next.breakBefore(c)) {
             run = 0;
+        } else if (c == QChar::ObjectReplacementCharacter && run > kMaxRunBeforePicture) {
+            addBreak(at, QChar(QChar::LineSeparator));
+            next = breaks;
+            next.breakBefore(QChar::LineSeparator);
+            next.breakBefore(c);
         } else if (counts && !isAttached(c) && run > 0 && run + clusterAt(kept, at, width) > kMaxRun) {
-            if (!adding) {
-                adding = true;
-                out.reserve(kept.size() + kept.size() / kMaxRun + 1);
-            }
-            out.append(QStringView(kept).mid(copied, at - copied));
-            if (from != nullptr) {
-                for (qsizetype i = copied; i < at; ++i)
-                    from->append(keptFrom.at(i));
-                from->append(-1);
-            }
-            out.append(added);
-            copied = at;
-            run = 0;
+            addBreak(at, added);
             if (wrap) {
                 next = breaks;
                 next.breakBefore(kZeroWidthSpace);

@@ -14,6 +14,9 @@
 // - a paragraph that wraps gets a zero width space where a run reaches kMaxRun characters (spaces included) without
 //   one, Latin, Hangul, CJK or Thai alike; one that may not wrap gets a line separator (U+2028) where a line reaches
 //   kMaxRun characters;
+// - a picture (U+FFFC) after more than kMaxRunBeforePicture characters without a break opportunity (or a line break,
+//   in a paragraph that may not wrap) starts a line (U+2028): Qt gives every line a run is broken into the height of
+//   a picture the run ends in, white space before it or not;
 // - an added break stands before a base character, never among the marks or controls that follow one (a break there
 //   would belong to no character and take away the break after them), so each run holds at most kMaxRun characters;
 // - at most kMaxMarks marks or controls (Mn, Mc, Me, Cc, Cf) follow one another: the further ones are dropped, as
@@ -24,6 +27,7 @@ namespace outsidetext {
 
 inline constexpr int kMaxRun = 200;
 inline constexpr int kMaxMarks = 30;
+inline constexpr int kMaxRunBeforePicture = 16;
 inline constexpr qsizetype kMaxLabelCharacters = 10000;
 
 enum class Lines {

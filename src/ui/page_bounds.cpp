@@ -247,6 +247,8 @@ bool Budget::addBlock(const QTextBlockFormat& format, const QTextCharFormat& cha
     m_height += format.topMargin() + format.bottomMargin() + lineHeight(charFormat);
     m_piece = -1;
     m_items = ItemChanges();
+    m_breaks = outsidetext::BreakFinder();
+    m_run = 0;
     return check();
 }
 
@@ -274,6 +276,10 @@ bool Budget::addCharacter(char32_t c, int units, int piece, double lineHeight)
     // However narrow its column, a line holds at least one character and what attaches to it.
     if (!outsidetext::isAttached(c))
         m_height += lineHeight;
+    if (m_breaks.breakBefore(c))
+        m_run = 0;
+    if (c != 0x200B && !outsidetext::isHardBreak(c))
+        ++m_run;
     // A change of format and one of direction or script at the same character are two items.
     countChange(m_piece >= 0 && piece != m_piece);
     m_piece = piece;
@@ -286,8 +292,12 @@ bool Budget::addPicture(double height, int piece)
     if (!m_why.isEmpty())
         return false;
     m_cost += 1;
-    // Qt gives the line a picture does not fit on the picture's height as well as the line it moves to.
-    m_height += 2 * height;
+    // Qt gives the line a picture does not fit on the picture's height as well as the line it moves to, and so every
+    // line the run before it is broken into (outsidetext starts a line before a picture after a longer run).
+    if (m_breaks.breakBefore(QChar::ObjectReplacementCharacter))
+        m_run = 0;
+    m_height += double(2 + m_run) * height;
+    ++m_run;
     countChange(m_piece >= 0 && piece != m_piece);
     m_piece = piece;
     return check();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/outside_text.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -34,7 +36,8 @@ inline constexpr int kJamoCost = 8;
 inline constexpr int kMaxLines = 5000;
 // The most a page's height may come to, in pixels, counting every character as a line of its own (as a column a
 // character wide lays it out) at the tallest font of its format, every block's margins, every table's and cell's
-// frame and every picture at twice its height (Qt gives the line a picture does not fit on its height too). Far below
+// frame and every picture at twice its height (Qt gives the line a picture does not fit on its height too) and once
+// more for every character of the run before it, each of which may be a line of its own with that height. Far below
 // 2^23 (8,388,608) px, where a float stops holding pixel fractions and Qt's layout never finishes; a margin of eight
 // for fonts whose lines are taller than the estimate.
 inline constexpr double kMaxHeight = 1000000;
@@ -105,6 +108,9 @@ private:
     // Of the block being added: the last format piece, and its items.
     int m_piece = -1;
     ItemChanges m_items;
+    // Of the paragraph being added: break opportunities, and the characters since the last one.
+    outsidetext::BreakFinder m_breaks;
+    int m_run = 0;
     QString m_why;
 };
 

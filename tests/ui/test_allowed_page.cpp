@@ -326,6 +326,13 @@ private slots:
             << QStringLiteral("more than 100000 characters read again at pictures");
         QTest::newRow("runs of 768 letters and a picture in paragraphs of their own")
             << QString("<p>" + a.repeated(768) + picture + "</p>").repeated(60) << QString();
+        // Every line a run is broken into gets the height of a picture the run ends in, white space between or not.
+        const QString wide = "<img width=2048 src=\"data:image/gif;base64," + kGif.toBase64() + "\">";
+        QTest::newRow("a word at 48 points before each picture a pixel square given a width alone")
+            << QString("<p><span style=\"font-size:48pt\">" + a.repeated(40) + "</span> " + wide + "</p>").repeated(60)
+            << QString();
+        QTest::newRow("a short word before each picture")
+            << QString("<p>see " + picture + " here</p>").repeated(60) << QString();
         QTest::newRow("199 controls after a question mark")
             << "<p>" + a.repeated(194) + "?" + QString(6, QChar(0)) + QStringLiteral("x").repeated(300) + "</p>"
             << QString();
