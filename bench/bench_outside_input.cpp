@@ -180,6 +180,10 @@ const std::vector<Case>& cases()
          [] { return pageshapes::alternatingDirections(scaled(web::kMaxPageBytes)); }},
         {"BM_PageWords64px", "BM_PagePlain", showPage,
          [] { return pageshapes::words64px(scaled(web::kMaxPageBytes)); }},
+        {"BM_PageLettersBetweenPictures", "BM_PagePlain", showPage,
+         [] { return pageshapes::lettersBetweenPictures(scaled(web::kMaxPageBytes)); }},
+        {"BM_PageWordsBeforePictures", "BM_PagePlain", showPage,
+         [] { return pageshapes::wordsAt48ptBeforePictures(scaled(web::kMaxPageBytes)); }},
     };
     return all;
 }

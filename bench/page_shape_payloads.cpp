@@ -31,6 +31,11 @@ QByteArray letters(std::initializer_list<char32_t> cycle, int wordLength, qint64
     return text.toUtf8();
 }
 
+// A picture a pixel square, as a data address.
+constexpr char
+    kPixel[] = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAACXBIWXMAAA7EAAAOxAGVKw4b"
+               "AAAADElEQVQImWMwTlsFAAITAURrwL3KAAAAAElFTkSuQmCC";
+
 } // namespace
 
 QByteArray preNewlines(qint64 size)
@@ -80,6 +85,19 @@ QByteArray words64px(qint64 size)
                                          0, 4800) +
                                  "</p>\n";
     return filled(QByteArray(), paragraph, QByteArray(), size);
+}
+
+QByteArray lettersBetweenPictures(qint64 size)
+{
+    return filled("<p>", QByteArray(768, 'a') + "<img src=\"" + kPixel + "\">", "</p>", size);
+}
+
+QByteArray wordsAt48ptBeforePictures(qint64 size)
+{
+    return filled(QByteArray(),
+                  "<p><span style=\"font-size:48pt\">" + QByteArray(40, 'w') + "</span> <img width=\"1976\" src=\"" +
+                      kPixel + "\"></p>\n",
+                  QByteArray(), size);
 }
 
 } // namespace pageshapes

@@ -20,5 +20,9 @@ QByteArray narrowNestedTables(qint64 size);
 QByteArray alternatingDirections(qint64 size);
 // Words of a help page at 64 pixels, in paragraphs.
 QByteArray words64px(qint64 size);
+// Runs of 768 letters between pictures, in one paragraph.
+QByteArray lettersBetweenPictures(qint64 size);
+// Paragraphs of a word at 48 points before a picture given a width of 1,976.
+QByteArray wordsAt48ptBeforePictures(qint64 size);
 
 } // namespace pageshapes
