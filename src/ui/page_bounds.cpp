@@ -111,19 +111,23 @@ bool ItemChanges::changesAt(char32_t c)
 
 namespace {
 
-// Whether the tag at at (its "<") is a picture's, <img ...>.
-bool isPictureTag(QStringView html, qsizetype at)
+// The name of the tag at at (its "<"; after the "/" of a closing tag), and whether it ends there (white space, "/"
+// or ">" follows it).
+QStringView tagNameAt(QStringView html, qsizetype at, bool& whole)
 {
-    const QStringView name = html.mid(at + 1, 3);
-    if (name.compare(u"img", Qt::CaseInsensitive) != 0 || at + 4 >= html.size())
-        return false;
-    const QChar after = html.at(at + 4);
-    return after.isSpace() || after == u'/' || after == u'>';
+    qsizetype start = at + 1;
+    if (start < html.size() && html.at(start) == u'/')
+        ++start;
+    qsizetype end = start;
+    while (end < html.size() && end - start < 10 && html.at(end).isLetterOrNumber())
+        ++end;
+    whole = end < html.size() && (html.at(end).isSpace() || html.at(end) == u'/' || html.at(end) == u'>');
+    return html.mid(start, end - start);
 }
 
-// Whether the tag at at (its "<") opens or closes a block of Qt's reader, so that the text after it is another
-// paragraph. A tag not named here is taken to leave the paragraph as it is.
-bool isBlockTag(QStringView html, qsizetype at)
+// Whether a tag of this name opens or closes a block of Qt's reader, so that the text after it is another paragraph.
+// A tag not named here is taken to leave the paragraph as it is.
+bool isBlockName(QStringView name)
 {
     static const QStringList kBlocks = {
         QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("body"),  QStringLiteral("caption"),
@@ -134,13 +138,6 @@ bool isBlockTag(QStringView html, qsizetype at)
         QStringLiteral("pre"),     QStringLiteral("table"),      QStringLiteral("tbody"), QStringLiteral("td"),
         QStringLiteral("tfoot"),   QStringLiteral("th"),         QStringLiteral("thead"), QStringLiteral("tr"),
         QStringLiteral("ul")};
-    qsizetype start = at + 1;
-    if (start < html.size() && html.at(start) == u'/')
-        ++start;
-    qsizetype end = start;
-    while (end < html.size() && end - start < 10 && html.at(end).isLetterOrNumber())
-        ++end;
-    const QStringView name = html.mid(start, end - start);
     return std::any_of(kBlocks.cbegin(), kBlocks.cend(),
                        [name](const QString& block) { return name.compare(block, Qt::CaseInsensitive) == 0; });
 }
@@ -160,7 +157,9 @@ qsizetype readableLength(QStringView html, QString& why)
         const char16_t unit = html.at(at).unicode();
         if (unit == u'<' && at + 1 < html.size() &&
             (html.at(at + 1).isLetter() || html.at(at + 1) == u'/' || html.at(at + 1) == u'!')) {
-            if (isPictureTag(html, at)) {
+            bool whole = false;
+            const QStringView name = tagNameAt(html, at, whole);
+            if (whole && html.at(at + 1) != u'/' && name.compare(u"img", Qt::CaseInsensitive) == 0) {
                 if (++pictures > kMaxReadPictures) {
                     why = QStringLiteral("more than %1 pictures, the rest not read").arg(kMaxReadPictures);
                     return at;
@@ -172,7 +171,7 @@ qsizetype readableLength(QStringView html, QString& why)
                               .arg(kMaxCharacters);
                     return at;
                 }
-            } else if (isBlockTag(html, at)) {
+            } else if (isBlockName(name)) {
                 paragraph = 0;
             }
             // A tag holds no text of the page (a tag without its end reads to the end of the page).
