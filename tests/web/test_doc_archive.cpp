@@ -19,6 +19,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +113,7 @@ private slots:
     void theWindowAnswersWhileAnArchiveIsUnpacked_data();
     void theWindowAnswersWhileAnArchiveIsUnpacked();
     void aClientGoneWhileUnpackingLeavesNoHalfFolder();
+    void aNewFolderThatCannotBeLockedIsRemoved();
     void foldersOfUnpackingsThatNeverEndedAreRemoved();
     void anotherInstanceStartingLeavesALiveUnpackingWhole_data();
     void anotherInstanceStartingLeavesALiveUnpackingWhole();
@@ -338,6 +341,33 @@ void TestDocArchive::aClientGoneWhileUnpackingLeavesNoHalfFolder()
     QVERIFY2(written == 0 || written == 300, qPrintable(files.join(' ')));
     QCOMPARE(files.filter(QRegularExpression("^\\.")), QStringList());
     QCOMPARE(readFile(target.filePath("doc/en_US/Help.html")), QByteArray("old"));
+}
+
+// The new folder is made, but its lock file cannot be: the process has no file left to open (the archive took the
+// last). The folder goes at once rather than waiting for the next start-up, and the documents stay.
+void TestDocArchive::aNewFolderThatCannotBeLockedIsRemoved()
+{
+    QTemporaryDir target;
+    writeFile(target.filePath("doc/old.txt"), "old");
+    const QString archive = target.filePath("doc.zip");
+    writeFile(archive, websim::makeZip({{"doc/old.txt", "new", kEntryTime}}));
+    // In a child of its own: the limit then holds for its one thread alone.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Every descriptor below the spare one is taken; with the limit just above it, the archive's is the last.
+        const int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const rlimit limit{rlim_t(spare + 1), rlim_t(spare + 1)};
+        if (spare < 0 || ::close(spare) != 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(100);
+        ::_exit(web::extractZipArchive(archive, target.path()));
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), int(web::UnpackBadTarget));
+    QCOMPARE(filesBelow(target.path()), (QStringList{"doc.zip", "doc/old.txt"}));
+    QCOMPARE(readFile(target.filePath("doc/old.txt")), QByteArray("old"));
 }
 
 // A program killed while it unpacks leaves its new folder beside "doc". Only such folders go, whole, and nothing a link

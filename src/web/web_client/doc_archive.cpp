@@ -401,8 +401,12 @@ public:
             // Made here, not found: a start-up that made the lock file first is removing the folder.
             const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (lock < 0) {
-                if (errno == EEXIST || errno == ENOENT)
+                const int why = errno;
+                if (why == EEXIST || why == ENOENT)
                     continue;
+                // Else nothing removes it before the next start; a start-up that has put its lock in it removes it.
+                ::rmdir(name.constData());
+                print("cannot make the lock of the new folder for the documents: %s\n", QByteArray(std::strerror(why)));
                 return false;
             }
             // A start-up that took the lock first has removed the folder by the time it lets go.
