@@ -4,8 +4,8 @@
 
 #include <array>
 
-// GIF: the first picture with its transparency, on a screen of its own size, and codes counted only as far as the
-// picture's pixels.
+// GIF: the first picture with its transparency, on its screen when it fits there (else on a screen of its own size),
+// and codes counted only as far as the picture's pixels.
 namespace picturewalk::parts {
 
 namespace {
@@ -155,15 +155,26 @@ Walked walkedGif(const QByteArray& bytes, QString& why)
     if (!skipSubBlocks(in))
         return refuse(why, "a GIF picture that runs past the end of the data");
 
-    // A reader decodes the whole logical screen, whatever the picture's size and place on it: the screen is written as
-    // the picture's own, and the picture at its corner, so the size counted is the size decoded.
-    qToLittleEndian<quint16>(quint16(width), screen.data());
-    qToLittleEndian<quint16>(quint16(height), screen.data() + 2);
-    qToLittleEndian<quint16>(0, descriptor.data() + 1);
-    qToLittleEndian<quint16>(0, descriptor.data() + 3);
+    // A reader decodes the whole logical screen, whatever the picture's size and place on it (a side of none is taken
+    // to reach the picture's far edge), and the picture's codes whatever of it lies off the screen. The screen is
+    // kept when the picture is no larger on either side, so the size counted bounds the codes too; otherwise it is
+    // written as the picture's own, with the picture at its corner.
+    const int left = qFromLittleEndian<quint16>(descriptor.constData() + 1);
+    const int top = qFromLittleEndian<quint16>(descriptor.constData() + 3);
+    const int screenWidth = qFromLittleEndian<quint16>(screen.constData());
+    const int screenHeight = qFromLittleEndian<quint16>(screen.constData() + 2);
+    const QSize decoded(screenWidth != 0 ? screenWidth : left + width, screenHeight != 0 ? screenHeight : top + height);
     Walked picture;
     picture.format = "gif";
-    picture.size = QSize(width, height);
+    picture.frame = QSize(width, height);
+    picture.size = decoded;
+    if (width > decoded.width() || height > decoded.height()) {
+        qToLittleEndian<quint16>(quint16(width), screen.data());
+        qToLittleEndian<quint16>(quint16(height), screen.data() + 2);
+        qToLittleEndian<quint16>(0, descriptor.data() + 1);
+        qToLittleEndian<quint16>(0, descriptor.data() + 3);
+        picture.size = picture.frame;
+    }
     QByteArray& out = picture.bytes;
     out.reserve(in.offset() - image + kGifHeader + kGifScreen + colours.size() + control.size() + 1);
     out += header;
@@ -186,7 +197,7 @@ bool gifUnpacksWithin(const Walked& picture, QString& why)
         return refused(why, "a GIF without a picture");
     Cursor in(picture.bytes);
     in.skip(picture.packed.first().first);
-    LzwCount count(picture.codeSize, qint64(picture.size.width()) * picture.size.height());
+    LzwCount count(picture.codeSize, qint64(picture.frame.width()) * picture.frame.height());
     for (uchar size = in.byte(); in.ok() && size != 0; size = in.byte()) {
         const QByteArrayView block = in.take(size);
         for (const char byte : block)

@@ -14,8 +14,9 @@
 // PLTE, tRNS, IDAT, IEND): its texts, profiles and private chunks are never inflated. A JPEG keeps its tables, frame
 // and at most kMaxScans scans among kMaxMarkers markers, the colour markers (APP0, APP14) and nothing else of its
 // APPn or comments; it is coded with Huffman codes and its scans code each band once and refine each bit of it once,
-// going down. A GIF keeps its first picture and that picture's transparency, its screen written as that picture's
-// own. A BMP is kept as it is once its header agrees with its length.
+// going down. A GIF keeps its first picture and that picture's transparency, on its screen when the picture is no
+// larger (else on a screen written as the picture's own). A BMP is kept as it is once its header agrees with its
+// length.
 namespace picturewalk {
 
 constexpr int kMaxScans = 64;
@@ -30,6 +31,7 @@ struct Walked
     // the code size) and the minimum LZW code size of a GIF.
     QList<std::pair<qsizetype, qsizetype>> packed;
     int codeSize = 0;
+    QSize frame;             // a GIF's picture, whose pixels its codes make wherever it lies on the screen
     bool interlaced = false; // a PNG's Adam7
     int bitsPerPixel = 0;    // a PNG's
 };

@@ -100,47 +100,73 @@ private slots:
             QCOMPARE(pictures.pixels(), 0); // refused before its size was counted: no reader saw it
     }
 
-    // A reader decodes a GIF's whole logical screen, whatever the size of the picture on it: the screen is written
-    // as the picture's own, so the size the page counts is the size decoded (35 bytes made 2048 x 2048 pixels).
-    void gifIsDecodedAtItsFramesSize_data()
+    // A reader decodes a GIF's whole logical screen, whatever the size and place of the picture on it, and the page
+    // counts that size: a picture no larger than its screen is shown on it (a pixel on a 2048 x 2048 screen was
+    // shown as 1 x 1), a larger one at its own size, and a screen past the largest side is refused like any picture.
+    void gifIsShownOnItsScreen_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QSize>("shown"); // empty when refused
+        QTest::addColumn<QRect>("red");   // where the picture's pixels lie in what is shown
 
-        QTest::newRow("screen as its frame") << QSize(2, 2) << QRect(0, 0, 2, 2);
-        QTest::newRow("screen of the largest size, one pixel in it") << QSize(2048, 2048) << QRect(0, 0, 1, 1);
-        QTest::newRow("frame away from the corner") << QSize(16, 16) << QRect(5, 7, 2, 3);
-        QTest::newRow("frame larger than its screen") << QSize(1, 1) << QRect(0, 0, 4, 4);
+        QTest::newRow("screen as its frame") << QSize(2, 2) << QRect(0, 0, 2, 2) << QSize(2, 2) << QRect(0, 0, 2, 2);
+        QTest::newRow("one pixel on a screen of the largest size")
+            << QSize(2048, 2048) << QRect(0, 0, 1, 1) << QSize(2048, 2048) << QRect(0, 0, 1, 1);
+        QTest::newRow("frame away from the corner")
+            << QSize(16, 16) << QRect(5, 7, 2, 3) << QSize(16, 16) << QRect(5, 7, 2, 3);
+        QTest::newRow("frame partly off the screen")
+            << QSize(4, 4) << QRect(3, 2, 2, 2) << QSize(4, 4) << QRect(3, 2, 1, 2);
+        QTest::newRow("screen of no size") << QSize(0, 0) << QRect(3, 1, 2, 2) << QSize(5, 3) << QRect(3, 1, 2, 2);
+        QTest::newRow("frame larger than its screen")
+            << QSize(1, 1) << QRect(0, 0, 4, 4) << QSize(4, 4) << QRect(0, 0, 4, 4);
+        QTest::newRow("frame wider than its screen")
+            << QSize(8, 8) << QRect(3, 3, 9, 1) << QSize(9, 1) << QRect(0, 0, 9, 1);
+        QTest::newRow("screen wider than the largest side")
+            << QSize(2049, 16) << QRect(0, 0, 1, 1) << QSize() << QRect();
     }
 
-    void gifIsDecodedAtItsFramesSize()
+    void gifIsShownOnItsScreen()
     {
         QFETCH(QSize, screen);
         QFETCH(QRect, frame);
+        QFETCH(QSize, shown);
+        QFETCH(QRect, red);
         PagePictures pictures;
         QString why;
         const QImage image = pictures.decode(gifRedIn(screen, frame), why);
+        if (shown.isEmpty()) {
+            QVERIFY(image.isNull());
+            QCOMPARE(why, QStringLiteral("larger than 2048 x 2048"));
+            QCOMPARE(pictures.pixels(), 0);
+            return;
+        }
         QVERIFY2(!image.isNull(), qPrintable(why));
-        QCOMPARE(image.size(), frame.size());
-        QCOMPARE(pictures.pixels(), qint64(frame.width()) * frame.height());
-        QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::red));
-        QCOMPARE(QColor(image.pixel(frame.width() - 1, frame.height() - 1)), QColor(Qt::red));
+        QCOMPARE(image.size(), shown);
+        QCOMPARE(pictures.pixels(), qint64(shown.width()) * shown.height());
+        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            for (int x = 0; x < pixels.width(); ++x) {
+                if ((line[x] == qRgb(255, 0, 0)) != red.contains(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+            }
+        }
     }
 
-    // A full page: the budget counts each picture at the size it is decoded to, so a screen around a smaller frame
-    // takes the frame's share and no more.
+    // A full page: each picture counts the screen decoded, however small the picture on it.
     void gifScreensFitThePagesBudget()
     {
         PagePictures pictures;
         QString why;
-        const QSize screen(2048, 2048);
+        const QRect pixel(0, 0, 1, 1);
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(!pictures.decode(gifRedIn(screen, QRect(0, 0, 2048, 2048)), why).isNull(), qPrintable(why));
-        QVERIFY2(!pictures.decode(gifRedIn(screen, QRect(0, 0, 2048, 2047)), why).isNull(), qPrintable(why));
+            QVERIFY2(!pictures.decode(gifRedIn(QSize(2048, 2048), pixel), why).isNull(), qPrintable(why));
+        QVERIFY2(!pictures.decode(gifRedIn(QSize(2048, 2047), pixel), why).isNull(), qPrintable(why));
         QCOMPARE(pictures.pixels(), PagePictures::kMaxPagePixels - 2048);
-        QVERIFY2(!pictures.decode(gifRedIn(screen, QRect(0, 0, 2048, 1)), why).isNull(), qPrintable(why));
+        QVERIFY2(!pictures.decode(gifRedIn(QSize(2048, 1), pixel), why).isNull(), qPrintable(why));
         QCOMPARE(pictures.pixels(), PagePictures::kMaxPagePixels);
-        QVERIFY(pictures.decode(gifRedIn(screen, QRect(0, 0, 1, 1)), why).isNull());
+        QVERIFY(pictures.decode(gifRedIn(QSize(1, 1), pixel), why).isNull());
         QCOMPARE(why, QStringLiteral("over the page's 16 megapixels"));
     }
 
