@@ -130,12 +130,13 @@ QByteArray jpegArithmeticRefinements()
     return testkit::jpegOf(shape);
 }
 
-// A GIF of one red pixel (41 bytes) on a screen of the largest size, or on a screen of its own.
-QByteArray gifOnePixelOn(QSize screen)
+// A GIF of a red picture in frame on the screen: one pixel (41 bytes) on a screen of the largest size, beside a
+// picture that fills it.
+QByteArray gifRedIn(QSize screen, QRect frame)
 {
-    const QRect frame(0, 0, 1, 1);
-    return testkit::gifScreen(screen, 1,
-                              testkit::gifPictureAt(frame, testkit::gifCodesSized(2, testkit::gifFilling(2, 1, 1))));
+    const qint64 pixels = qint64(frame.width()) * frame.height();
+    return testkit::gifScreen(
+        screen, 1, testkit::gifPictureAt(frame, testkit::gifCodesSized(2, testkit::gifFilling(2, pixels, 1))));
 }
 
 const std::vector<Case>& cases()
@@ -158,8 +159,9 @@ const std::vector<Case>& cases()
         {"BM_JpegEmptyScans", "BM_JpegPlain", decodePicture, jpegHostile},
         {"BM_JpegPlainOfRefinements", "", decodePicture, [] { return jpegPlain(jpegArithmeticRefinements().size()); }},
         {"BM_JpegArithmeticRefinements", "BM_JpegPlainOfRefinements", decodePicture, jpegArithmeticRefinements},
-        {"BM_GifPlain", "", decodePicture, [] { return gifOnePixelOn(QSize(1, 1)); }},
-        {"BM_GifScreenAroundFrame", "BM_GifPlain", decodePicture, [] { return gifOnePixelOn(QSize(2048, 2048)); }},
+        {"BM_GifPlain", "", decodePicture, [] { return gifRedIn(QSize(2048, 2048), QRect(0, 0, 2048, 2048)); }},
+        {"BM_GifScreenAroundFrame", "BM_GifPlain", decodePicture,
+         [] { return gifRedIn(QSize(2048, 2048), QRect(0, 0, 1, 1)); }},
         {"BM_PagePlain", "", showPage, [] { return pagePlain(scaled(web::kMaxPageBytes)); }},
         {"BM_PageOneWord", "BM_PagePlain", showPage, [] { return pageOneWord(scaled(web::kMaxPageBytes)); }},
         {"BM_PageCombiningMarks", "BM_PagePlain", showPage,
@@ -195,7 +197,7 @@ void warmUp()
     readXml(xmlPlain(4096));
     decodePicture(pngPlain(4096));
     decodePicture(jpegPlain(4096));
-    decodePicture(gifOnePixelOn(QSize(1, 1)));
+    decodePicture(gifRedIn(QSize(1, 1), QRect(0, 0, 1, 1)));
 }
 
 const Case* caseNamed(const std::string& name)
