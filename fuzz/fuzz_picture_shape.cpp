@@ -243,11 +243,11 @@ Built gifShape(Description& d)
     QByteArray blocks;
     for (int i = 0; i < frames; ++i)
         blocks += gifExtension(0xf9, QByteArray::fromHex("04000000")) + gifPictureAt(frame, codes, interlaced);
-    // The screen is decoded (a side of none reaches the frame's far edge); a frame larger on either side is shown
-    // alone.
+    // The screen is decoded (a side of none reaches the frame's far edge); a frame larger on either side, or on a screen
+    // past the largest side, is shown alone.
     const QSize decoded(screen.width() != 0 ? screen.width() : left + frame.width(),
                         screen.height() != 0 ? screen.height() : top + frame.height());
-    const bool alone = frame.width() > decoded.width() || frame.height() > decoded.height();
+    const bool alone = frame.width() > decoded.width() || frame.height() > decoded.height() || !withinSide(decoded);
     Built built{gifScreen(screen, depth, blocks), alone ? frame.size() : decoded};
     built.mustShow = kind == 0 && codeSize == valid && !frame.isEmpty() && withinSide(built.size);
     return built;

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include "ui/page_pictures.h"
+
 #include <array>
 
 // GIF: the first picture with its transparency, on its screen when it fits there (else on a screen of its own size),
@@ -157,8 +159,8 @@ Walked walkedGif(const QByteArray& bytes, QString& why)
 
     // A reader decodes the whole logical screen, whatever the picture's size and place on it (a side of none is taken
     // to reach the picture's far edge), and the picture's codes whatever of it lies off the screen. The screen is
-    // kept when the picture is no larger on either side, so the size counted bounds the codes too; otherwise it is
-    // written as the picture's own, with the picture at its corner.
+    // kept when the picture is no larger on either side, so the size counted bounds the codes too, and when it is
+    // within a page picture's sides; otherwise it is written as the picture's own, with the picture at its corner.
     const int left = qFromLittleEndian<quint16>(descriptor.constData() + 1);
     const int top = qFromLittleEndian<quint16>(descriptor.constData() + 3);
     const int screenWidth = qFromLittleEndian<quint16>(screen.constData());
@@ -168,7 +170,8 @@ Walked walkedGif(const QByteArray& bytes, QString& why)
     picture.format = "gif";
     picture.frame = QSize(width, height);
     picture.size = decoded;
-    if (width > decoded.width() || height > decoded.height()) {
+    if (width > decoded.width() || height > decoded.height() || decoded.width() > PagePictures::kMaxSide ||
+        decoded.height() > PagePictures::kMaxSide) {
         qToLittleEndian<quint16>(quint16(width), screen.data());
         qToLittleEndian<quint16>(quint16(height), screen.data() + 2);
         qToLittleEndian<quint16>(0, descriptor.data() + 1);

@@ -102,12 +102,12 @@ private slots:
 
     // A reader decodes a GIF's whole logical screen, whatever the size and place of the picture on it, and the page
     // counts that size: a picture no larger than its screen is shown on it (a pixel on a 2048 x 2048 screen was
-    // shown as 1 x 1), a larger one at its own size, and a screen past the largest side is refused like any picture.
+    // shown as 1 x 1), a larger one at its own size, and one on a screen past the largest side alone, as before.
     void gifIsShownOnItsScreen_data()
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("frame");
-        QTest::addColumn<QSize>("shown"); // empty when refused
+        QTest::addColumn<QSize>("shown");
         QTest::addColumn<QRect>("red");   // where the picture's pixels lie in what is shown
 
         QTest::newRow("screen as its frame") << QSize(2, 2) << QRect(0, 0, 2, 2) << QSize(2, 2) << QRect(0, 0, 2, 2);
@@ -123,7 +123,7 @@ private slots:
         QTest::newRow("frame wider than its screen")
             << QSize(8, 8) << QRect(3, 3, 9, 1) << QSize(9, 1) << QRect(0, 0, 9, 1);
         QTest::newRow("screen wider than the largest side")
-            << QSize(2049, 16) << QRect(0, 0, 1, 1) << QSize() << QRect();
+            << QSize(2049, 16) << QRect(1, 2, 1, 1) << QSize(1, 1) << QRect(0, 0, 1, 1);
     }
 
     void gifIsShownOnItsScreen()
@@ -135,12 +135,6 @@ private slots:
         PagePictures pictures;
         QString why;
         const QImage image = pictures.decode(gifRedIn(screen, frame), why);
-        if (shown.isEmpty()) {
-            QVERIFY(image.isNull());
-            QCOMPARE(why, QStringLiteral("larger than 2048 x 2048"));
-            QCOMPARE(pictures.pixels(), 0);
-            return;
-        }
         QVERIFY2(!image.isNull(), qPrintable(why));
         QCOMPARE(image.size(), shown);
         QCOMPARE(pictures.pixels(), qint64(shown.width()) * shown.height());
