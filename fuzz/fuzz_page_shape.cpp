@@ -40,7 +40,7 @@ QString runBreach(const QTextDocument& document)
         for (qsizetype at = 0; at < text.size();) {
             int width = 1;
             const char32_t c = outsidetext::codePointAt(text, at, width);
-            const bool breaks = outsidetext::isHardBreak(c) ||
+            const bool breaks = (wraps ? outsidetext::isMandatoryBreak(c) : outsidetext::isLineEnd(c)) ||
                                 (wraps && (c == 0x200B || c == u'\t' || QChar::category(c) == QChar::Separator_Space));
             run = breaks ? 0 : run + 1;
             if (run > outsidetext::kMaxRun)

@@ -54,6 +54,41 @@ QStringList canonicalFolders(const QStringList& folders)
     return found;
 }
 
+// Holds a picture given one side alone, which Qt scales the other with, to PagePictures::kMaxSide: one a pixel wide
+// given a width of 2,048 would be 4 million pixels high, one a pixel high given that height as wide. Returns whether
+// the format changed.
+bool heldToLargestSide(QTextImageFormat& format, const QImage& image)
+{
+    const bool width = format.hasProperty(QTextFormat::ImageWidth);
+    const bool height = format.hasProperty(QTextFormat::ImageHeight);
+    if (width == height || image.isNull())
+        return false;
+    const double given = width ? format.width() : format.height();
+    const double scaled = width ? given * image.height() / image.width() : given * image.width() / image.height();
+    if (scaled <= PagePictures::kMaxSide)
+        return false;
+    const double held = qMax(1.0, given * PagePictures::kMaxSide / scaled);
+    format.setWidth(width ? held : PagePictures::kMaxSide);
+    format.setHeight(width ? PagePictures::kMaxSide : held);
+    return true;
+}
+
+// The length of text's start that holds at most characters characters a paragraph keeps (outsidetext drops the
+// marks past kMaxMarks in a row).
+qsizetype keptLength(QStringView text, qsizetype characters)
+{
+    int marks = 0;
+    qsizetype kept = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        int width = 1;
+        marks = outsidetext::isAttached(outsidetext::codePointAt(text, at, width)) ? marks + 1 : 0;
+        if (marks <= outsidetext::kMaxMarks && ++kept > characters)
+            return at;
+        at += width;
+    }
+    return text.size();
+}
+
 bool isScheme(const QUrl& url, const char* scheme)
 {
     return url.scheme().compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0;
@@ -242,23 +277,19 @@ void Builder::collectFragment(const QTextFragment& fragment)
     m_pieces.append({words, format, false, pagebounds::lineHeight(format)});
 }
 
-// The height a picture shows at. One given a width alone is scaled to it, as Qt scales it: a picture much higher than
-// wide is held to the largest side, its width with it. A picture from the web is not here yet: its largest side.
+// The height a picture shows at. One given a width or a height alone is scaled to it, as Qt scales it: held to the
+// largest side (heldToLargestSide). A picture from the web is not here yet: a height it is given, or the largest side.
 double Builder::pictureHeight(QTextImageFormat& format) const
 {
-    if (format.hasProperty(QTextFormat::ImageHeight))
-        return format.height();
     const QImage image = m_shown.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
     if (image.isNull() || image == qAllowedDocument::placeholder())
-        return PagePictures::kMaxSide;
-    if (!format.hasProperty(QTextFormat::ImageWidth))
-        return image.height();
-    const double height = format.width() * image.height() / image.width();
-    if (height <= PagePictures::kMaxSide)
-        return height;
-    format.setWidth(qMax(1.0, format.width() * PagePictures::kMaxSide / height));
-    format.setHeight(PagePictures::kMaxSide);
-    return PagePictures::kMaxSide;
+        return format.hasProperty(QTextFormat::ImageHeight) ? format.height() : PagePictures::kMaxSide;
+    heldToLargestSide(format, image);
+    if (format.hasProperty(QTextFormat::ImageHeight))
+        return format.height();
+    if (format.hasProperty(QTextFormat::ImageWidth))
+        return format.width() * image.height() / image.width();
+    return image.height();
 }
 
 void Builder::refuseTheRest()
@@ -276,9 +307,9 @@ void Builder::writePieces(outsidetext::Lines lines, const QTextCharFormat& block
         whole += piece.text;
     if (whole.isEmpty())
         return;
-    // What cannot fit is not bounded either: every character costs one at least.
-    if (whole.size() > pagebounds::kMaxCharacters + 2)
-        whole.truncate(outsidetext::codePointStart(whole, pagebounds::kMaxCharacters + 2));
+    // What cannot fit is not bounded either: every character kept costs one at least (marks past the bound are
+    // dropped, so they do not count: cut at them, the page lost its rest without a refusal).
+    whole.truncate(keptLength(whole, pagebounds::kMaxCharacters + 2));
     QList<qsizetype> from;
     const QString shown = outsidetext::boundParagraph(whole, lines, &from);
     // The piece of each character shown, and as much as the bounds let through.
@@ -456,15 +487,8 @@ void qAllowedDocument::addWebPicture(const QString& name, const QImage& image)
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QTextImageFormat format = fragment.charFormat().toImageFormat();
-            if (!format.isImageFormat() || format.name() != name || !format.hasProperty(QTextFormat::ImageWidth) ||
-                format.hasProperty(QTextFormat::ImageHeight))
-                continue;
-            const double height = format.width() * image.height() / image.width();
-            if (height <= PagePictures::kMaxSide)
-                continue;
-            format.setWidth(qMax(1.0, format.width() * PagePictures::kMaxSide / height));
-            format.setHeight(PagePictures::kMaxSide);
-            held.append({fragment.position(), fragment.length(), format});
+            if (format.isImageFormat() && format.name() == name && heldToLargestSide(format, image))
+                held.append({fragment.position(), fragment.length(), format});
         }
     }
     for (const Held& picture : std::as_const(held)) {

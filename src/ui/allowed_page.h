@@ -46,9 +46,9 @@ public:
     // Notes what was not kept (once a name and reason).
     void refuse(const QString& what, const QString& why, const QString& name);
     void expectWebPicture(const QString& name, const QUrl& address) { m_webPictures.append({name, address}); }
-    // Shows image, arrived from the web, under name (one expectWebPicture named). Where the page gives it a width
-    // alone, Qt scales its height with the width: held, as a picture decoded with the page is, to PagePictures::kMaxSide
-    // (a picture a pixel wide at 2,048 px would be 4 million pixels high).
+    // Shows image, arrived from the web, under name (one expectWebPicture named). Where the page gives it a width or a
+    // height alone, Qt scales the other side with it: held, as a picture decoded with the page is, to
+    // PagePictures::kMaxSide (a picture a pixel wide at 2,048 px would be 4 million pixels high).
     void addWebPicture(const QString& name, const QImage& image);
 
     // The empty image every name gets that has no picture; an image, since for anything else the document's picture

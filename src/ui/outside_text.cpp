@@ -1,5 +1,7 @@
 #include "ui/outside_text.h"
 
+#include "ui/html_syntax.h"
+
 namespace outsidetext {
 
 namespace {
@@ -84,10 +86,15 @@ qsizetype codePointStart(QStringView text, qsizetype at)
     return at;
 }
 
-bool isHardBreak(char32_t c)
+bool isMandatoryBreak(char32_t c)
 {
     return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == QChar::LineSeparator ||
            c == QChar::ParagraphSeparator;
+}
+
+bool isLineEnd(char32_t c)
+{
+    return c == QChar::LineSeparator;
 }
 
 bool isAttached(char32_t c)
@@ -98,7 +105,7 @@ bool isAttached(char32_t c)
     case QChar::Mark_Enclosing:
         return true;
     case QChar::Other_Control:
-        return c != u'\t' && !isHardBreak(c);
+        return c != u'\t' && !isMandatoryBreak(c);
     case QChar::Other_Format:
         return c != kZeroWidthSpace;
     default:
@@ -118,7 +125,7 @@ bool BreakFinder::breakBefore(char32_t c)
         }
         return opportunity;
     }
-    if (c == kZeroWidthSpace || isHardBreak(c)) {
+    if (c == kZeroWidthSpace || isMandatoryBreak(c)) {
         m_breakNext = true;
         m_before = Before::Other;
         return opportunity;
@@ -164,16 +171,12 @@ QString boundParagraph(QStringView text, Lines lines, QList<qsizetype>* from)
     for (qsizetype at = 0; at < kept.size();) {
         int width = 1;
         const char32_t c = codePointAt(kept, at, width);
-        // Line breaks and zero width spaces take no room on a line and a break follows each.
-        const bool counts = wrap ? c != kZeroWidthSpace && !isHardBreak(c) : !isHardBreak(c);
+        // A run counts what stands on a line between two breaks: a wrapping paragraph breaks after a mandatory break
+        // or a zero width space, one that may not wrap only at a line separator.
+        const bool counts = wrap ? c != kZeroWidthSpace && !isMandatoryBreak(c) : !isLineEnd(c);
         BreakFinder next = breaks;
         if (wrap && next.breakBefore(c)) {
             run = 0;
-        } else if (c == QChar::ObjectReplacementCharacter && run > kMaxRunBeforePicture) {
-            addBreak(at, QChar(QChar::LineSeparator));
-            next = breaks;
-            next.breakBefore(QChar::LineSeparator);
-            next.breakBefore(c);
         } else if (counts && !isAttached(c) && run > 0 && run + clusterAt(kept, at, width) > kMaxRun) {
             addBreak(at, added);
             if (wrap) {
@@ -212,8 +215,8 @@ QString boundForLayout(const QString& text, qsizetype maxCharacters)
 
 QString boundRichForLayout(const QString& text, qsizetype maxCharacters)
 {
-    // The text in units: a tag, a character reference or a character (a surrogate pair one unit). Each unit but a
-    // tag shows as one character of words; a reference stands in the words as a letter.
+    // The text in units, read as Qt's reader reads it (htmlsyntax): a tag, a character reference or a character (a
+    // surrogate pair one unit). Each unit but a tag shows as the character it is or stands for.
     struct Unit
     {
         qsizetype start;
@@ -236,31 +239,15 @@ QString boundRichForLayout(const QString& text, qsizetype maxCharacters)
             break;
         }
         if (c == u'<') {
-            // A tag without its end runs to the end of the text, as Qt's reader reads it.
-            const qsizetype close = text.indexOf(u'>', at);
-            const qsizetype end = close < 0 ? text.size() : close + 1;
+            const qsizetype end = htmlsyntax::tagAt(text, at).end;
             units.append({at, end, -1});
             at = end;
             continue;
         }
-        qsizetype end = at + 1;
-        if (c == u'&') {
-            qsizetype name = at + 1;
-            while (name < text.size() && name - at <= 32 && (text.at(name).isLetterOrNumber() || text.at(name) == u'#'))
-                ++name;
-            if (name > at + 1 && name < text.size() && text.at(name) == u';')
-                end = name + 1;
-        } else {
-            int width = 1;
-            codePointAt(text, at, width);
-            end = at + width;
-        }
-        units.append({at, end, words.size()});
-        if (end - at > 1 && c == u'&')
-            words.append(u'x');
-        else
-            words.append(QStringView(text).mid(at, end - at));
-        at = end;
+        const htmlsyntax::Character read = htmlsyntax::characterAt(text, at);
+        units.append({at, at + read.length, words.size()});
+        words.append(QString::fromUcs4(&read.character, 1));
+        at += read.length;
     }
     if (cut)
         words.append(QChar(0x2026));

@@ -8,15 +8,12 @@
 // without a break opportunity in time that grows with the square of the run, a letter carrying thousands of marks
 // slower still, and a line that may not wrap is laid out and painted whole however little of it is seen. Rather than
 // guess where a line breaker would break, the text is given breaks of its own:
-// - a break opportunity is a zero width space (U+200B), a hard line break, or white space between a letter or digit
+// - a break opportunity is a zero width space (U+200B), a mandatory break, or white space between a letter or digit
 //   and a letter or digit: every line breaker breaks there, and no tailoring takes those away (a space after an
 //   opening bracket or before a closing one is none);
 // - a paragraph that wraps gets a zero width space where a run reaches kMaxRun characters (spaces included) without
 //   one, Latin, Hangul, CJK or Thai alike; one that may not wrap gets a line separator (U+2028) where a line reaches
-//   kMaxRun characters;
-// - a picture (U+FFFC) after more than kMaxRunBeforePicture characters without a break opportunity (or a line break,
-//   in a paragraph that may not wrap) starts a line (U+2028): Qt gives every line a run is broken into the height of
-//   a picture the run ends in, white space before it or not;
+//   kMaxRun characters (Qt ends a line there and nowhere else: isLineEnd);
 // - an added break stands before a base character, never among the marks or controls that follow one (a break there
 //   would belong to no character and take away the break after them), so each run holds at most kMaxRun characters;
 // - at most kMaxMarks marks or controls (Mn, Mc, Me, Cc, Cf) follow one another: the further ones are dropped, as
@@ -27,7 +24,6 @@ namespace outsidetext {
 
 inline constexpr int kMaxRun = 200;
 inline constexpr int kMaxMarks = 30;
-inline constexpr int kMaxRunBeforePicture = 16;
 inline constexpr qsizetype kMaxLabelCharacters = 10000;
 
 enum class Lines {
@@ -35,11 +31,15 @@ enum class Lines {
     NoWrap, // lines break only where the text breaks them
 };
 
-// Whether c attaches to the character before it (a mark or a control other than white space and line breaks): no
-// break is added before it, and at most kMaxMarks follow one another.
+// Whether c attaches to the character before it (a mark or a control other than white space and mandatory breaks):
+// no break is added before it, and at most kMaxMarks follow one another.
 bool isAttached(char32_t c);
-// Whether c ends a line whatever the paragraph (a line or paragraph separator, a new line, a return, a form feed).
-bool isHardBreak(char32_t c);
+// Whether c is a mandatory break (a line or paragraph separator, a new line, a return, a vertical tab, a form feed, a
+// next line): a line may always break after it, in a paragraph that wraps.
+bool isMandatoryBreak(char32_t c);
+// Whether Qt ends a line at c whatever the paragraph: only at a line separator (the others are read as white space
+// or as blocks, or shown on the line).
+bool isLineEnd(char32_t c);
 
 // Break opportunities as the pass defines them, fed one code point after another (see above).
 class BreakFinder

@@ -1,6 +1,7 @@
 #include "ui/page_bounds.h"
 
 #include "ui/allowed_formats.h"
+#include "ui/html_syntax.h"
 #include "ui/outside_text.h"
 
 #include <QStringList>
@@ -48,33 +49,11 @@ bool isDirectionControl(char32_t c)
     }
 }
 
+// What Qt's reader makes a line or a block of, in a <pre> or anywhere: a new line (or a return), a line or a paragraph
+// separator.
 bool isSourceLineBreak(char32_t c)
 {
-    return outsidetext::isHardBreak(c);
-}
-
-// The character a numeric reference at text[at] (its '&') stands for, or 0.
-char32_t referenced(QStringView text, qsizetype at)
-{
-    if (at + 2 >= text.size() || text.at(at + 1) != u'#')
-        return 0;
-    qsizetype digit = at + 2;
-    const bool hex = text.at(digit) == u'x' || text.at(digit) == u'X';
-    if (hex)
-        ++digit;
-    char32_t value = 0;
-    for (; digit < text.size() && digit - at < 16; ++digit) {
-        const char16_t c = text.at(digit).unicode();
-        if (c >= u'0' && c <= u'9')
-            value = value * (hex ? 16 : 10) + char32_t(c - u'0');
-        else if (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            value = value * 16 + char32_t((c | 0x20) - u'a' + 10);
-        else
-            break;
-        if (value > 0x10FFFF)
-            return 0;
-    }
-    return value;
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
 } // namespace
@@ -111,20 +90,6 @@ bool ItemChanges::changesAt(char32_t c)
 
 namespace {
 
-// The name of the tag at at (its "<"; after the "/" of a closing tag), and whether it ends there (white space, "/"
-// or ">" follows it).
-QStringView tagNameAt(QStringView html, qsizetype at, bool& whole)
-{
-    qsizetype start = at + 1;
-    if (start < html.size() && html.at(start) == u'/')
-        ++start;
-    qsizetype end = start;
-    while (end < html.size() && end - start < 10 && html.at(end).isLetterOrNumber())
-        ++end;
-    whole = end < html.size() && (html.at(end).isSpace() || html.at(end) == u'/' || html.at(end) == u'>');
-    return html.mid(start, end - start);
-}
-
 // Whether a tag of this name opens or closes a block of Qt's reader, so that the text after it is another paragraph.
 // A tag not named here is taken to leave the paragraph as it is.
 bool isBlockName(QStringView name)
@@ -138,8 +103,20 @@ bool isBlockName(QStringView name)
         QStringLiteral("pre"),     QStringLiteral("table"),      QStringLiteral("tbody"), QStringLiteral("td"),
         QStringLiteral("tfoot"),   QStringLiteral("th"),         QStringLiteral("thead"), QStringLiteral("tr"),
         QStringLiteral("ul")};
-    return std::any_of(kBlocks.cbegin(), kBlocks.cend(),
-                       [name](const QString& block) { return name.compare(block, Qt::CaseInsensitive) == 0; });
+    return std::any_of(kBlocks.cbegin(), kBlocks.cend(), [name](const QString& block) { return name == block; });
+}
+
+// The characters of a picture's address in its tag (data: pictures are long): the page's picture budget bounds them.
+qsizetype pictureSourceLength(const htmlsyntax::Tag& tag)
+{
+    qsizetype length = 0;
+    if (tag.opens(u"img")) {
+        for (const auto& [name, value] : tag.attributes) {
+            if (name == QLatin1String("src"))
+                length += value.size();
+        }
+    }
+    return length;
 }
 
 } // namespace
@@ -148,18 +125,21 @@ qsizetype readableLength(QStringView html, QString& why)
 {
     int lines = 0;
     int pictures = 0;
+    qsizetype markup = 0;
     qsizetype cost = 0;
     qsizetype paragraph = 0; // the cost of the text read since the last block began
     qsizetype reread = 0;    // the cost of the paragraphs' text read again at their pictures
     int marks = 0;
     ItemChanges items;
     for (qsizetype at = 0; at < html.size();) {
-        const char16_t unit = html.at(at).unicode();
-        if (unit == u'<' && at + 1 < html.size() &&
-            (html.at(at + 1).isLetter() || html.at(at + 1) == u'/' || html.at(at + 1) == u'!')) {
-            bool whole = false;
-            const QStringView name = tagNameAt(html, at, whole);
-            if (whole && html.at(at + 1) != u'/' && name.compare(u"img", Qt::CaseInsensitive) == 0) {
+        if (html.at(at) == u'<') {
+            const htmlsyntax::Tag tag = htmlsyntax::tagAt(html, at);
+            markup += tag.end - at - pictureSourceLength(tag);
+            if (markup > kMaxMarkup) {
+                why = QStringLiteral("more than %1 characters of markup, the rest not read").arg(kMaxMarkup);
+                return at;
+            }
+            if (tag.opens(u"img")) {
                 if (++pictures > kMaxReadPictures) {
                     why = QStringLiteral("more than %1 pictures, the rest not read").arg(kMaxReadPictures);
                     return at;
@@ -171,38 +151,24 @@ qsizetype readableLength(QStringView html, QString& why)
                               .arg(kMaxCharacters);
                     return at;
                 }
-            } else if (isBlockName(name)) {
+            } else if (isBlockName(tag.name)) {
                 paragraph = 0;
             }
-            // A tag holds no text of the page (a tag without its end reads to the end of the page).
-            const qsizetype end = html.indexOf(u'>', at);
-            at = end < 0 ? html.size() : end + 1;
+            at = tag.end;
             continue;
         }
-        int width = 1;
-        char32_t c = outsidetext::codePointAt(html, at, width);
-        int units = width;
-        if (unit == u'&') {
-            // A reference is the character it names; one by name counts as a space (it names no line break).
-            qsizetype end = at + 1;
-            while (end < html.size() && end - at <= 32 && (html.at(end).isLetterOrNumber() || html.at(end) == u'#'))
-                ++end;
-            if (end > at + 1 && end < html.size() && html.at(end) == u';') {
-                c = html.at(at + 1) == u'#' ? referenced(html, at) : char32_t(u' ');
-                width = int(end + 1 - at);
-                units = 1;
-            }
-        }
-        bool line = isSourceLineBreak(c);
-        if (c == u'\n' && at > 0 && html.at(at - 1) == u'\r')
-            line = false; // one line for a return and a new line
+        const htmlsyntax::Character read = htmlsyntax::characterAt(html, at);
+        const char32_t c = read.character;
+        const int units = QChar::requiresSurrogates(c) ? 2 : 1;
+        // One line for a return and a new line.
+        const bool line = isSourceLineBreak(c) && !(c == u'\n' && at > 0 && html.at(at - 1) == u'\r');
         if (line && ++lines > kMaxReadLines) {
             why = QStringLiteral("more than %1 line breaks, the rest not read").arg(kMaxReadLines);
             return at;
         }
         // What the text costs at least, as kept: white space may be collapsed, marks past kMaxMarks dropped.
         marks = outsidetext::isAttached(c) ? marks + 1 : 0;
-        if (c == 0x2029)
+        if (c == QChar::ParagraphSeparator)
             paragraph = 0;
         if (!QChar::isSpace(c) && marks <= outsidetext::kMaxMarks) {
             const int charged = units + (items.changesAt(c) ? kChangeCost : 0);
@@ -213,7 +179,7 @@ qsizetype readableLength(QStringView html, QString& why)
                 return at;
             }
         }
-        at += width;
+        at += read.length;
     }
     return html.size();
 }
@@ -272,12 +238,13 @@ bool Budget::addCharacter(char32_t c, int units, int piece, double lineHeight)
     m_cost += qsizetype(units) * m_characterCost * (jamo ? kJamoCost : 1);
     if (c == QChar::LineSeparator)
         ++m_lines;
-    // However narrow its column, a line holds at least one character and what attaches to it.
-    if (!outsidetext::isAttached(c))
+    // However narrow its column, a line holds at least one character and what attaches to it; Qt shows a control as a
+    // character of its own.
+    if (!outsidetext::isAttached(c) || QChar::category(c) == QChar::Other_Control)
         m_height += lineHeight;
     if (m_breaks.breakBefore(c))
         m_run = 0;
-    if (c != 0x200B && !outsidetext::isHardBreak(c))
+    if (c != 0x200B && !outsidetext::isMandatoryBreak(c))
         ++m_run;
     // A change of format and one of direction or script at the same character are two items.
     countChange(m_piece >= 0 && piece != m_piece);
@@ -292,7 +259,7 @@ bool Budget::addPicture(double height, int piece)
         return false;
     m_cost += 1;
     // Qt gives the line a picture does not fit on the picture's height as well as the line it moves to, and so every
-    // line the run before it is broken into (outsidetext starts a line before a picture after a longer run).
+    // line the run before it is broken into, white space between or not.
     if (m_breaks.breakBefore(QChar::ObjectReplacementCharacter))
         m_run = 0;
     m_height += double(2 + m_run) * height;

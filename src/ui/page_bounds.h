@@ -34,12 +34,12 @@ inline constexpr int kJamoCost = 8;
 // included. Qt makes a block of every <pre> line and paragraph separator, whatever the characters count says: two
 // million of them held 1.6 GB. 5,000 lines lay out in 0.006 to 0.015 s.
 inline constexpr int kMaxLines = 5000;
-// The most a page's height may come to, in pixels, counting every character as a line of its own (as a column a
-// character wide lays it out) at the tallest font of its format, every block's margins, every table's and cell's
-// frame and every picture at twice its height (Qt gives the line a picture does not fit on its height too) and once
-// more for every character of the run before it, each of which may be a line of its own with that height. Far below
-// 2^23 (8,388,608) px, where a float stops holding pixel fractions and Qt's layout never finishes; a margin of eight
-// for fonts whose lines are taller than the estimate.
+// The most a page's height may come to, in pixels, counting every character that takes room on a line (a control
+// too: Qt shows each one) as a line of its own (as a column a character wide lays it out) at the tallest font of its
+// format, every block's margins, every table's and cell's frame and every picture at twice its height (Qt gives the
+// line a picture does not fit on its height too) and once more for every character of the run before it, each of
+// which may be a line of its own with that height. Far below 2^23 (8,388,608) px, where a float stops holding pixel
+// fractions and Qt's layout never finishes; a margin of eight for fonts whose lines are taller than the estimate.
 inline constexpr double kMaxHeight = 1000000;
 // Line breaks of a page's text Qt's reader is given: every new line, return, line or paragraph separator, and every
 // numeric reference to one, counts (in <pre> each makes a block). Reading the two million above took 11 s; this many
@@ -54,6 +54,10 @@ inline constexpr int kMaxReadLines = 2 * kMaxLines;
 // paragraph before each of its pictures, counted as its letters are, comes to at most kMaxCharacters in all (128
 // pictures among runs of 768 letters in one paragraph took 3.6 s in the fuzz build, 3.7 times the plain page).
 inline constexpr int kMaxReadPictures = 128;
+// Characters of markup Qt's reader is given: every tag whole, its attributes and their values (a style attribute's
+// rules among them, not a picture's address, which the picture budget bounds) and every comment. A real page's markup comes to a few KB; 2 MiB of rules in one style attribute
+// held the reader for 2 s and 176 MB.
+inline constexpr qsizetype kMaxMarkup = 64 * 1024;
 // The size of a text that names none, in pixels: above the panes' fonts (9 points). A line is at most
 // kLineHeight times its font's size (DejaVu Sans: 1.16).
 inline constexpr double kDefaultPixelSize = 16;
@@ -62,8 +66,8 @@ inline constexpr double kLineHeight = 1.25;
 // The tallest a line of text in format may be, in pixels.
 double lineHeight(const QTextCharFormat& format);
 
-// The length of html Qt's reader is given (see kMaxReadLines and kMaxReadPictures); why says why the rest is not,
-// if it is not.
+// The length of html Qt's reader is given (see kMaxReadLines, kMaxReadPictures and kMaxMarkup), read as Qt reads it
+// (htmlsyntax); why says why the rest is not, if it is not.
 qsizetype readableLength(QStringView html, QString& why);
 
 // Whether a character starts an item Qt shapes alone: a change of direction (left to right, right to left, numbers

@@ -924,7 +924,7 @@ private slots:
         w.frame->messageWindow()->setMessage(QStringLiteral("<b>").repeated(2000));
         const QString log = capture.finish();
         QVERIFY2(log.contains(QStringLiteral("Page cut (more than 5000 lines, the rest not shown)")), qPrintable(log));
-        QVERIFY2(log.contains(QStringLiteral("Page not shown (more than 1000 possible tags")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("Page not shown (more than 1000 tags")), qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("Page page")));
     }
 

@@ -211,7 +211,8 @@ inline QString layoutBreach(const QTextBlock& block)
             return QStringLiteral("more than %1 marks or controls in a row").arg(outsidetext::kMaxMarks);
         if (wraps && breaks.breakBefore(c))
             run = 0;
-        if (outsidetext::isHardBreak(c)) {
+        // Qt ends a line whatever the paragraph at a line separator alone (not at a form feed or a vertical tab).
+        if (wraps ? outsidetext::isMandatoryBreak(c) : c == QChar::LineSeparator) {
             if (!wraps)
                 run = 0;
         } else if (!wraps || c != 0x200B) {

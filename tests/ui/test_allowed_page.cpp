@@ -1,6 +1,7 @@
 // The allow-list every outside rich text passes: the shipped help shows as Qt shows it; whatever else a page holds,
 // the document shown keeps only text, lists, tables nested a few levels deep, web and help-page links and pictures of
 // PNG, JPEG, GIF or BMP bytes within a page's budget; and Qt is given only what it reads in a short time.
+#include "sim/web/web_documents.h"
 #include "tests/kit/allowed_page_check.h"
 #include "tests/kit/open_watch.h"
 #include "tests/kit/picture_payloads.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
@@ -101,6 +103,25 @@ QString wordsOf(const QTextDocument& document)
     return blocks.join(u'\n');
 }
 
+// The lines a document is laid out in.
+int linesOf(QTextDocument& document)
+{
+    document.documentLayout()->documentSize();
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    return lines;
+}
+
+// The letters of a document: its words without pictures, marks and controls, its white space simplified.
+QString lettersOf(const QTextDocument& document)
+{
+    QString letters = wordsOf(document);
+    letters.removeIf(
+        [](QChar c) { return c == QChar::ObjectReplacementCharacter || outsidetext::isAttached(c.unicode()); });
+    return letters.simplified();
+}
+
 } // namespace
 
 class TestAllowedPage : public QObject
@@ -132,6 +153,17 @@ private slots:
                                                "<a href=\"https://www.example.org/\">web</a></p><hr><pre>a  b</pre>";
         QTest::newRow("lists without markers") << "<ul style=\"list-style-type:none\"><li>one</li><li>two</li></ul>"
                                                   "<ol style=\"list-style-type:none\"><li>three</li></ol>";
+        // An icon stays on the line of the words before it, however long they run without a break.
+        const QString icon = "<img src=\"data:image/png;base64," + pngOf(Qt::green, QSize(16, 16)).toBase64() + "\">";
+        QTest::newRow("an icon after a long run")
+            << "<p>Open Tools &gt; Firmware &gt; Upgrade " + icon +
+                   " and press Write.</p><p>See "
+                   "https://www.example.org/t6/firmware/upgrade" +
+                   icon +
+                   " for more.</p>"
+                   "<p>\u5728\u5de5\u5177\u9875\u9762\u4e2d\u9009\u62e9\u56fa\u4ef6\u5347\u7ea7\u5e76\u6309\u4e0b"
+                   "\u5199\u5165\u6309\u94ae" +
+                   icon + "\u3002</p><pre>Tools &gt; Firmware &gt; Upgrade " + icon + "</pre>";
     }
 
     void allowedPagesLookAsQtShowsThem()
@@ -144,6 +176,50 @@ private slots:
         QCOMPARE(refusals(*shown), QString());
         QCOMPARE(shown->toPlainText(), asRead.toPlainText());
         QCOMPARE(painted(*shown), painted(asRead));
+    }
+
+    // Real pages (the shipped help in both languages, the pages of the local web service) come through with the text,
+    // lines and height Qt alone lays them out with, far below every bound, in every pane's width.
+    void realPagesKeepTheirTextLinesAndHeight_data()
+    {
+        QTest::addColumn<QString>("html");
+        const QDir doc(QStringLiteral(VELTRO_SHIPPED_DOC));
+        for (const QString& language : doc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir pages(doc.filePath(language));
+            for (const QString& page : pages.entryList({QStringLiteral("*.html")}, QDir::Files))
+                QTest::newRow(qPrintable(language + QLatin1Char('/') + page))
+                    << QString::fromUtf8(readAll(pages.filePath(page)));
+        }
+        using namespace websim::documents;
+        QTest::newRow("web: announcement") << QString::fromUtf8(announcementPage(QStringLiteral("7"), "en_US"));
+        QTest::newRow("web: announcement in Chinese")
+            << QString::fromUtf8(announcementPage(QStringLiteral("7"), "zh_CN"));
+        QTest::newRow("web: release notes") << QString::fromUtf8(releaseNotesPage(QStringLiteral("Release notes")));
+        QTest::newRow("web: help") << QString::fromUtf8(helpPage(QStringLiteral("en_US"), QStringLiteral("motor")));
+        QTest::newRow("web: help in Chinese")
+            << QString::fromUtf8(helpPage(QStringLiteral("zh_CN"), QStringLiteral("motor")));
+        QTest::newRow("web: plain") << QString::fromUtf8(plainPage(QStringLiteral("Not found")));
+    }
+
+    void realPagesKeepTheirTextLinesAndHeight()
+    {
+        QFETCH(QString, html);
+        QTextDocument asRead;
+        asRead.setHtml(html);
+        const std::unique_ptr<qAllowedDocument> shown(allowedpage::build(html, {}));
+        for (const QString& refusal : refusals(*shown).split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(refusal.startsWith(QStringLiteral("link ")), qPrintable(refusal)); // links nowhere lose their link
+        QCOMPARE(wordsOf(*shown), wordsOf(asRead));
+        for (const int width : {240, 464}) {
+            for (QTextDocument* document : {static_cast<QTextDocument*>(shown.get()), &asRead}) {
+                document->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+                document->setTextWidth(width);
+            }
+            QCOMPARE(linesOf(*shown), linesOf(asRead));
+            QCOMPARE(shown->size().height(), asRead.size().height());
+            QVERIFY(shown->size().height() * 50 < pagebounds::kMaxHeight);
+            QVERIFY(shown->characterCount() * 50 < pagebounds::kMaxCharacters);
+        }
     }
 
     // Whatever a page holds, nothing but what the allow-list keeps reaches the document shown; the words stay.
@@ -326,13 +402,38 @@ private slots:
             << QStringLiteral("more than 100000 characters read again at pictures");
         QTest::newRow("runs of 768 letters and a picture in paragraphs of their own")
             << QString("<p>" + a.repeated(768) + picture + "</p>").repeated(60) << QString();
-        // Every line a run is broken into gets the height of a picture the run ends in, white space between or not.
+        // Every line a run is broken into gets the height of a picture the run ends in, white space between or not: the
+        // page is cut before it lays out 1.35 million pixels high.
         const QString wide = "<img width=2048 src=\"data:image/gif;base64," + kGif.toBase64() + "\">";
         QTest::newRow("a word at 48 points before each picture a pixel square given a width alone")
             << QString("<p><span style=\"font-size:48pt\">" + a.repeated(40) + "</span> " + wide + "</p>").repeated(60)
-            << QString();
+            << QStringLiteral("higher than 1000000 pixels");
         QTest::newRow("a short word before each picture")
             << QString("<p>see " + picture + " here</p>").repeated(60) << QString();
+        // Qt shows each control as a character of its own: a digit and its controls take lines of their own at a large
+        // font (1.17 million pixels high when they counted no height).
+        QTest::newRow("a digit and 640 controls, again and again, at 48 points")
+            << "<p style=\"font-size:48pt\">" + QString("1" + QString(640, QChar(1))).repeated(2500) + "</p>"
+            << QStringLiteral("higher than 1000000 pixels");
+        // Qt's reader reads a picture however its tag is spelt, and a named reference as the letter it names.
+        for (const char* spelling : {"< img src=%1>", "<\"img\" src=%1>", "<img=1>", "<im&#103; src=%1>",
+                                     "<IMG\tsrc=%1>", "<img src='%1'/>"}) {
+            QTest::newRow(qPrintable(QStringLiteral("129 pictures spelt %1").arg(QLatin1String(spelling))))
+                << "<p>" +
+                       QString(QString::fromLatin1(spelling).arg("data:image/gif;base64," + kGif.toBase64()) + "a")
+                           .repeated(129) +
+                       "</p>"
+                << QStringLiteral("more than 128 pictures, the rest not read");
+        }
+        QTest::newRow("Latin letters and Greek ones by name, alternating")
+            << "<p>" + QStringLiteral("a&alpha;").repeated(5000) + "</p>"
+            << QStringLiteral("more than 100000 characters, the rest not read");
+        QTest::newRow("2 MiB of rules in one style attribute")
+            << "<p style=\"color:red;" + QStringLiteral("x:y;").repeated(500000) + "\">words</p>"
+            << QStringLiteral("more than 65536 characters of markup, the rest not read");
+        // Qt ends a line in a <pre> at a line separator alone, not at a form feed or a vertical tab.
+        QTest::newRow("a <pre> line of 12,000 characters between form feeds and vertical tabs")
+            << "<pre>" + QStringLiteral("ab\f\v").repeated(3000) + "</pre>" << QString();
         QTest::newRow("199 controls after a question mark")
             << "<p>" + a.repeated(194) + "?" + QString(6, QChar(0)) + QStringLiteral("x").repeated(300) + "</p>"
             << QString();
@@ -356,11 +457,14 @@ private slots:
             QCOMPARE(refusals(*shown), QString());
         else
             QVERIFY2(refusals(*shown).contains(QStringLiteral("page (") + refused), qPrintable(refusals(*shown)));
-        // As far as the rows' pages keep (a picture's markup is long for the two characters it keeps with a letter).
+        // As far as the rows' pages keep (a picture's markup is long for the two characters it keeps with a letter), but
+        // for pictures and the marks and controls past the bound.
         QTextDocument asRead;
         asRead.setHtml(html.left(60000));
-        const QString kept = wordsOf(*shown).simplified();
-        QVERIFY(wordsOf(asRead).simplified().startsWith(kept.left(10000)));
+        const QString kept = lettersOf(*shown);
+        const QString read = lettersOf(asRead);
+        const qsizetype compared = qMin(qMin(kept.size(), read.size()), qsizetype(10000));
+        QCOMPARE(kept.left(compared), read.left(compared));
         for (const qreal width : {testkit::kNarrowestPane, qreal(600)}) {
             breach = testkit::heightBreach(*shown, width);
             QVERIFY2(breach.isEmpty(), qPrintable(breach));
@@ -701,7 +805,7 @@ private slots:
         painted(*shown);
         const qint64 elapsed = time.elapsed();
         QVERIFY2(elapsed < testkit::kStuckAfterMs, qPrintable(QString::number(elapsed)));
-        QCOMPARE(refusals(*shown).startsWith(QStringLiteral("page (more than 1000 possible tags")), !read);
+        QCOMPARE(refusals(*shown).startsWith(QStringLiteral("page (more than 1000 tags")), !read);
         if (read)
             QVERIFY(shown->toPlainText().contains(words));
         const QString breach = testkit::allowedPageBreach(*shown);

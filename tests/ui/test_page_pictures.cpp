@@ -108,7 +108,7 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QSize>("shown");
-        QTest::addColumn<QRect>("red");   // where the picture's pixels lie in what is shown
+        QTest::addColumn<QRect>("red"); // where the picture's pixels lie in what is shown
 
         QTest::newRow("screen as its frame") << QSize(2, 2) << QRect(0, 0, 2, 2) << QSize(2, 2) << QRect(0, 0, 2, 2);
         QTest::newRow("one pixel on a screen of the largest size")
