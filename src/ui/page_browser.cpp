@@ -2,16 +2,69 @@
 
 #include "link/console_log.h"
 
+#include <QStyle>
+
 qPageBrowser::qPageBrowser(const char* logTag, QWidget* parent)
     : QTextBrowser(parent)
     , m_tag(logTag)
 {
+    connect(&m_trial, &qPageTrial::finished, this, &qPageBrowser::onVerdict);
     showPage(QString(), PageOrigin());
 }
 
-qAllowedDocument* qPageBrowser::showPage(const QString& html, const PageOrigin& origin)
+void qPageBrowser::showPage(const QString& html, const PageOrigin& origin)
 {
-    qAllowedDocument* page = allowedpage::build(html, origin, this);
+    m_trial.cancel();
+    m_asked = {html, origin, font().toString(), layoutWidths()};
+    if (html.isEmpty()) {
+        present(allowedpage::build(html, origin, this));
+        emit pageShown(true);
+        return;
+    }
+    if (const std::optional<pagetrial::Verdict> known = pagetrial::known(m_asked)) {
+        onVerdict(*known);
+        return;
+    }
+    // The page before it goes at once: what shows meanwhile is no page at all.
+    present(allowedpage::build(QString(), PageOrigin(), this));
+    m_trial.start(m_asked);
+}
+
+QList<int> qPageBrowser::layoutWidths() const
+{
+    QList<int> widths{kNarrowestWidth};
+    // A browser not laid out yet has no width of its own: the narrowest stands for it.
+    if (!testAttribute(Qt::WA_Resized) && !isVisible())
+        return widths;
+    const int open = viewport()->width();
+    // With its scroll bar the text is that much narrower.
+    const int scrolled = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                             ? open
+                             : open - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (const int width : {scrolled, open}) {
+        if (width > 0 && !widths.contains(width))
+            widths.append(qMin(width, pagetrial::kMaxWidth));
+    }
+    return widths;
+}
+
+void qPageBrowser::onVerdict(const pagetrial::Verdict& verdict)
+{
+    const pagetrial::Request asked = std::exchange(m_asked, {});
+    if (!verdict.passed()) {
+        present(allowedpage::build(QString(), PageOrigin(), this));
+        logRefusal({QStringLiteral("page"), verdict.why, asked.origin.page.toString()});
+        emit pageShown(false);
+        return;
+    }
+    present(allowedpage::build(asked.html, asked.origin, this));
+    for (const qAllowedDocument::Refusal& refusal : m_page->refusals())
+        logRefusal(refusal);
+    emit pageShown(true);
+}
+
+void qPageBrowser::present(qAllowedDocument* page)
+{
     page->setDefaultFont(font());
     // The browser lets go of a document it did not make, and deletes none: the previous page goes here.
     qAllowedDocument* previous = m_page;
@@ -19,9 +72,6 @@ qAllowedDocument* qPageBrowser::showPage(const QString& html, const PageOrigin& 
     setDocument(page);
     delete previous;
     m_logged = 0;
-    for (const qAllowedDocument::Refusal& refusal : page->refusals())
-        logRefusal(refusal);
-    return page;
 }
 
 void qPageBrowser::logRefusal(const qAllowedDocument::Refusal& refusal)

@@ -26,6 +26,7 @@ qRemoteWebView::qRemoteWebView(QWidget* parent)
     applyPanelPalette(m_browser);
     connect(m_browser, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { emit linkClicked(m_url.resolved(link)); });
+    connect(m_browser, &qPageBrowser::pageShown, this, &qRemoteWebView::onPageShown);
 }
 
 qRemoteWebView::~qRemoteWebView()
@@ -57,11 +58,17 @@ void qRemoteWebView::dropPictureFetches()
     m_pictureReplies.clear();
 }
 
-void qRemoteWebView::showPage(const QString& html)
+void qRemoteWebView::showPage(const QString& html, bool loaded)
 {
-    const qAllowedDocument* page = m_browser->showPage(html, {m_url, {}, true});
+    m_loaded = loaded;
+    m_browser->showPage(html, {m_url, {}, true});
+}
+
+void qRemoteWebView::onPageShown(bool shown)
+{
+    dropPictureFetches();
     int fetched = 0;
-    for (const qAllowedDocument::WebPicture& picture : page->webPictures()) {
+    for (const qAllowedDocument::WebPicture& picture : m_browser->page()->webPictures()) {
         if (fetched++ < kMaxImages)
             fetchPicture(picture.name, picture.address);
         else
@@ -69,6 +76,8 @@ void qRemoteWebView::showPage(const QString& html)
                                    QStringLiteral("more than %1 pictures from the web").arg(kMaxImages),
                                    picture.address.toString()});
     }
+    if (std::exchange(m_loaded, false))
+        emit loadFinished(shown);
 }
 
 void qRemoteWebView::fetchPicture(const QString& name, const QUrl& address)
@@ -164,8 +173,7 @@ void qRemoteWebView::onReplyFinished()
     QStringDecoder decoder = QStringDecoder::decoderForHtml(body);
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
-    showPage(decoder.decode(body));
-    emit loadFinished(true);
+    showPage(decoder.decode(body), true);
 }
 
 void qRemoteWebView::showFailure()

@@ -15,7 +15,8 @@ class QNetworkReply;
 // included; no local file nor resource compiled into the program loads for it. What does not load is logged.
 // Clicked links, resolved against the page, go to linkClicked; the owner decides where they lead.
 //
-// GUI thread only. A load abandons the one before it, with the pictures it was fetching.
+// GUI thread only. A load abandons the one before it, with the pictures it was fetching. A page is shown once its
+// trial passed (qPageBrowser); loadFinished comes then, true when it is shown.
 class qRemoteWebView : public qWebView
 {
     Q_OBJECT
@@ -46,7 +47,8 @@ private:
     void onProgress(qint64 received, qint64 total);
     void showFailure();
     void dropPictureFetches();
-    void showPage(const QString& html);
+    void showPage(const QString& html, bool loaded = false);
+    void onPageShown(bool shown);
     void fetchPicture(const QString& name, const QUrl& address);
     void onPictureFinished(QNetworkReply* reply, const QString& name, const QUrl& address);
 
@@ -57,4 +59,5 @@ private:
     QUrl m_url;
     int m_timeoutMs = kTimeoutMs;
     bool m_tooLarge = false;
+    bool m_loaded = false; // the page waiting for its verdict is a load's (loadFinished follows it)
 };

@@ -1,0 +1,211 @@
+#include "ui/page_trial.h"
+
+#include "core/app_dirs.h"
+#include "ui/sanitized_build.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QHash>
+
+#include <csignal>
+
+namespace pagetrial {
+
+namespace {
+
+#ifdef VELTRO_SANITIZED_BUILD
+// A sanitizer's build runs Qt's startup and our code several times slower, and holds its shadow and quarantine.
+constexpr int kSanitizedScale = 2;
+#else
+constexpr int kSanitizedScale = 1;
+#endif
+
+constexpr qint64 kMaxAnswerBytes = 4096;
+// How long a killed trial program is given to be gone.
+constexpr int kReapMs = 1000;
+
+// Verdicts kept, by the request's digest; a few hundred pages is more than a run of the program shows.
+constexpr qsizetype kMaxKnown = 512;
+
+QHash<QByteArray, Verdict>& knownVerdicts()
+{
+    static QHash<QByteArray, Verdict> verdicts;
+    return verdicts;
+}
+
+std::optional<Settings>& chosenSettings()
+{
+    static std::optional<Settings> chosen;
+    return chosen;
+}
+
+QByteArray keyOf(const Request& request)
+{
+    return QCryptographicHash::hash(encode(request), QCryptographicHash::Sha256);
+}
+
+// A verdict that says what the page costs is kept; one of the moment (a deadline on a loaded machine, a program that
+// could not start) is not.
+bool isKept(Outcome outcome)
+{
+    return outcome != Outcome::OverDeadline && outcome != Outcome::NotStarted;
+}
+
+Verdict notShown(Outcome outcome, const QString& why)
+{
+    return {outcome, why, {}};
+}
+
+} // namespace
+
+QString defaultProgram()
+{
+    if (appdirs::current().installed)
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/../" VELTRO_PAGE_TRIAL_INSTALLED));
+    return QStringLiteral(VELTRO_PAGE_TRIAL_BUILT);
+}
+
+Settings defaultSettings()
+{
+    Settings settings;
+    settings.program = defaultProgram();
+    settings.limits = {1 * kSanitizedScale, 512 * kSanitizedScale};
+    settings.deadlineMs = 10000 * kSanitizedScale;
+    return settings;
+}
+
+Settings settings()
+{
+    return chosenSettings().value_or(defaultSettings());
+}
+
+void setSettings(const Settings& settings)
+{
+    chosenSettings() = settings;
+    knownVerdicts().clear();
+}
+
+std::optional<Verdict> known(const Request& request)
+{
+    const auto found = knownVerdicts().constFind(keyOf(request));
+    if (found == knownVerdicts().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace pagetrial
+
+using namespace pagetrial;
+
+qPageTrial::qPageTrial(QObject* parent)
+    : QObject(parent)
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_process == nullptr)
+            return;
+        m_overDeadline = true;
+        m_process->kill();
+    });
+}
+
+qPageTrial::~qPageTrial()
+{
+    cancel();
+}
+
+void qPageTrial::cancel()
+{
+    m_deadline.stop();
+    if (QProcess* process = m_process) {
+        m_process = nullptr;
+        disconnect(process, nullptr, this, nullptr);
+        // Killed, it ends at once: reaping it is no wait for its work.
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(kReapMs);
+        }
+        process->deleteLater();
+    }
+}
+
+void qPageTrial::start(const Request& request)
+{
+    cancel();
+    m_settings = settings();
+    m_key = QCryptographicHash::hash(encode(request), QCryptographicHash::Sha256);
+    m_widths = request.widths.size();
+    m_overDeadline = false;
+    auto* process = new QProcess(this);
+    m_process = process;
+    process->setProgram(m_settings.program);
+    process->setArguments(m_settings.arguments + arguments(m_settings.limits));
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    connect(process, &QProcess::finished, this, &qPageTrial::onFinished);
+    // The answer is a line: a program that says more is not the trial program.
+    connect(process, &QProcess::readyReadStandardOutput, this, [this] {
+        if (m_process != nullptr && m_process->bytesAvailable() > kMaxAnswerBytes)
+            conclude(notShown(Outcome::Unanswered, QStringLiteral("its layout answered more than a line")));
+    });
+    connect(process, &QProcess::errorOccurred, this, &qPageTrial::onError);
+    process->start(QIODevice::ReadWrite);
+    process->write(encode(request));
+    process->closeWriteChannel();
+    m_deadline.start(m_settings.deadlineMs);
+}
+
+void qPageTrial::onError(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart || m_process == nullptr)
+        return;
+    conclude(notShown(Outcome::NotStarted,
+                      QStringLiteral("its layout could not be started: %1").arg(m_process->errorString())));
+}
+
+void qPageTrial::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_process == nullptr)
+        return;
+    const Limits& limits = m_settings.limits;
+    const QString overTime = QStringLiteral("it took more than %1 s of processor time to lay out")
+                                 .arg(limits.cpuSeconds);
+    if (m_overDeadline) {
+        conclude(notShown(Outcome::OverDeadline,
+                          QStringLiteral("it took longer than %1 s to lay out").arg(m_settings.deadlineMs / 1000.0)));
+    } else if (status == QProcess::CrashExit) {
+        // Past the soft limit the program ends itself; past the hard one the kernel kills it.
+        if (exitCode == SIGXCPU || exitCode == SIGKILL)
+            conclude(notShown(Outcome::OverTime, overTime));
+        else
+            conclude(notShown(Outcome::Crashed, QStringLiteral("its layout ended by signal %1").arg(exitCode)));
+    } else if (exitCode == kExitOverTime) {
+        conclude(notShown(Outcome::OverTime, overTime));
+    } else if (exitCode == kExitOverMemory) {
+        conclude(
+            notShown(Outcome::OverMemory, QStringLiteral("it needed more than %1 MB to lay out").arg(limits.memoryMb)));
+    } else if (exitCode != 0) {
+        conclude(notShown(Outcome::Crashed, QStringLiteral("its layout ended with code %1").arg(exitCode)));
+    } else if (const std::optional<QList<int>> heights = heightsOf(m_process->readAllStandardOutput(), m_widths)) {
+        conclude({Outcome::Passed, QString(), *heights});
+    } else {
+        conclude(notShown(Outcome::Unanswered, QStringLiteral("its layout answered no heights")));
+    }
+}
+
+void qPageTrial::conclude(const Verdict& verdict)
+{
+    cancel();
+    if (isKept(verdict.outcome)) {
+        QHash<QByteArray, Verdict>& kept = knownVerdicts();
+        if (kept.size() >= kMaxKnown)
+            kept.clear();
+        kept.insert(m_key, verdict);
+    }
+    emit finished(verdict);
+}
