@@ -32,7 +32,7 @@ public:
     static QRect closedRect();
     bool isSliding() const { return !settled; }
     bool isShownState() const { return shown; }
-    QTextBrowser* textView() const { return textBrowser_Info; }
+    qPageBrowser* textView() const { return textBrowser_Info; }
     QPushButton* closeButton() const { return pushButton; }
 
 public slots:

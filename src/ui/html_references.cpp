@@ -49,7 +49,7 @@ constexpr Named kNamed[] = {
     {"ldquo", 0x201C},    {"le", 0x2264},      {"lfloor", 0x230A},  {"lowast", 0x2217},  {"loz", 0x25CA},
     {"lrm", 0x200E},      {"lsaquo", 0x2039},  {"lsquo", 0x2018},   {"lt", 0x003C},      {"macr", 0x00AF},
     {"mdash", 0x2014},    {"micro", 0x00B5},   {"middot", 0x00B7},  {"minus", 0x2212},   {"mu", 0x03BC},
-    {"nabla", 0x2207},    {"nbsp", 0x0020},    {"ndash", 0x2013},   {"ne", 0x2260},      {"ni", 0x220B},
+    {"nabla", 0x2207},    {"nbsp", 0x00A0},    {"ndash", 0x2013},   {"ne", 0x2260},      {"ni", 0x220B},
     {"not", 0x00AC},      {"notin", 0x2209},   {"nsub", 0x2284},    {"ntilde", 0x00F1},  {"nu", 0x03BD},
     {"oacute", 0x00F3},   {"ocirc", 0x00F4},   {"oelig", 0x0153},   {"ograve", 0x00F2},  {"oline", 0x203E},
     {"omega", 0x03C9},    {"omicron", 0x03BF}, {"oplus", 0x2295},   {"or", 0x22A6},      {"ordf", 0x00AA},

@@ -15,15 +15,25 @@ namespace pagetrial {
 namespace {
 
 #ifdef VELTRO_SANITIZED_BUILD
-// A sanitizer's build runs Qt's startup and our code several times slower, and holds its shadow and quarantine.
-constexpr int kSanitizedScale = 2;
+// A sanitizer's build runs our code several times slower and holds its shadow and quarantine: the page of 5,000 lines
+// at the bounds took 0.7 s of processor time here alone and 2 s on a loaded machine (0.16 s and 0.45 s optimised), and
+// held 143 MB (26 MB).
+constexpr int kTimeScale = 4;
+constexpr int kMemoryScale = 2;
 #else
-constexpr int kSanitizedScale = 1;
+constexpr int kTimeScale = 1;
+constexpr int kMemoryScale = 1;
 #endif
 
 constexpr qint64 kMaxAnswerBytes = 4096;
 // How long a killed trial program is given to be gone.
 constexpr int kReapMs = 1000;
+
+// The limits. A trial does at least twice what showing the page costs the program (it starts with no font met, lays
+// the page out at two widths and paints all of it), so 2 s of its processor time is about a second of the window's.
+// The largest pages the page bounds keep took an optimised trial 0.16 s (5,000 lines) to 0.72 s (16 megapixels of
+// pictures) alone and up to 2.5 times that on a loaded machine, and needed up to 128 MB of data; real pages take
+// 0.05 s and 20 MB.
 
 // Verdicts kept, by the request's digest; a few hundred pages is more than a run of the program shows.
 constexpr qsizetype kMaxKnown = 512;
@@ -71,8 +81,8 @@ Settings defaultSettings()
 {
     Settings settings;
     settings.program = defaultProgram();
-    settings.limits = {1 * kSanitizedScale, 512 * kSanitizedScale};
-    settings.deadlineMs = 10000 * kSanitizedScale;
+    settings.limits = {2 * kTimeScale, 512 * kMemoryScale};
+    settings.deadlineMs = 10000 * kTimeScale;
     return settings;
 }
 

@@ -49,7 +49,7 @@ struct Settings
 
 // The trial program of this build: installed, beside the program in ../libexec/veltro; else the one built with it.
 QString defaultProgram();
-// What trials run with: defaultProgram(), at most a second of processor time and 512 MB, killed after 10 s on the
+// What trials run with: defaultProgram(), at most 2 s of processor time and 512 MB of data, killed after 10 s on the
 // clock (a sanitizer build's, which runs several times slower and holds more, gets more of each).
 Settings defaultSettings();
 Settings settings();

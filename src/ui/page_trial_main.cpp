@@ -14,13 +14,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #ifdef VELTRO_SANITIZED_BUILD
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #endif
 
@@ -36,6 +37,19 @@ void endOverMemory()
     _exit(pagetrial::kExitOverMemory);
 }
 
+// Qt reports memory it could not get by throwing std::bad_alloc, which nothing here catches.
+void endUncaught()
+{
+    try {
+        if (std::exception_ptr uncaught = std::current_exception())
+            std::rethrow_exception(uncaught);
+    } catch (const std::bad_alloc&) {
+        endOverMemory();
+    } catch (...) {
+    }
+    std::abort();
+}
+
 bool limit(int resource, rlim_t soft, rlim_t hard)
 {
     const rlimit value{soft, hard};
@@ -43,7 +57,7 @@ bool limit(int resource, rlim_t soft, rlim_t hard)
 }
 
 #ifdef VELTRO_SANITIZED_BUILD
-// No address-space limit holds under a sanitizer: the resident memory is watched instead.
+// No data limit holds under a sanitizer (its shadow is data): the resident memory is watched instead.
 void watchResident(long limitBytes)
 {
     std::thread([limitBytes] {
@@ -64,18 +78,20 @@ void watchResident(long limitBytes)
 #endif
 
 // The limits, before anything else runs: the processor time ends the program with kExitOverTime at the soft limit
-// and the kernel kills it a second later; memory past the limit is refused to every allocation.
+// and the kernel kills it a second later; memory past the limit (its data: the heap and every private mapping it
+// writes, not the libraries and fonts it maps) is refused to every allocation, which ends it with kExitOverMemory.
 bool setLimits(const pagetrial::Limits& limits)
 {
     std::signal(SIGXCPU, endOverTime);
     std::set_new_handler(endOverMemory);
+    std::set_terminate(endUncaught);
     const auto seconds = rlim_t(limits.cpuSeconds);
     const rlim_t bytes = rlim_t(limits.memoryMb) * 1024 * 1024;
     bool set = limit(RLIMIT_CPU, seconds, seconds + 1) && limit(RLIMIT_CORE, 0, 0);
 #ifdef VELTRO_SANITIZED_BUILD
     watchResident(long(bytes));
 #else
-    set = set && limit(RLIMIT_AS, bytes, bytes);
+    set = set && limit(RLIMIT_DATA, bytes, bytes);
 #endif
     return set;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// VELTRO_SANITIZED_BUILD: this build runs under AddressSanitizer or ThreadSanitizer, which reserve terabytes of address
-// space for their shadow (no address-space limit can hold) and run several times slower.
+// VELTRO_SANITIZED_BUILD: this build runs under AddressSanitizer or ThreadSanitizer, which map terabytes for their
+// shadow (no limit on a process's data or address space can hold) and run several times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VELTRO_SANITIZED_BUILD 1
 #elif defined(__has_feature)

@@ -4,6 +4,7 @@
 #include "app/error_list.h"
 #include "app/message_win.h"
 #include "pages/framework/status_word.h"
+#include "tests/kit/page_verdict.h"
 #include "tests/kit/stdout_capture.h"
 #include "ui/doc_file.h"
 #include "ui/html_reading.h"
@@ -96,6 +97,7 @@ private slots:
         testkit::StdoutCapture capture;
         const bool built = errors.rebuild(names, withBits(bits)) && errors.rebuild(names, withBits(bits)); // two beats
         popup.setMessage(errors.html());
+        QVERIFY(testkit::pageDecided(popup.textView()));
         const QString log = capture.finish();
         QVERIFY(built);
         QCOMPARE(popup.textView()->toPlainText().split(u'\n').filter(QRegularExpression(QStringLiteral("^\\d+\\."))),

@@ -19,6 +19,7 @@
 #include "tests/kit/fake_dev_io.h"
 #include "tests/kit/frame_builder.h"
 #include "tests/kit/page_probe.h"
+#include "tests/kit/page_verdict.h"
 #include "tests/kit/prompt_recorder.h"
 #include "tests/kit/read_only_settings.h"
 #include "tests/kit/stdout_capture.h"
@@ -899,6 +900,7 @@ private slots:
         testkit::UrlCatcher catcher;
         qMessageWin* popup = w.frame->messageWindow();
         popup->setMessage(html);
+        QVERIFY(testkit::pageDecided(popup->textView()));
         popup->grab(); // lays the text out
         QCOMPARE(testkit::shownPictures(popup->textView()->document()), QList<QImage>());
         QTextBrowser* browser = popup->textView();
@@ -918,10 +920,13 @@ private slots:
     // A page kept up to its bounds is logged as cut, naming the bound; one not read at all as not shown.
     void aPageCutAtItsBoundsIsLoggedAsCut()
     {
+        const testkit::GenerousTrials generous;
         Window w;
         testkit::StdoutCapture capture;
         w.frame->messageWindow()->setMessage("<pre>" + QStringLiteral("x\n").repeated(6000) + "</pre>");
+        QVERIFY(testkit::pageDecided(w.frame->messageWindow()->textView()));
         w.frame->messageWindow()->setMessage(QStringLiteral("<b>").repeated(2000));
+        QVERIFY(testkit::pageDecided(w.frame->messageWindow()->textView()));
         const QString log = capture.finish();
         QVERIFY2(log.contains(QStringLiteral("Page cut (more than 5000 lines, the rest not shown)")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("Page not shown (more than 1000 tags")), qPrintable(log));
@@ -963,17 +968,20 @@ private slots:
         w.frame->blinkIndicators();
         QVERIFY(!w.frame->errorIndicator()->isHidden());
         QVERIFY(popup->isVisible());
+        QVERIFY(testkit::pageDecided(popup->textView()));
         QVERIFY(popup->message().contains(QStringLiteral("Error: ( 13 )")));
 
         // Another list of the same length reaches the pop-up too.
         setStatusBits({14});
         w.frame->blinkIndicators();
+        QVERIFY(testkit::pageDecided(popup->textView()));
         QVERIFY(popup->message().contains(QStringLiteral("Error: ( 14 )")));
         QVERIFY(!popup->message().contains(QStringLiteral("Error: ( 13 )")));
 
         // The button shows the list as it is now.
         popup->setMessage(QStringLiteral("stale"));
         QTest::mouseClick(w.frame->errorIndicator(), Qt::LeftButton);
+        QVERIFY(testkit::pageDecided(popup->textView()));
         QVERIFY(popup->message().contains(QStringLiteral("Error: ( 14 )")));
 
         // The link drops: no error button, and the pop-up slides away.

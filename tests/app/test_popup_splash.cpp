@@ -2,6 +2,7 @@
 #include "app/instance_lock.h"
 #include "app/message_win.h"
 #include "app/welcome.h"
+#include "tests/kit/page_verdict.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/url_catcher.h"
 #include "ui/resources_table.h"
@@ -67,6 +68,7 @@ private slots:
         qMessageWin popup;
         const QString html = QStringLiteral("<p>See <a href=\"https://example.invalid/help\">help</a></p>");
         popup.setMessage(html);
+        QVERIFY(testkit::pageDecided(popup.textView()));
         const QString before = popup.message();
         emit popup.textView()->anchorClicked(QUrl(QStringLiteral("https://example.invalid/help")));
         QCOMPARE(browser.opened(), QList<QUrl>{QUrl(QStringLiteral("https://example.invalid/help"))});

@@ -123,7 +123,7 @@ private slots:
                                          << int(pagetrial::Outcome::OverMemory)
                                          << "it needed more than 1 MB to lay out";
         QTest::newRow("over its processor time")
-            << QString() << QStringList() << 1 << 0 << 0 << testkit::unshapedFontsPage(testkit::FontChange::Size, 20)
+            << QString() << QStringList() << 1 << 0 << 0 << testkit::unshapedFontsPage(testkit::FontChange::Size, 40)
             << int(pagetrial::Outcome::OverTime) << "it took more than 1 s of processor time to lay out";
     }
 
@@ -193,9 +193,9 @@ private slots:
     void pagesCostlyForTheirFontsAreNotShown_data()
     {
         QTest::addColumn<QString>("html");
-        QTest::newRow("20 sizes of 14 unshaped scripts") << testkit::unshapedFontsPage(testkit::FontChange::Size, 20);
-        QTest::newRow("20 weights of 14 unshaped scripts")
-            << testkit::unshapedFontsPage(testkit::FontChange::Weight, 20);
+        QTest::newRow("40 sizes of 14 unshaped scripts") << testkit::unshapedFontsPage(testkit::FontChange::Size, 40);
+        QTest::newRow("40 weights of 14 unshaped scripts")
+            << testkit::unshapedFontsPage(testkit::FontChange::Weight, 40);
     }
 
     void pagesCostlyForTheirFontsAreNotShown()

@@ -4,6 +4,7 @@
 // that is no regular file of a page's size is not shown.
 #include "tests/kit/open_watch.h"
 #include "tests/kit/page_probe.h"
+#include "tests/kit/page_verdict.h"
 #include "tests/kit/picture_payloads.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/time_bound.h"
@@ -108,6 +109,7 @@ private slots:
             for (const QString& path : paths)
                 view.load(QUrl::fromLocalFile(path));
         }
+        QVERIFY(testkit::pageDecided(view.browser()));
         QCOMPARE(view.url(), QUrl::fromLocalFile(paths.last()));
         QCOMPARE(view.browser()->toPlainText(), QStringLiteral("Help for receiver"));
         // No page in the browser's history at all, not even the one shown (a history of the shown page alone counts
@@ -167,6 +169,7 @@ private slots:
         view.setDocumentFolders({tree.doc});
         view.resize(400, 300);
         view.load(QUrl::fromLocalFile(page));
+        QVERIFY(testkit::pageDecided(view.browser()));
         view.grab();
         const QString log = capture.finish();
         QVERIFY(view.browser()->toPlainText().contains(QStringLiteral("Summary")));
@@ -248,6 +251,7 @@ private slots:
         view.resize(300, 400);
         view.show();
         view.load(QUrl::fromLocalFile(page));
+        QVERIFY(testkit::pageDecided(view.browser()));
         view.grab();
         if (!hover.isEmpty())
             QVERIFY(testkit::hoverOver(view.browser(), hover));
@@ -299,6 +303,7 @@ private slots:
         qTextWebView view;
         view.setDocumentFolders({tree.doc});
         view.load(QUrl::fromLocalFile(tree.doc + QStringLiteral("/en_US/view.html")));
+        QVERIFY(testkit::pageDecided(view.browser()));
         QCOMPARE(view.browser()->toPlainText(), QStringLiteral("Summary"));
 
         testkit::StdoutCapture capture;

@@ -2,6 +2,7 @@
 
 #include "core/app_model.h"
 #include "sim/web/generated_firmware.h"
+#include "tests/kit/page_verdict.h"
 #include "web/remote_web_view.h"
 
 #include <QDeadlineTimer>
@@ -82,7 +83,10 @@ QString UpdaterRig::status() const
 
 QString UpdaterRig::webText() const
 {
-    return dialog->findChild<qRemoteWebView*>(QStringLiteral("webView"))->browser()->toPlainText();
+    const qPageBrowser* browser = dialog->findChild<qRemoteWebView*>(QStringLiteral("webView"))->browser();
+    if (!testkit::pageDecided(browser))
+        return QStringLiteral("(no verdict on the page)");
+    return browser->toPlainText();
 }
 
 QByteArray generatedImage(int size)

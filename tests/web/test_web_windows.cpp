@@ -5,6 +5,7 @@
 #include "tests/kit/local_web_service.h"
 #include "tests/kit/open_watch.h"
 #include "tests/kit/page_probe.h"
+#include "tests/kit/page_verdict.h"
 #include "tests/kit/picture_payloads.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
@@ -54,9 +55,13 @@ public:
     int quits = 0;
 };
 
+// The text the view shows once its page has its verdict.
 QString shown(qWebView* view)
 {
-    return static_cast<qRemoteWebView*>(view)->browser()->toPlainText();
+    const qPageBrowser* browser = static_cast<qRemoteWebView*>(view)->browser();
+    if (!testkit::pageDecided(browser))
+        return QStringLiteral("(no verdict on the page)");
+    return browser->toPlainText();
 }
 
 using testkit::pngOf;
@@ -114,7 +119,7 @@ private slots:
         view.setTimeoutMs(500);
         QSignalSpy finished(&view, &qRemoteWebView::loadFinished);
         view.load(QUrl(address.startsWith(QLatin1Char('/')) ? m_web.base() + address : address));
-        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        QVERIFY(finished.count() == 1 || finished.wait(testkit::kStuckAfterMs));
         QCOMPARE(finished.at(0).at(0).toBool(), ok);
         QCOMPARE(shown(&view).contains(QStringLiteral("Faster parameter reads.")), ok);
         QCOMPARE(shown(&view).contains(QStringLiteral("could not be loaded")), !ok);
@@ -178,7 +183,7 @@ private slots:
         view.resize(400, 300);
         QSignalSpy finished(&view, &qRemoteWebView::loadFinished);
         view.load(QUrl(server.base() + QStringLiteral("/page.html")));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(testkit::kStuckAfterMs));
         QVERIFY(finished.at(0).at(0).toBool());
         QTRY_VERIFY_WITH_TIMEOUT(paints(view, Qt::green), 10000);
         QTest::qWait(100); // the red one never paints
@@ -254,6 +259,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             bodies.insert("/p" + QByteArray::number(i) + ".png", pngOf(Qt::green));
         CannedHttpServer server(bodies);
+        const testkit::GenerousTrials generous; // 16 megapixels of pictures
         const long peakBefore = testkit::peakResidentKilobytes();
         testkit::StdoutCapture capture;
         QElapsedTimer time;
@@ -264,7 +270,7 @@ private slots:
         QSignalSpy finished(&view, &qRemoteWebView::loadFinished);
         QSignalSpy links(&view, &qWebView::linkClicked);
         view.load(QUrl(server.base() + QStringLiteral("/page.html")));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(testkit::kStuckAfterMs));
         QTRY_COMPARE_WITH_TIMEOUT(view.browser()->page()->pictures().count(), counted, 10000);
         view.grab();
         if (!hover.isEmpty())
@@ -365,12 +371,12 @@ private slots:
         qRemoteWebView* view = dialog.view();
         QSignalSpy finished(view, &qRemoteWebView::loadFinished);
         view->load(QUrl(m_web.base() + QStringLiteral("/notes.html")));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(testkit::kStuckAfterMs));
         emit view->linkClicked(QUrl(QStringLiteral("ftp://example.org/t6")));
         QCOMPARE(view->url(), QUrl(QStringLiteral("ftp://example.org/t6")));
         QVERIFY(shown(view).contains(QStringLiteral("could not be loaded")));
         emit view->linkClicked(QUrl(m_web.base() + QStringLiteral("/help/en_US/index.html")));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(testkit::kStuckAfterMs));
         QVERIFY(shown(view).contains(QStringLiteral("The online help")));
         QVERIFY(catcher.opened().isEmpty());
     }
@@ -486,7 +492,7 @@ private slots:
         newsletter news;
         QSignalSpy finished(news.view(), &qRemoteWebView::loadFinished);
         news.setUrl(m_web.base() + QStringLiteral("/info?id=1&type=1&language=en_US"));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(testkit::kStuckAfterMs));
         const QString page = shown(news.view());
         QVERIFY(page.contains(QStringLiteral("New firmware")));
         emit news.view()->browser()->anchorClicked(QUrl(link));

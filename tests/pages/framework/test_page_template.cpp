@@ -4,6 +4,7 @@
 #include "pages/framework/page_template.h"
 #include "params/command_manager.h"
 #include "tests/kit/page_probe.h"
+#include "tests/kit/page_verdict.h"
 #include "tests/kit/png_image.h"
 #include "tests/kit/stdout_capture.h"
 #include "tests/kit/stub_main_frame.h"
@@ -253,6 +254,7 @@ private slots:
         } else {
             QCOMPARE(qPageTemplate::lastHelpKey(), key);
             QCOMPARE(page.helpPane()->url(), QUrl::fromLocalFile(expected));
+            QVERIFY(testkit::pageDecided(page.helpPane()->findChild<qPageBrowser*>()));
             QVERIFY(!page.helpPane()->findChild<QTextBrowser*>()->toPlainText().isEmpty());
         }
     }
@@ -376,11 +378,13 @@ private slots:
         c.frame.resize(800, 500);
         c.frame.show();
         c.frame.helpPane()->load(QUrl::fromLocalFile(linking.path));
-        auto* browser = c.frame.helpPane()->findChild<QTextBrowser*>();
+        auto* browser = c.frame.helpPane()->findChild<qPageBrowser*>();
+        QVERIFY(testkit::pageDecided(browser));
         QVERIFY(testkit::clickOn(browser, QStringLiteral("the gains")));
         const QString doc = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"))
                                 .canonicalFilePath();
         QCOMPARE(c.frame.helpPane()->url(), QUrl::fromLocalFile(doc + QStringLiteral("/en_US/Gain.html")));
+        QVERIFY(testkit::pageDecided(browser));
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Gains")));
     }
 
@@ -406,6 +410,8 @@ private slots:
             picture.close();
             const EnglishOnlyFile page(QStringLiteral("Picture.html"), "<p>A picture: <img src=\"colour.png\"></p>");
             c.frame.helpPane()->load(QUrl::fromLocalFile(page.path));
+            if (!testkit::pageDecided(c.frame.helpPane()->findChild<qPageBrowser*>()))
+                return false;
             const QList<QImage> shown = testkit::shownPictures(
                 c.frame.helpPane()->findChild<QTextBrowser*>()->document());
             QFile::remove(picture.fileName());
