@@ -4,7 +4,6 @@
 #include "ui/sanitized_build.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 
@@ -48,11 +47,6 @@ std::optional<Settings>& chosenSettings()
 {
     static std::optional<Settings> chosen;
     return chosen;
-}
-
-QByteArray keyOf(const Request& request)
-{
-    return QCryptographicHash::hash(encode(request), QCryptographicHash::Sha256);
 }
 
 // A verdict that says what the page costs is kept; one of the moment (a deadline on a loaded machine, a program that
@@ -99,7 +93,7 @@ void setSettings(const Settings& settings)
 
 std::optional<Verdict> known(const Request& request)
 {
-    const auto found = knownVerdicts().constFind(keyOf(request));
+    const auto found = knownVerdicts().constFind(digest(request));
     if (found == knownVerdicts().constEnd())
         return std::nullopt;
     return *found;
@@ -145,7 +139,7 @@ void qPageTrial::start(const Request& request)
 {
     cancel();
     m_settings = settings();
-    m_key = QCryptographicHash::hash(encode(request), QCryptographicHash::Sha256);
+    m_key = digest(request);
     m_widths = request.widths.size();
     m_overDeadline = false;
     auto* process = new QProcess(this);

@@ -1,5 +1,6 @@
 #include "ui/page_trial_request.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -31,11 +32,35 @@ std::optional<Limits> limitsOf(const QStringList& arguments)
     return limits;
 }
 
+QByteArray digest(const Request& request)
+{
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    const auto addNumber = [&hash](qint64 number) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&number), sizeof number));
+    };
+    const auto addText = [&](QStringView text) {
+        addNumber(text.size());
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    };
+    addText(request.html);
+    addText(request.origin.page.toString(QUrl::FullyEncoded));
+    addNumber(request.origin.folders.size());
+    for (const QString& folder : request.origin.folders)
+        addText(folder);
+    addNumber(request.origin.webPictures ? 1 : 0);
+    addText(request.font);
+    addNumber(request.widths.size());
+    for (const int width : request.widths)
+        addNumber(width);
+    return hash.result();
+}
+
 QByteArray encode(const Request& request)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
+    out.setByteOrder(QDataStream::LittleEndian); // the text as it is in memory: no byte swapped
     out << kMagic << request.html << request.origin.page << request.origin.folders << request.origin.webPictures
         << request.font << request.widths;
     return bytes;
@@ -45,6 +70,7 @@ std::optional<Request> decode(const QByteArray& bytes, QString& why)
 {
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_4);
+    in.setByteOrder(QDataStream::LittleEndian);
     quint32 magic = 0;
     Request request;
     in >> magic >> request.html >> request.origin.page >> request.origin.folders >> request.origin.webPictures >>

@@ -41,6 +41,9 @@ struct Request
     QList<int> widths; // the widths the view may lay the page out at
 };
 
+// A digest of request that two requests share only when they are the same (BLAKE2b of each part, lengths given).
+QByteArray digest(const Request& request);
+
 // The bytes of request, and request read back from them (none, with why, when they are no request).
 QByteArray encode(const Request& request);
 std::optional<Request> decode(const QByteArray& bytes, QString& why);

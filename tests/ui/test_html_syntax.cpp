@@ -67,14 +67,43 @@ private slots:
     void tagsAndReferencesAreReadAsQtReadsThem_data()
     {
         QTest::addColumn<QString>("html");
-        for (const char* html :
-             {"a< img src=a>b", "a<\"img\" src=a>b", "a<'img' src=a>b", "a<img=1>b", "a<IMG/src=a>b", "a<img/>b",
-              "a<img\tsrc=a>b", "a<img\nsrc=a>b", "a<img\x0bsrc=a>b", "a<im&#103; src=a>b", "a<img<b>c", "a<imgx src=a>b",
-              "a<!img src=a>b", "a</img src=a>b", "a<img/ src=a>b", "a<img / >b", "<img alt=\"p>q\" src=x>r",
-              "<img alt='p>q' src=x>r", "<img alt=p>q src=x>r", "<b title=\"&quot;>\">t</b>u", "a<!-- x > y -->c",
-              "a<!x > y", "a<!-- x", "a< b c", "a<>b", "<img title=a=b>c", "a&#60;img src=x>b", "<img src=\"a",
-              "x&#65;&#65&#x41;&#0000065;&#00000065;y", "x&amp", "x&ampy", "x&amp;&amp y", "x&alpha;&alpha&ALPHA;y",
-              "x&#128;&#150;&#159;y", "x&#x1F600;&#x10FFFF;y", "x&#+65;&# 65;&#x;&#;&;y", "x&#1114112;y"})
+        for (const char* html : {"a< img src=a>b",
+                                 "a<\"img\" src=a>b",
+                                 "a<'img' src=a>b",
+                                 "a<img=1>b",
+                                 "a<IMG/src=a>b",
+                                 "a<img/>b",
+                                 "a<img\tsrc=a>b",
+                                 "a<img\nsrc=a>b",
+                                 "a<img\x0bsrc=a>b",
+                                 "a<im&#103; src=a>b",
+                                 "a<img<b>c",
+                                 "a<imgx src=a>b",
+                                 "a<!img src=a>b",
+                                 "a</img src=a>b",
+                                 "a<img/ src=a>b",
+                                 "a<img / >b",
+                                 "<img alt=\"p>q\" src=x>r",
+                                 "<img alt='p>q' src=x>r",
+                                 "<img alt=p>q src=x>r",
+                                 "<b title=\"&quot;>\">t</b>u",
+                                 "a<!-- x > y -->c",
+                                 "a<!x > y",
+                                 "a<!-- x",
+                                 "a< b c",
+                                 "a<>b",
+                                 "<img title=a=b>c",
+                                 "a&#60;img src=x>b",
+                                 "<img src=\"a",
+                                 "x&#65;&#65&#x41;&#0000065;&#00000065;y",
+                                 "x&amp",
+                                 "x&ampy",
+                                 "x&amp;&amp y",
+                                 "x&alpha;&alpha&ALPHA;y",
+                                 "x&#128;&#150;&#159;y",
+                                 "x&#x1F600;&#x10FFFF;y",
+                                 "x&#+65;&# 65;&#x;&#;&;y",
+                                 "x&#1114112;y"})
             QTest::newRow(html) << QString::fromUtf8(html);
         for (int c = 128; c < 160; ++c)
             QTest::newRow(qPrintable(QStringLiteral("&#%1;").arg(c))) << QStringLiteral("x&#%1;y").arg(c);
