@@ -8,7 +8,7 @@ namespace pagetrial {
 
 namespace {
 
-constexpr quint32 kMagic = 0x56505431; // "VPT1"
+constexpr quint32 kMagic = 0x56505432; // "VPT2"
 const QByteArray kAnswerStart = QByteArrayLiteral("heights");
 
 } // namespace
