@@ -25,8 +25,6 @@ constexpr int kMemoryScale = 1;
 #endif
 
 constexpr qint64 kMaxAnswerBytes = 4096;
-// How long a killed trial program is given to be gone.
-constexpr int kReapMs = 1000;
 
 // The limits. A trial does at least twice what showing the page costs the program (it starts with no font met, lays
 // the page out at two widths and paints all of it), so 2 s of its processor time is about a second of the window's.
@@ -126,12 +124,14 @@ void qPageTrial::cancel()
     if (QProcess* process = m_process) {
         m_process = nullptr;
         disconnect(process, nullptr, this, nullptr);
-        // Killed, it ends at once: reaping it is no wait for its work.
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(kReapMs);
+        if (process->state() == QProcess::NotRunning) {
+            process->deleteLater();
+            return;
         }
-        process->deleteLater();
+        // Killed, it ends at once; the application reaps it when it has, so nothing here waits for it.
+        process->setParent(QCoreApplication::instance());
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->kill();
     }
 }
 
