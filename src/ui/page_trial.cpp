@@ -26,12 +26,6 @@ constexpr int kMemoryScale = 1;
 
 constexpr qint64 kMaxAnswerBytes = 4096;
 
-// The limits. A trial does at least twice what showing the page costs the program (it starts with no font met, lays
-// the page out at two widths and paints all of it), so 2 s of its processor time is about a second of the window's.
-// The largest pages the page bounds keep took an optimised trial 0.16 s (5,000 lines) to 0.72 s (16 megapixels of
-// pictures) alone and up to 2.5 times that on a loaded machine, and needed up to 128 MB of data; real pages take
-// 0.05 s and 20 MB.
-
 // Verdicts kept, by the request's digest; a few hundred pages is more than a run of the program shows.
 constexpr qsizetype kMaxKnown = 512;
 
@@ -69,6 +63,10 @@ QString defaultProgram()
     return QStringLiteral(VELTRO_PAGE_TRIAL_BUILT);
 }
 
+// A trial does at least twice what showing the page costs the program (it starts with no font met, lays the page out
+// at two widths and paints all of it), so 2 s of its processor time is about a second of the window's. The largest
+// pages the page bounds keep took an optimised trial 0.16 s (5,000 lines) to 0.72 s (16 megapixels of pictures) alone
+// and up to 2.5 times that on a loaded machine, and needed up to 128 MB of data; real pages take 0.05 s and 20 MB.
 Settings defaultSettings()
 {
     Settings settings;
