@@ -119,17 +119,11 @@ qPageTrial::~qPageTrial()
 void qPageTrial::cancel()
 {
     m_deadline.stop();
-    if (QProcess* process = m_process) {
+    if (qTrialProcess* process = m_process) {
         m_process = nullptr;
         disconnect(process, nullptr, this, nullptr);
-        if (process->state() == QProcess::NotRunning) {
-            process->deleteLater();
-            return;
-        }
-        // Killed, it ends at once; the application reaps it when it has, so nothing here waits for it.
-        process->setParent(QCoreApplication::instance());
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
         process->kill();
+        process->deleteLater(); // and the application reaps it once it has ended
     }
 }
 
@@ -140,37 +134,28 @@ void qPageTrial::start(const Request& request)
     m_key = digest(request);
     m_widths = request.widths.size();
     m_overDeadline = false;
-    auto* process = new QProcess(this);
+    auto* process = new qTrialProcess(this);
     m_process = process;
-    process->setProgram(m_settings.program);
-    process->setArguments(m_settings.arguments + arguments(m_settings.limits));
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process->setProcessEnvironment(environment);
-    connect(process, &QProcess::finished, this, &qPageTrial::onFinished);
+    process->setMaxOutput(kMaxAnswerBytes);
+    connect(process, &qTrialProcess::ended, this, &qPageTrial::onEnded);
     // The answer is a line: a program that says more is not the trial program.
-    connect(process, &QProcess::readyReadStandardOutput, this, [this] {
-        if (m_process != nullptr && m_process->bytesAvailable() > kMaxAnswerBytes)
-            conclude(notShown(Outcome::Unanswered, QStringLiteral("its layout answered more than a line")));
+    connect(process, &qTrialProcess::outputOverflowed, this, [this] {
+        conclude(notShown(Outcome::Unanswered, QStringLiteral("its layout answered more than a line")));
     });
-    connect(process, &QProcess::errorOccurred, this, &qPageTrial::onError);
-    process->start(QIODevice::ReadWrite);
-    process->write(encode(request));
-    process->closeWriteChannel();
+    QString why;
+    if (!process->start(m_settings.program, m_settings.arguments + arguments(m_settings.limits), encode(request),
+                        why)) {
+        // Said later, as every verdict is, unless another trial came first.
+        QTimer::singleShot(0, this, [this, process, why] {
+            if (m_process == process)
+                conclude(notShown(Outcome::NotStarted, QStringLiteral("its layout could not be started: %1").arg(why)));
+        });
+        return;
+    }
     m_deadline.start(m_settings.deadlineMs);
 }
 
-void qPageTrial::onError(QProcess::ProcessError error)
-{
-    if (error != QProcess::FailedToStart || m_process == nullptr)
-        return;
-    conclude(notShown(Outcome::NotStarted,
-                      QStringLiteral("its layout could not be started: %1").arg(m_process->errorString())));
-}
-
-void qPageTrial::onFinished(int exitCode, QProcess::ExitStatus status)
+void qPageTrial::onEnded(int exitCode, int signal)
 {
     if (m_process == nullptr)
         return;
@@ -180,12 +165,12 @@ void qPageTrial::onFinished(int exitCode, QProcess::ExitStatus status)
     if (m_overDeadline) {
         conclude(notShown(Outcome::OverDeadline,
                           QStringLiteral("it took longer than %1 s to lay out").arg(m_settings.deadlineMs / 1000.0)));
-    } else if (status == QProcess::CrashExit) {
+    } else if (signal != 0) {
         // Past the soft limit the program ends itself; past the hard one the kernel kills it.
-        if (exitCode == SIGXCPU || exitCode == SIGKILL)
+        if (signal == SIGXCPU || signal == SIGKILL)
             conclude(notShown(Outcome::OverTime, overTime));
         else
-            conclude(notShown(Outcome::Crashed, QStringLiteral("its layout ended by signal %1").arg(exitCode)));
+            conclude(notShown(Outcome::Crashed, QStringLiteral("its layout ended by signal %1").arg(signal)));
     } else if (exitCode == kExitOverTime) {
         conclude(notShown(Outcome::OverTime, overTime));
     } else if (exitCode == kExitOverMemory) {
@@ -193,7 +178,7 @@ void qPageTrial::onFinished(int exitCode, QProcess::ExitStatus status)
             notShown(Outcome::OverMemory, QStringLiteral("it needed more than %1 MB to lay out").arg(limits.memoryMb)));
     } else if (exitCode != 0) {
         conclude(notShown(Outcome::Crashed, QStringLiteral("its layout ended with code %1").arg(exitCode)));
-    } else if (const std::optional<QList<int>> heights = heightsOf(m_process->readAllStandardOutput(), m_widths)) {
+    } else if (const std::optional<QList<int>> heights = heightsOf(m_process->output(), m_widths)) {
         conclude({Outcome::Passed, QString(), *heights});
     } else {
         conclude(notShown(Outcome::Unanswered, QStringLiteral("its layout answered no heights")));

@@ -2,9 +2,10 @@
 
 #include "ui/page_trial_request.h"
 
+#include "ui/trial_process.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QProcess>
 #include <QTimer>
 
 #include <optional>
@@ -79,11 +80,10 @@ signals:
     void finished(const pagetrial::Verdict& verdict);
 
 private:
-    void onFinished(int exitCode, QProcess::ExitStatus status);
-    void onError(QProcess::ProcessError error);
+    void onEnded(int exitCode, int signal);
     void conclude(const pagetrial::Verdict& verdict);
 
-    QPointer<QProcess> m_process;
+    QPointer<qTrialProcess> m_process;
     QTimer m_deadline;
     QByteArray m_key;
     pagetrial::Settings m_settings;
