@@ -1,7 +1,8 @@
-// Numbers the pilot typed into a page's value box and never wrote: the page's "Default", Restore Default Settings, an
-// import, leaving the page and a new link opening end them, so the next write of the boxes written together (an
-// Enter in another box, a click that writes a group) sends the controller's value, never the abandoned number. A box
-// typed back to the number it showed, or turned disabled, holds the controller's value too.
+// Numbers the pilot typed into a page's value box and never wrote, or whose Enter was refused (kept): the page's
+// "Default", Restore Default Settings, an import, leaving the page and a new link opening end them, with the
+// write waiting on them, so nothing writes the abandoned number (an Enter in another box of the boxes written
+// together, a click that writes a group, the waiting write when the values it waited for arrive). A box typed back to
+// the number it showed and left, or turned disabled, holds the controller's value too.
 #include "pages/advanced/fly_limit.h"
 #include "pages/basic/aircraft.h"
 #include "pages/basic/gain.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,7 +74,8 @@ Records limits(long long radius)
 }
 
 // A page and what a row does on it: the box the pilot types into and leaves, the parameter it shows, what the
-// controller holds before and after the trigger, and the widget whose Enter or click writes the boxes together.
+// controller holds before and after the trigger, the widget whose Enter or click writes the boxes together, and the
+// parameter of another box of them (none for a page whose box is written alone).
 struct Scenario
 {
     const char* box;
@@ -81,19 +84,20 @@ struct Scenario
     Records after;
     const char* writer;
     const char* defaultButton;
+    const char* other = nullptr;
 };
 
 Scenario scenarioOf(const QString& page)
 {
     if (page == "gain")
         return {"SB_basic_pitch_3", "g_config.control.basic_pitch_0", gains(120), gains(100), "SB_basic_yaw_3",
-                "pB_DEFAULT"};
+                "pB_DEFAULT",       "g_config.control.basic_tail_0"};
     if (page == "aircraft")
         return {"Param_1",          mixName(0),     aircraft(qAircraft::kCustomType, 30, 10),
                 aircraft(0, 25, 0), "RB_CUSTOMIZE", "BTN_RESET1"};
     if (page == "limits")
         return {"radiusValue", kMaxRadius, limits(30), limits(45), "checkBox_AutoLanding", nullptr};
-    return {"DSB_GPSy", kGpsY, offsets(5), offsets(0), "DSB_IMUx", "BTN_RESET"};
+    return {"DSB_GPSy", kGpsY, offsets(5), offsets(0), "DSB_IMUx", "BTN_RESET", kImuX};
 }
 
 double shownIn(const QWidget* box)
@@ -108,6 +112,13 @@ void type(QAbstractSpinBox* box, const QString& text)
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, text);
+}
+
+bool acceptsEnter(const QWidget* box)
+{
+    if (const auto* whole = qobject_cast<const ZudSpinBox*>(box))
+        return whole->acceptsEnter();
+    return static_cast<const ZudDoubleSpinBox*>(box)->acceptsEnter();
 }
 
 // Enter in a value box, a click on any other widget.
@@ -137,8 +148,11 @@ void importFile(ParamRig& rig, const Records& values)
     transfer.finishImport();
 }
 
+// The typed number left in the box (typed), or kept by an Enter refused for a value of the batch the controller has
+// not given since the link opened (kept: its write waits for that value), then the trigger, then the write that used
+// to send it.
 template <class Page>
-void abandon(const QString& trigger, const QString& typed)
+void abandon(const QString& trigger, const QString& typed, bool kept)
 {
     PageRig<Page> rig;
     Page& page = rig.page();
@@ -151,10 +165,21 @@ void abandon(const QString& trigger, const QString& typed)
     auto* writer = page.template findChild<QWidget*>(QLatin1String(s.writer));
     QVERIFY(box != nullptr && writer != nullptr);
     rig.link.injectOpened(); // values an earlier test stored are another session's
-    rig.store(s.before);
+    Records before = s.before;
+    if (kept)
+        before.erase(std::remove_if(before.begin(), before.end(), [&s](const auto& r) { return r.first == s.other; }),
+                     before.end());
+    rig.store(before);
     page.tickPage();
     QVERIFY(box->isEnabled());
     type(box, typed);
+    rig.takeQueued();
+    std::vector<Frame> frames;
+    if (kept) {
+        QTest::keyClick(box, Qt::Key_Enter);
+        frames = rig.takeQueued();
+        QVERIFY2(frames == std::vector<Frame>{read({s.other})}, qPrintable(describe(frames)));
+    }
     page.tickPage();
     QCOMPARE(box->styleSheet(), rig.resources.text(97)); // marked as not written
 
@@ -184,17 +209,32 @@ void abandon(const QString& trigger, const QString& typed)
         rig.link.injectOpened();
         rig.linkState.connected = true;
         rig.store(s.after); // the new controller's read-all
+    } else if (trigger == "the link lost, Enter, the link back") {
+        rig.linkState.connected = false;
+        rig.link.injectClosed();
+        QTRY_VERIFY(acceptsEnter(box));
+        QTest::keyClick(box, Qt::Key_Enter); // "Not written": the number is kept
+        QCOMPARE(shownIn(box), typed.toDouble());
+        rig.link.injectOpened();
+        rig.linkState.connected = true;
+        rig.store(s.after); // the read-all
     }
+    // The values a kept number's write waited for have arrived by now: it would go once the event loop runs.
+    QCoreApplication::sendPostedEvents();
     page.tickPage();
     long long controllers = 0;
     for (const auto& [name, value] : s.after) {
         if (name == s.param)
             controllers = value;
     }
-    rig.takeQueued();
+    frames = concat({frames, rig.takeQueued()});
     actOn(writer);
     const std::vector<Frame> written = rig.takeQueued();
     QVERIFY2(valuesWritten(written, s.param) == std::vector<long long>{controllers}, qPrintable(describe(written)));
+    frames = concat({frames, written});
+    const long long abandoned = typed.toLongLong();
+    const std::vector<long long> values = valuesWritten(frames, s.param);
+    QVERIFY2(std::count(values.begin(), values.end(), abandoned) == 0, qPrintable(describe(frames)));
     page.tickPage();
     QCOMPARE(shownIn(box), double(controllers));
     QVERIFY(box->styleSheet() != rig.resources.text(97));
@@ -213,44 +253,41 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("Default on Mounting, Enter in IMU X") << "mounting"
-                                                             << "Default"
-                                                             << "77";
-        QTest::newRow("Default on Gain, Enter in Yaw") << "gain"
-                                                       << "Default"
-                                                       << "150";
-        QTest::newRow("Default on Aircraft, a click on Customize") << "aircraft"
-                                                                   << "Default"
-                                                                   << "55";
-        QTest::newRow("Restore Default Settings, Enter in IMU X") << "mounting"
-                                                                  << "Restore Default Settings"
-                                                                  << "66";
-        QTest::newRow("an import, Enter in IMU X") << "mounting"
-                                                   << "import"
-                                                   << "88";
-        QTest::newRow("leaving Mounting and back, Enter in IMU X") << "mounting"
-                                                                   << "leave"
-                                                                   << "12";
-        QTest::newRow("leaving Limits and back, a click on AutoLanding") << "limits"
-                                                                         << "leave"
-                                                                         << "80";
-        QTest::newRow("another controller plugged in, Enter in IMU X") << "mounting"
-                                                                       << "another controller"
-                                                                       << "9";
+        QTest::addColumn<bool>("kept");
+        const auto row = [](const char* name, const char* page, const char* trigger, const char* typed, bool kept) {
+            QTest::newRow(name) << page << trigger << typed << kept;
+        };
+        row("Default on Mounting, Enter in IMU X", "mounting", "Default", "77", false);
+        row("Default on Gain, Enter in Yaw", "gain", "Default", "150", false);
+        row("Default on Aircraft, a click on Customize", "aircraft", "Default", "55", false);
+        row("Restore Default Settings, Enter in IMU X", "mounting", "Restore Default Settings", "66", false);
+        row("an import, Enter in IMU X", "mounting", "import", "88", false);
+        row("leaving Mounting and back, Enter in IMU X", "mounting", "leave", "12", false);
+        row("leaving Limits and back, a click on AutoLanding", "limits", "leave", "80", false);
+        row("another controller plugged in, Enter in IMU X", "mounting", "another controller", "9", false);
+        row("Enter while unplugged, plugged in, Enter in IMU X", "mounting", "the link lost, Enter, the link back",
+            "14", false);
+        row("kept, Default on Mounting, Enter in IMU X", "mounting", "Default", "77", true);
+        row("kept, Default on Gain, Enter in Yaw", "gain", "Default", "150", true);
+        row("kept, Restore Default Settings, Enter in IMU X", "mounting", "Restore Default Settings", "13", true);
+        row("kept, an import, Enter in IMU X", "mounting", "import", "88", true);
+        row("kept, leaving Mounting and back, Enter in IMU X", "mounting", "leave", "12", true);
+        row("kept, another controller plugged in, Enter in IMU X", "mounting", "another controller", "14", true);
     }
     void anAbandonedNumberIsNeverWritten()
     {
         QFETCH(QString, page);
         QFETCH(QString, trigger);
         QFETCH(QString, typed);
+        QFETCH(bool, kept);
         if (page == "gain")
-            abandon<qGain>(trigger, typed);
+            abandon<qGain>(trigger, typed, kept);
         else if (page == "aircraft")
-            abandon<qAircraft>(trigger, typed);
+            abandon<qAircraft>(trigger, typed, kept);
         else if (page == "limits")
-            abandon<qFlyLimit>(trigger, typed);
+            abandon<qFlyLimit>(trigger, typed, kept);
         else
-            abandon<qMounting>(trigger, typed);
+            abandon<qMounting>(trigger, typed, kept);
     }
 
     // The gain page's advanced tab, left for the basic one and opened again: its entry reads the gains, and what
@@ -278,8 +315,8 @@ private slots:
         QVERIFY2(valuesWritten(written, attiP) == std::vector<long long>{100}, qPrintable(describe(written)));
     }
 
-    // Typed into and back to the number it shows, a box holds no number of the pilot's: a value arriving shows, and
-    // the next Enter of the boxes sends it.
+    // Typed into and back to the number it shows, and left, a box holds no number of the pilot's: a value arriving
+    // shows, and the next Enter of the boxes sends it.
     void aBoxTypedBackIsNotEdited()
     {
         PageRig<qMounting> rig;
@@ -287,6 +324,7 @@ private slots:
         auto* gpsY = rig.page().findChild<QAbstractSpinBox*>(QStringLiteral("DSB_GPSy"));
         type(gpsY, QStringLiteral("77"));
         type(gpsY, QStringLiteral("5"));
+        rig.page().setFocus();
         rig.page().tickPage();
         rig.store({{kGpsY, 7}});
         QCOMPARE(shownIn(gpsY), 7.0);
