@@ -1,9 +1,10 @@
 // Numbers the pilot typed into a page's value box and never wrote, or whose Enter was refused (kept): the page's
-// "Default", Restore Default Settings, an import, leaving the page and a new link opening end them, with the
+// "Default" or preset, Restore Default Settings, an import, leaving the page and a new link opening end them, with the
 // write waiting on them, so nothing writes the abandoned number (an Enter in another box of the boxes written
 // together, a click that writes a group, the waiting write when the values it waited for arrive). A box typed back to
 // the number it showed and left, or turned disabled, holds the controller's value too.
 #include "pages/advanced/fly_limit.h"
+#include "pages/advanced/voltage.h"
 #include "pages/basic/aircraft.h"
 #include "pages/basic/gain.h"
 #include "pages/basic/mounting.h"
@@ -14,10 +15,13 @@
 #include "widgets/zud_spin_box.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,9 @@ const char* const kRadiusEnabled = "g_config.advanced_function.radius_limit_enab
 const char* const kAutoLanding = "g_config.flying_limit.auto_landing_enabled_0";
 const char* const kMaxHeight = "g_config.flying_limit.max_height_0";
 const char* const kMaxRadius = "g_config.flying_limit.max_radius_0";
+const char* const kProtection = "g_config.advanced_function.voltage_protection_enabled_0";
+const char* const kLevel1 = "g_config.voltage.level_1_protect_0";
+const char* const kLevel2 = "g_config.voltage.level_2_protect_0";
 
 Records offsets(long long value)
 {
@@ -73,9 +80,15 @@ Records limits(long long radius)
     return {{kHeightEnabled, 1}, {kRadiusEnabled, 1}, {kAutoLanding, 0}, {kMaxHeight, 100}, {kMaxRadius, radius}};
 }
 
-// A page and what a row does on it: the box the pilot types into and leaves, the parameter it shows, what the
-// controller holds before and after the trigger, the widget whose Enter or click writes the boxes together, and the
-// parameter of another box of them (none for a page whose box is written alone).
+Records levels(long long first, long long second)
+{
+    return {{kProtection, 1}, {kLevel1, first}, {kLevel2, second}};
+}
+
+// A page and what a row does on it: the box the pilot types into and leaves, the parameter it shows (in shown units
+// per parameter unit, and how far the box may round it), what the controller holds before and after the trigger, the
+// widget whose Enter or click writes the boxes together, and the parameter of another box of them (none for a page
+// whose box is written alone).
 struct Scenario
 {
     const char* box;
@@ -85,6 +98,8 @@ struct Scenario
     const char* writer;
     const char* defaultButton;
     const char* other = nullptr;
+    double scale = 1;
+    double rounding = 0;
 };
 
 Scenario scenarioOf(const QString& page)
@@ -97,6 +112,17 @@ Scenario scenarioOf(const QString& page)
                 aircraft(0, 25, 0), "RB_CUSTOMIZE", "BTN_RESET1"};
     if (page == "limits")
         return {"radiusValue", kMaxRadius, limits(30), limits(45), "checkBox_AutoLanding", nullptr};
+    // The preset of a 3S battery: 11.01 V, shown as 11.0, and 10.5 V.
+    if (page == "voltage")
+        return {"sbFirstWarnning",
+                kLevel1,
+                levels(11100, 10600),
+                levels(11010, 10500),
+                "sbSecondWarnning",
+                nullptr,
+                kLevel2,
+                1000,
+                0.05};
     return {"DSB_GPSy", kGpsY, offsets(5), offsets(0), "DSB_IMUx", "BTN_RESET", kImuX};
 }
 
@@ -159,6 +185,7 @@ void abandon(const QString& trigger, const QString& typed, bool kept)
     const QString pageName = std::is_same_v<Page, qGain>       ? "gain"
                              : std::is_same_v<Page, qAircraft> ? "aircraft"
                              : std::is_same_v<Page, qFlyLimit> ? "limits"
+                             : std::is_same_v<Page, qVoltage>  ? "voltage"
                                                                : "mounting";
     const Scenario s = scenarioOf(pageName);
     auto* box = page.template findChild<QAbstractSpinBox*>(QLatin1String(s.box));
@@ -218,6 +245,10 @@ void abandon(const QString& trigger, const QString& typed, bool kept)
         rig.link.injectOpened();
         rig.linkState.connected = true;
         rig.store(s.after); // the read-all
+    } else if (trigger == "3S LiPo") {
+        if constexpr (std::is_same_v<Page, qVoltage>)
+            page.recommendedMenu()->actions()[1]->trigger();
+        rig.answerAll(s.after);
     }
     // The values a kept number's write waited for have arrived by now: it would go once the event loop runs.
     QCoreApplication::sendPostedEvents();
@@ -232,11 +263,11 @@ void abandon(const QString& trigger, const QString& typed, bool kept)
     const std::vector<Frame> written = rig.takeQueued();
     QVERIFY2(valuesWritten(written, s.param) == std::vector<long long>{controllers}, qPrintable(describe(written)));
     frames = concat({frames, written});
-    const long long abandoned = typed.toLongLong();
+    const long long abandoned = std::llround(typed.toDouble() * s.scale);
     const std::vector<long long> values = valuesWritten(frames, s.param);
     QVERIFY2(std::count(values.begin(), values.end(), abandoned) == 0, qPrintable(describe(frames)));
     page.tickPage();
-    QCOMPARE(shownIn(box), double(controllers));
+    QVERIFY2(std::fabs(shownIn(box) - controllers / s.scale) <= s.rounding, qPrintable(box->text()));
     QVERIFY(box->styleSheet() != rig.resources.text(97));
 }
 
@@ -260,6 +291,7 @@ private slots:
         row("Default on Mounting, Enter in IMU X", "mounting", "Default", "77", false);
         row("Default on Gain, Enter in Yaw", "gain", "Default", "150", false);
         row("Default on Aircraft, a click on Customize", "aircraft", "Default", "55", false);
+        row("3S LiPo on Voltage, Enter in the second level", "voltage", "3S LiPo", "12.3", false);
         row("Restore Default Settings, Enter in IMU X", "mounting", "Restore Default Settings", "66", false);
         row("an import, Enter in IMU X", "mounting", "import", "88", false);
         row("leaving Mounting and back, Enter in IMU X", "mounting", "leave", "12", false);
@@ -269,6 +301,7 @@ private slots:
             "14", false);
         row("kept, Default on Mounting, Enter in IMU X", "mounting", "Default", "77", true);
         row("kept, Default on Gain, Enter in Yaw", "gain", "Default", "150", true);
+        row("kept, 3S LiPo on Voltage, Enter in the second level", "voltage", "3S LiPo", "12.3", true);
         row("kept, Restore Default Settings, Enter in IMU X", "mounting", "Restore Default Settings", "13", true);
         row("kept, an import, Enter in IMU X", "mounting", "import", "88", true);
         row("kept, leaving Mounting and back, Enter in IMU X", "mounting", "leave", "12", true);
@@ -286,6 +319,8 @@ private slots:
             abandon<qAircraft>(trigger, typed, kept);
         else if (page == "limits")
             abandon<qFlyLimit>(trigger, typed, kept);
+        else if (page == "voltage")
+            abandon<qVoltage>(trigger, typed, kept);
         else
             abandon<qMounting>(trigger, typed, kept);
     }

@@ -316,10 +316,15 @@ void qPageTemplate::leaveBound()
     }
 }
 
-void qPageTemplate::resetToDefaults(const std::vector<params::Param>& params)
+void qPageTemplate::endEdits()
 {
     for (const Bound& bound : m_bindings)
         bound.bindings->endEdits();
+}
+
+void qPageTemplate::resetToDefaults(const std::vector<params::Param>& params)
+{
+    endEdits();
     params::reset(params);
 }
 

@@ -145,9 +145,12 @@ protected:
                               int frequency = PageBindings::kDefaultFrequency);
     // Hidden, the page's bindings show no arriving value: the read on the next enter brings them up to date.
     void followValuesOnlyWhileShown() { m_followWhileHidden = false; }
-    // The page's "Default": the controller restores these parameters, and every box of the page gives up a number the
-    // pilot typed and did not write, to show what the controller returns (the next Enter of boxes written together
-    // would send it).
+    // The page puts values of its own into its boxes (a reset, a preset, a menu choice): every box of the page gives up
+    // a number the pilot typed and did not write, kept ones too, with the write waiting on it, and shows what the
+    // controller takes (the next Enter of boxes written together would send the number given up). Called before the
+    // page writes.
+    void endEdits();
+    // The page's "Default": the controller restores these parameters, the edits ended first.
     void resetToDefaults(const std::vector<params::Param>& params);
 
     qHtmlHelper* contextHelp = nullptr;
