@@ -318,8 +318,6 @@ std::vector<params::Param> PageBindings::paramsOfRows(bool live) const
 
 void PageBindings::enter()
 {
-    // What the reads bring replaces a number left from before (a tab the page enters by itself was not left).
-    endEdits();
     params::read(paramsOfRows(false));
     startStream();
 }

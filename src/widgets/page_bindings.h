@@ -36,9 +36,9 @@ class ZudSpinBox;
 // - No widget: a parameter the owner reads or streams and shows itself.
 //
 // The owner drives its life cycle (a page's template does it for the page; a dialog forwards its own): enter() reads
-// the parameters of the rows that are not live and streams the live ones on push channel 0; leave() stops the
-// stream; both end the pilot's unwritten numbers; tick() marks the value boxes and shows the read-only and picked
-// rows from the cache; onUpdateUI(index) shows the rows of that parameter. GUI thread only.
+// the parameters of the rows that are not live and streams the live ones on push channel 0; leave() stops the stream
+// and ends the pilot's unwritten numbers; tick() marks the value boxes and shows the read-only and picked rows from the
+// cache; onUpdateUI(index) shows the rows of that parameter. GUI thread only.
 class PageBindings : public QObject
 {
     Q_OBJECT
@@ -100,6 +100,7 @@ public:
     // Asked before Enter in a value box writes; false refuses the write (the owner tells the user why).
     void setCommitCheck(std::function<bool(QWidget* box)> check) { m_commitCheck = std::move(check); }
 
+    // Reads and streams; a number the pilot typed stays (a tab the page enters by itself, a dialog run from the page).
     void enter();
     // Streams the live rows, reading nothing (entering without the reads).
     void startStream();
@@ -171,7 +172,7 @@ private:
     //                                       the focus left, else held     controller holds it      waits for arrived
     //   reset or preset        -            ends                          ends                     goes
     //   focus left             -            typed back: ends              -                        -
-    //   page left or entered   -            ends                          ends                     goes
+    //   page left              -            ends                          ends                     goes
     //   link opened            -            ends                          ends                     goes
     //   box disabled           -            ends                          ends                     goes (a box of it)
     //   read given up          -            -                             -                        goes

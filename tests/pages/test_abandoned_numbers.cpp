@@ -2,7 +2,8 @@
 // "Default" or preset, Restore Default Settings, an import, leaving the page and a new link opening end them, with the
 // write waiting on them, so nothing writes the abandoned number (an Enter in another box of the boxes written
 // together, a click that writes a group, the waiting write when the values it waited for arrive). A box typed back to
-// the number it showed and left, or turned disabled, holds the controller's value too.
+// the number it showed and left, or turned disabled, holds the controller's value too. While the pilot stays on the
+// page (a tab switch, the Channel Map dialog), the number stays.
 #include "pages/advanced/fly_limit.h"
 #include "pages/advanced/voltage.h"
 #include "pages/basic/aircraft.h"
@@ -11,6 +12,7 @@
 #include "params/config_transfer.h"
 #include "params/param_access.h"
 #include "tests/kit/page_rig.h"
+#include "tests/kit/stub_main_frame.h"
 #include "tests/params/config_kit.h"
 #include "widgets/zud_spin_box.h"
 
@@ -325,29 +327,65 @@ private slots:
             abandon<qMounting>(trigger, typed, kept);
     }
 
-    // The gain page's advanced tab, left for the basic one and opened again: its entry reads the gains, and what
-    // arrives replaces the number left there, so the next Enter of the tab's boxes sends the controller's value.
-    void aTabOpenedAgainShowsTheControllersValues()
+    // A number typed on a page stays while the pilot is on the page and nothing reset it: the gain page's tabs switched
+    // and back, or the Channel Map dialog run from the page, read the page's values again, and what arrives leaves the
+    // number, marked, for the next Enter of its boxes.
+    void aNumberStaysWhileThePilotIsOnThePage_data()
     {
-        const char* const attiP = "g_config.control.atti_p_0";
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("trip");
+        QTest::addColumn<QString>("param");
+        QTest::newRow("the advanced tab, Basic and back") << "SB_PitchP"
+                                                          << "SB_VerticalV"
+                                                          << "pB_Basic pB_Advance"
+                                                          << "g_config.control.atti_p_0";
+        QTest::newRow("the basic tab, Advanced and back") << "SB_basic_pitch_3"
+                                                          << "SB_basic_yaw_3"
+                                                          << "pB_Advance pB_Basic"
+                                                          << "g_config.control.basic_pitch_0";
+        QTest::newRow("the basic tab, the Channel Map dialog") << "SB_basic_pitch_3"
+                                                               << "SB_basic_yaw_3"
+                                                               << "BTN_CH_MAP"
+                                                               << "g_config.control.basic_pitch_0";
+    }
+    void aNumberStaysWhileThePilotIsOnThePage()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, writer);
+        QFETCH(QString, trip);
+        QFETCH(QString, param);
+        Records held = gains(120);
+        for (const char* name :
+             {"g_config.control.atti_p_0", "g_config.control.atti_i_0", "g_config.control.atti_v_0",
+              "g_config.control.vertical_p_0", "g_config.control.vertical_i_0", "g_config.control.vertical_v_0"})
+            held.emplace_back(name, 120);
+        Records later = held;
+        for (auto& record : later)
+            record.second = 100;
+        StubMainFrame window;
         PageRig<qGain> rig;
         qGain& page = rig.page();
-        auto* advanced = page.findChild<QAbstractButton*>(QStringLiteral("pB_Advance"));
-        advanced->click();
-        rig.answerAll({{attiP, 120}});
-        auto* box = page.findChild<QAbstractSpinBox*>(QStringLiteral("SB_PitchP"));
-        QCOMPARE(shownIn(box), 120.0);
-        type(box, QStringLiteral("150"));
-        page.findChild<QAbstractButton*>(QStringLiteral("pB_Basic"))->click();
-        advanced->click();
-        rig.answerAll({{attiP, 100}});
+        rig.link.injectOpened();
+        rig.store(held);
+        const auto click = [&page](const QString& name) { page.findChild<QAbstractButton*>(name)->click(); };
+        if (box == "SB_PitchP")
+            click(QStringLiteral("pB_Advance"));
+        auto* typedBox = page.findChild<QAbstractSpinBox*>(box);
+        QCOMPARE(shownIn(typedBox), 120.0);
+        type(typedBox, QStringLiteral("150"));
+        for (const QString& name : trip.split(' '))
+            click(name);
+        QVERIFY(!rig.pending().empty()); // the page's values read again
+        rig.answerAll(later);
         page.tickPage();
-        QCOMPARE(shownIn(box), 100.0);
-        QVERIFY(box->styleSheet() != rig.resources.text(97));
+        QCOMPARE(shownIn(typedBox), 150.0);
+        QCOMPARE(typedBox->styleSheet(), rig.resources.text(97));
         rig.takeQueued();
-        QTest::keyClick(page.findChild<QAbstractSpinBox*>(QStringLiteral("SB_VerticalV")), Qt::Key_Enter);
+        QTest::keyClick(page.findChild<QAbstractSpinBox*>(writer), Qt::Key_Enter);
         const std::vector<Frame> written = rig.takeQueued();
-        QVERIFY2(valuesWritten(written, attiP) == std::vector<long long>{100}, qPrintable(describe(written)));
+        QVERIFY2(valuesWritten(written, param.toStdString()) == std::vector<long long>{150},
+                 qPrintable(describe(written)));
     }
 
     // Typed into and back to the number it shows, and left, a box holds no number of the pilot's: a value arriving

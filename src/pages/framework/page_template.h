@@ -59,7 +59,8 @@ public:
     void layoutTabs();
     void setTipLabel(QLabel* label);
     // The page's channel-map button: a click leaves the page (its stream stops), runs the main window's channel-map
-    // dialog, which streams on the same push channel, and enters the page again.
+    // dialog, which streams on the same push channel, and enters the page again. The pilot stays on the page: the
+    // numbers typed there stay.
     void bindChannelMapButton(QAbstractButton* button);
     void showTip(const QString& text, int milliseconds);
     // The value widget's look: black when it agrees with the device, red when it differs.
@@ -190,6 +191,8 @@ private:
     // The bindings' half of the life cycle around the page's own hooks.
     void enterBound();
     void leaveBound();
+    // Stops the streams of the bindings the template entered, for a dialog run from the page; the edits stay.
+    void pauseBound();
     void showArrived(int index);
 
     struct Bound
