@@ -313,7 +313,11 @@ private slots:
         const auto readsBack = qScopeGuard([this] { session.command("fault read off"); });
         page->enterPage();
         type(box, "0");
-        QTRY_COMPARE_WITH_TIMEOUT(params::Param(kGpsY).value(), std::optional<double>(80), kWaitMs);
+        // Heard as the page hears it (the page heard it first): the answer has reached the box.
+        Announcements late(session.manager());
+        const int gpsY = session.table().indexOf(kGpsY);
+        QTRY_VERIFY_WITH_TIMEOUT(late.seen.count(gpsY) == 1, kWaitMs);
+        QCOMPARE(params::Param(kGpsY).value(), std::optional<double>(80));
         QCOMPARE(static_cast<ZudDoubleSpinBox*>(box)->value(), 0.0);
         enter(box);
         QTRY_COMPARE_WITH_TIMEOUT(simValue(kGpsY), 0.0, kWaitMs);
