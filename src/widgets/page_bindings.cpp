@@ -61,6 +61,7 @@ void setChecked(QWidget* w, bool on)
 PageBindings::PageBindings(QObject* owner, int frequency)
     : QObject(owner)
     , m_frequency(frequency)
+    , m_opening(params::linkOpening())
 {
 }
 
@@ -158,15 +159,7 @@ void PageBindings::connectRow(int row)
     QWidget* w = m_rows[static_cast<std::size_t>(row)].widget;
     switch (m_kinds[static_cast<std::size_t>(row)]) {
     case Kind::ValueBox: {
-        // Every change but the bindings' own is the pilot's: typing (even the number shown), a step, the wheel.
-        const auto edited = [this, row] {
-            if (m_showing)
-                return;
-            BoxEdit& edit = m_targets[static_cast<std::size_t>(row)].edit;
-            ++edit.changes;
-            edit.holds = BoxEdit::Holds::Typed;
-            edit.opening = params::linkOpening();
-        };
+        const auto edited = [this, row] { onTyped(row); };
         if (auto* edit = w->findChild<QLineEdit*>())
             connect(edit, &QLineEdit::textEdited, this, edited);
         if (auto* box = qobject_cast<ZudSpinBox*>(w))
@@ -325,8 +318,6 @@ std::vector<params::Param> PageBindings::paramsOfRows(bool live) const
 
 void PageBindings::enter()
 {
-    // What the reads bring replaces a number left from before (a tab the page enters by itself was not left).
-    endEdits();
     params::read(paramsOfRows(false));
     startStream();
 }
@@ -338,45 +329,22 @@ void PageBindings::startStream()
         params::setFixSend(live, true, m_frequency, kPushChannel);
 }
 
-void PageBindings::leave()
+void PageBindings::stopStream()
 {
-    m_retry.reset();
     const std::vector<params::Param> live = paramsOfRows(true);
     if (!live.empty())
         params::setFixSend(live, false, m_frequency, kPushChannel);
-    // Coming back, the pilot finds the controller's values, not a number left behind that the next Enter of the
-    // boxes written together would send.
-    endEdits();
+}
+
+void PageBindings::leave()
+{
+    stopStream();
+    onPageLeft();
 }
 
 void PageBindings::endEdits()
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_kinds[i] == Kind::ValueBox && m_targets[i].edit.holds == BoxEdit::Holds::Typed)
-            endEdit(static_cast<int>(i));
-    }
-}
-
-void PageBindings::endEdit(int row)
-{
-    Target& target = m_targets[static_cast<std::size_t>(row)];
-    target.edit.holds = BoxEdit::Holds::Shown;
-    if (const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value())
-        showValueBox(row, *value);
-    else
-        target.edit.shown = shownNumber(row);
-    // Marked at once, not at the next tick: the box agrees again.
-    markDiffers(row);
-}
-
-void PageBindings::settle(int row)
-{
-    const BoxEdit& edit = m_targets[static_cast<std::size_t>(row)].edit;
-    if (edit.holds == BoxEdit::Holds::Shown)
-        return;
-    const bool otherOpening = edit.holds == BoxEdit::Holds::Typed && edit.opening != params::linkOpening();
-    if (otherOpening || !m_rows[static_cast<std::size_t>(row)].widget->isEnabled())
-        endEdit(row);
+    onResetOrPreset();
 }
 
 void PageBindings::tick()
@@ -386,19 +354,14 @@ void PageBindings::tick()
         if (m_awaited.empty())
             restoreHintText();
     }
-    bool anyDiffers = false;
+    const bool anyDiffers = markBoxes();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_kinds[i] == Kind::ValueBox) {
-            settle(static_cast<int>(i));
-            anyDiffers = markDiffers(static_cast<int>(i)) || anyDiffers;
-        } else {
+        if (m_kinds[i] != Kind::ValueBox)
             show(static_cast<int>(i));
-        }
     }
     endWaitWhenArrived();
     noticeReadGivenUp();
-    if (m_hint != nullptr)
-        m_hint->setVisible(anyDiffers || !m_awaited.empty());
+    showHint(anyDiffers);
 }
 
 void PageBindings::onUpdateUI(int index)
@@ -477,9 +440,7 @@ void PageBindings::show(int row)
         return;
     switch (kind) {
     case Kind::ValueBox:
-        // A number the pilot is making stays: a late answer would replace it under the cursor, and Enter write it.
-        if (!isEdited(row))
-            showValueBox(row, *value);
+        onValueArrived(row, *value);
         break;
     case Kind::Choice:
         if (r.choice && *r.choice == *value)
@@ -519,21 +480,6 @@ void PageBindings::show(int row)
     }
 }
 
-void PageBindings::showValueBox(int row, double value)
-{
-    const Row& r = m_rows[static_cast<std::size_t>(row)];
-    Target& target = m_targets[static_cast<std::size_t>(row)];
-    {
-        const QScopedValueRollback showing(m_showing, true);
-        if (target.box != nullptr)
-            target.box->setValue(static_cast<int>(std::lround(value / r.scale)));
-        else if (target.decimalBox != nullptr)
-            target.decimalBox->setValue(value / r.scale);
-    }
-    target.edit.holds = BoxEdit::Holds::Shown;
-    target.edit.shown = shownNumber(row);
-}
-
 double PageBindings::numberToWrite(int row) const
 {
     // The box shows the controller's value rounded to its decimals: unchanged, it sends that value as it is (one the
@@ -556,40 +502,6 @@ std::optional<double> PageBindings::numberToWrite(const QWidget* box) const
     return numberToWrite(row);
 }
 
-bool PageBindings::isEdited(int row) const
-{
-    const Target& target = m_targets[static_cast<std::size_t>(row)];
-    const BoxEdit& edit = target.edit;
-    if (!m_rows[static_cast<std::size_t>(row)].widget->isEnabled())
-        return false;
-    if (edit.holds == BoxEdit::Holds::Kept)
-        return true;
-    if (edit.holds == BoxEdit::Holds::Typed) {
-        if (edit.opening != params::linkOpening())
-            return false;
-        // A text outside the range is the pilot's, whatever number the box holds under it.
-        if (boxRefusesText(row))
-            return true;
-    }
-    // Typed back to the number shown, no edit; a number the page put in by itself is none the bindings showed.
-    return std::fabs(shownNumber(row) - edit.shown) >= target.tolerance;
-}
-
-void PageBindings::noteBoxWritten(int row)
-{
-    BoxEdit& edit = m_targets[static_cast<std::size_t>(row)].edit;
-    edit.holds = BoxEdit::Holds::Shown;
-    edit.shown = shownNumber(row);
-}
-
-void PageBindings::keepTyped(int row)
-{
-    // A box refusing its text holds a number the pilot never meant.
-    BoxEdit& edit = m_targets[static_cast<std::size_t>(row)].edit;
-    if (edit.holds == BoxEdit::Holds::Typed && edit.opening == params::linkOpening() && !boxRefusesText(row))
-        edit.holds = BoxEdit::Holds::Kept;
-}
-
 std::vector<int> PageBindings::rowsOf(const std::vector<QWidget*>& boxes) const
 {
     std::vector<int> rows;
@@ -600,14 +512,6 @@ std::vector<int> PageBindings::rowsOf(const std::vector<QWidget*>& boxes) const
     return rows;
 }
 
-std::vector<unsigned> PageBindings::changesOf(const std::vector<int>& rows) const
-{
-    std::vector<unsigned> changes;
-    for (int row : rows)
-        changes.push_back(m_targets[static_cast<std::size_t>(row)].edit.changes);
-    return changes;
-}
-
 bool PageBindings::refuseWhileLinkDown(const std::vector<int>& rows)
 {
     if (params::linkIsUp())
@@ -615,12 +519,7 @@ bool PageBindings::refuseWhileLinkDown(const std::vector<int>& rows)
     std::string names;
     for (int row : rows) {
         names += (names.empty() ? "" : ", ") + m_params[static_cast<std::size_t>(row)].name();
-        keepTyped(row);
-        // The page's tick, which marks the boxes, waits for the link: the mark is set here.
-        if (m_targets[static_cast<std::size_t>(row)].edit.holds == BoxEdit::Holds::Kept) {
-            m_marks[static_cast<std::size_t>(row)] = 0;
-            setValueStyleSheet(m_rows[static_cast<std::size_t>(row)].widget, 0);
-        }
+        onRefusedWhileLinkDown(row);
     }
     debugPrint(3, "Cmd Mgr", "Not written, the link is down: %s", names.c_str());
     m_linkDownNoted = true;
@@ -628,31 +527,6 @@ bool PageBindings::refuseWhileLinkDown(const std::vector<int>& rows)
     if (m_hint != nullptr)
         m_hint->show();
     return true;
-}
-
-bool PageBindings::markDiffers(int row)
-{
-    const Row& r = m_rows[static_cast<std::size_t>(row)];
-    const std::optional<double> value = m_params[static_cast<std::size_t>(row)].value();
-    // A number outside the range differs from anything, and so does a number a refused write kept until the
-    // controller has it; otherwise nothing differs before the controller's value.
-    Target& target = m_targets[static_cast<std::size_t>(row)];
-    const bool refused = boxRefusesText(row);
-    const bool kept = target.edit.holds == BoxEdit::Holds::Kept;
-    if (!value && !refused && !kept)
-        return false;
-    // A kept number agrees only with a value of this link session: an older one may be another controller's.
-    const bool same = !refused && value && std::fabs(*value / r.scale - shownNumber(row)) < target.tolerance &&
-                      (!kept || m_params[static_cast<std::size_t>(row)].hasFreshValue());
-    // The controller has the kept number: the box follows its values again.
-    if (same && kept)
-        noteBoxWritten(row);
-    int& mark = m_marks[static_cast<std::size_t>(row)];
-    if (mark != int(same)) {
-        mark = int(same);
-        setValueStyleSheet(r.widget, same ? 1 : 0);
-    }
-    return !same;
 }
 
 void PageBindings::commitBox(int row)
@@ -674,7 +548,7 @@ void PageBindings::commitBox(int row)
         return;
     }
     if (m_params[static_cast<std::size_t>(row)].write(numberToWrite(row)))
-        noteBoxWritten(row);
+        onEnterWritten(row);
 }
 
 bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes, std::function<void()> again)
@@ -714,10 +588,10 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes, std::function<
                    missingNames.c_str());
         // What the pilot typed stays until it is written: the values read now must not replace it.
         for (int row : rows)
-            keepTyped(row);
+            onEnterRefused(row);
         m_retry.reset();
         if (again)
-            m_retry = Retry{rows, changesOf(rows), std::move(again), params::linkOpening()};
+            m_retry = Retry{rows, std::move(again)};
         params::read(missing);
         awaitValues(missing, tr("The controller's values could not be read. Press Enter to try again."));
         return false;
@@ -725,7 +599,7 @@ bool PageBindings::writeBatch(const std::vector<QWidget*>& boxes, std::function<
     if (!params::write(values))
         return false;
     for (int row : rows)
-        noteBoxWritten(row);
+        onEnterWritten(row);
     return true;
 }
 
@@ -802,32 +676,28 @@ void PageBindings::endWaitWhenArrived()
 {
     if (m_awaited.empty())
         return;
+    // The values of another link opening end the wait otherwise: nothing waits for them.
+    noticeLinkOpening();
+    if (m_awaited.empty())
+        return;
     if (!std::all_of(m_awaited.begin(), m_awaited.end(), [](const params::Param& p) { return p.hasFreshValue(); }))
         return;
-    m_awaited.clear();
-    m_readGivenUp = false;
-    restoreHintText();
+    endWait();
     // The boxes show the arrived values now; the next tick shows the hint again if one still differs.
     if (m_hint != nullptr)
         m_hint->hide();
     // Not from within the arrival: the other values of its frame are shown first, and the write may ask the pilot.
     if (m_retry)
-        QMetaObject::invokeMethod(this, &PageBindings::retryRefusedWrite, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PageBindings::runWaitingWrite, Qt::QueuedConnection);
 }
 
-void PageBindings::retryRefusedWrite()
+void PageBindings::endWait()
 {
-    if (!m_retry)
-        return;
-    const Retry retry = std::move(*m_retry);
-    m_retry.reset();
-    // The step as the pilot took it, in the link opening it was taken in, or none: a box changed since, or a link that
-    // opened again (maybe to another controller), waits for the pilot's next Enter.
-    if (!params::linkIsUp() || params::linkOpening() != retry.opening || changesOf(retry.rows) != retry.changes)
-        return;
-    for (int row : retry.rows)
-        show(row);
-    retry.again();
+    m_awaited.clear();
+    m_readGivenUp = false;
+    m_readGoneFor.invalidate();
+    if (!m_linkDownNoted)
+        restoreHintText();
 }
 
 void PageBindings::setHintText(const QString& text)
@@ -868,8 +738,5 @@ void PageBindings::noticeReadGivenUp()
     }
     if (m_readGoneFor.elapsed() < kEchoGraceMs)
         return;
-    // Nothing reads again by itself, and the refused write no longer follows: the hint says how to try again.
-    m_readGivenUp = true;
-    m_retry.reset();
-    setHintText(m_retryText);
+    onReadGivenUp();
 }

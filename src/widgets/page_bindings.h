@@ -23,14 +23,10 @@ class ZudSpinBox;
 // The widgets of a page or dialog bound to controller parameters, declared as rows, so that a setup page is a form
 // plus a table. The kind of a row follows its widget:
 // - ZudSpinBox, ZudDoubleSpinBox: a value box. It takes its range from the parameter table (in shown units) and the
-//   row's decimals, unless the row gives a range of its own. Enter writes it (unless the row leaves Enter to its owner); a push
-//   shows it; the tick marks it red while it differs from the controller's value and shows the hint while any box
-//   does. Enter while the link is down writes nothing: the number typed stays, marked, and the hint says it was not
-//   written until the link is back (the link coming back writes nothing by itself). A value arriving while the pilot
-//   has changed the box (typed, stepped) to a number other than the one shown and not written it goes to the cache
-//   only: the box keeps the pilot's number, marked, until it is written or the edit ends (endEdits, leaving, a new
-//   link opening, the box turning disabled), when the box shows the controller's value again. A number a refused
-//   write kept stays until it is written or changed.
+//   row's decimals, unless the row gives a range of its own. Enter writes it (unless the row leaves Enter to its
+//   owner); a push shows it; the tick marks it red while it differs from the controller's value and shows the hint
+//   while any box does. A number the pilot typed and did not write stays over arriving values within the page visit
+//   and link opening (see "The edit of a value box" below for what ends it).
 // - QRadioButton (a row per radio, with the value it stands for), QCheckBox or a checkable QGroupBox (0/1, or one
 //   bit of a word), QComboBox
 //   (the item's number data, else its index): written at once when the user picks. Radios and check boxes show the
@@ -40,9 +36,9 @@ class ZudSpinBox;
 // - No widget: a parameter the owner reads or streams and shows itself.
 //
 // The owner drives its life cycle (a page's template does it for the page; a dialog forwards its own): enter() reads
-// the parameters of the rows that are not live and streams the live ones on push channel 0; leave() stops the
-// stream; both end the pilot's unwritten numbers; tick() marks the value boxes and shows the read-only and picked
-// rows from the cache; onUpdateUI(index) shows the rows of that parameter. GUI thread only.
+// the parameters of the rows that are not live and streams the live ones on push channel 0; leave() stops the stream
+// and ends the pilot's unwritten numbers; tick() marks the value boxes and shows the read-only and picked rows from the
+// cache; onUpdateUI(index) shows the rows of that parameter. GUI thread only.
 class PageBindings : public QObject
 {
     Q_OBJECT
@@ -104,14 +100,17 @@ public:
     // Asked before Enter in a value box writes; false refuses the write (the owner tells the user why).
     void setCommitCheck(std::function<bool(QWidget* box)> check) { m_commitCheck = std::move(check); }
 
+    // Reads and streams; a number the pilot typed stays (a tab the page enters by itself, a dialog run from the page).
     void enter();
     // Streams the live rows, reading nothing (entering without the reads).
     void startStream();
-    // Stops the stream and ends the edits.
+    // Stops streaming the live rows; the edits stay.
+    void stopStream();
+    // The page is left: stops the stream and ends the edits.
     void leave();
-    // The numbers the pilot typed and did not write are given up: each such box shows the controller's value and
-    // follows the values that arrive (a reset of the page, its values replaced as a whole). Numbers a refused write
-    // kept stay.
+    // A reset or preset: the owner puts values of its own into the boxes. Every number the pilot did not write, kept
+    // ones too, is given up with the write waiting on it: each box shows the controller's value and follows what
+    // arrives.
     void endEdits();
     void tick();
     void onUpdateUI(int index);
@@ -122,12 +121,12 @@ public:
     // Writes the value boxes together; refused while any of them holds a number outside its range (the box shows
     // its range), while the link is down (as Enter is then), and, with a log line, a read of the missing ones and the
     // hint saying so until they arrive, while any of them has had no value since the link came up (a box shows a
-    // placeholder then). A number the pilot typed into a box of a refused batch (even the number it showed) stays,
-    // marked, until it is written or changed: no arriving value replaces it. A box that agrees with the controller's
-    // value writes that value as it is, not as its decimals round it.
+    // placeholder then). A number the pilot typed into a box of a refused batch (even the number it showed) is kept,
+    // marked, over arriving values until it is written, changed or its edit ends. A box that agrees with the
+    // controller's value writes that value as it is, not as its decimals round it.
     // again: for a write refused for missing values, what goes through once they have all arrived (the refused step
-    // once more, which calls writeBatch again), unless a box of the batch was changed meanwhile, the read was given up,
-    // the owner left or the link opened again since; empty, the pilot writes again.
+    // once more, which calls writeBatch again), unless it was dropped meanwhile (the waiting write of the edit's table
+    // below); empty, the pilot writes again.
     bool writeBatch(const std::vector<QWidget*>& boxes, std::function<void()> again = {});
     // The number a write of a value box sends, in the parameter's units; none for a widget of no value box row or a box
     // that refuses its text.
@@ -149,8 +148,40 @@ private:
         QElapsedTimer age;
     };
 
-    // What a value box holds: the number the bindings last showed in it, one the pilot is making, or one a refused
-    // write kept.
+    // The edit of a value box: what the box holds.
+    // - Shown: the number the bindings last put in it (the controller's value, or the number written); what arrives
+    //   replaces it.
+    // - Typed: a number the pilot changed it to (typed, stepped) in this link opening and has not written. What arrives
+    //   does not replace it while the keyboard focus is in the box, its text is refused, or it differs from the number
+    //   shown; a box typed back to that number and left follows the controller again.
+    // - Kept: a number a refused Enter kept (values missing, the link down); what arrives does not replace it until
+    //   the controller holds it.
+    // The waiting write: a batch Enter refused for missing values, run again once they have arrived.
+    //
+    // Every change of either is one of these events, one function each (page_bindings_edit.cpp). "Ends": the box
+    // shows the controller's value (Shown), and the waiting write goes if the box is one of it.
+    //
+    //   event                  Shown        Typed                         Kept                     waiting write
+    //   typed                  Typed        Typed                         Typed                    goes (a box of it)
+    //   Enter written          Shown        Shown                         Shown                    -
+    //   Enter refused, values  Shown        Kept (a refused text stays    Kept                     made, in place of
+    //     missing                           Typed)                                                 another
+    //   Enter refused, link    Shown        Kept, marked at once          Kept, marked at once     -
+    //     down
+    //   value arrived          shows it     shows it if typed back and    held; Shown once the     runs once all it
+    //                                       the focus left, else held     controller holds it      waits for arrived
+    //   reset or preset        -            ends                          ends                     goes
+    //   focus left             -            typed back: ends              -                        -
+    //   page left              -            ends                          ends                     goes
+    //   link opened            -            ends                          ends                     goes
+    //   box disabled           -            ends                          ends                     goes (a box of it)
+    //   read given up          -            -                             -                        goes
+    //
+    // The box an Enter comes from is Typed by the time it writes (the spin box reports its number again at Enter, as a
+    // change); the other boxes of its batch may be in any state. Other refusals of Enter (a text outside the range,
+    // the owner's check) change nothing. A reset or preset, leaving and the link opening end the wait for values too,
+    // and the hint then shows only for what is left to write. The link opening, a disabled box and a focus that left
+    // are noticed when the bindings next look at the box (settle): at the tick, at an arriving value, at a write.
     struct BoxEdit
     {
         enum class Holds {
@@ -160,12 +191,16 @@ private:
         };
         Holds holds = Holds::Shown;
         // The number the bindings last put in the box (the box's own before the first): a number the pilot typed back
-        // to it is no edit.
+        // to it is no edit once the pilot left the box.
         double shown = 0;
-        // Typed: the link opening it was typed in; a later opening's values may be another controller's.
+        // Typed or Kept: the link opening it was typed in; a later opening's values may be another controller's.
         std::uint64_t opening = 0;
-        // Every change of the pilot's, counted: a refused write goes through later only if none came since.
-        unsigned changes = 0;
+    };
+    // The write refused for missing values that goes through once they arrive: its boxes' rows and the step to run.
+    struct Retry
+    {
+        std::vector<int> rows;
+        std::function<void()> again;
     };
 
     // A row's widget as its kind uses it, looked up when the row is added (the tick runs ten times a second).
@@ -184,6 +219,33 @@ private:
         QString text{};
     };
 
+    // The events of the edit (the table above).
+    void onTyped(int row);
+    void onEnterWritten(int row);
+    void onEnterRefused(int row);
+    void onRefusedWhileLinkDown(int row);
+    void onValueArrived(int row, double value);
+    void onResetOrPreset();
+    void onFocusLeft(int row);
+    void onPageLeft();
+    void onLinkOpened();
+    void onBoxDisabled(int row);
+    void onReadGivenUp();
+    // Notices the events that come without a call: the link opened, the box disabled, the focus left it.
+    void settle(int row);
+    void noticeLinkOpening();
+    // The box shows the controller's value again, and the write waiting on it goes.
+    void endEdit(int row);
+    // Every edit ends, and the write and the wait for values with them; the boxes are marked and the hint shown for
+    // what is left.
+    void endAllEdits();
+    // The box holds a number of the pilot's that an arriving value must not replace.
+    bool holdsOverArrivals(int row) const;
+    // The box's own number is what the bindings showed: written, or held by the controller.
+    void holdsOwnNumber(int row);
+    bool hasFocus(int row) const;
+    void runWaitingWrite();
+
     int rowOf(const QWidget* widget) const;
     void connectRow(int row);
     void actOn(int row, const std::function<void()>& write);
@@ -192,28 +254,14 @@ private:
     void show(int row);
     void showValueBox(int row, double value);
     bool markDiffers(int row);
-    // The box holds a number of the pilot's that an arriving value must not replace: one a refused write kept, or one
-    // the pilot changed it to (typed, stepped, or any change not the bindings' own) since the bindings last showed a
-    // value in it or wrote it, other than that value, in this link opening, in a box that is enabled. Only value boxes
-    // hold a number the pilot is still making: picks write at once.
-    bool isEdited(int row) const;
-    // The pilot's number gives way to the controller's value.
-    void endEdit(int row);
-    // Ends an edit that no longer holds (a new link opening, a disabled box): a disabled box shows only the
-    // controller's value, and what a write sends is what the box shows.
-    void settle(int row);
-    // The box's number was written: what arrives from now on is shown in it again.
-    void noteBoxWritten(int row);
+    // Marks every value box; true when one differs.
+    bool markBoxes();
+    void showHint(bool anyDiffers);
     // The number a write of a value box sends.
     double numberToWrite(int row) const;
-    // Keeps the box's number, marked until the controller has it, when the pilot changed it (even to the number
-    // shown): a refused write's number stays until it is written.
-    void keepTyped(int row);
     std::vector<int> rowsOf(const std::vector<QWidget*>& boxes) const;
     // True, with the boxes' numbers kept and marked and the hint saying why, while the link is down.
     bool refuseWhileLinkDown(const std::vector<int>& rows);
-    std::vector<unsigned> changesOf(const std::vector<int>& rows) const;
-    void retryRefusedWrite();
     // The hint's text in place of its own (kept to be put back), and its own again.
     void setHintText(const QString& text);
     void restoreHintText();
@@ -227,6 +275,7 @@ private:
     // retry: the hint's text once the read is given up.
     void awaitValues(const std::vector<params::Param>& missing, const QString& retry);
     void endWaitWhenArrived();
+    void endWait();
     void noticeReadGivenUp();
     std::vector<params::Param> paramsOfRows(bool live) const;
 
@@ -249,16 +298,9 @@ private:
     std::vector<params::Param> m_awaited;
     QString m_hintText;
     bool m_hintTextSaved = false;
-    // The write refused for missing values that goes through once they arrive: its boxes' rows and their changes then,
-    // and the link opening it was refused in (the values of a later one may be another controller's).
-    struct Retry
-    {
-        std::vector<int> rows;
-        std::vector<unsigned> changes;
-        std::function<void()> again;
-        std::uint64_t opening = 0;
-    };
     std::optional<Retry> m_retry;
+    // The link opening the bindings last looked in.
+    std::uint64_t m_opening = 0;
     // The hint says a write was refused while the link was down.
     bool m_linkDownNoted = false;
     // The bindings put a value in a box: not the pilot's change.

@@ -1,6 +1,7 @@
 // Page bindings on pages: the binding contract of a fixture page with a row of every kind and of the voltage page, the
 // bit-field writes that build on a word still on its way, the batch that waits for every value since the link came up
-// (and no longer once the link opened again), and the number typed that no arriving value replaces.
+// (and no longer once the link opened again), and the number typed that no arriving value replaces within its link
+// opening.
 #include "app/page_registry.h"
 #include "dialogs/voltage_calibration_dialog.h"
 #include "pages/advanced/voltage.h"
@@ -194,6 +195,7 @@ private slots:
         rig.link.injectOpened(); // both values are an earlier session's
         const QString differs = rig.resources.text(97);
         QCOMPARE(page.level1->value(), 11.1);
+        page.level1->setFocus(); // the Enter is pressed in the box
         page.level1->selectAll();
         QTest::keyClicks(page.level1, typed);
         QTest::keyClick(page.level1, Qt::Key_Enter);
@@ -220,6 +222,7 @@ private slots:
 
         QTRY_VERIFY(page.level1->acceptsEnter()); // the box's lock after the commit
         rig.takeQueued();
+        page.level1->setFocus();
         QTest::keyClick(page.level1, Qt::Key_Enter);
         const std::vector<Frame> queued = rig.takeQueued();
         QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, qRound(volts * 1000)}, {kLevel2, 10700}})}),
@@ -230,8 +233,8 @@ private slots:
 
     // A refused batch's write belongs to the link opening it was refused in. Once the link has closed and opened again
     // (another controller may be plugged in), the next opening's values arriving write nothing, also when they come
-    // after the write was due but before it went; the number typed stays, marked as not written, for the pilot's next
-    // Enter, which writes it beside the values of the new opening.
+    // after the write was due but before it went; the number typed gives way to them, and the pilot's next Enter
+    // writes the new opening's values.
     void aRefusedBatchEndsWithItsLinkOpening_data()
     {
         QTest::addColumn<bool>("answeredFirst");
@@ -263,16 +266,15 @@ private slots:
         queued = rig.takeQueued();
         QVERIFY2(valuesWritten(queued, kLevel1).empty() && valuesWritten(queued, kLevel2).empty(),
                  qPrintable(describe(queued)));
-        QCOMPARE(page.level1->value(), 11.5);
-        QCOMPARE(page.level1->styleSheet(), rig.resources.text(97));
+        QCOMPARE(page.level1->value(), 8.0);
+        QVERIFY(page.level1->styleSheet() != rig.resources.text(97));
         QCOMPARE(page.level2->value(), 7.0);
-        QVERIFY(!page.hint->isHidden());
         QCOMPARE(page.hint->text(), QStringLiteral("Press Enter to Write. "));
 
         QTRY_VERIFY(page.level1->acceptsEnter()); // the box's lock after the commit
         QTest::keyClick(page.level1, Qt::Key_Enter);
         queued = rig.takeQueued();
-        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 11500}, {kLevel2, 7000}})}),
+        QVERIFY2(queued == std::vector<Frame>({write({{kLevel1, 8000}, {kLevel2, 7000}})}),
                  qPrintable(describe(queued)));
     }
 

@@ -251,8 +251,9 @@ private slots:
     }
 
     // Enter with the controller unplugged writes nothing and says so: the box keeps the number, marked as not written
-    // (it showed it black, as agreeing), over the values read when the controller is back, until Enter writes it.
-    void enterWhileUnpluggedKeepsTheNumberMarked()
+    // (it showed it black, as agreeing), while the link is down. When the controller is back the values read replace
+    // it (another controller may be plugged in), and nothing is written until the pilot's next Enter.
+    void enterWhileUnpluggedKeepsTheNumberUntilTheLinkIsBack()
     {
         QVERIFY(ok("set " + kGpsY + " 0"));
         QAbstractSpinBox* box = nullptr;
@@ -274,25 +275,54 @@ private slots:
         QCOMPARE(box->styleSheet(), differs);
         QVERIFY(!hint->isHidden());
         QCOMPARE(hint->text(), QStringLiteral("Not written: the controller is not connected."));
+        QTest::qWait(250); // nothing replaces the number while the link is down
+        QCOMPARE(static_cast<ZudDoubleSpinBox*>(box)->value(), 11.0);
 
         QVERIFY(ok("plug"));
         QTRY_VERIFY_WITH_TIMEOUT(params::linkIsUp(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(params::Param(kGpsY).hasFreshValue(), kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(hint->text(), session.resources().text(res::HintText), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<ZudDoubleSpinBox*>(box)->value(), 0.0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(box->styleSheet() != differs, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hint->isHidden(), kWaitMs);
+        QCOMPARE(hint->text(), session.resources().text(res::HintText));
         QVERIFY(session.waitIdle());
-        QTest::qWait(250); // ticks of the page: nothing replaces the number
-        QCOMPARE(static_cast<ZudDoubleSpinBox*>(box)->value(), 11.0);
-        QCOMPARE(box->styleSheet(), differs);
-        QVERIFY(!hint->isHidden());
         QCOMPARE(simValue(kGpsY), 0.0);
         QCOMPARE(valuesWritten(session.takeRequests(), kGpsY), std::vector<long long>{});
 
         QTRY_VERIFY_WITH_TIMEOUT(static_cast<ZudDoubleSpinBox*>(box)->acceptsEnter(), kWaitMs);
+        type(box, "12");
         enter(box);
-        QTRY_COMPARE_WITH_TIMEOUT(simValue(kGpsY), 11.0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(simValue(kGpsY), 12.0, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(box->styleSheet() != differs, kWaitMs);
         page->leavePage();
         session.settle();
+    }
+
+    // A number typed equal to the one the box shows is the pilot's while the keyboard focus is in the box: the late
+    // answer to the page's read (the controller moved on since the box was shown) does not replace it under the
+    // cursor, and Enter writes what the pilot sees. The answer took its place, and Enter wrote the answer.
+    void aNumberTypedBackOutlastsALateAnswerUnderTheCursor()
+    {
+        QVERIFY(ok("set " + kGpsY + " 0"));
+        QAbstractSpinBox* box = nullptr;
+        std::unique_ptr<qPageTemplate> page = entered("mounting", "DSB_GPSy", kGpsY, &box);
+        page->leavePage();
+        session.settle();
+        QVERIFY(ok("set " + kGpsY + " 80"));
+        QVERIFY(ok("fault read delay=3000"));
+        const auto readsBack = qScopeGuard([this] { session.command("fault read off"); });
+        page->enterPage();
+        type(box, "0");
+        // Heard as the page hears it (the page heard it first): the answer has reached the box.
+        Announcements late(session.manager());
+        const int gpsY = session.table().indexOf(kGpsY);
+        QTRY_VERIFY_WITH_TIMEOUT(late.seen.count(gpsY) == 1, kWaitMs);
+        QCOMPARE(params::Param(kGpsY).value(), std::optional<double>(80));
+        QCOMPARE(static_cast<ZudDoubleSpinBox*>(box)->value(), 0.0);
+        enter(box);
+        QTRY_COMPARE_WITH_TIMEOUT(simValue(kGpsY), 0.0, kWaitMs);
+        page->leavePage();
+        QCOMPARE(valuesWritten(session.settle(), kGpsY), std::vector<long long>{0});
     }
 
     // Last: the delayed read answers come in after it. Read answers take 3 s; the offsets are read again (the page

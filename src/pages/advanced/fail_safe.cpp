@@ -78,6 +78,8 @@ void qFailSafe::writeOption(Option option)
         m_action.write(kActionHover);
         break;
     case GoHome:
+        // The page's own altitude goes to the box's parameter: the box shows what the controller takes.
+        endEdits();
         m_action.write(kActionGoHome);
         m_method.write(kMethodGoHome);
         params::Param(kAltitude).write(kGoHomeAltitude);

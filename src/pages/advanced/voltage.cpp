@@ -169,6 +169,8 @@ void qVoltage::onMenuItemToggled()
         return;
     const int cells = entry->data().toInt();
     consoleOut("battery type: %d \n", cells);
+    // The boxes show what the controller takes of the preset, not a number typed before it.
+    endEdits();
     params::Param(kLevel1).write(firstLevelMillivolts(cells));
     params::Param(kLevel2).write(secondLevelMillivolts(cells));
 }

@@ -316,10 +316,23 @@ void qPageTemplate::leaveBound()
     }
 }
 
-void qPageTemplate::resetToDefaults(const std::vector<params::Param>& params)
+void qPageTemplate::pauseBound()
+{
+    for (const Bound& bound : m_bindings) {
+        if (bound.entry != BindingEntry::ByPage)
+            bound.bindings->stopStream();
+    }
+}
+
+void qPageTemplate::endEdits()
 {
     for (const Bound& bound : m_bindings)
         bound.bindings->endEdits();
+}
+
+void qPageTemplate::resetToDefaults(const std::vector<params::Param>& params)
+{
+    endEdits();
     params::reset(params);
 }
 
@@ -437,7 +450,7 @@ void qPageTemplate::bindChannelMapButton(QAbstractButton* button)
     button->setWhatsThis(QStringLiteral("channelmap_btn"));
     button->setToolTip(resourceText(res::ChannelMapTip));
     connect(button, &QAbstractButton::clicked, this, [this] {
-        leaveBound();
+        pauseBound();
         onPageLeave();
         if (mainFrame != nullptr)
             mainFrame->showChannelMapDialog();

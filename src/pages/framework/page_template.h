@@ -59,7 +59,8 @@ public:
     void layoutTabs();
     void setTipLabel(QLabel* label);
     // The page's channel-map button: a click leaves the page (its stream stops), runs the main window's channel-map
-    // dialog, which streams on the same push channel, and enters the page again.
+    // dialog, which streams on the same push channel, and enters the page again. The pilot stays on the page: the
+    // numbers typed there stay.
     void bindChannelMapButton(QAbstractButton* button);
     void showTip(const QString& text, int milliseconds);
     // The value widget's look: black when it agrees with the device, red when it differs.
@@ -145,9 +146,12 @@ protected:
                               int frequency = PageBindings::kDefaultFrequency);
     // Hidden, the page's bindings show no arriving value: the read on the next enter brings them up to date.
     void followValuesOnlyWhileShown() { m_followWhileHidden = false; }
-    // The page's "Default": the controller restores these parameters, and every box of the page gives up a number the
-    // pilot typed and did not write, to show what the controller returns (the next Enter of boxes written together
-    // would send it).
+    // The page puts values of its own into its boxes (a reset, a preset, a menu choice): every box of the page gives up
+    // a number the pilot typed and did not write, kept ones too, with the write waiting on it, and shows what the
+    // controller takes (the next Enter of boxes written together would send the number given up). Called before the
+    // page writes.
+    void endEdits();
+    // The page's "Default": the controller restores these parameters, the edits ended first.
     void resetToDefaults(const std::vector<params::Param>& params);
 
     qHtmlHelper* contextHelp = nullptr;
@@ -187,6 +191,8 @@ private:
     // The bindings' half of the life cycle around the page's own hooks.
     void enterBound();
     void leaveBound();
+    // Stops the streams of the bindings the template entered, for a dialog run from the page; the edits stay.
+    void pauseBound();
     void showArrived(int index);
 
     struct Bound

@@ -1,7 +1,7 @@
 // The failsafe page in the advanced container: its binding table, the frames each user action and the page's life
 // queue, the options and the switch shown from reported values, the Standby and Start bands, the marking of the
-// altitude box, the altitude box left out while it has no controller value, and the go-home stream that a report
-// starts only while the page is entered.
+// altitude box, the altitude box left out while it has no controller value, a typed altitude given up for Go Home's
+// own, and the go-home stream that a report starts only while the page is entered.
 #include "pages/advanced/fail_safe.h"
 #include "tests/kit/binding_contract.h"
 #include "tests/kit/page_rig.h"
@@ -379,6 +379,27 @@ private slots:
             QCOMPARE(tip->isHidden(), !step.differs);
         }
         QCOMPARE(box->value(), 150);
+    }
+
+    // Go Home flies at the page's own altitude, written with the choice: the altitude box gives up a number typed and
+    // not written at once, shows the controller's altitude, and then the one the page wrote.
+    void goHomeGivesUpATypedAltitude()
+    {
+        PageRig<qFailSafe> rig;
+        qFailSafe& page = rig.page();
+        report(rig, {0, 2, 1, 80});
+        auto* box = child<ZudSpinBox>(page, "gohomespinbox");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("50"));
+        page.tickPage();
+        QCOMPARE(box->styleSheet(), rig.resources.text(97));
+        child<QRadioButton>(page, "RB_GOHOME")->click();
+        QCOMPARE(box->value(), 80);
+        QCOMPARE(box->styleSheet(), rig.resources.text(98));
+        rig.answerAll();
+        QCOMPARE(box->value(), 20);
+        QVERIFY(!box->isEnabled());
     }
 
     void formAsTheContainerShowsIt()
