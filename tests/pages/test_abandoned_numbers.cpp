@@ -11,6 +11,7 @@
 #include "pages/basic/mounting.h"
 #include "params/config_transfer.h"
 #include "params/param_access.h"
+#include "tests/kit/mounting_offsets.h"
 #include "tests/kit/page_rig.h"
 #include "tests/kit/stub_main_frame.h"
 #include "tests/params/config_kit.h"
@@ -31,12 +32,6 @@ using namespace testkit;
 
 namespace {
 
-const char* const kImuX = "g_config.imu_gps.imu_offset_x_0";
-const char* const kImuY = "g_config.imu_gps.imu_offset_y_0";
-const char* const kImuZ = "g_config.imu_gps.imu_offset_z_0";
-const char* const kGpsX = "g_config.imu_gps.gps_offset_x_0";
-const char* const kGpsY = "g_config.imu_gps.gps_offset_y_0";
-const char* const kGpsZ = "g_config.imu_gps.gps_offset_z_0";
 const char* const kAircraftType = "g_config.aircraft.aircraft_type_0";
 const char* const kHeightEnabled = "g_config.advanced_function.height_limit_enabled_0";
 const char* const kRadiusEnabled = "g_config.advanced_function.radius_limit_enabled_0";
@@ -46,11 +41,6 @@ const char* const kMaxRadius = "g_config.flying_limit.max_radius_0";
 const char* const kProtection = "g_config.advanced_function.voltage_protection_enabled_0";
 const char* const kLevel1 = "g_config.voltage.level_1_protect_0";
 const char* const kLevel2 = "g_config.voltage.level_2_protect_0";
-
-Records offsets(long long value)
-{
-    return {{kImuX, value}, {kImuY, value}, {kImuZ, value}, {kGpsX, value}, {kGpsY, value}, {kGpsZ, value}};
-}
 
 Records gains(long long value)
 {

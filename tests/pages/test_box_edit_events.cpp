@@ -4,6 +4,7 @@
 // and by the box's number, its mark and the hint afterwards.
 #include "pages/basic/mounting.h"
 #include "params/param_access.h"
+#include "tests/kit/mounting_offsets.h"
 #include "tests/kit/page_rig.h"
 #include "widgets/zud_spin_box.h"
 
@@ -17,19 +18,6 @@
 using namespace testkit;
 
 namespace {
-
-const char* const kImuX = "g_config.imu_gps.imu_offset_x_0";
-const char* const kImuY = "g_config.imu_gps.imu_offset_y_0";
-const char* const kImuZ = "g_config.imu_gps.imu_offset_z_0";
-const char* const kGpsX = "g_config.imu_gps.gps_offset_x_0";
-const char* const kGpsY = "g_config.imu_gps.gps_offset_y_0";
-const char* const kGpsZ = "g_config.imu_gps.gps_offset_z_0";
-
-// The controller holds 5 before the event; what it answers and sends from the event on is 0.
-Records offsets(long long value)
-{
-    return {{kImuX, value}, {kImuY, value}, {kImuZ, value}, {kGpsX, value}, {kGpsY, value}, {kGpsZ, value}};
-}
 
 class EditRig
 {
